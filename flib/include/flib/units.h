@@ -1,0 +1,80 @@
+#pragma once
+// The library's record-oriented files: a unit number names an open file and a
+// record is one line (a trailing CR is stripped, so files written on other
+// systems read the same). GETUNIT hands out the lowest unit from 101 to 999
+// that is not open; unit 1 is the two-line keyword file; other small numbers
+// are free for fixed use.
+//
+// Failures (a missing file opened as old, a unit not open, writing to a unit
+// opened for reading) throw kvabi::Failure with an 'x' message naming the file
+// or unit; nothing ends the process.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace flib {
+
+enum class FileStatus {
+  Old,      // must exist; opened for reading
+  Replace,  // created or emptied; opened for writing
+  Unknown,  // created when missing; opened for reading
+};
+
+constexpr std::int32_t kFirstPoolUnit = 101;
+constexpr std::int32_t kLastPoolUnit = 999;
+
+std::int32_t freeUnit();  // -1 when all pool units are open
+void openUnit(std::int32_t unit, const std::string& fileName, FileStatus status);
+void closeUnit(std::int32_t unit, bool deleteFile = false);
+bool isUnitOpen(std::int32_t unit);
+// Unit on which the file is open, 0 when it is not.
+std::int32_t unitOfFile(const std::string& fileName);
+bool fileExists(const std::string& fileName);
+void rewindUnit(std::int32_t unit);
+void backspaceUnit(std::int32_t unit);
+// Next record, or nothing at end of file.
+std::optional<std::string> readRecord(std::int32_t unit);
+void writeRecord(std::int32_t unit, std::string_view record);
+
+// Opens a file on the lowest free unit and closes it when it goes out of scope.
+class UnitFile {
+ public:
+  UnitFile(const std::string& fileName, FileStatus status);
+  ~UnitFile();
+  UnitFile(const UnitFile&) = delete;
+  UnitFile& operator=(const UnitFile&) = delete;
+  std::int32_t unit() const { return unit_; }
+  std::optional<std::string> read() { return readRecord(unit_); }
+  void write(std::string_view record) { writeRecord(unit_, record); }
+
+ private:
+  std::int32_t unit_;
+};
+
+// Comment lines at the current position: their number, -1 at end of file.
+// A line whose first character differs from commentChar is left unread.
+std::int32_t skipComments(std::int32_t unit, char commentChar);
+
+}  // namespace flib
+
+extern "C" {
+// Texts travel as pointer followed by declared length (by value). The routines
+// with an optional errmsg (128 bytes, may be null) write an 'x' message there
+// instead of ending the process when a file cannot be read; else they blank it.
+std::int32_t GETUNIT();
+bool NONEMPFI(const char* name, std::int32_t nameLength);
+void DELFILE(const char* name, std::int32_t nameLength);
+// Directory named on the first line of "tmp.dat" (current directory, then
+// "/tmp.dat"), with a "/" appended; blank when neither file exists.
+void GETXTMP(char* tmpdir, std::int32_t tmpdirLength, char* errmsg = nullptr);
+std::int32_t SKIPCOM(const std::int32_t* unit, const char* com, std::int32_t comLength);
+void SKIPLINE(const std::int32_t* unit, const std::int32_t* n);
+void BACKLINE(const std::int32_t* unit, const std::int32_t* n);
+void GET1LINE(const std::int32_t* n, const char* filename, std::int32_t filenameLength, const char* com,
+              std::int32_t comLength, char* line, std::int32_t lineLength, char* errmsg = nullptr);
+void REMCOM(const char* filein, std::int32_t fileinLength, const char* fileout, std::int32_t fileoutLength,
+            const char* com, std::int32_t comLength, char* errmsg = nullptr);
+std::int32_t REMCOM2(const char* filein, std::int32_t fileinLength, const char* fileout,
+                     std::int32_t fileoutLength, const char* com, std::int32_t comLength, char* errmsg = nullptr);
+}
