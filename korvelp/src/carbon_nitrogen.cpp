@@ -1,0 +1,306 @@
+#include "korvelp/carbon_nitrogen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "korvelp/ode.h"
+
+namespace korvelp {
+
+namespace {
+
+constexpr float kGramsNPerEq = 14.0f;
+constexpr float kBioShare = 0.46f;     // of the carbon that stays: to microbial biomass
+constexpr double kHumShare = 0.54;     // the rest: to humus
+constexpr float kCnRPM = 100.0f;
+constexpr float kCnBIO = 15.0f;
+constexpr float kCnIOM = 10.0f;
+constexpr int kStepsPerYear = 12;
+constexpr int kMaxHalvings = 500;
+constexpr float kRelativeTolerance = 1e-5f;
+// The humus factor r lies in [0, 1]; a bracket narrower than this is converged
+// even when the root sits at 0, where the relative test could never succeed.
+constexpr float kAbsoluteTolerance = 1e-7f;
+
+// Positions in the parameter vector of the derivative routine (0-based).
+enum Param { kRateDPM = 0, kRateRPM, kRateBIO, kRateHUM, kKeptFraction = 5, kBioShareParam, kHumusNFactor,
+             kCnDPMParam = 10, kCnRPMParam, kCnBIOParam, kCnHUMParam, kCnIOMParam, kParamCount = 30 };
+// Positions in the state vector: carbon of the five pools, then N of BIO and HUM.
+enum State { kStateNBIO = 5, kStateNHUM = 6, kStateCount = 10 };
+
+std::string text(const char* format, double a, double b = 0, double c = 0) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, a, b, c);
+  return buffer;
+}
+
+// Organic nitrogen of the pools in eq/m2 (a pool without carbon holds no N).
+float organicNitrogenEq(const OrganicMatter& om) {
+  float n = 0;
+  for (int i = 0; i < kOrganicPools; ++i)
+    if (om.carbonGPerM2[i] != 0) n += om.carbonGPerM2[i] / (kGramsNPerEq * om.cnRatio[i]);
+  return n;
+}
+
+std::string checkInputs(const CarbonNitrogenInputs& in, float demand, const OrganicMatter& om) {
+  const struct {
+    const char* name;
+    float value;
+  } values[] = {{"N deposition (NO3)", in.depositionNO3EqPerM2PerYr},
+                {"N deposition (NH4)", in.depositionNH4EqPerM2PerYr},
+                {"stored NO3", in.storedNO3EqPerM2},
+                {"stored NH4", in.storedNH4EqPerM2},
+                {"rf_miR", in.rfMiR},
+                {"Nfix", in.nfixEqPerM2PerYr},
+                {"Nupeff", in.nupeff},
+                {"Clf", in.clfGCPerM2PerYr},
+                {"Nlf", in.nlfGNPerM2PerYr},
+                {"QIlf", in.qilf},
+                {"Clay_ct", in.clayPct},
+                {"N uptake", demand},
+                {"Cpool", om.cpoolGPerM2},
+                {"CNrat", om.cnRatioSoil}};
+  for (const auto& v : values)
+    if (!std::isfinite(v.value)) return std::string("x") + v.name + " is not a finite number";
+  if (in.rfMiR < 0) return text("xrf_miR must not be negative (%g)", in.rfMiR);
+  if (in.clfGCPerM2PerYr < 0) return text("xClf must not be negative (%g g C/m2/yr)", in.clfGCPerM2PerYr);
+  if (in.nlfGNPerM2PerYr < 0) return text("xNlf must not be negative (%g g N/m2/yr)", in.nlfGNPerM2PerYr);
+  if (in.qilf < 0) return text("xQIlf must not be negative (%g)", in.qilf);
+  if (in.firstYear) {
+    if (in.rfMiR <= 0)
+      return "xrf_miR of the first simulated year must be above 0: the initial pools need decomposition";
+    if (om.cpoolGPerM2 <= 0) return text("xinitial Cpool must be above 0 (%g g C/m2)", om.cpoolGPerM2);
+    if (om.cnRatioSoil <= 0) return text("xinitial CNrat must be above 0 (%g)", om.cnRatioSoil);
+  } else {
+    for (int i = 0; i < kOrganicPools; ++i) {
+      if (!std::isfinite(om.carbonGPerM2[i]) || om.carbonGPerM2[i] < 0)
+        return text("xorganic carbon pool %g is negative or not a number (%g g C/m2)", i + 1, om.carbonGPerM2[i]);
+      if (om.carbonGPerM2[i] > 0 && !(om.cnRatio[i] > 0))
+        return text("xC:N ratio of organic pool %g must be above 0 (%g)", i + 1, om.cnRatio[i]);
+    }
+  }
+  return {};
+}
+
+// The pools of the first year, built from the site's total carbon and C:N ratio.
+std::string buildInitialPools(const CarbonNitrogenInputs& in, const DecompositionRates& k, float x, float dpmIn,
+                              float rpmIn, OrganicMatter& om) {
+  om.carbonGPerM2.fill(0.0f);
+  om.cnRatio.fill(1.0f);
+  auto& c = om.carbonGPerM2;
+  auto& cn = om.cnRatio;
+  c[kDPM] = (1.0f / k.dpm + 1.0f) * dpmIn;
+  c[kRPM] = (1.0f / k.rpm + 1.0f) * rpmIn;
+  if (c[kDPM] + c[kRPM] > om.cpoolGPerM2) {
+    om.nDeficitEqPerM2PerYr = 0;
+    return kInitialCpoolTooSmall;
+  }
+  c[kBIO] = kBioShare * in.clfGCPerM2PerYr / (k.bio * x);
+  c[kIOM] = 4.9f * std::pow(om.cpoolGPerM2 / 100.0f, 1.139f);
+  c[kHUM] = om.cpoolGPerM2 - c[kRPM] - c[kBIO] - c[kDPM] - c[kIOM];
+  if (!(c[kHUM] > 0)) {
+    om.nDeficitEqPerM2PerYr = 0;
+    return text("xInitial Cpool (%g g C/m2) leaves no humus beside the litter, microbial and inert pools",
+                om.cpoolGPerM2);
+  }
+  cn[kRPM] = kCnRPM;
+  if (in.clfGCPerM2PerYr > 0) {
+    const float litterNNotResistant = in.nlfGNPerM2PerYr - rpmIn / kCnRPM;
+    if (!(litterNNotResistant > 0))
+      return text("xNlf of the first year (%g g N/m2/yr) is too small for Clf (%g g C/m2/yr): it must exceed %g",
+                  in.nlfGNPerM2PerYr, in.clfGCPerM2PerYr, rpmIn / kCnRPM);
+    cn[kDPM] = dpmIn / litterNNotResistant;
+  }
+  cn[kBIO] = kCnBIO;
+  cn[kIOM] = kCnIOM;
+  const float humusN = om.cpoolGPerM2 / om.cnRatioSoil - c[kRPM] / kCnRPM - c[kBIO] / kCnBIO - c[kIOM] / kCnIOM -
+                       c[kDPM] / cn[kDPM];
+  if (!(humusN > 0))
+    return text("xInitial CNrat (%g) is too high: the litter, microbial and inert pools hold more N than the soil",
+                om.cnRatioSoil);
+  cn[kHUM] = c[kHUM] / humusN;
+  om.nDeficitEqPerM2PerYr = 0;
+  return {};
+}
+
+// Decomposition of the organic matter over one year for a humus N factor r.
+class YearDecomposition {
+ public:
+  YearDecomposition(const DecompositionRates& k, float x, const OrganicMatter& om) {
+    params_.fill(0.0f);
+    params_[kRateDPM] = k.dpm;
+    params_[kRateRPM] = k.rpm;
+    params_[kRateBIO] = k.bio;
+    params_[kRateHUM] = k.hum;
+    params_[kKeptFraction] = 1.0f / (1.0f + x);
+    params_[kBioShareParam] = kBioShare;
+    params_[kCnDPMParam] = om.cnRatio[kDPM];
+    params_[kCnRPMParam] = om.cnRatio[kRPM];
+    params_[kCnBIOParam] = om.cnRatio[kBIO];
+    params_[kCnHUMParam] = om.cnRatio[kHUM];
+    params_[kCnIOMParam] = om.cnRatio[kIOM];
+    start_.fill(0.0f);
+    for (int i = 0; i <= kIOM; ++i) start_[i] = om.carbonGPerM2[i];
+    start_[kStateNBIO] = om.carbonGPerM2[kBIO] / om.cnRatio[kBIO];
+    start_[kStateNHUM] = om.carbonGPerM2[kHUM] / om.cnRatio[kHUM];
+  }
+
+  // Integrates from the start-of-year state, writes the pools and the humus
+  // C:N into om and returns the organic N after the year (eq/m2) in nOrgEq.
+  std::string run(float r, OrganicMatter& om, float& nOrgEq) {
+    params_[kHumusNFactor] = r;
+    std::array<double, kParamCount> p;
+    for (int i = 0; i < kParamCount; ++i) p[i] = params_[i];
+    std::array<float, kStateCount> y = start_;
+    const auto derivs = [&p](double, const double* s, double* d) {
+      const double dDPM = p[kRateDPM] * s[kDPM], dRPM = p[kRateRPM] * s[kRPM];
+      const double dBIO = p[kRateBIO] * s[kBIO], dHUM = p[kRateHUM] * s[kHUM];
+      const double nHumusDecay = p[kRateHUM] * s[kStateNHUM];
+      const double decomposed = dDPM + dRPM + dBIO + dHUM;
+      const double kept = p[kKeptFraction];
+      d[kDPM] = -dDPM;
+      d[kRPM] = -dRPM;
+      d[kBIO] = kept * p[kBioShareParam] * decomposed - dBIO;
+      d[kHUM] = kept * kHumShare * decomposed - dHUM;
+      d[kIOM] = 0;
+      d[kStateNBIO] = 0;
+      d[kStateNHUM] = p[kHumusNFactor] * kHumShare *
+                          (dDPM / p[kCnDPMParam] + dRPM / p[kCnRPMParam] + dBIO / p[kCnBIOParam] + nHumusDecay) -
+                      nHumusDecay;
+      d[7] = d[8] = d[9] = 0;
+    };
+    if (std::string m = ode::odeint(std::span<float>(y), 0.0f, 1.0f, kStepsPerYear, 1e-5f, 0.0f, derivs); !m.empty())
+      return m;
+    for (int i = 0; i <= kIOM; ++i) om.carbonGPerM2[i] = y[i];
+    om.cnRatio[kHUM] = y[kHUM] / y[kStateNHUM];
+    nOrgEq = organicNitrogenEq(om);
+    return {};
+  }
+
+ private:
+  std::array<float, kParamCount> params_;
+  std::array<float, kStateCount> start_;
+};
+
+}  // namespace
+
+DecompositionRates decompositionRates(float rfMiR) {
+  const float base = 0.6f * rfMiR;
+  return {10.0f * base, 0.3f * base, 0.66f * base, 0.02f * base};
+}
+
+float clayFactor(float clayPct) { return 1.67f * (1.85f + 1.60f * std::exp(-0.0786f * clayPct)); }
+
+std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, OrganicMatter& om,
+                               CarbonNitrogenResult& out) {
+  if (std::string m = checkInputs(in, demand, om); !m.empty()) return m;
+  const float dpmIn = in.clfGCPerM2PerYr * in.qilf / (in.qilf + 1.0f);
+  const float rpmIn = in.clfGCPerM2PerYr / (in.qilf + 1.0f);
+  const DecompositionRates k = decompositionRates(in.rfMiR);
+  const float x = clayFactor(in.clayPct);
+  out.humusNFactor = 1.0f;
+
+  if (in.firstYear) {
+    if (std::string m = buildInitialPools(in, k, x, dpmIn, rpmIn, om); !m.empty()) return m;
+  }
+
+  // Last year's shortfall is owed on top of this year's demand.
+  demand -= om.nDeficitEqPerM2PerYr;
+  om.nDeficitEqPerM2PerYr = 0;
+
+  const float nOrg0 = organicNitrogenEq(om);
+  const float nAvailable = in.storedNO3EqPerM2 + in.storedNH4EqPerM2 +
+                           in.nupeff * (in.depositionNO3EqPerM2PerYr + in.depositionNH4EqPerM2PerYr) +
+                           in.nfixEqPerM2PerYr;
+  YearDecomposition decomposition(k, x, om);
+  float nOrg1 = 0;
+  const auto balance = [&](float nOrgAfter) { return nAvailable + nOrg0 - nOrgAfter - demand; };
+
+  if (std::string m = decomposition.run(1.0f, om, nOrg1); !m.empty()) return m;
+  if (balance(nOrg1) < 0) {
+    // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
+    if (std::string m = decomposition.run(0.0f, om, nOrg1); !m.empty()) return m;
+    out.humusNFactor = 0.0f;
+    const float b0 = balance(nOrg1);
+    if (b0 < 0) {
+      om.nDeficitEqPerM2PerYr = b0;
+      demand += b0;
+    } else {
+      float lo = 0.0f, hi = 1.0f, mid = 0.0f;
+      bool converged = false;
+      for (int halving = 1; halving <= kMaxHalvings; ++halving) {
+        mid = 0.5f * (lo + hi);
+        if (std::string m = decomposition.run(mid, om, nOrg1); !m.empty()) return m;
+        if (balance(nOrg1) < 0)
+          hi = mid;
+        else
+          lo = mid;
+        if (hi - lo <= kRelativeTolerance * hi) {
+          converged = true;
+          break;
+        }
+        if (hi - lo <= kAbsoluteTolerance) {
+          // The root is (next to) 0: keep the lower end, whose balance is not negative.
+          if (balance(nOrg1) < 0) {
+            if (std::string m = decomposition.run(lo, om, nOrg1); !m.empty()) return m;
+          }
+          mid = lo;
+          converged = true;
+          break;
+        }
+      }
+      if (!converged) return kTooManyIterations;
+      out.humusNFactor = mid;
+    }
+  }
+
+  out.netImmobilisationEqPerM2PerYr = nOrg1 - in.nfixEqPerM2PerYr - nOrg0;
+  out.uptakeNH4EqPerM2PerYr =
+      std::min(demand, std::max(0.0f, in.storedNH4EqPerM2 + in.nupeff * in.depositionNH4EqPerM2PerYr -
+                                          out.netImmobilisationEqPerM2PerYr));
+  out.uptakeNO3EqPerM2PerYr = demand - out.uptakeNH4EqPerM2PerYr;
+
+  // Litterfall: its resistant part at C:N 100, the rest of its N to DPM.
+  auto& c = om.carbonGPerM2;
+  auto& cn = om.cnRatio;
+  c[kRPM] += rpmIn;
+  c[kDPM] += dpmIn;
+  if (c[kDPM] > 0) {
+    const float oldDpmN = cn[kDPM] > 0 ? (c[kDPM] - dpmIn) / cn[kDPM] : 0.0f;
+    const float dpmN = in.nlfGNPerM2PerYr - rpmIn / cn[kRPM] + oldDpmN;
+    if (!(dpmN > 0))
+      return text("xNlf of the year (%g g N/m2/yr) is too small for Clf (%g g C/m2/yr): it must exceed %g",
+                  in.nlfGNPerM2PerYr, in.clfGCPerM2PerYr, rpmIn / cn[kRPM] - oldDpmN);
+    cn[kDPM] = c[kDPM] / dpmN;
+  }
+
+  float cpool = 0, npool = 0;
+  for (int i = 0; i < kOrganicPools; ++i) {
+    cpool += c[i];
+    if (c[i] != 0) npool += c[i] / cn[i];
+  }
+  om.cpoolGPerM2 = cpool;
+  om.npoolGPerM2 = npool;
+  if (npool > 0) om.cnRatioSoil = cpool / npool;
+  return {};
+}
+
+float steadyStatePools(float totalCarbon, float clf, float qilf, float rateFactor, float clayPct,
+                       std::array<float, kOrganicPools>& pools) {
+  pools.fill(0.0f);
+  const DecompositionRates k = decompositionRates(rateFactor);
+  const float x = clayFactor(clayPct);
+  // Without litterfall a pool is empty whatever its rate (no 0 / 0).
+  const auto steady = [](float input, float rate) { return input == 0 ? 0.0f : input / rate; };
+  pools[kDPM] = steady(clf * qilf / (1.0f + qilf), k.dpm);
+  pools[kRPM] = steady(clf / (1.0f + qilf), k.rpm);
+  pools[kBIO] = steady(kBioShare * clf, k.bio * x);
+  pools[kHUM] = steady(0.54f * clf, k.hum * x);
+  pools[kIOM] = 4.9f * std::pow(totalCarbon / 100.0f, 1.139f);
+  float total = 0;
+  for (int i = 0; i < 8; ++i) total += pools[i];
+  return total;
+}
+
+}  // namespace korvelp
