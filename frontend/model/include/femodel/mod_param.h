@@ -1,0 +1,139 @@
+#pragma once
+// The in-memory site: the model's input parameters with their defaults, values,
+// display texts, comments and flags, the observation references bound to output
+// variables, the comment lines and the lines of keys the model does not register.
+// Reading and writing the site data file are members of CModParamList
+// (site_data_file.cpp); names compare exactly, case included.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "femodel/model_error.h"
+
+namespace kvabi {
+class DynamicLibrary;
+}
+class UserDialogs;
+
+struct CModParam {
+  std::string Name;         // key of the site data file
+  std::string Default;      // default text of the registration; may be empty
+  std::string Value;        // value as written to the file; empty when none
+  std::string DisplayText;  // text shown on the parameter sheet
+  bool Editable = false;
+  bool IsDefault = false;   // the value equals the default: not written to the file
+  bool TimeSeries = false;  // the value may be a yearly series (a column reference)
+  std::string Comment;      // text after "!" on the parameter's line
+  bool Calibrated = false;  // set by a calibration
+  bool Calibratable = false;
+  bool Optional = false;    // never reported missing when no task is given
+  bool Extended = false;    // shown only in extended mode
+  std::string TaskMask = "0000000";  // character k-1: mandatory for task k (1..7)
+};
+
+class CModParamList {
+ public:
+  static constexpr int kObsSlots = 150;
+  static constexpr int kVegParams = 5;
+
+  // A line of the site data file whose key names no registered parameter; it is
+  // written back on every save so that no save drops what the user's file held.
+  struct KeptLine {
+    std::string Key;
+    std::string Value;
+    std::string Comment;
+    std::string Raw;  // the line as read, without its line end
+  };
+
+  // Binds Morvix's F_MDX when a library is given (ModelVarIndex needs it);
+  // a library without the routine throws "Cannot find routine MDX in <file>".
+  // Messages of a file read (unknown observation keys) go to `dialogs` when given.
+  explicit CModParamList(const kvabi::DynamicLibrary* morvixLib = nullptr, UserDialogs* dialogs = nullptr);
+  ~CModParamList();
+  CModParamList(const CModParamList&) = delete;
+  CModParamList& operator=(const CModParamList&) = delete;
+
+  // 0-based index of an output variable of a model through Morvix's F_MDX; -1 when
+  // the routine returns an index below 1. A message of the routine throws its text
+  // from the second character on.
+  int ModelVarIndex(const std::string& modelName, const std::string& variableName) const;
+
+  void Add(const std::string& name, const std::string& defaultText, bool editable, bool isDefault,
+           bool timeSeries, bool calibratable, bool optional, bool extended, const std::string& taskMask);
+  int Count() const { return static_cast<int>(Items.size()); }
+  CModParam* Find(std::string_view name);
+  const CModParam* Find(std::string_view name) const;
+  const CModParam& GetItem(int index) const { return *Items.at(static_cast<std::size_t>(index)); }
+
+  // The value; the default when the value is empty and marked default; else empty.
+  std::string GetValue(std::string_view name) const;
+  // The value alone (a default is not copied); false when absent or empty.
+  bool CopyValue(std::string_view name, std::string& buffer) const;
+  bool IsCalibrated(std::string_view name) const;
+
+  // Setting values from a display text; false (and no change) for a name the list lacks.
+  // "Unknown exchange model!" is thrown for a display text of "Excmod" it cannot take.
+  bool Assign(std::string_view name, const std::string& displayText, bool setEditable, bool editable,
+              bool markCalibrated);
+  bool SetValue(std::string_view name, const std::string& displayText);
+  bool SetValueEditable(std::string_view name, const std::string& displayText, bool editable);
+  bool SetCalibratedValue(std::string_view name, const std::string& displayText);
+  bool SetFromFile(std::string_view name, const std::string& fileValue, const std::string& comment);
+  bool MarkRequired(std::string_view name);
+  bool Disable(std::string_view name);
+  bool Enable(std::string_view name);
+  bool SetExtended(std::string_view name);
+  // Disables (true) or enables (false) the seven exchange parameters of a non-calcareous soil.
+  bool SetCalcareous(bool calcareous);
+
+  // Mandatory parameters without a value for a task (0 or below: any task; 1..7 a
+  // critical-load criterion). Their names go into `names` and, joined by ",", into `joined`.
+  int ListMissing(int task, std::vector<std::string>& names, std::string& joined) const;
+
+  // Writes the site data file. File references are made absolute against the
+  // directory the file was read from (SourceDir), or `directory` when nothing was read.
+  // `outputNames` are the names of the whole output-variable table.
+  // The file is written to a temporary name and renamed over the old one only when
+  // every write succeeded; any failure throws and leaves the old file as it was.
+  bool WriteDataFile(const std::string& fileName, const std::string& directory,
+                     const std::vector<std::string>& outputNames, const std::string& balanceFileName,
+                     int seaSaltOption, bool vegetationBlock) const;
+
+  // Reads a site data file into the list; returns the number of lines that named a
+  // registered parameter (at least 1). `outputNames` are the names of the whole
+  // output-variable table, the first nOutVars of them those of the current mode.
+  int ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,
+                   std::string& balanceFileName, std::string& siteTitle);
+
+  // Directory of the file last read, ending in "/"; empty before any read.
+  const std::string& SourceDir() const { return sourceDir_; }
+  void SetSourceDir(const std::string& directory) { sourceDir_ = directory; }
+  int NExtraLines() const { return static_cast<int>(ExtraLines.size()); }
+
+  std::vector<std::string> ExtraLines;  // comment lines of the last read, in file order
+  std::array<float, kVegParams> VegParams{};  // PARtop, ThetaWP, ThetaSat, LeafSpM, LeafToR
+  std::vector<std::unique_ptr<CModParam>> Items;
+  int NRead = 0;
+  std::array<std::string, kObsSlots> ObsFiles;  // observation reference of output variable i
+  std::array<std::array<std::string, 8>, 4> VegDefaults;
+  std::vector<KeptLine> KeptLines;
+
+  static const std::array<const char*, 6> kOrganicAcidModels;
+  static const std::array<const char*, 8> kVegetationTypes;
+
+ private:
+  using FMdxRoutine = std::int32_t(const char* model, const char* variable, char* message);
+
+  void ValueToDisplay(CModParam& param) const;
+  void CheckParamValue(CModParam& param, const std::string& displayText) const;
+  void ResetVegDefaults();
+  void ApplySoilRules();
+  std::string WrittenValue(const CModParam& param, const std::string& directory) const;
+
+  FMdxRoutine* fMdx_ = nullptr;
+  UserDialogs* dialogs_ = nullptr;
+  std::string sourceDir_;
+};

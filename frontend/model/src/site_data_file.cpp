@@ -1,0 +1,252 @@
+// The site data file: one "key value [!comment]" line per parameter, then the
+// sea-salt option, the balance file, observation references, the vegetation block
+// and the comment lines kept from the last read.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "femodel/mod_param.h"
+#include "femodel/user_dialogs.h"
+#include "fetools/gentools.h"
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+constexpr const char* kVegKeys[CModParamList::kVegParams] = {"PARtop", "ThetaWP", "ThetaSat", "LeafSpM",
+                                                              "LeafToR"};
+constexpr const char* kVegHeader = "!VEG parameters:";
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string format(const char* pattern, const std::string& a, const std::string& b) {
+  const int n = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, pattern, a.c_str(), b.c_str());
+  return out;
+}
+
+std::string keyLine(const std::string& key, const std::string& value, const std::string& comment) {
+  std::string line = format("%-11s %s", key, value);
+  if (!comment.empty()) line += " !" + comment;
+  return line;
+}
+
+bool isVegKey(std::string_view key) {
+  for (const char* vegKey : kVegKeys)
+    if (key == vegKey) return true;
+  return false;
+}
+
+bool endsWithObsAnyCase(std::string_view key) {
+  if (key.size() < 3) return false;
+  std::string tail(key.substr(key.size() - 3));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == "obs";
+}
+
+int indexOfName(const std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+// A reference to a file that exists next to the site file, made absolute so that
+// it still resolves from a copy written elsewhere; any other text unchanged.
+std::string absoluteIfFileNearby(const std::string& value, const std::string& directory) {
+  if (value.empty() || value.front() == '/' || directory.empty() || IsNumber(value)) return value;
+  std::string file = directory + CutAtSemicolon(value);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    // an observation reference may carry a marker kind: "obs/ph.obs/o;\1 \2"
+    const bool hasMarker = file.size() > 2 && file[file.size() - 2] == '/';
+    if (!hasMarker || !std::filesystem::is_regular_file(file.substr(0, file.size() - 2), error)) return value;
+  }
+  std::string absolute = value;
+  MakeAbsolutePath(absolute, directory);
+  return absolute;
+}
+
+// Collects the lines of a file and writes them at once: the old file is replaced
+// only when every byte reached the disk.
+class AtomicTextFile {
+ public:
+  explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)), tempName_(fileName_ + ".part") {}
+  void add(const std::string& line) { text_ += line + "\n"; }
+  void commit() {
+    FilePtr file(std::fopen(tempName_.c_str(), "wb"), &std::fclose);
+    if (!file) throw ModelError("Cannot open data file for write: " + fileName_);
+    const bool written = std::fwrite(text_.data(), 1, text_.size(), file.get()) == text_.size() &&
+                         std::fflush(file.get()) == 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+      std::remove(tempName_.c_str());
+      throw ModelError("Cannot write data file: " + fileName_);
+    }
+    std::error_code error;
+    std::filesystem::rename(tempName_, fileName_, error);
+    if (error) {
+      std::remove(tempName_.c_str());
+      throw ModelError("Cannot write data file: " + fileName_);
+    }
+  }
+
+ private:
+  std::string fileName_;
+  std::string tempName_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string CModParamList::WrittenValue(const CModParam& p, const std::string& directory) const {
+  if (IsNumber(p.Value) || p.Name == "SiteInfo") return p.Value;
+  if (p.Name == "growthfunc") {
+    const auto items = SplitString(p.Value, ",");
+    if (items.size() >= 2) {
+      std::string joined;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string item = items[i];
+        if (!IsNumber(item)) MakeAbsolutePath(item, directory);
+        joined += (i ? "," : "") + item;
+      }
+      return joined;
+    }
+  }
+  std::string value = p.Value;
+  MakeAbsolutePath(value, directory);
+  return value;
+}
+
+bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
+                                  const std::vector<std::string>& outputNames, const std::string& balanceFileName,
+                                  int seaSaltOption, bool vegetationBlock) const {
+  const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
+  AtomicTextFile file(fileName);
+
+  for (const auto& item : Items) {
+    const CModParam& p = *item;
+    if (p.Value.empty() || startsWith(p.Value, "Missing")) continue;
+    if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
+    file.add(keyLine(p.Name, WrittenValue(p, base), p.Comment));
+  }
+
+  // Keys the model does not register pass through unchanged; a value that names a
+  // file next to the site file is made absolute like a parameter's file reference.
+  for (const KeptLine& kept : KeptLines) {
+    if (kept.Key == "AddSO4ss" && seaSaltOption > 0) continue;  // the option given replaces it
+    if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
+    const std::string value = absoluteIfFileNearby(kept.Value, base);
+    file.add(value == kept.Value ? kept.Raw : keyLine(kept.Key, value, kept.Comment));
+  }
+
+  if (seaSaltOption > 0) file.add("AddSO4ss  " + std::to_string(seaSaltOption));
+  if (!balanceFileName.empty()) file.add("balfile " + balanceFileName);
+
+  for (int slot = 0; slot < kObsSlots; ++slot) {
+    const std::string& reference = ObsFiles[static_cast<std::size_t>(slot)];
+    if (reference.empty() || static_cast<std::size_t>(slot) >= outputNames.size()) continue;
+    file.add(format("%-11s %s", outputNames[static_cast<std::size_t>(slot)] + "obs",
+                    absoluteIfFileNearby(reference, base)));
+  }
+
+  if (vegetationBlock) {
+    file.add(kVegHeader);
+    for (int i = 0; i < kVegParams; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%-10s%f", kVegKeys[i], static_cast<double>(VegParams[static_cast<std::size_t>(i)]));
+      file.add(line);
+    }
+  }
+
+  for (const std::string& comment : ExtraLines) {
+    if (vegetationBlock && comment == kVegHeader) continue;  // written with the block above
+    file.add(comment);
+  }
+
+  file.commit();
+  return true;
+}
+
+int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,
+                                std::string& balanceFileName, std::string& siteTitle) {
+  (void)nOutVars;  // every slot of the table is kept, also those outside the current mode
+  ResetVegDefaults();
+  FilePtr file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+  if (!file) throw ModelError("Cannot open input file with data");
+  ExtraLines.clear();
+  KeptLines.clear();
+  balanceFileName.clear();
+  NRead = 0;
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(fileName, error);
+  sourceDir_ = DirectoryOfPath(error ? fileName : absolute.string());
+
+  std::string raw;
+  while (ReadTextLine(file.get(), raw)) {
+    if (startsWith(raw, "!")) {
+      ExtraLines.push_back(raw);
+      continue;
+    }
+    std::string line = raw;
+    for (char& c : line)
+      if (c == '\t') c = ' ';
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || TrimText(line).empty()) continue;  // a blank line is skipped
+    line.erase(0, first);
+
+    const auto blank = line.find(' ');
+    if (blank == std::string::npos) throw ModelError("cannot read data file on line:" + raw);
+    const std::string key = line.substr(0, blank);
+    const std::string rest = TrimText(line.substr(blank));
+    std::string value = rest;
+    std::string comment;
+    if (const auto bang = rest.find('!'); bang != std::string::npos) {
+      value = TrimText(rest.substr(0, bang));
+      comment = rest.substr(bang + 1);
+    }
+
+    if (endsWithObsAnyCase(key)) {
+      const std::string variable = key.substr(0, key.size() - 3);
+      const int slot = indexOfName(outputNames, variable);
+      if (slot >= 0 && slot < kObsSlots) {
+        // Variables beyond nOutVars belong to the extended mode: their slot keeps them.
+        ObsFiles[static_cast<std::size_t>(slot)] = value;
+      } else {
+        if (dialogs_) dialogs_->ShowMessage("Observation " + key + " not defined in Studio !");
+        KeptLines.push_back({key, value, comment, raw});
+      }
+      continue;
+    }
+    if (key == "SiteInfo" && !value.empty()) siteTitle = value;
+    if (key == "balfile") {
+      if (!value.empty()) balanceFileName = value;
+      continue;
+    }
+    if (SetFromFile(key, value, comment))
+      ++NRead;
+    else
+      KeptLines.push_back({key, value, comment, raw});
+    if (key == "Area_c") SetExtended("Area_c");
+  }
+  file.reset();
+
+  ApplySoilRules();
+  if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);
+  return NRead;
+}
+
+// A calcareous soil has no exchange parameters; an organic-acid model needs its inputs.
+void CModParamList::ApplySoilRules() {
+  if (std::strtof(GetValue("parentCa").c_str(), nullptr) > 0.f) SetCalcareous(true);
+  std::string rcooModel;
+  if (CopyValue("RCOOmod", rcooModel) && std::atoi(rcooModel.c_str()) >= 0) {
+    std::string scratch;
+    if (!CopyValue("cRCOO", scratch)) MarkRequired("cRCOO");
+    if (!CopyValue("RCOOpars", scratch)) MarkRequired("RCOOpars");
+  } else {
+    SetValue("RCOOmod", "-1");
+    SetFromFile("RCOOmod", "-1", "");
+  }
+}

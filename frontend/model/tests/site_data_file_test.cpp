@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "femodel/korvelp_params.h"
+#include "femodel/mod_param.h"
+#include "fetools/gentools.h"
+#include "recording_dialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small output-variable table: the first four are the current mode's, cPO4 is extended.
+const std::vector<std::string> kNames = {"ps", "Temp", "bsat", "pH", "cPO4"};
+constexpr int kCurrentMode = 4;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class SiteDataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("femodel_site_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    RegisterKorvelpParams(list_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int read(const fs::path& file) { return list_.ReadDataFile(file, kCurrentMode, kNames, balFile_, title_); }
+  void write(const fs::path& file, int seaSalt = 0, bool veg = false) {
+    list_.WriteDataFile(file, "/unused/", kNames, balFile_, seaSalt, veg);
+  }
+
+  fs::path dir_;
+  RecordingDialogs dialogs_;
+  CModParamList list_{nullptr, &dialogs_};
+  std::string balFile_, title_;
+};
+
+TEST_F(SiteDataFileTest, WritesTheGoldenLayout) {
+  const std::string dataDir = std::string(KV_TEST_DATA_DIR) + "/";
+  EXPECT_EQ(read(dataDir + "site_in.inp"), 11);
+  EXPECT_EQ(title_, "Spruce test site");
+  EXPECT_EQ(balFile_, "bal.out");
+  EXPECT_EQ(list_.Find("thick")->Comment, " measured 2010");
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Observation XYZobs not defined in Studio !"});
+
+  list_.VegParams = {1.f, 2.f, 3.5f, 4.f, 5.f};
+  write(dir_ / "out.inp", 2, true);
+
+  std::string golden = readAll(dataDir + "site_golden.inp");
+  golden.replace(golden.find("@DIR@"), 5, dataDir);
+  EXPECT_EQ(readAll(dir_ / "out.inp"), golden);
+}
+
+TEST_F(SiteDataFileTest, RoundTripOfTheExampleSiteKeepsEverything) {
+  const fs::path example = fs::path(KV_EXAMPLES_DIR) / "spruce_podzol.inp";
+  const int nRead = read(example);
+  EXPECT_EQ(nRead, kKorvelpParamCount);  // the example names every parameter
+  const auto keptFirst = list_.KeptLines.size();
+  EXPECT_GE(keptFirst, 51u);  // fertiliser, CN_ and Cpar_ keys, fr_N2O_*
+  const auto comments = list_.ExtraLines;
+  const auto obs = list_.ObsFiles;
+  EXPECT_EQ(obs[3], "obs/ph.obs/o;\\1 \\2");
+
+  write(dir_ / "first.inp");
+  CModParamList second;
+  RegisterKorvelpParams(second);
+  std::string bal, title;
+  // parameters at their default are not written, unless they carry a comment
+  EXPECT_EQ(second.ReadDataFile(dir_ / "first.inp", kCurrentMode, kNames, bal, title), 41);
+  EXPECT_EQ(second.KeptLines.size(), keptFirst);
+  EXPECT_EQ(second.ExtraLines, comments);
+  EXPECT_EQ(title, "Spruce on podzol, central European upland (example)");
+
+  const std::string exampleDir = std::string(KV_EXAMPLES_DIR) + "/";
+  for (int i = 0; i < list_.Count(); ++i) {
+    const CModParam& a = list_.GetItem(i);
+    const CModParam& b = second.GetItem(i);
+    std::string expected = list_.GetValue(a.Name);
+    if (!IsNumber(expected) && a.Name != "SiteInfo") MakeAbsolutePath(expected, exampleDir);
+    EXPECT_EQ(second.GetValue(b.Name), expected) << a.Name;
+    EXPECT_EQ(b.Comment, a.Comment) << a.Name;
+  }
+  // Observation references that name files next to the site become absolute, inline ones stay.
+  EXPECT_EQ(second.ObsFiles[2], exampleDir + "obs/bsat.obs;\\1 \\2");
+  EXPECT_EQ(second.ObsFiles[3], exampleDir + "obs/ph.obs/o;\\1 \\2");
+
+  // Written again, the file is the same byte for byte.
+  second.WriteDataFile(dir_ / "second.inp", "/elsewhere/", kNames, "", 0, false);
+  EXPECT_EQ(readAll(dir_ / "second.inp"), readAll(dir_ / "first.inp"));
+  EXPECT_NE(readAll(dir_ / "first.inp").find("CN_10       10."), std::string::npos);
+  EXPECT_NE(readAll(dir_ / "first.inp").find("fr_N2O_denit 0."), std::string::npos);
+}
+
+TEST_F(SiteDataFileTest, BlankLinesAndCrlfDoNotEndTheRead) {
+  writeAll(dir_ / "crlf.inp", "thick 0.5\r\n\r\n   \r\n\t\r\nbulkdens 1.1 !dense\r\n! last\r\n");
+  EXPECT_EQ(read(dir_ / "crlf.inp"), 2);
+  EXPECT_EQ(list_.GetValue("bulkdens"), "1.1");
+  EXPECT_EQ(list_.Find("bulkdens")->Comment, "dense");
+  EXPECT_EQ(list_.ExtraLines, std::vector<std::string>{"! last"});
+}
+
+TEST_F(SiteDataFileTest, ObservationKeys) {
+  writeAll(dir_ / "obs.inp", "thick 0.5\nbsatobs data.obs;1\nBSATOBS x\ncPO4obs p.obs\npHOBS 4.5\n");
+  read(dir_ / "obs.inp");
+  EXPECT_EQ(list_.ObsFiles[2], "data.obs;1");
+  EXPECT_EQ(list_.ObsFiles[3], "4.5");         // "obs" in any case, the name exactly
+  EXPECT_EQ(list_.ObsFiles[4], "p.obs");       // outside the current mode, kept in its slot
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Observation BSATOBS not defined in Studio !"});
+  write(dir_ / "obs_out.inp");
+  const std::string text = readAll(dir_ / "obs_out.inp");
+  EXPECT_NE(text.find("BSATOBS x\n"), std::string::npos);
+  EXPECT_NE(text.find("cPO4obs     p.obs\n"), std::string::npos);
+}
+
+TEST_F(SiteDataFileTest, ReadFailures) {
+  struct Case {
+    const char* content;
+    const char* message;
+  } cases[] = {
+      {"thick 0.5\nperiod\n", "cannot read data file on line:period"},
+      {"Cpar_1 0.5\n! only unknown keys\n", nullptr},
+      {"thick 0.5\nExcmod 3\n", "Unknown exchange model!"},
+  };
+  for (const auto& c : cases) {
+    writeAll(dir_ / "bad.inp", c.content);
+    try {
+      read(dir_ / "bad.inp");
+      ADD_FAILURE() << c.content;
+    } catch (const ModelError& e) {
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
+  }
+  try {
+    read(dir_ / "none.inp");
+    ADD_FAILURE();
+  } catch (const ModelError& e) {
+    EXPECT_STREQ(e.what(), "Cannot open input file with data");
+  }
+}
+
+TEST_F(SiteDataFileTest, SoilRulesAtTheEndOfARead) {
+  writeAll(dir_ / "calc.inp", "parentCa 0.3\nRCOOmod 0\nRCOOpars 4.5 0 0\n");
+  read(dir_ / "calc.inp");
+  for (const char* name : {"CEC", "bsat_0", "ECa_0", "EMg_0", "EK_0", "lgKAlBC", "lgKHBC"})
+    EXPECT_FALSE(list_.Find(name)->Editable) << name;
+  EXPECT_TRUE(list_.Find("cRCOO")->Editable);
+  std::vector<std::string> names;
+  std::string joined;
+  list_.ListMissing(0, names, joined);
+  EXPECT_NE(joined.find("cRCOO"), std::string::npos);
+
+  writeAll(dir_ / "norcoo.inp", "thick 0.5\nRCOOmod -3\n");
+  CModParamList fresh;
+  RegisterKorvelpParams(fresh);
+  fresh.ReadDataFile(dir_ / "norcoo.inp", kCurrentMode, kNames, balFile_, title_);
+  EXPECT_EQ(fresh.GetValue("RCOOmod"), "-1");
+  EXPECT_EQ(fresh.Find("RCOOmod")->DisplayText, "None");
+}
+
+TEST_F(SiteDataFileTest, ParametersThatAreNotWritten) {
+  list_.SetValue("knit", "4");           // default
+  list_.SetValue("thick", "Missing !");  // missing
+  list_.SetValue("kdenit", "");           // empty
+  list_.SetValue("SiteInfo", "Test");
+  write(dir_ / "few.inp");
+  EXPECT_EQ(readAll(dir_ / "few.inp"), "SiteInfo    Test\n");
+}
+
+TEST_F(SiteDataFileTest, RelativeReferencesFollowTheFileTheyWereReadFrom) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  writeAll(dir_ / "a" / "site.inp", "SO2_dep dep.txt;1\nNOx_dep ../dep.txt;2\nNH3_dep 2e-3\n");
+  read(dir_ / "a" / "site.inp");
+  // "save as" into another directory: references still point into the first one
+  list_.WriteDataFile((dir_ / "b" / "site.inp").string(), (dir_ / "b").string() + "/", kNames, "", 0, false);
+  const std::string a = (dir_ / "a").string() + "/";
+  EXPECT_EQ(readAll(dir_ / "b" / "site.inp"),
+            "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + a + "../dep.txt;2\nNH3_dep     2e-3\n");
+}
+
+TEST_F(SiteDataFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
+  list_.SetValue("thick", "0.5");
+  writeAll(dir_ / "keep.inp", "old content\n");
+  // The target cannot be replaced (it is a directory): the failure is reported.
+  fs::create_directories(dir_ / "dir.inp");
+  EXPECT_THROW(write(dir_ / "dir.inp"), ModelError);
+  EXPECT_FALSE(fs::exists(dir_ / "dir.inp.part"));
+  // The directory does not exist: nothing is written.
+  try {
+    write(dir_ / "missing" / "x.inp");
+    ADD_FAILURE();
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open data file for write: " + (dir_ / "missing" / "x.inp").string());
+  }
+  EXPECT_EQ(readAll(dir_ / "keep.inp"), "old content\n");
+  write(dir_ / "keep.inp");
+  EXPECT_EQ(readAll(dir_ / "keep.inp"), "thick       0.5\n");
+}
+
+}  // namespace
