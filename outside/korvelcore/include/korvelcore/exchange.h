@@ -1,0 +1,39 @@
+#pragma once
+// Cation exchange of the base cations Bc = Ca + Mg + K (one divalent ion) against
+// H+ and Al3+, with constants in model units (concentrations in eq/m3, fractions of CEC):
+//   Gaines-Thomas: EH^2 / EBc = KHBC [H]^2 / [Bc],   EAl^2 / EBc^3 = KAlBC [Al]^2 / [Bc]^3
+//   Gapon:         EH / EBc  = KHBC [H] / [Bc]^0.5,  EAl / EBc = KAlBC [Al]^(1/3) / [Bc]^0.5
+// with EBc + EH + EAl = 1.
+#include <cstdint>
+
+namespace korvelcore {
+
+enum class ExchangeModel { GainesThomas, Gapon };
+
+// The soil model's code: 1 Gaines-Thomas, any other value Gapon (as its constants were prepared).
+inline ExchangeModel exchangeModelFromCode(int32_t code) {
+  return code == 1 ? ExchangeModel::GainesThomas : ExchangeModel::Gapon;
+}
+
+struct ExchangeConstants {
+  double kHBc = 0.0;
+  double kAlBc = 0.0;
+};
+
+struct ExchangeFractions {
+  double bc = 0.0;  // base saturation
+  double h = 0.0;
+  double al = 0.0;
+};
+
+// Fractions in equilibrium with a solution of [H], [Al] and [Bc] (eq/m3, none negative).
+// [Bc] = 0 gives EBc = 0 and the limiting split of the exchanger between H and Al.
+ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstants& k, double hConc,
+                                      double alConc, double bcConc);
+
+// Gaines-Thomas balance in the base saturation s for given terms
+// a = sqrt(KHBC / [Bc]) [H] and b = sqrt(KAlBC / [Bc]) [Al] / [Bc]:
+// s + a sqrt(s) + b s^1.5 - 1, increasing from -1 at s = 0.
+double gainesThomasBalance(double s, double hydrogenTerm, double aluminiumTerm);
+
+}  // namespace korvelcore

@@ -1,0 +1,29 @@
+#pragma once
+// Equilibria of the soil solution as functions of [H+] = x (eq/m3; pH = 3 - log10 x).
+// All concentrations in eq/m3.
+#include <array>
+#include <cmath>
+
+namespace korvelcore {
+
+struct SolutionEquilibria {
+  double khco3TimesPco2 = 0.0;  // K1 KH(T) pCO2 in model units: [HCO3] = this / x
+  double kGibb = 0.0;           // gibbsite: [Al] = kGibb x^expAl
+  double expAl = 3.0;
+  double organicAcidConc = 0.0;            // total organic-acid sites cRCOO (mol/m3)
+  std::array<double, 3> rcooPars{};        // pK = p1 + p2 pH + p3 pH^2 (monoprotic: p2 = p3 = 0)
+  double kCaCO3 = 0.0;                     // calcite: [Ca] = kCaCO3 x / [HCO3]
+
+  double bicarbonate(double x) const { return khco3TimesPco2 / x; }
+  double aluminium(double x) const;
+  // Dissociated organic acid after Oliver: cRCOO Ka / (Ka + {H+}), Ka = 10^-pK(pH).
+  double organicAnion(double x) const;
+  // [HCO3] + [RCOO] - [H] - [Al]: the acid neutralising capacity of the solution.
+  double anc(double x) const { return bicarbonate(x) + organicAnion(x) - x - aluminium(x); }
+  // Calcium in equilibrium with calcite: CaCO3 + H+ = Ca2+ + HCO3-.
+  double calciteCalcium(double x) const { return kCaCO3 * x * x / khco3TimesPco2; }
+};
+
+inline double phFromHydrogen(double x) { return 3.0 - std::log10(x); }
+
+}  // namespace korvelcore

@@ -1,0 +1,133 @@
+// The C edge of libkorvelcore.so: copies the caller's pointers into typed values,
+// calls the chemistry and writes the results and the message back.
+#include <cmath>
+#include <optional>
+#include <span>
+
+#include "korvelcore/exchange.h"
+#include "korvelcore/year.h"
+#include "kvabi/korvelcore.h"
+#include "kvabi/message.h"
+#include "outside/carbonate.h"
+
+namespace {
+
+using namespace korvelcore;
+
+IonArray ionsFrom(const float* record) {
+  IonArray a{};
+  const std::span<const float> in(record, kIonCount);
+  for (std::size_t i = 0; i < kIonCount; ++i) a[i] = in[i];
+  return a;
+}
+
+void writeIons(const IonArray& a, float* record) {
+  const std::span<float> out(record, kIonCount);
+  for (std::size_t i = 0; i < kIonCount; ++i) out[i] = static_cast<float>(a[i]);
+}
+
+// Equilibria as the root functions' chemistry record holds them.
+SolutionEquilibria equilibriaOf(const kvabi::ChemParRecord& chem) {
+  SolutionEquilibria eq;
+  eq.khco3TimesPco2 = chem.khco3TimesPco2;
+  eq.kGibb = chem.kGibb;
+  eq.expAl = chem.expAl;
+  eq.organicAcidConc = chem.organicAcidConc;
+  eq.rcooPars = {chem.rcooPars[0], chem.rcooPars[1], chem.rcooPars[2]};
+  eq.kCaCO3 = chem.kCaCO3;
+  return eq;
+}
+
+const kvabi::ChemParRecord& chemOf(const void* record) { return *static_cast<const kvabi::ChemParRecord*>(record); }
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void KORVELCORE(
+    int32_t* flags, const float* parentCa, const float* thickM, const float* bulkDensGPerCm3, const float* tempC,
+    const float* percolationMPerYr, const float* theta, const float* thetaPrev, const float* so4AdMaxMeqPerKg,
+    const float* so4HalfEqPerM3, const float* po4AdMaxMeqPerKg, const float* po4HalfEqPerM3,
+    const float* cecMeqPerKg, const int32_t* excMod, const float* kAlBc, const float* kHBc,
+    const float* organicAcidConc, const float* rcooPars, const kvabi::YearPrepRecord* yearPrep,
+    const float* netEqPerM2PerYr, float* conc, float* hConc, float* alConc, float* orgConc, float* hco3Conc,
+    float* ancConc, kvabi::CoreWorkRecord* /*work: all state travels in the other arguments*/, float* eCa,
+    float* eMg, float* eK, float* eAl, float* eH, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  kvabi::guard(errmsg, [&] {
+    if (!std::isfinite(*tempC)) kvabi::fail("KORVELCORE: temperature is not a finite number");
+    LayerProperties layer;
+    layer.thickM = *thickM;
+    layer.bulkDensGPerCm3 = *bulkDensGPerCm3;
+    layer.cecMeqPerKg = *cecMeqPerKg;
+    layer.theta = *theta;
+    layer.thetaPrev = *thetaPrev;
+    layer.so4 = {double(*bulkDensGPerCm3) * *so4AdMaxMeqPerKg * *thickM, *so4HalfEqPerM3};
+    layer.po4 = {double(*bulkDensGPerCm3) * *po4AdMaxMeqPerKg * *thickM, *po4HalfEqPerM3};
+    layer.calcareous = *parentCa > 0.0f;
+
+    YearConditions cond;
+    cond.percolationMPerYr = *percolationMPerYr;
+    // The same single-precision product the critical-load routines put into their record.
+    cond.equilibria.khco3TimesPco2 = outside::carbonate::bicarbonateConstant(*tempC) * yearPrep->pCO2;
+    cond.equilibria.kCaCO3 = outside::carbonate::calciteConstant(*tempC);
+    cond.equilibria.kGibb = yearPrep->kGibb;
+    cond.equilibria.expAl = yearPrep->expAl;
+    cond.equilibria.organicAcidConc = *organicAcidConc;
+    cond.equilibria.rcooPars = {rcooPars[0], rcooPars[1], rcooPars[2]};
+    cond.exchangeModel = exchangeModelFromCode(*excMod);
+    cond.exchangeConstants = {*kHBc, *kAlBc};
+
+    const IonArray net = ionsFrom(netEqPerM2PerYr);
+    const bool firstYear = (*flags & 1) != 0;
+    const BaseCationFractions fractions{*eCa, *eMg, *eK};
+    YearResult r;
+    if (firstYear) {
+      // The incoming solution of a first year is never read; a negative ECa asks for the
+      // fractions of the steady state of the year's inputs.
+      r = solveFirstYear(layer, cond, net, *eCa < 0.0f ? std::nullopt : std::optional(fractions));
+    } else {
+      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions});
+    }
+
+    writeIons(r.conc, conc);
+    *hConc = static_cast<float>(r.hConc);
+    *alConc = static_cast<float>(r.alConc);
+    *orgConc = static_cast<float>(r.orgConc);
+    *hco3Conc = static_cast<float>(r.hco3Conc);
+    *ancConc = static_cast<float>(r.ancConc);
+    *eCa = static_cast<float>(r.fractions.ca);
+    *eMg = static_cast<float>(r.fractions.mg);
+    *eK = static_cast<float>(r.fractions.k);
+    *eAl = static_cast<float>(r.eAl);
+    *eH = static_cast<float>(r.eH);
+    if (firstYear) *flags &= ~int32_t{1};
+  });
+}
+
+__attribute__((visibility("default"))) float ANC_KORVEL(const float* x, const kvabi::ChemParRecord* chem,
+                                                        const void* /*nproc: never read*/) {
+  return static_cast<float>(equilibriaOf(*chem).anc(*x));
+}
+
+__attribute__((visibility("default"))) float FOLIVER(const float* x, const kvabi::ChemParRecord* chem) {
+  return static_cast<float>(equilibriaOf(*chem).organicAnion(*x));
+}
+
+__attribute__((visibility("default"))) float CHBALKORVEL(float* x, void* chemParRecord, void* /*nprocRecord*/) {
+  const kvabi::ChemParRecord& chem = chemOf(chemParRecord);
+  return static_cast<float>(chem.ancTarget - equilibriaOf(chem).anc(*x));
+}
+
+__attribute__((visibility("default"))) float FCARB(float* x, void* chemParRecord, void* /*nprocRecord*/) {
+  const kvabi::ChemParRecord& chem = chemOf(chemParRecord);
+  const SolutionEquilibria eq = equilibriaOf(chem);
+  return static_cast<float>(eq.calciteCalcium(*x) - eq.anc(*x) - chem.chargeTerm);
+}
+
+__attribute__((visibility("default"))) float FGTN(float* x, void* chemParRecord, void* /*nprocRecord*/) {
+  const kvabi::ChemParRecord& chem = chemOf(chemParRecord);
+  return static_cast<float>(gainesThomasBalance(*x, chem.gtHydrogenTerm, chem.gtAluminiumTerm));
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+#include "korvelcore/exchange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korvelcore {
+namespace {
+
+// Gaines-Thomas in v = sqrt(EBc / [Bc]): [Bc] v^2 + sqrt(KHBC) [H] v + sqrt(KAlBC) [Al] v^3 = 1.
+// The left side is increasing and convex for v >= 0, so Newton's method started to the
+// right of the root decreases monotonically onto it without overshooting.
+ExchangeFractions gainesThomas(const ExchangeConstants& k, double h, double al, double bc) {
+  const double cH = std::sqrt(k.kHBc) * h;
+  const double cAl = std::sqrt(k.kAlBc) * al;
+  double v = std::numeric_limits<double>::infinity();
+  if (cH > 0.0) v = std::min(v, 1.0 / cH);
+  if (bc > 0.0) v = std::min(v, std::sqrt(1.0 / bc));
+  if (cAl > 0.0) v = std::min(v, std::cbrt(1.0 / cAl));
+  if (!std::isfinite(v)) return {bc > 0.0 ? 1.0 : 0.0, 0.0, 0.0};
+  for (int i = 0; i < 200; ++i) {
+    const double g = ((cAl * v + bc) * v + cH) * v - 1.0;
+    const double slope = (3.0 * cAl * v + 2.0 * bc) * v + cH;
+    if (g <= 0.0 || slope <= 0.0) break;
+    const double step = g / slope;
+    v -= step;
+    if (step <= 1e-15 * v) break;
+  }
+  ExchangeFractions e{bc * v * v, cH * v, cAl * v * v * v};
+  // Rounding leaves the sum a few ulps off 1; the exchanger is full by definition.
+  const double sum = e.bc + e.h + e.al;
+  return {e.bc / sum, e.h / sum, e.al / sum};
+}
+
+ExchangeFractions gapon(const ExchangeConstants& k, double h, double al, double bc) {
+  const double rootBc = std::sqrt(bc);
+  const double hTerm = k.kHBc * h;
+  const double alTerm = k.kAlBc * std::cbrt(al);
+  const double sum = rootBc + hTerm + alTerm;
+  if (sum <= 0.0) return {0.0, 0.0, 0.0};
+  return {rootBc / sum, hTerm / sum, alTerm / sum};
+}
+
+}  // namespace
+
+ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstants& k, double hConc,
+                                      double alConc, double bcConc) {
+  const double h = std::max(0.0, hConc);
+  const double al = std::max(0.0, alConc);
+  const double bc = std::max(0.0, bcConc);
+  return model == ExchangeModel::GainesThomas ? gainesThomas(k, h, al, bc) : gapon(k, h, al, bc);
+}
+
+double gainesThomasBalance(double s, double hydrogenTerm, double aluminiumTerm) {
+  const double root = std::sqrt(std::max(0.0, s));
+  return s + hydrogenTerm * root + aluminiumTerm * root * root * root - 1.0;
+}
+
+}  // namespace korvelcore

@@ -1,0 +1,239 @@
+#include "korvelcore/year.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "korvelcore/root_search.h"
+#include "kvabi/message.h"
+
+namespace korvelcore {
+namespace {
+
+// Search range of [H+] (eq/m3): pH 16 to pH -2, wide enough for any soil solution.
+constexpr double kMinHydrogen = 1e-13;
+constexpr double kMaxHydrogen = 1e5;
+// Exchangeable fractions may exceed 1 by rounding of 4-byte reals, not more.
+constexpr double kFractionSlack = 1e-5;
+
+void requireFinite(double value, const std::string& name) {
+  if (!std::isfinite(value)) kvabi::fail("KORVELCORE: " + name + " is not a finite number");
+}
+
+void requireNonNegative(double value, const std::string& name) {
+  requireFinite(value, name);
+  if (value < 0.0) kvabi::fail("KORVELCORE: " + name + " must not be negative");
+}
+
+const char* const kIonNames[kIonCount] = {"SO4", "NO3", "NH4", "Ca", "Mg", "K", "Na", "Cl", "PO4"};
+
+void validate(const LayerProperties& layer, const YearConditions& cond, const IonArray& net) {
+  requireFinite(cond.percolationMPerYr, "percolation");
+  if (cond.percolationMPerYr <= 0.0) kvabi::fail("KORVELCORE: no water flux (percolation must be above 0)");
+  requireFinite(layer.thickM, "thick");
+  if (layer.thickM <= 0.0) kvabi::fail("KORVELCORE: layer thickness must be above 0");
+  requireNonNegative(layer.bulkDensGPerCm3, "bulkdens");
+  requireNonNegative(layer.cecMeqPerKg, "CEC");
+  requireNonNegative(layer.theta, "Theta");
+  requireNonNegative(layer.thetaPrev, "previous Theta");
+  for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
+    requireNonNegative(sorption->capacityEqPerM2, std::string(name) + "admax");
+    requireNonNegative(sorption->halfEqPerM3, std::string(name) + "half");
+    if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
+      kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
+  }
+  const SolutionEquilibria& eq = cond.equilibria;
+  requireNonNegative(eq.khco3TimesPco2, "KHCO3 * pCO2");
+  requireNonNegative(eq.kGibb, "Kgibb");
+  requireFinite(eq.expAl, "expAl");
+  requireFinite(eq.organicAcidConc, "cRCOO");
+  for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
+  requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
+  requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
+  for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], std::string("net input of ") + kIonNames[i]);
+  if (layer.calcareous) {
+    requireNonNegative(eq.kCaCO3, "KCaCO3");
+    if (eq.khco3TimesPco2 <= 0.0 || eq.kCaCO3 <= 0.0)
+      kvabi::fail("KORVELCORE: a calcareous soil needs a CO2 partial pressure above 0");
+  }
+}
+
+void validateFractions(const BaseCationFractions& f) {
+  for (double e : {f.ca, f.mg, f.k}) requireNonNegative(e, "exchangeable fraction");
+  if (f.sum() > 1.0 + kFractionSlack) kvabi::fail("KORVELCORE: exchangeable fractions of Ca, Mg and K exceed 1");
+}
+
+double bracketedHydrogen(const auto& f, const char* what) {
+  const auto x = bisectLog(f, kMinHydrogen, kMaxHydrogen);
+  if (!x) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
+  return *x;
+}
+
+bool isExchanging(std::size_t ion) { return ion == Ca || ion == Mg || ion == K; }
+
+const LangmuirSorption* sorptionOf(const LayerProperties& layer, std::size_t ion) {
+  if (ion == SO4) return &layer.so4;
+  if (ion == PO4) return &layer.po4;
+  return nullptr;
+}
+
+// End-of-year concentrations of the ions that do not exchange (Ca, Mg, K left 0).
+IonArray nonExchangingAfterYear(const LayerProperties& layer, double q, const IonArray& net, const IonArray& start) {
+  IonArray c{};
+  for (std::size_t i = 0; i < kIonCount; ++i) {
+    if (isExchanging(i)) continue;
+    const LangmuirSorption* sorption = sorptionOf(layer, i);
+    double stock = layer.waterPrevM() * start[i] + net[i];
+    if (sorption) stock += sorption->sorbed(start[i]);
+    c[i] = sorption ? sorption->concentrationFor(stock, layer.waterM(), q)
+                    : std::max(0.0, stock) / (layer.waterM() + q);
+  }
+  return c;
+}
+
+IonArray steadyConcentrations(double q, const IonArray& net) {
+  IonArray c{};
+  for (std::size_t i = 0; i < kIonCount; ++i) c[i] = std::max(0.0, net[i]) / q;
+  return c;
+}
+
+void completeSolution(const SolutionEquilibria& eq, double x, YearResult& r) {
+  r.hConc = x;
+  r.alConc = eq.aluminium(x);
+  r.orgConc = eq.organicAnion(x);
+  r.hco3Conc = eq.bicarbonate(x);
+  r.ancConc = r.hco3Conc + r.orgConc - x - r.alConc;
+  for (double v : r.conc) requireFinite(v, "a concentration of the result");
+  for (double v : {r.hConc, r.alConc, r.orgConc, r.hco3Conc, r.ancConc}) requireFinite(v, "the solution of the year");
+}
+
+// Base cations and exchanger of a non-calcareous soil, given the stock of each base
+// cation that the end of the year has to hold (exchangeable + dissolved + leached).
+YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc,
+                        const BaseCationFractions& stocks) {
+  const SolutionEquilibria& eq = cond.equilibria;
+  const double capacity = layer.exchangeCapacityEqPerM2();
+  const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
+  const double strongIons = chargeBalance(conc);
+  const double stockBc = stocks.sum();
+  const auto bcAt = [&](double x) { return eq.anc(x) - strongIons; };
+  // Decreasing in x: more acid, less ANC to carry base cations, a poorer exchanger.
+  const auto balance = [&](double x) {
+    const double bc = bcAt(x);
+    if (bc <= 0.0) return waterAndLeach * bc - stockBc;
+    const double eBc = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc).bc;
+    return capacity * eBc + waterAndLeach * bc - stockBc;
+  };
+  const double x = bracketedHydrogen(balance, "balances the base cations of the year");
+  const double bc = std::max(0.0, bcAt(x));
+  const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc);
+  YearResult r;
+  const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
+                           stockBc > 0 ? stocks.k / stockBc : 0.0};
+  conc[Ca] = bc * share[0];
+  conc[Mg] = bc * share[1];
+  conc[K] = bc * share[2];
+  r.conc = conc;
+  r.fractions = {e.bc * share[0], e.bc * share[1], e.bc * share[2]};
+  r.eH = e.h;
+  r.eAl = e.al;
+  completeSolution(eq, x, r);
+  return r;
+}
+
+// Calcareous soil: calcite sets [Ca]; Mg and K keep their balances on a base-saturated
+// exchanger whose base-cation fractions follow the solution.
+YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc, double stockMg,
+                       double stockK) {
+  const SolutionEquilibria& eq = cond.equilibria;
+  const double capacity = layer.exchangeCapacityEqPerM2();
+  const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
+  const double strongIons = chargeBalance(conc);
+  const double stockMgK = stockMg + stockK;
+  const auto mgkAt = [&](double x) { return eq.anc(x) - strongIons - eq.calciteCalcium(x); };
+  const auto balance = [&](double x) {
+    const double mgk = mgkAt(x);
+    if (mgk <= 0.0) return waterAndLeach * mgk - stockMgK;
+    return capacity * mgk / (eq.calciteCalcium(x) + mgk) + waterAndLeach * mgk - stockMgK;
+  };
+  const double x = bracketedHydrogen(balance, "balances calcite, Mg and K of the year");
+  const double mgk = std::max(0.0, mgkAt(x));
+  conc[Ca] = eq.calciteCalcium(x);
+  conc[Mg] = stockMgK > 0 ? mgk * stockMg / stockMgK : 0.0;
+  conc[K] = stockMgK > 0 ? mgk * stockK / stockMgK : 0.0;
+  const double bc = conc[Ca] + conc[Mg] + conc[K];
+  YearResult r;
+  r.conc = conc;
+  r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
+  completeSolution(eq, x, r);
+  return r;
+}
+
+// What the end of the year has to hold of one base cation: exchangeable and dissolved
+// stock at the start plus the net input (the caller's net input never takes more).
+double stockOf(const LayerProperties& layer, std::size_t ion, double fraction, double startConc, const IonArray& net) {
+  return std::max(0.0, layer.exchangeCapacityEqPerM2() * fraction + layer.waterPrevM() * startConc + net[ion]);
+}
+
+}  // namespace
+
+YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
+                     const LayerState& start) {
+  validate(layer, cond, netEqPerM2);
+  validateFractions(start.fractions);
+  for (std::size_t i = 0; i < kIonCount; ++i)
+    requireNonNegative(start.conc[i], std::string("concentration of ") + kIonNames[i] + " at the start of the year");
+  const double q = cond.percolationMPerYr;
+  IonArray conc = nonExchangingAfterYear(layer, q, netEqPerM2, start.conc);
+  const double stockMg = stockOf(layer, Mg, start.fractions.mg, start.conc[Mg], netEqPerM2);
+  const double stockK = stockOf(layer, K, start.fractions.k, start.conc[K], netEqPerM2);
+  if (layer.calcareous) return calciteYear(layer, cond, conc, stockMg, stockK);
+  const double stockCa = stockOf(layer, Ca, start.fractions.ca, start.conc[Ca], netEqPerM2);
+  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK});
+}
+
+YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2) {
+  validate(layer, cond, netEqPerM2);
+  const SolutionEquilibria& eq = cond.equilibria;
+  const IonArray steady = steadyConcentrations(cond.percolationMPerYr, netEqPerM2);
+  IonArray conc = steady;
+  conc[Ca] = conc[Mg] = conc[K] = 0.0;
+  const double strongIons = chargeBalance(conc);
+  YearResult r;
+  if (layer.calcareous) {
+    const double mgk = steady[Mg] + steady[K];
+    const auto balance = [&](double x) { return eq.anc(x) - strongIons - eq.calciteCalcium(x) - mgk; };
+    const double x = bracketedHydrogen(balance, "gives a steady calcareous solution");
+    conc[Ca] = eq.calciteCalcium(x);
+    conc[Mg] = steady[Mg];
+    conc[K] = steady[K];
+    const double bc = conc[Ca] + conc[Mg] + conc[K];
+    r.conc = conc;
+    r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
+    completeSolution(eq, x, r);
+    return r;
+  }
+  const double bc = steady[Ca] + steady[Mg] + steady[K];
+  const auto balance = [&](double x) { return eq.anc(x) - strongIons - bc; };
+  const double x = bracketedHydrogen(balance, "gives a steady solution of the year's inputs");
+  const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc);
+  conc[Ca] = steady[Ca];
+  conc[Mg] = steady[Mg];
+  conc[K] = steady[K];
+  r.conc = conc;
+  if (bc > 0.0) r.fractions = {e.bc * conc[Ca] / bc, e.bc * conc[Mg] / bc, e.bc * conc[K] / bc};
+  r.eH = e.h;
+  r.eAl = e.al;
+  completeSolution(eq, x, r);
+  return r;
+}
+
+YearResult solveFirstYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
+                          const std::optional<BaseCationFractions>& initialFractions) {
+  if (!initialFractions) return solveSteadyState(layer, cond, netEqPerM2);
+  validate(layer, cond, netEqPerM2);
+  const LayerState start{steadyConcentrations(cond.percolationMPerYr, netEqPerM2), *initialFractions};
+  return solveYear(layer, cond, netEqPerM2, start);
+}
+
+}  // namespace korvelcore
