@@ -46,8 +46,10 @@ void validate(const LayerProperties& layer, const YearConditions& cond, const Io
   requireNonNegative(eq.khco3TimesPco2, "KHCO3 * pCO2");
   requireNonNegative(eq.kGibb, "Kgibb");
   requireFinite(eq.expAl, "expAl");
-  requireFinite(eq.organicAcidConc, "cRCOO");
-  for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
+  requireNonNegative(eq.organicAcidConc, "cRCOO");
+  // Without organic acids their pK parameters are not used and may be unset.
+  if (eq.organicAcidConc > 0.0)
+    for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
   requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
   requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
   for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], std::string("net input of ") + kIonNames[i]);

@@ -127,6 +127,8 @@ const FailureCase kFailures[] = {
     {"NaN deposition", [](CoreCall& c) { c.net[0] = kNaN; }},
     {"NaN temperature", [](CoreCall& c) { c.temp = kNaN; }},
     {"infinite CEC", [](CoreCall& c) { c.cec = INFINITY; }},
+    {"negative organic acids", [](CoreCall& c) { c.cRCOO = -0.1f; }},
+    {"NaN pK with organic acids", [](CoreCall& c) { c.rcooPars[1] = kNaN; }},
     {"calcareous without CO2", [](CoreCall& c) {
        c.parentCa = 1.0f;
        c.prep.pCO2 = 0.0f;
@@ -147,6 +149,15 @@ TEST(Korvelcore, FailureGivesAnXMessageAndLeavesTheStateAlone) {
     EXPECT_EQ(c.h, 0.123f);
     EXPECT_EQ(c.eCa, -1.0f);
   }
+}
+
+TEST(Korvelcore, UnsetPkParametersDoNotMatterWithoutOrganicAcids) {
+  CoreCall c;
+  c.cRCOO = 0.0f;
+  c.rcooPars.fill(kNaN);
+  c.run();
+  EXPECT_EQ(c.msg[0], ' ') << c.message();
+  EXPECT_EQ(c.org, 0.0f);
 }
 
 TEST(Korvelcore, SuccessBlanksAnEarlierMessage) {
