@@ -38,6 +38,12 @@ struct KeywordReadResult {
 KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string& fileName, char commentChar,
                                   std::span<const std::string> accepted);
 
+// Writes each accepted parameter line of `fileName` to the open unit `outUnit`
+// (key and value text as fields of 256 characters, one blank between) and stops
+// at the first key not in the list, which it returns (empty: all accepted).
+std::string copyKeywordLines(std::int32_t outUnit, const std::string& fileName, char commentChar,
+                             std::span<const std::string> accepted);
+
 }  // namespace flib
 
 extern "C" {

@@ -81,6 +81,8 @@ std::string errorMessage();
 void blankErrorMessage();
 // Keeps `message` when the module message is blank.
 void keepFirstError(std::string_view message);
+// The module message itself: 128 characters, blank-padded (no NUL).
+char* errorMessageBuffer();
 
 // A value text as the dictionary would hand it to the column reader: a text that
 // is not a plain number nor the marker "=" gets the directory put in front.

@@ -55,6 +55,26 @@ class UnitFile {
 // Comment lines at the current position: their number, -1 at end of file.
 // A line whose first character differs from commentChar is left unread.
 std::int32_t skipComments(std::int32_t unit, char commentChar);
+// Reads and drops n records (fewer at end of file); n <= 0 does nothing.
+void skipRecords(std::int32_t unit, std::int32_t n);
+// Moves back n records; n <= 0 does nothing.
+void backRecords(std::int32_t unit, std::int32_t n);
+
+// True when the file exists and holds at least one record.
+bool isNonEmptyFile(const std::string& fileName);
+// Closes the file if it is open on a unit and deletes it; a missing file is no failure.
+void deleteFile(const std::string& fileName);
+// Directory named on the first line of "tmp.dat" in the current directory, else
+// of "/tmp.dat", ending in "/"; empty when neither exists.
+std::string tmpDirectory();
+// The n-th record (n <= 1: the first) whose first character is not commentChar;
+// nothing when the file has fewer.
+std::optional<std::string> nthNonCommentLine(std::int32_t n, const std::string& fileName, char commentChar);
+// Copies a file without its comment lines (trailing blanks of the others removed).
+void copyWithoutCommentLines(const std::string& fileIn, const std::string& fileOut, char commentChar);
+// Copies a file with every line cut before its first commentChar (lines starting
+// with it left out); returns the number of lines written.
+std::int32_t copyCuttingComments(const std::string& fileIn, const std::string& fileOut, char commentChar);
 
 }  // namespace flib
 

@@ -1,0 +1,323 @@
+#include "flib/colref.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "flib/items.h"
+#include "flib/numtext.h"
+#include "flib/numtext_read.h"
+#include "flib/text.h"
+#include "flib/units.h"
+#include "kvabi/message.h"
+
+namespace flib {
+
+namespace {
+
+constexpr char kColumnFileComment = '!';
+constexpr std::size_t kHeaderChars = 512;
+constexpr std::size_t kRowChars = 256;
+constexpr std::int32_t kLargestYear = 99999;
+constexpr std::size_t kNameChars = 32;
+
+// Separators of the header's words: blank, NUL, TAB and comma.
+constexpr char kHeaderSeparatorChars[] = {' ', '\0', '\t', ','};
+constexpr std::string_view kHeaderSeparators(kHeaderSeparatorChars, sizeof kHeaderSeparatorChars);
+
+bool onlyNumberCharacters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return isBlankLike(c) || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+  });
+}
+
+bool isCommentRecord(std::string_view record, char commentChar) { return !record.empty() && record[0] == commentChar; }
+
+// The header of a column file: the last leading comment line without its first
+// character, else the first line; nothing when the file holds only comment lines.
+std::optional<std::string> leadingHeader(const std::string& fileName, char commentChar) {
+  UnitFile file(fileName, FileStatus::Old);
+  std::optional<std::string> lastComment;
+  while (std::optional<std::string> record = file.read()) {
+    if (isCommentRecord(*record, commentChar)) {
+      lastComment = record->substr(1);
+      continue;
+    }
+    return lastComment ? lastComment : record;
+  }
+  return std::nullopt;
+}
+
+// "\n" / "#n": the column number text must hold digits and blanks only.
+std::int32_t columnNumberFrom(std::string_view digits, bool afterBackslash) {
+  const std::string text = tidy(digits);
+  if (isBlankText(text)) return 0;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); })) return 0;
+  const auto items = freeFormatItems(text);
+  const std::optional<std::int32_t> number = items.empty() || !items[0] ? std::nullopt : parseInteger(*items[0]);
+  if (!number) return 0;
+  return afterBackslash ? *number + 1 : *number;
+}
+
+float firstRealOf(std::string_view text, std::string_view columnPart, std::string_view what) {
+  float value = 0.0f;
+  if (!readReals(tidy(text), std::span<float>(&value, 1))) {
+    kvabi::fail(std::string(trimmed(columnPart)) + ": Cannot read the " + std::string(what));
+  }
+  return value;
+}
+
+struct DataRow {
+  std::int32_t year = 0;
+  float value = 0.0f;
+  bool hasValue = false;  // false for a null item
+};
+
+[[noreturn]] void failForFile(const std::string& fileName, const std::string& text) {
+  kvabi::fail("VARIN01: File " + fileName + ": " + text);
+}
+
+// The data rows of a column file (comment and blank lines skipped), each with
+// its year and the value of `column` (1 and 2 both read the first value).
+std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t column) {
+  UnitFile file(fileName, FileStatus::Old);
+  if (skipComments(file.unit(), kColumnFileComment) < 0) {
+    std::cout << "Impossible!" << std::endl;
+  }
+  rewindUnit(file.unit());
+  const std::size_t valueItem = static_cast<std::size_t>(std::max(column, 2)) - 1;
+  std::vector<DataRow> rows;
+  std::int32_t lineNumber = 0;
+  while (const std::optional<std::string> record = file.read()) {
+    ++lineNumber;
+    if (isCommentRecord(*record, kColumnFileComment)) continue;
+    const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
+    if (isBlankText(line)) continue;
+    const auto items = freeFormatItems(line);
+    const std::optional<float> year = items.empty() || !items[0] ? std::nullopt : parseReal(*items[0]);
+    if (!year || items.size() <= valueItem) {
+      failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber));
+    }
+    const float roundedYear = std::round(*year);  // halves away from zero
+    if (std::fabs(roundedYear) > static_cast<float>(kLargestYear)) {
+      failForFile(fileName, "Year out of range in line " + std::to_string(lineNumber));
+    }
+    DataRow row;
+    row.year = static_cast<std::int32_t>(roundedYear);
+    if (items[valueItem]) {
+      const std::optional<float> value = parseReal(*items[valueItem]);
+      if (!value) failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber));
+      row.value = *value;
+      row.hasValue = true;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool isPlainNumber(std::string_view text) {
+  const std::string t = tidy(text);
+  if (t.find_first_of("/*") != std::string::npos) return false;
+  const auto items = freeFormatItems(t);
+  if (items.empty()) return false;
+  return std::all_of(items.begin(), items.end(), [](const auto& item) { return item && parseReal(*item); });
+}
+
+ColumnSpec parseColumn(std::string_view columnPart) {
+  ColumnSpec spec;
+  if (isBlankText(columnPart)) return spec;
+  const std::size_t star = columnPart.find('*');
+  std::size_t columnStart = 0;
+  if (star != std::string_view::npos) {
+    spec.factor = firstRealOf(columnPart.substr(0, star), columnPart, "factor");
+    columnStart = star + 1;
+  }
+  std::size_t columnEnd = columnPart.size();
+  const std::size_t plus = columnPart.find('+');
+  if (plus != std::string_view::npos) {
+    spec.term = firstRealOf(columnPart.substr(plus + 1), columnPart, "term");
+    if (plus >= columnStart) columnEnd = plus;
+  }
+  const std::string_view column = trimmed(columnPart.substr(columnStart, columnEnd - columnStart));
+  if (column.empty()) return spec;
+  if (column[0] == '\\' || column[0] == '#') {
+    spec.column = columnNumberFrom(column.substr(1), column[0] == '\\');
+    return spec;
+  }
+  spec.byName = true;
+  spec.column = 0;
+  spec.name = std::string(column.substr(0, kNameChars));
+  return spec;
+}
+
+ResolvedColumn resolveColumn(const std::string& fileName, std::string_view columnPart) {
+  if (!fileExists(fileName)) kvabi::fail("File  " + fileName + "  does not exist!");
+  const ColumnSpec spec = parseColumn(columnPart);
+  if (!spec.byName && spec.column <= 0) {
+    kvabi::fail(std::string(trimmed(columnPart)) + ": \"\\\" or \"#\" must be followed by column NUMBER!");
+  }
+  ResolvedColumn resolved{spec.column, spec.factor, spec.term};
+  if (spec.byName) {
+    const std::optional<std::string> header = leadingHeader(fileName, kColumnFileComment);
+    if (!header) kvabi::fail("File  " + fileName + "  holds no data!");
+    resolved.column = itemNumber(std::string_view(*header).substr(0, kHeaderChars), spec.name, kHeaderSeparators);
+    if (resolved.column == 0) {
+      kvabi::fail("Column with name  " + std::string(trimmed(spec.name)) + "  not found in  " + fileName);
+    }
+  }
+  return resolved;
+}
+
+bool fillGaps(std::span<float> range, float missingBound) {
+  const auto counts = [missingBound](float v) { return v > missingBound; };
+  std::optional<std::size_t> previous;
+  for (std::size_t k = 0; k < range.size(); ++k) {
+    if (!counts(range[k])) continue;
+    if (!previous) {
+      std::fill(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(k), range[k]);
+    } else {
+      const std::size_t j = *previous;
+      const float slope = (range[k] - range[j]) / static_cast<float>(k - j);
+      for (std::size_t e = j + 1; e < k; ++e) range[e] = range[j] + slope * static_cast<float>(e - j);
+    }
+    previous = k;
+  }
+  if (!previous) return false;
+  std::fill(range.begin() + static_cast<std::ptrdiff_t>(*previous) + 1, range.end(), range[*previous]);
+  return true;
+}
+
+void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t iyre, std::int32_t n,
+                    float missingBound, std::span<float> stretch) {
+  if (n < 1) kvabi::fail("VARIN01: Number of values per year below 1!");
+  if (iyre < iyrb) kvabi::fail("VARIN01: Last year before first year!");
+  const std::size_t slots = static_cast<std::size_t>(n) * static_cast<std::size_t>(iyre - iyrb + 1);
+  if (stretch.size() < slots) kvabi::fail("VARIN01: Vector too short for the simulated years!");
+
+  const std::string text = tidy(reference);
+  if (isPlainNumber(text)) {
+    float value = 0.0f;
+    readReals(text, std::span<float>(&value, 1));
+    std::fill(stretch.begin(), stretch.begin() + static_cast<std::ptrdiff_t>(slots), value);
+    return;
+  }
+  if (onlyNumberCharacters(text)) {
+    kvabi::fail("VARIN01: Cannot read a number from \"" + std::string(trimmed(text)) + "\"");
+  }
+  const std::vector<std::string> parts = splitAt(text, ';', 2);
+  if (onlyChar(parts[0], '=')) {
+    stretch[0] = kFirstYearMarker;
+    return;
+  }
+  const std::string fileName(trimmed(parts[0]));
+  const ResolvedColumn column = resolveColumn(fileName, parts[1]);
+  const std::vector<DataRow> rows = readDataRows(fileName, column.column);
+
+  // First pass: groups of n rows must share their year; the range of data years.
+  std::int32_t firstDataYear = kLargestYear;
+  std::int32_t lastDataYear = -kLargestYear;
+  std::int32_t groupYear = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::size_t inGroup = r % static_cast<std::size_t>(n);
+    if (n >= 2 && inGroup == 0) groupYear = rows[r].year;
+    if (n >= 2 && inGroup == static_cast<std::size_t>(n - 1) && rows[r].year != groupYear) {
+      failForFile(fileName, "Wrong number of data in year" + intToText(groupYear, 5) + " (?)");
+    }
+    if (rows[r].hasValue && rows[r].value > missingBound) {
+      firstDataYear = std::min(firstDataYear, rows[r].year);
+      lastDataYear = std::max(lastDataYear, rows[r].year);
+    }
+  }
+  if (firstDataYear > lastDataYear) failForFile(fileName, "No data in column" + intToText(column.column, 4));
+  if (lastDataYear < iyrb || firstDataYear > iyre) failForFile(fileName, "Data and simulation period do not overlap!");
+
+  // Second pass: a table per value number over data and simulated years, cells
+  // starting at or below the missing bound, scaled values stored.
+  const std::int32_t tableFirst = std::min(firstDataYear, iyrb);
+  const std::int32_t tableLast = std::max(lastDataYear, iyre);
+  const std::size_t years = static_cast<std::size_t>(tableLast - tableFirst + 1);
+  const float emptyCell = std::min(2.0f * missingBound, missingBound);
+  std::vector<std::vector<float>> table(static_cast<std::size_t>(n), std::vector<float>(years, emptyCell));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!rows[r].hasValue || !(rows[r].value > missingBound)) continue;
+    const std::size_t k = r % static_cast<std::size_t>(n);  // value number - 1
+    float value = rows[r].value;
+    if (column.factor != 1.0f) value *= column.factor;
+    if (column.term != 0.0f) value += column.term;
+    table[k][static_cast<std::size_t>(rows[r].year - tableFirst)] = value;
+  }
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (!fillGaps(table[k], missingBound)) kvabi::fail("VARIN01: Error in vecintp!");
+    for (std::int32_t y = iyrb; y <= iyre; ++y) {
+      stretch[static_cast<std::size_t>(n) * static_cast<std::size_t>(y - iyrb) + k] =
+          table[k][static_cast<std::size_t>(y - tableFirst)];
+    }
+  }
+}
+
+std::string withDirectory(std::string_view directory, std::string_view fileName) {
+  const std::string_view name = trimmed(fileName);
+  if (name.empty()) return {};
+  if (name[0] == '/') return std::string(name);
+  std::string dir(trimmedRight(tidy(directory)));
+  if (dir.empty()) return std::string(name);
+  if (dir.back() != '/') dir += '/';
+  return dir + std::string(name);
+}
+
+std::string readHeader(const std::string& fileName, char commentChar) {
+  if (!fileExists(fileName)) kvabi::fail("GETHEAD: File " + fileName + " does not exist!");
+  const std::optional<std::string> header = leadingHeader(fileName, commentChar);
+  if (!header) kvabi::fail("GETHEAD: No data in file!");
+  return *header;
+}
+
+void splitColumnReference(std::string_view text, kvabi::ColumnRefRecord& record) {
+  record.found = isBlankText(text) ? 0 : 1;
+  if (!record.found) return;
+  std::string rest(trimmedRight(tidy(text)));
+  record.kind = 's';
+  // The kind is the single character after the last "/"; a longer tail is a
+  // directory path of the file name.
+  const std::size_t slash = rest.rfind('/');
+  if (slash != std::string::npos && slash + 2 == rest.size()) {
+    record.kind = rest[slash + 1];
+    rest.erase(slash);
+  }
+  record.column = 1;
+  const std::size_t hash = rest.rfind('#');
+  if (hash != std::string::npos) {
+    const std::string columns = rest.substr(hash + 1);
+    if (!columns.empty() && columns[0] == '?') {
+      record.column = 0;
+    } else {
+      std::int32_t values[2] = {0, 0};
+      const bool two = countItems(columns) >= 2;
+      if (readIntegers(columns, std::span<std::int32_t>(values, two ? 2 : 1))) {
+        record.column = values[0];
+        if (two) record.column2 = values[1];
+      } else {
+        record.column = 0;  // unreadable column text
+      }
+    }
+    rest.erase(hash);
+  }
+  record.factor = 1.0f;
+  const std::size_t star = rest.find('*');
+  if (star != std::string::npos) {
+    if (star > 0 && rest[star - 1] == '?') {
+      record.factor = 0.0f;
+    } else {
+      float factor = 1.0f;
+      if (readReals(rest.substr(0, star), std::span<float>(&factor, 1))) record.factor = factor;
+    }
+    rest.erase(0, star + 1);
+  }
+  assignField(record.fileName, trimmed(rest));
+}
+
+}  // namespace flib

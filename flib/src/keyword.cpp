@@ -1,0 +1,140 @@
+#include "flib/keyword.h"
+
+#include <algorithm>
+
+#include "flib/items.h"
+#include "flib/text.h"
+#include "flib/units.h"
+#include "kvabi/message.h"
+#include "text_edge.h"
+
+namespace flib {
+
+namespace {
+
+constexpr std::size_t kKeywordLineChars = 256;
+
+std::string leftAdjusted(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+}
+
+}  // namespace
+
+std::optional<KeywordLine> parseKeywordLine(std::string_view line, char commentChar) {
+  const std::string_view record = line.substr(0, std::min(line.size(), kKeywordLineChars));
+  if (!record.empty() && record[0] == commentChar) return std::nullopt;
+  const std::string text = tidy(record);
+  if (isBlankText(text)) return std::nullopt;
+  const std::vector<std::string> pieces = splitAt(text, ' ', 2);
+  return KeywordLine{pieces[0], std::string(withoutTrailingBlanks(pieces[1]))};
+}
+
+bool isAcceptedKey(std::string_view key, std::span<const std::string> accepted) {
+  if (accepted.empty()) return true;
+  return std::any_of(accepted.begin(), accepted.end(), [&](const std::string& a) { return sameText(key, a); });
+}
+
+KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string& fileName, char commentChar,
+                                  std::span<const std::string> accepted) {
+  KeywordReadResult result;
+  if (!fileExists(fileName)) {
+    result.message = "xPARAGET: File " + fileName + " does not exist!";
+    return result;
+  }
+  const std::string_view files(dict.FILES, sizeof dict.FILES);
+  assignField(dict.FILES, isBlankText(files) ? fileName : std::string(trimmedRight(files)) + "+" + fileName);
+
+  try {
+    UnitFile file(fileName, FileStatus::Old);
+    std::int32_t n = std::clamp<std::int32_t>(dict.NPAR, 0, kvabi::ParDictRecord::kMaxEntries);
+    while (const std::optional<std::string> record = file.read()) {
+      const std::optional<KeywordLine> line = parseKeywordLine(*record, commentChar);
+      if (!line) continue;
+      if (!isAcceptedKey(line->key, accepted)) {
+        result.rejectedKey = line->key;
+        continue;
+      }
+      if (n >= kvabi::ParDictRecord::kMaxEntries) {
+        result.message = "xPARAGET: File " + fileName + ": more than 256 parameters, " +
+                         std::string(trimmed(line->key)) + " not stored!";
+        break;
+      }
+      ++n;
+      assignField(dict.KEY[n - 1], leftAdjusted(line->key));
+      assignField(dict.LINE[n - 1], leftAdjusted(line->value));
+      dict.NPAR = n;
+    }
+    dict.NPAR = n;
+  } catch (const kvabi::Failure& failure) {
+    result.message = failure.what();
+  }
+  return result;
+}
+
+std::string copyKeywordLines(std::int32_t outUnit, const std::string& fileName, char commentChar,
+                             std::span<const std::string> accepted) {
+  if (!fileExists(fileName)) kvabi::fail("PARPREP0: File " + fileName + " does not exist!");
+  if (!isUnitOpen(outUnit)) kvabi::fail("PARPREP0: Unit " + std::to_string(outUnit) + " is not open!");
+  UnitFile file(fileName, FileStatus::Old);
+  while (const std::optional<std::string> record = file.read()) {
+    const std::optional<KeywordLine> line = parseKeywordLine(*record, commentChar);
+    if (!line) continue;
+    if (!isAcceptedKey(line->key, accepted)) return line->key;
+    writeRecord(outUnit, padded(line->key, kKeywordLineChars) + " " + padded(line->value, kKeywordLineChars));
+  }
+  return {};
+}
+
+}  // namespace flib
+
+namespace {
+
+std::vector<std::string> acceptedKeys(std::int32_t ndict, const char* dict, std::int32_t elementLength) {
+  std::vector<std::string> keys;
+  for (std::int32_t i = 0; i < ndict; ++i) {
+    keys.emplace_back(dict + static_cast<std::ptrdiff_t>(i) * elementLength, static_cast<std::size_t>(elementLength));
+  }
+  return keys;
+}
+
+char* rejectedSlot(std::int32_t ndict, char* dict, std::int32_t elementLength) {
+  return dict + static_cast<std::ptrdiff_t>(std::max(ndict, 0)) * elementLength;
+}
+
+using flib::edge::view;
+
+}  // namespace
+
+extern "C" {
+
+void PARAGET(const char* filename, std::int32_t filenameLength, const char* skip, std::int32_t skipLength,
+             const std::int32_t* ndict, char* dict, std::int32_t elementLength, kvabi::ParDictRecord* par,
+             char* errmsg) {
+  flib::edge::withOptionalMessage(errmsg, [&] {
+    const std::vector<std::string> accepted = acceptedKeys(*ndict, dict, elementLength);
+    const flib::KeywordReadResult result =
+        flib::readKeywordFile(*par, std::string(flib::trimmed(view(filename, filenameLength))),
+                              skipLength > 0 ? skip[0] : ' ', accepted);
+    if (*ndict > 0 && !result.rejectedKey.empty()) {
+      flib::assignField({rejectedSlot(*ndict, dict, elementLength), static_cast<std::size_t>(elementLength)},
+                        result.rejectedKey);
+    }
+    if (!result.message.empty()) throw kvabi::Failure(result.message);
+  });
+}
+
+void PARPREP0(const std::int32_t* outunit, const char* filename, std::int32_t filenameLength, const char* skip,
+              std::int32_t skipLength, const std::int32_t* ndict, char* dict, std::int32_t elementLength,
+              char* errmsg) {
+  std::span<char> rejected(rejectedSlot(*ndict, dict, elementLength), static_cast<std::size_t>(elementLength));
+  flib::assignField(rejected, "");
+  flib::edge::withOptionalMessage(errmsg, [&] {
+    const std::vector<std::string> accepted = acceptedKeys(*ndict, dict, elementLength);
+    const std::string key = flib::copyKeywordLines(
+        *outunit, std::string(flib::trimmed(view(filename, filenameLength))), skipLength > 0 ? skip[0] : ' ', accepted);
+    flib::assignField(rejected, key);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,125 @@
+#include "flib/numtext_read.h"
+
+#include <charconv>
+#include <cctype>
+
+#include "flib/text.h"
+
+namespace flib {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Expands "r*v" and "r*" repeat forms; other items stay as they are.
+void appendItem(std::string_view token, std::vector<std::optional<std::string>>& items) {
+  const std::size_t star = token.find('*');
+  if (star != std::string_view::npos && star > 0) {
+    const std::string_view countText = token.substr(0, star);
+    bool allDigits = true;
+    for (char c : countText) allDigits = allDigits && isDigit(c);
+    if (allDigits) {
+      const std::optional<std::int32_t> count = parseInteger(countText);
+      if (count && *count > 0) {
+        const std::string_view value = token.substr(star + 1);
+        for (std::int32_t i = 0; i < *count; ++i) {
+          if (value.empty()) {
+            items.emplace_back(std::nullopt);
+          } else {
+            items.emplace_back(std::string(value));
+          }
+        }
+        return;
+      }
+    }
+  }
+  items.emplace_back(std::string(token));
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> freeFormatItems(std::string_view record) {
+  std::vector<std::optional<std::string>> items;
+  bool valueSinceComma = false;
+  std::size_t pos = 0;
+  while (pos < record.size()) {
+    const char c = record[pos];
+    if (isBlankLike(c)) {
+      ++pos;
+    } else if (c == '/') {
+      break;
+    } else if (c == ',') {
+      if (!valueSinceComma) items.emplace_back(std::nullopt);
+      valueSinceComma = false;
+      ++pos;
+    } else {
+      const std::size_t start = pos;
+      while (pos < record.size() && !isBlankLike(record[pos]) && record[pos] != ',' && record[pos] != '/') ++pos;
+      appendItem(record.substr(start, pos - start), items);
+      valueSinceComma = true;
+    }
+  }
+  return items;
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view item) {
+  if (!item.empty() && item[0] == '+') item.remove_prefix(1);
+  if (item.empty()) return std::nullopt;
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+  if (ec != std::errc() || end != item.data() + item.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parseReal(std::string_view item) {
+  std::string text;
+  std::size_t i = 0;
+  if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
+    if (item[i] == '-') text += '-';
+    ++i;
+  }
+  std::size_t mantissaDigits = 0;
+  while (i < item.size() && isDigit(item[i])) text += item[i++], ++mantissaDigits;
+  if (i < item.size() && item[i] == '.') {
+    text += item[i++];
+    while (i < item.size() && isDigit(item[i])) text += item[i++], ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (i < item.size()) {
+    const char e = static_cast<char>(std::toupper(static_cast<unsigned char>(item[i])));
+    if (e != 'E' && e != 'D') return std::nullopt;
+    text += 'e';
+    ++i;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) text += item[i++];
+    std::size_t exponentDigits = 0;
+    while (i < item.size() && isDigit(item[i])) text += item[i++], ++exponentDigits;
+    if (exponentDigits == 0 || i != item.size()) return std::nullopt;
+  }
+  float value = 0.0f;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+namespace {
+template <class T, class Parse>
+bool readValues(std::string_view record, std::span<T> values, Parse parse) {
+  const auto items = freeFormatItems(record);
+  if (items.size() < values.size()) return false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!items[i]) continue;
+    const auto value = parse(*items[i]);
+    if (!value) return false;
+    values[i] = *value;
+  }
+  return true;
+}
+}  // namespace
+
+bool readIntegers(std::string_view record, std::span<std::int32_t> values) {
+  return readValues(record, values, parseInteger);
+}
+
+bool readReals(std::string_view record, std::span<float> values) { return readValues(record, values, parseReal); }
+
+}  // namespace flib

@@ -1,0 +1,304 @@
+#include "flib/pardict.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "flib/colref.h"
+#include "flib/items.h"
+#include "flib/numtext_read.h"
+#include "flib/text.h"
+#include "kvabi/message.h"
+
+namespace flib {
+
+namespace {
+
+using Record = kvabi::ParDictRecord;
+
+constexpr std::size_t kMessageLength = 128;
+
+std::array<char, kMessageLength>& moduleMessage() {
+  static std::array<char, kMessageLength> message = [] {
+    std::array<char, kMessageLength> blank;
+    blank.fill(' ');
+    return blank;
+  }();
+  return message;
+}
+
+std::int32_t entriesInUse(const Record& rec) { return std::clamp<std::int32_t>(rec.NPAR, 0, Record::kMaxEntries); }
+
+std::string_view keyField(const Record& rec, std::int32_t entry) {
+  return {rec.KEY[entry - 1], static_cast<std::size_t>(Record::kKeyLength)};
+}
+
+std::string_view lineField(const Record& rec, std::int32_t entry) {
+  return {rec.LINE[entry - 1], static_cast<std::size_t>(Record::kLineLength)};
+}
+
+// Stored key i matches the asked key: its first L characters equal the asked
+// key's trimmed text and the rest is blank-like (blank only when strict).
+bool keyMatches(std::string_view stored, std::string_view wanted, bool onlyBlanksAfter) {
+  if (wanted.empty() || wanted.size() > stored.size()) return false;
+  if (stored.substr(0, wanted.size()) != wanted) return false;
+  const std::string_view rest = stored.substr(wanted.size());
+  return std::all_of(rest.begin(), rest.end(), [&](char c) { return onlyBlanksAfter ? c == ' ' : isBlankLike(c); });
+}
+
+std::string shortestText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string quoted(std::string_view key, std::string_view value) {
+  return std::string(trimmed(key)) + " is not readable: \"" + std::string(trimmed(value)) + "\"";
+}
+
+// Reads a reference into the vector that starts at index span.iy0; returns the
+// column reader's message ("" on success).
+std::string readSeriesInto(std::string_view text, const SeriesSpan& span, std::span<float> vec) {
+  try {
+    if (span.iy1 < span.iy0) kvabi::fail("VARINO1: iyrb < n0!");
+    if (span.nval < 1 || span.iy2 < span.iy1) kvabi::fail("VARIN01: No years or values to read!");
+    if (vec.size() < static_cast<std::size_t>(span.lengthFromFirstIndex())) {
+      kvabi::fail("VARIN01: Vector too short for the simulated years!");
+    }
+    readYearSeries(text, span.iy1, span.iy2, span.nval, kSeriesMissingBound,
+                   vec.subspan(static_cast<std::size_t>(span.iy1 - span.iy0)));
+  } catch (const kvabi::Failure& failure) {
+    return failure.what();
+  } catch (const std::exception& e) {
+    return std::string("x") + e.what();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string errorMessage() {
+  const auto& message = moduleMessage();
+  return std::string(trimmedRight(std::string_view(message.data(), message.size())));
+}
+
+char* errorMessageBuffer() { return moduleMessage().data(); }
+
+void blankErrorMessage() { moduleMessage().fill(' '); }
+
+void keepFirstError(std::string_view message) {
+  auto& current = moduleMessage();
+  if (!isBlankLike(current[0]) || message.empty() || isBlankLike(message[0])) return;
+  assignField(current, message);
+}
+
+bool isColumnReference(std::string_view valueText) {
+  const std::string text = tidy(valueText);
+  if (isPlainNumber(text)) return false;
+  // Numbers, signs, points and the marker "=" are handed on unchanged.
+  return !std::all_of(text.begin(), text.end(), [](char c) {
+    return c == ' ' || c == '+' || c == '-' || c == '.' || c == '=' || (c >= '0' && c <= '9');
+  });
+}
+
+std::int32_t ParDict::find(std::string_view key) const {
+  const std::string_view wanted = trimmed(key);
+  for (std::int32_t i = 1; i <= entriesInUse(rec_); ++i) {
+    if (keyMatches(keyField(rec_, i), wanted, false)) return i;
+  }
+  return 0;
+}
+
+std::vector<std::int32_t> ParDict::findAll(std::string_view key) const {
+  const std::string_view wanted = trimmed(key);
+  std::vector<std::int32_t> entries;
+  for (std::int32_t i = 1; i <= entriesInUse(rec_); ++i) {
+    if (keyMatches(keyField(rec_, i), wanted, true)) entries.push_back(i);
+  }
+  return entries;
+}
+
+bool ParDict::got(std::string_view key) const {
+  const std::int32_t i = find(key);
+  return i > 0 && rec_.GOT[i - 1] != 0;
+}
+
+bool ParDict::defaulted(std::string_view key) const {
+  const std::int32_t i = find(key);
+  return i > 0 && rec_.DEF[i - 1] != 0;
+}
+
+std::string ParDict::key(std::int32_t entry) const { return std::string(withoutTrailingBlanks(keyField(rec_, entry))); }
+
+std::string ParDict::value(std::int32_t entry) const {
+  return std::string(withoutTrailingBlanks(lineField(rec_, entry)));
+}
+
+std::string ParDict::directory() const {
+  return std::string(trimmed(std::string_view(rec_.DIR, sizeof rec_.DIR)));
+}
+
+bool ParDict::addDefaulted(std::string_view key) {
+  // The dictionary never takes a 257th entry: the default is still returned.
+  if (entriesInUse(rec_) >= Record::kMaxEntries) return false;
+  const std::int32_t entry = entriesInUse(rec_) + 1;
+  rec_.NPAR = entry;
+  assignField(rec_.KEY[entry - 1], key);
+  rec_.DEF[entry - 1] = 1;
+  rec_.GOT[entry - 1] = 1;
+  return true;
+}
+
+void ParDict::getInt(std::string_view key, std::int32_t& value, std::optional<std::int32_t> dflt) {
+  if (const std::int32_t i = find(key)) {
+    std::int32_t read = value;
+    if (!readIntegers(tidy(lineField(rec_, i)), std::span<std::int32_t>(&read, 1))) {
+      keepFirstError("xGETPARI: Integer value of " + quoted(key, lineField(rec_, i)));
+      return;
+    }
+    value = read;
+    rec_.GOT[i - 1] = 1;
+  } else if (dflt) {
+    value = *dflt;
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], std::to_string(*dflt));
+  }
+}
+
+void ParDict::getReal(std::string_view key, float& value, std::optional<float> dflt) {
+  if (const std::int32_t i = find(key)) {
+    float read = value;
+    if (!readReals(tidy(lineField(rec_, i)), std::span<float>(&read, 1))) {
+      keepFirstError("xGETPARR: Real value of " + quoted(key, lineField(rec_, i)));
+      return;
+    }
+    value = read;
+    rec_.GOT[i - 1] = 1;
+  } else if (dflt) {
+    value = *dflt;
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], shortestText(*dflt));
+  }
+}
+
+namespace {
+
+// A vector value text: its items read into values (more items than N are
+// ignored, fewer repeat the last one). False when nothing can be read.
+template <class T, class Read>
+bool readVector(std::string_view line, std::span<T> values, Read read) {
+  const std::string text = tidy(line);
+  const std::size_t items = static_cast<std::size_t>(countItems(text));
+  if (items == 0 || values.empty()) return false;
+  std::vector<T> readValues(values.begin(), values.end());
+  const std::size_t k = std::min(items, values.size());
+  if (!read(text, std::span<T>(readValues.data(), k))) return false;
+  std::fill(readValues.begin() + static_cast<std::ptrdiff_t>(k), readValues.end(), readValues[k - 1]);
+  std::copy(readValues.begin(), readValues.end(), values.begin());
+  return true;
+}
+
+template <class T>
+std::string vectorText(std::span<const T> values, char separator = ' ') {
+  std::string text;
+  for (const T& v : values) {
+    if (!text.empty()) text += separator;
+    if constexpr (std::is_same_v<T, float>) {
+      text += shortestText(v);
+    } else {
+      text += std::to_string(v);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void ParDict::getInts(std::string_view key, std::span<std::int32_t> values, std::span<const std::int32_t> dflt) {
+  if (const std::int32_t i = find(key)) {
+    if (!readVector(lineField(rec_, i), values, [](std::string_view t, std::span<std::int32_t> v) { return readIntegers(t, v); })) {
+      keepFirstError("xGETPARIV: Integer values of " + quoted(key, lineField(rec_, i)));
+      return;
+    }
+    rec_.GOT[i - 1] = 1;
+  } else if (!dflt.empty()) {
+    const std::size_t n = std::min(values.size(), dflt.size());
+    std::copy(dflt.begin(), dflt.begin() + static_cast<std::ptrdiff_t>(n), values.begin());
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], vectorText(dflt.first(n)));
+  }
+}
+
+void ParDict::getReals(std::string_view key, std::span<float> values, std::span<const float> dflt) {
+  if (const std::int32_t i = find(key)) {
+    if (!readVector(lineField(rec_, i), values, [](std::string_view t, std::span<float> v) { return readReals(t, v); })) {
+      keepFirstError("xGETPARRV: Real values of " + quoted(key, lineField(rec_, i)));
+      return;
+    }
+    rec_.GOT[i - 1] = 1;
+  } else if (!dflt.empty()) {
+    const std::size_t n = std::min(values.size(), dflt.size());
+    std::copy(dflt.begin(), dflt.begin() + static_cast<std::ptrdiff_t>(n), values.begin());
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], vectorText(dflt.first(n)));
+  }
+}
+
+void ParDict::getSeries(std::string_view key, const SeriesSpan& span, std::span<float> vec, std::optional<float> dflt) {
+  if (const std::int32_t i = find(key)) {
+    if (isColumnReference(lineField(rec_, i))) {
+      // The completed reference stays in the dictionary.
+      const std::string completed = withDirectory(directory(), lineField(rec_, i));
+      assignField(rec_.LINE[i - 1], completed);
+    }
+    keepFirstError(readSeriesInto(lineField(rec_, i), span, vec));
+    rec_.GOT[i - 1] = 1;
+  } else if (dflt) {
+    if (span.iy1 < span.iy0 || vec.size() < static_cast<std::size_t>(std::max(span.lengthFromFirstIndex(), 0))) {
+      keepFirstError("xGETPARTS: Vector too short for the default of " + std::string(trimmed(key)));
+      return;
+    }
+    for (std::int32_t e = span.iy1; e <= span.lastIndex(); ++e) vec[static_cast<std::size_t>(e - span.iy0)] = *dflt;
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], shortestText(*dflt));
+  }
+}
+
+void ParDict::getSeriesSet(std::int32_t ldv, std::int32_t nv, std::string_view key, const SeriesSpan& span,
+                           std::span<float> vec2, std::span<const float> dflt) {
+  const std::int32_t indices = std::max(span.lengthFromFirstIndex(), 0);
+  const bool fits = ldv >= 1 && nv >= 1 && nv <= ldv && span.iy1 >= span.iy0 &&
+                    vec2.size() >= static_cast<std::size_t>(indices) * static_cast<std::size_t>(ldv);
+  auto element = [&](std::int32_t j, std::int32_t e) -> float& {
+    return vec2[static_cast<std::size_t>(e - span.iy0) * static_cast<std::size_t>(ldv) + static_cast<std::size_t>(j - 1)];
+  };
+  if (const std::int32_t i = find(key)) {
+    if (!fits) {
+      keepFirstError("xGETPARTSV: Series do not fit the vector for " + std::string(trimmed(key)));
+      return;
+    }
+    const std::vector<std::string> items = splitItems(tidy(lineField(rec_, i)), nv, ' ', std::string_view("|"));
+    if (items.empty()) {
+      keepFirstError("xGETPARTSV: No series in the value of " + std::string(trimmed(key)));
+      return;
+    }
+    std::vector<float> work(static_cast<std::size_t>(indices), 0.0f);
+    const std::string dir = directory();
+    for (std::int32_t j = 1; j <= nv; ++j) {
+      if (j <= static_cast<std::int32_t>(items.size())) {
+        const std::string& item = items[static_cast<std::size_t>(j - 1)];
+        const std::string reference = isColumnReference(item) ? withDirectory(dir, item) : item;
+        keepFirstError(readSeriesInto(reference, span, work));
+        rec_.GOT[i - 1] = 1;
+      }
+      // Rows beyond the items repeat the last item's series.
+      for (std::int32_t e = span.iy1; e <= span.lastIndex(); ++e) element(j, e) = work[static_cast<std::size_t>(e - span.iy0)];
+    }
+  } else if (!dflt.empty()) {
+    if (!fits || dflt.size() < static_cast<std::size_t>(nv)) {
+      keepFirstError("xGETPARTSV: Series do not fit the vector for " + std::string(trimmed(key)));
+      return;
+    }
+    for (std::int32_t j = 1; j <= nv; ++j) {
+      for (std::int32_t e = span.iy1; e <= span.lastIndex(); ++e) element(j, e) = dflt[static_cast<std::size_t>(j - 1)];
+    }
+    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], vectorText(dflt.first(static_cast<std::size_t>(nv)), '|'));
+  }
+}
+
+}  // namespace flib
