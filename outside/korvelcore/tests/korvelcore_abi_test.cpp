@@ -15,18 +15,19 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The caller's variables of one layer, with the example forest soil's values.
+// The caller's variables of one layer, with the example spruce site's values
+// (Gaines-Thomas lgKHBC 4.1 and lgKAlBC 1.2, lgKAlox 7.8 in model units).
 struct CoreCall {
   int32_t flags = -1;
   float parentCa = -1.0f;
-  float thick = 0.5f, bulkdens = 1.2f, temp = 8.0f, percol = 0.3f, theta = 0.25f, thetaPrev = 0.25f;
+  float thick = 0.5f, bulkdens = 1.1f, temp = 6.0f, percol = 0.55f, theta = 0.25f, thetaPrev = 0.25f;
   float so4AdMax = 2.0f, so4Half = 0.05f, po4AdMax = 0.0f, po4Half = 0.0f;
-  float cec = 60.0f;
+  float cec = 65.0f;
   int32_t excMod = 1;
-  float kAlBc = 88.9f, kHBc = 20.0f;
-  float cRCOO = 0.05f;
-  std::array<float, 3> rcooPars{0.96f, 0.90f, -0.039f};
-  kvabi::YearPrepRecord prep{0, 0, 0.004f, 300.0f, 0, 3.0f};
+  float kAlBc = 14084.0f, kHBc = 25.18f;
+  float cRCOO = 0.08f;
+  std::array<float, 3> rcooPars{4.5f, 0.0f, 0.0f};
+  kvabi::YearPrepRecord prep{0, 0, 0.004f, 189.3f, 0, 3.0f};
   std::array<float, 9> net{0.08f, 0.03f, 0.005f, 0.04f, 0.015f, 0.01f, 0.02f, 0.025f, 0.001f};
   std::array<float, 9> conc{};
   float h = 0, al = 0, org = 0, hco3 = 0, anc = 0;
@@ -67,7 +68,7 @@ TEST(Korvelcore, FirstYearFindsTheSteadyStateWithoutReadingTheIncomingSolution) 
     const double ph = 3 - std::log10(c.h);
     EXPECT_GT(ph, 3.5);
     EXPECT_LT(ph, 6.0);
-    EXPECT_NEAR(c.al, 300.0 * std::pow(double(c.h), 3), 1e-5 * c.al);
+    EXPECT_NEAR(c.al, 189.3 * std::pow(double(c.h), 3), 1e-5 * c.al);
 
     // The following years with the same inputs stay where they are.
     const CoreCall first = c;
@@ -93,6 +94,30 @@ TEST(Korvelcore, FirstYearStartsFromGivenFractions) {
   // One year moves a 36 eq/m2 exchanger only a little.
   EXPECT_NEAR(c.eCa + c.eMg + c.eK, 0.2f, 0.01f);
   EXPECT_NEAR(c.chargeBalance() - c.anc, 0.0, 1e-6);
+}
+
+// Year after year through the caller's 4-byte variables, constant inputs lead from a
+// depleted exchanger to the steady state that a first year finds directly.
+TEST(Korvelcore, ManyYearsOfConstantInputsReachTheSteadyState) {
+  CoreCall steady;
+  steady.cec = 10.0f;
+  steady.run();
+  ASSERT_EQ(steady.msg[0], ' ') << steady.message();
+
+  CoreCall run;
+  run.cec = 10.0f;
+  run.eCa = 0.01f;
+  run.eMg = 0.005f;
+  run.eK = 0.001f;
+  for (int year = 0; year < 3000; ++year) {
+    run.run();
+    ASSERT_EQ(run.msg[0], ' ') << run.message();
+  }
+  EXPECT_NEAR(run.h / steady.h, 1.0f, 1e-4f);
+  EXPECT_NEAR(run.eCa, steady.eCa, 1e-5f);
+  EXPECT_NEAR(run.eMg, steady.eMg, 1e-5f);
+  EXPECT_NEAR(run.eAl, steady.eAl, 1e-5f);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(run.conc[i], steady.conc[i], 1e-4f * (1e-3f + steady.conc[i])) << i;
 }
 
 TEST(Korvelcore, CalcareousSoilIsBaseSaturatedNearCalcitePh) {
@@ -165,7 +190,7 @@ TEST(Korvelcore, SuccessBlanksAnEarlierMessage) {
   c.percol = 0.0f;
   c.run();
   ASSERT_EQ(c.msg[0], 'x');
-  c.percol = 0.3f;
+  c.percol = 0.55f;
   c.run();
   EXPECT_EQ(c.msg[0], ' ');
   EXPECT_EQ(c.message(), "");
