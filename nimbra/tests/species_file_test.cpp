@@ -1,0 +1,319 @@
+// Reading and writing species files through the library's exports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kvabi/fixed_text.h"
+#include "kvabi/message.h"
+#include "kvabi/nimbra.h"
+#include "nimbra/free_format.h"
+#include "nimbra/probability.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvabi::SpeciesRecord;
+
+const std::string kSmallFile = std::string(KV_TEST_DATA_DIR) + "/species_small.dat";
+
+struct ReadResult {
+  std::int32_t nSpecies = -1;
+  std::int32_t nGroups = -1;
+  std::vector<SpeciesRecord> species = std::vector<SpeciesRecord>(kvabi::kNimbraMaxSpecies);
+  std::vector<char> groupNames = std::vector<char>(kvabi::kNimbraGroupSlots * kvabi::kNimbraGroupNameSize, '#');
+  kvabi::ScalingRecord scaling{};
+  kvabi::LimitsRecord limits{};
+  char message[128];
+  std::string text() const { return kvabi::message(message); }
+  std::string groupName(int group) const {
+    return std::string(groupNames.data() + (group - 1) * kvabi::kNimbraGroupNameSize);
+  }
+  std::string name(int k) const { return kvabi::fromFixed(species[k].Species, sizeof species[k].Species); }
+  std::string vegtype(int k) const { return kvabi::fromFixed(species[k].vegtype, sizeof species[k].vegtype); }
+};
+
+ReadResult readFile(const std::string& path) {
+  ReadResult r;
+  std::memset(r.message, '?', sizeof r.message);
+  INITNIMBRA(path.c_str(), &r.nSpecies, r.species.data(), &r.nGroups, r.groupNames.data(), &r.scaling, &r.limits,
+             r.message);
+  return r;
+}
+
+std::string writeFile(const std::string& path, const std::string& text, const ReadResult& from,
+                      const std::vector<std::int32_t>& selection) {
+  char message[128];
+  const std::int32_t n = static_cast<std::int32_t>(selection.size());
+  WRITENIMBRAFILE(path.c_str(), text.c_str(), &from.scaling, &from.limits, &n, from.species.data(),
+                  selection.data(), message);
+  return kvabi::message(message);
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class SpeciesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("nimbra_species_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The bundled file with its species lines replaced.
+  std::string withSpeciesLines(const std::string& name, int announced, const std::vector<std::string>& lines) {
+    auto header = linesOf(kSmallFile);
+    std::ofstream out(path(name));
+    out << header[0] << '\n' << header[1] << '\n' << header[2] << '\n';
+    out << announced << header[3].substr(4) << '\n' << header[4] << '\n';
+    for (const auto& l : lines) out << l << '\n';
+    return path(name);
+  }
+  fs::path dir_;
+};
+
+TEST_F(SpeciesFileTest, ReadsTheBundledFileSkippingTheUnsetConstant) {
+  const ReadResult r = readFile(kSmallFile);
+  EXPECT_EQ(r.text(), "") << r.text();
+  EXPECT_EQ(r.message[127], '\0');
+  EXPECT_EQ(r.message[0], ' ');
+  ASSERT_EQ(r.nSpecies, 5);  // six lines, one with Con -9999
+  EXPECT_EQ(r.species[0].SpecNr, 101);
+  EXPECT_EQ(r.species[3].SpecNr, 105);
+  EXPECT_EQ(r.name(3), "Carex pilulifera");  // quoted text with a blank is one item
+  EXPECT_EQ(r.vegtype(4), "Dry grassland");
+  EXPECT_DOUBLE_EQ(r.species[1].Con, 0.3562);
+  EXPECT_DOUBLE_EQ(r.species[1].QadT, -0.1170);
+  EXPECT_EQ(r.species[1].Npresent, 980);
+  EXPECT_FLOAT_EQ(r.limits.range[nimbra::kPrecip].upper, 2000.0f);
+  EXPECT_FLOAT_EQ(r.limits.range[nimbra::kTemp].lower, -2.0f);
+  EXPECT_FLOAT_EQ(r.scaling.mean[nimbra::kNDep], -2.6f);
+  EXPECT_FLOAT_EQ(r.scaling.stdDev[nimbra::kTemp], 2.8f);
+
+  // Groups 3, 7 and 12; the name of a group is the vegtype of its first stored
+  // species, and the skipped species of group 12 ("Woodland") names nothing.
+  EXPECT_EQ(r.nGroups, 3);
+  EXPECT_EQ(r.groupName(3), std::string("Grassland") + std::string(22, ' '));
+  EXPECT_EQ(r.groupName(7).substr(0, 9), "Heathland");
+  EXPECT_EQ(r.groupName(12).substr(0, 6), "Forest");
+  EXPECT_EQ(r.groupNames[0], '#');  // slots of groups not met stay as they were
+}
+
+TEST_F(SpeciesFileTest, CountMismatchIsRefusedWithNoSpecies) {
+  // An extra empty line after the last species counts as a species line.
+  auto lines = linesOf(kSmallFile);
+  std::ofstream(path("extra.dat")) << [&] {
+    std::ostringstream all;
+    for (const auto& l : lines) all << l << '\n';
+    all << '\n';
+    return all.str();
+  }();
+  const ReadResult r = readFile(path("extra.dat"));
+  EXPECT_EQ(r.text(), "xINITGRNDVEG: Wrong number of species given!");
+  EXPECT_EQ(r.nSpecies, 0);
+  EXPECT_EQ(r.nGroups, -1);  // not written
+}
+
+TEST_F(SpeciesFileTest, SpeciesLinesEdgeCases) {
+  const std::string head = "7,Grassland,3,Poa_annua,10,0.5";
+  const std::string coefficients = ",0.1,0.2,0.3,0.4,0.5,-0.1,-0.2,-0.3,-0.4,-0.5";
+  struct Case {
+    const char* what;
+    std::string line;
+    bool stored;
+    double con;
+  };
+  const Case cases[] = {
+      {"constant exactly -9990 is kept", head + ",-9990.0" + coefficients, true, -9990.0},
+      {"constant below -9990 is skipped", head + ",-9990.5" + coefficients, false, 0},
+      {"slash right after MeanDev leaves the constant unset", head + "/", false, 0},
+      {"slash after the constant keeps the species", head + ",1.5/", true, 1.5},
+      {"blanks and commas mixed as separators", "7 , Grassland  3,Poa_annua 10 0.5 2.0" + coefficients, true, 2.0},
+      {"two commas leave MeanDev unread", "7,Grassland,3,Poa_annua,10,,2.5" + coefficients, true, 2.5},
+      {"Fortran exponent letter d", head + ",2.5d-1" + coefficients, true, 0.25},
+      {"CR line end", head + ",1.25" + coefficients + "\r", true, 1.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = readFile(withSpeciesLines("one.dat", 1, {c.line}));
+    ASSERT_EQ(r.text(), "");
+    ASSERT_EQ(r.nSpecies, c.stored ? 1 : 0);
+    if (c.stored) {
+      EXPECT_DOUBLE_EQ(r.species[0].Con, c.con);
+      EXPECT_EQ(r.name(0), "Poa_annua");
+    } else {
+      EXPECT_EQ(r.nGroups, 0);
+    }
+  }
+}
+
+TEST_F(SpeciesFileTest, UnreadableInputIsReportedNotStored) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* expected;  // part of the message
+  };
+  const Case cases[] = {
+      {"missing file", path("nothing.dat"), "cannot open species file"},
+      {"letters for a coefficient",
+       withSpeciesLines("bad.dat", 1, {"7,Grassland,3,Poa,10,0.5,1.0,0.1,abc,0.3,0.4,0.5,-0.1,-0.2,-0.3,-0.4,-0.5"}),
+       "line 6"},
+      {"line ends before the last coefficient", withSpeciesLines("short.dat", 1, {"7,Grassland,3,Poa,10,0.5,1.0,0.1"}),
+       "line 6"},
+      {"group number 0", withSpeciesLines("g0.dat", 1, {"7,Grassland,0,Poa,10,0.5,1.0,0,0,0,0,0,0,0,0,0,0"}),
+       "group number 0"},
+      {"group number 41", withSpeciesLines("g41.dat", 1, {"7,Grassland,41,Poa,10,0.5,1.0,0,0,0,0,0,0,0,0,0,0"}),
+       "outside 1 to 40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = readFile(c.file);
+    EXPECT_EQ(r.text().substr(0, 1), "x");
+    EXPECT_NE(r.text().find(c.expected), std::string::npos) << r.text();
+    EXPECT_EQ(r.nSpecies, 0);
+  }
+}
+
+TEST_F(SpeciesFileTest, MoreSpeciesThanTheCallersArrayHoldsAreRefused) {
+  const std::string line = "7,Grassland,3,Poa,10,0.5,1.0,0,0,0,0,0,0,0,0,0,0";
+  std::vector<std::string> lines(kvabi::kNimbraMaxSpecies + 1, line);
+  lines.back() = "8,Grassland,3,Poa,10,0.5,-9999.0,0,0,0,0,0,0,0,0,0,0";  // skipped: 7000 stored fit
+  ReadResult r = readFile(withSpeciesLines("full.dat", kvabi::kNimbraMaxSpecies + 1, lines));
+  EXPECT_EQ(r.text(), "");
+  EXPECT_EQ(r.nSpecies, kvabi::kNimbraMaxSpecies);
+
+  lines.back() = line;
+  std::vector<SpeciesRecord> exact(kvabi::kNimbraMaxSpecies);  // exactly the documented capacity
+  std::int32_t n = -1, groups = -1;
+  std::vector<char> names(kvabi::kNimbraGroupSlots * kvabi::kNimbraGroupNameSize);
+  kvabi::ScalingRecord scaling;
+  kvabi::LimitsRecord limits;
+  char message[128];
+  const std::string tooMany = withSpeciesLines("over.dat", kvabi::kNimbraMaxSpecies + 1, lines);
+  INITNIMBRA(tooMany.c_str(), &n, exact.data(), &groups, names.data(), &scaling, &limits, message);
+  EXPECT_NE(kvabi::message(message).find("more than 7000 species"), std::string::npos) << kvabi::message(message);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(SpeciesFileTest, WrittenHeaderHasTheFixedLayout) {
+  const ReadResult r = readFile(kSmallFile);
+  std::vector<std::int32_t> selection(r.nSpecies, 0);
+  selection[1] = 1;
+  selection[3] = 3;  // only the lowest bit counts
+  selection[4] = 2;
+  ASSERT_EQ(writeFile(path("out.dat"), "Korvel+ Studio 1.0   ", r, selection), "");
+  const auto lines = linesOf(path("out.dat"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "! Extracted using Korvel+ Studio 1.0");
+  EXPECT_EQ(lines[1], "!");
+  EXPECT_EQ(lines[2].substr(0, 26), "   3.5000000,   8.5000000,");
+  EXPECT_EQ(lines[2].size(), 130u);
+  EXPECT_EQ(lines[2].back(), ',');
+  // Count in four columns, then the comma; 5.2 as single precision has more decimals than 5.2.
+  EXPECT_EQ(lines[3].substr(0, 17), "   2, 5.199999809");
+  EXPECT_EQ(lines[4], "!SpecNr,vegtype,veggrp,Species,Npresent,MeanDev,Con,LinpH,LinCN,LinNdep,"
+                      "eLinP,eLinT,QadpH,QadCN,QadNdep,QadP,QadT");
+  EXPECT_EQ(lines[5].size(), 1024u);
+  EXPECT_EQ(lines[5].rfind("102,Heathland,7,Calluna_vulgaris,980,0.7710,0.3562,-0.9830,", 0), 0u) << lines[5];
+  EXPECT_EQ(lines[6].substr(0, 34), "105,Forest,12,'Carex pilulifera',3");
+
+  ASSERT_EQ(writeFile(path("none.dat"), "", r, std::vector<std::int32_t>(r.nSpecies, 0)), "");
+  const auto empty = linesOf(path("none.dat"));
+  ASSERT_EQ(empty.size(), 5u);
+  EXPECT_EQ(empty[0], "! Extracted using ");
+  EXPECT_EQ(empty[3].substr(0, 5), "   0,");
+  EXPECT_EQ(readFile(path("none.dat")).nSpecies, 0);
+}
+
+TEST_F(SpeciesFileTest, WrittenFilesReadBackUnchanged) {
+  ReadResult r = readFile(kSmallFile);
+  // Texts that used to break the line apart, and coefficients with more than four decimals.
+  struct Text {
+    const char* vegtype;
+    const char* species;
+  };
+  const Text texts[] = {{"Wet heath", "Erica tetralix"},      {"Dunes, grey", "Carex arenaria/flacca"},
+                        {"O'Neill's mire", "Sphagnum 'rubellum'"}, {"", "Juncus \"squarrosus\" 'x'"},
+                        {"  lead blank", "tab\there"}};
+  for (std::size_t k = 0; k < std::size(texts); ++k) {
+    kvabi::toFixed(r.species[k].vegtype, sizeof r.species[k].vegtype, texts[k].vegtype);
+    kvabi::toFixed(r.species[k].Species, sizeof r.species[k].Species, texts[k].species);
+  }
+  r.species[0].LinpH = 1.23456;
+  r.species[1].QadT = -1.0 / 3.0;
+  r.species[2].Con = 12345.678901234;
+  r.species[3].MeanDev = 1.0e-9;
+  r.species[4].eLinP = -0.0;
+  r.limits.range[nimbra::kNDep].lower = 1.234567e-5f;   // does not fit seven decimals
+  r.limits.range[nimbra::kPrecip].upper = 12345.5f;     // does not fit the field
+  r.scaling.stdDev[nimbra::kCN] = 0.123456789f;
+  r.species[0].SpecNr = 123456789;                      // does not fit eight columns
+
+  ASSERT_EQ(writeFile(path("round.dat"), "round trip", r, std::vector<std::int32_t>(r.nSpecies, 1)), "");
+  const ReadResult back = readFile(path("round.dat"));
+  ASSERT_EQ(back.text(), "");
+  ASSERT_EQ(back.nSpecies, r.nSpecies);
+  EXPECT_EQ(0, std::memcmp(&back.limits, &r.limits, sizeof r.limits));
+  EXPECT_EQ(0, std::memcmp(&back.scaling, &r.scaling, sizeof r.scaling));
+  for (int k = 0; k < r.nSpecies; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(back.species[k].SpecNr, r.species[k].SpecNr);
+    EXPECT_EQ(back.species[k].veggrp, r.species[k].veggrp);
+    EXPECT_EQ(back.species[k].Npresent, r.species[k].Npresent);
+    const std::string vegtype = kvabi::fromFixed(r.species[k].vegtype, 32);
+    const std::string name = kvabi::fromFixed(r.species[k].Species, 64);
+    // Leading blanks are dropped as the writer always did; the rest survives.
+    EXPECT_EQ(back.vegtype(k), vegtype.substr(vegtype.find_first_not_of(' ') == std::string::npos
+                                                  ? vegtype.size()
+                                                  : vegtype.find_first_not_of(' ')));
+    EXPECT_EQ(back.name(k), name);
+    const double* a = &r.species[k].MeanDev;
+    const double* b = &back.species[k].MeanDev;
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(a[c], b[c]) << "coefficient " << c;
+  }
+}
+
+TEST_F(SpeciesFileTest, UnwritableFileIsReported) {
+  const ReadResult r = readFile(kSmallFile);
+  const std::string message = writeFile(path("no/such/dir/out.dat"), "x", r, {1});
+  EXPECT_EQ(message.substr(0, 1), "x");
+  EXPECT_NE(message.find("cannot create"), std::string::npos);
+}
+
+TEST(FreeFormatLine, QuotesAndSeparators) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> items;  // "<null>" for a field left unread
+  };
+  const Case cases[] = {
+      {"a,b c", {"a", "b", "c"}},
+      {"a , , c", {"a", "<null>", "c"}},
+      {"'x, y/z' \"it's\"", {"x, y/z", "it's"}},
+      {"'don''t',", {"don't"}},
+      {"a/b", {"a"}},
+      {",a", {"<null>", "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    nimbra::FreeFormatLine values(c.line);
+    for (const auto& expected : c.items) EXPECT_EQ(values.nextText().value_or("<null>"), expected);
+  }
+  for (const char* text : {"plain", "", "two words", "a,b", "a/b", "it's", "say \"hi\"", "both ' and \""}) {
+    nimbra::FreeFormatLine values(nimbra::quotedIfNeeded(text) + ",next");
+    EXPECT_EQ(values.nextText().value_or("<null>"), text);
+    EXPECT_EQ(values.nextText().value_or("<null>"), "next");
+  }
+}
+
+}  // namespace
