@@ -128,12 +128,14 @@ float FOLIVER(const float* x, const kvabi::ChemParRecord* chem);
 // second record). The first record is a ChemParRecord, the second an NProcRecord,
 // which korvelcore never reads.
 
-// ancTarget (44) - ANC(x): negative at x = 1e-6, positive at 10; the root is the
-// [H+] at which the solution's ANC equals the target.
+// ancTarget (44) - ANC(x), increasing in x: negative at x = 1e-6 and positive at 10 for
+// every target between ANC(10) and ANC(1e-6); the root is the [H+] at which the
+// solution's ANC equals the target.
 float CHBALKORVEL(float* x, void* chemParRecord, void* nprocRecord);
 
 // Calcareous solution: [Ca](x) - ANC(x) - chargeTerm (40), [Ca] from calcite equilibrium
-// (offset 32); negative at x = 1e-7, positive at 0.1.
+// (offset 32; needs khco3TimesPco2 > 0), increasing in x: negative at x = 1e-7 and
+// positive at 0.1 for soil CO2 pressures and charge terms of a few eq/m3.
 float FCARB(float* x, void* chemParRecord, void* nprocRecord);
 
 // Gaines-Thomas exchange at base saturation s = *x:
