@@ -1,0 +1,159 @@
+#include "birnel/observation_reference.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "flib/colref.h"
+#include "flib/items.h"
+#include "flib/numtext_read.h"
+#include "kvabi/fixed_text.h"
+#include "kvabi/message.h"
+
+namespace birnel {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Words separated by blanks or TABs.
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isSpace(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isSpace(text[i])) ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// All free-format items of the text as reals, or nothing when one is not a number.
+std::optional<std::vector<float>> numbersOnly(std::string_view text) {
+  std::vector<float> values;
+  for (const auto& item : flib::freeFormatItems(text)) {
+    if (!item) return std::nullopt;
+    const auto value = flib::parseReal(*item);
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+  }
+  if (values.empty()) return std::nullopt;
+  return values;
+}
+
+bool isMarkerKind(char c) { return c == 'x' || c == 'o' || c == 'n' || c == 't' || c == 'v'; }
+
+bool isRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// Item number (year = 1) of one column token: "\n" is value column n, "#n"
+// item n, anything else a header name looked up in the file.
+std::int32_t columnItem(const std::string& token, const std::string& fileName, std::string_view reference) {
+  const auto bad = [&](const std::string& why) {
+    kvabi::fail("observation reference " + std::string(reference) + ": " + why);
+  };
+  if (token[0] == '\\' || token[0] == '#') {
+    const auto number = flib::parseInteger(std::string_view(token).substr(1));
+    if (!number || *number < 0) bad("\"\\\" or \"#\" must be followed by a column number");
+    return token[0] == '\\' ? *number + 1 : *number;
+  }
+  if (!isRegularFile(fileName)) kvabi::fail("File  " + fileName + "  does not exist!");
+  const std::string header = flib::readHeader(fileName, '!');
+  const std::int32_t item = flib::itemNumber(header, token);
+  if (item == 0) kvabi::fail("Column with name  " + token + "  not found in  " + fileName);
+  return item;
+}
+
+}  // namespace
+
+bool isBlankReference(std::string_view text) { return trim(text).empty(); }
+
+ObservationReference parseObservationReference(std::string_view text, const std::string& directory) {
+  const std::string_view reference = trim(text);
+  if (reference.empty()) kvabi::fail("empty observation reference");
+  ObservationReference ref;
+
+  const std::size_t semicolon = reference.find(';');
+  if (semicolon == std::string_view::npos) {
+    if (const auto numbers = numbersOnly(reference)) {
+      if (numbers->size() < 2)
+        kvabi::fail("observation reference " + std::string(reference) + ": a year and a value are needed");
+      ref.isInline = true;
+      ref.inlineYear = (*numbers)[0];
+      ref.inlineValue = (*numbers)[1];
+      ref.inlineSd = numbers->size() > 2 ? (*numbers)[2] : 0.0f;
+      return ref;
+    }
+  }
+
+  std::string filePart(trim(reference.substr(0, semicolon)));
+  const std::string_view columnPart =
+      semicolon == std::string_view::npos ? std::string_view() : trim(reference.substr(semicolon + 1));
+  if (filePart.empty()) kvabi::fail("observation reference " + std::string(reference) + ": no file name");
+
+  ref.fileName = directory.empty() ? filePart : flib::withDirectory(directory, filePart);
+  // "file/x": a marker kind, unless the whole text names an existing file.
+  const std::size_t n = filePart.size();
+  if (n >= 3 && filePart[n - 2] == '/' && isMarkerKind(filePart[n - 1]) && !isRegularFile(ref.fileName)) {
+    ref.kind = filePart[n - 1];
+    filePart.resize(n - 2);
+    ref.fileName = directory.empty() ? filePart : flib::withDirectory(directory, filePart);
+  }
+
+  std::string_view columns = columnPart;
+  if (const std::size_t star = columns.find('*'); star != std::string_view::npos) {
+    const auto factor = flib::parseReal(trim(columns.substr(0, star)));
+    if (!factor) kvabi::fail("observation reference " + std::string(reference) + ": cannot read the factor");
+    ref.scale = *factor;
+    columns = trim(columns.substr(star + 1));
+  }
+  const std::vector<std::string> tokens = words(columns);
+  if (tokens.size() > 2)
+    kvabi::fail("observation reference " + std::string(reference) + ": at most a value and a deviation column");
+  if (!tokens.empty()) ref.valueItem = std::max<std::int32_t>(2, columnItem(tokens[0], ref.fileName, reference));
+  if (tokens.size() > 1) ref.sdItem = columnItem(tokens[1], ref.fileName, reference);
+  if (ref.sdItem < 2) ref.sdItem = 0;
+  return ref;
+}
+
+void fillObsDefRecord(const ObservationReference& ref, std::string_view referenceText, std::string_view variable,
+                      kvabi::ObsDefRecord& record) {
+  record.inUse = 1;
+  kvabi::toFixed(record.fileName, sizeof record.fileName,
+                 ref.isInline ? std::string_view(kvabi::kInlineObservationTag) : std::string_view(ref.fileName));
+  kvabi::toFixed(record.reference, sizeof record.reference, trim(referenceText));
+  record.kind = ref.kind;
+  record.valueItem = ref.valueItem;
+  record.sdItem = ref.sdItem;
+  kvabi::toFixed(record.variable, sizeof record.variable, variable);
+  record.scale = ref.scale;
+  record.inlineYear = ref.inlineYear;
+  record.inlineValue = ref.inlineValue;
+  record.inlineSd = ref.inlineSd;
+}
+
+ObservationReference referenceOfRecord(const kvabi::ObsDefRecord& record) {
+  ObservationReference ref;
+  const std::string fileName = kvabi::fromFixed(record.fileName, sizeof record.fileName);
+  ref.isInline = fileName.rfind(kvabi::kInlineObservationTag, 0) == 0;
+  if (!ref.isInline) ref.fileName = fileName;
+  ref.kind = record.kind;
+  ref.valueItem = record.valueItem;
+  ref.sdItem = record.sdItem < 2 ? 0 : record.sdItem;
+  ref.scale = record.scale;
+  ref.inlineYear = record.inlineYear;
+  ref.inlineValue = record.inlineValue;
+  ref.inlineSd = record.inlineSd;
+  return ref;
+}
+
+}  // namespace birnel
