@@ -1,0 +1,199 @@
+// The C edge of libMorvix.so: each routine views its pointer arguments as typed
+// values, calls the C++ core and writes results and the message back.
+#include <algorithm>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "birnel/observation_reference.h"
+#include "flib/colref.h"
+#include "flib/ion.h"
+#include "kvabi/fixed_text.h"
+#include "kvabi/message.h"
+#include "kvabi/morvix.h"
+#include "morvix/model_index.h"
+#include "morvix/nice_interval.h"
+#include "morvix/observations.h"
+#include "morvix/output_file.h"
+#include "morvix/plot.h"
+#include "morvix/series.h"
+
+namespace {
+
+// MONWRITE has no message argument: its failure is reported by the next MONPLOT.
+std::string pendingWriteFailure;
+
+constexpr std::size_t kReferenceLength = 256;
+constexpr std::int32_t kMaxTableEntries = 200;  // rows of the front end's results and table
+
+std::span<const std::int32_t> selected(const int32_t* nSelected, const int32_t* variables) {
+  const std::int32_t n = std::clamp(*nSelected, 0, kvabi::kMonitorMaxVariables);
+  return {variables, static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+// Only these routines are visible; the version script lists the same names.
+#pragma GCC visibility push(default)
+extern "C" {
+
+void GETVEC(const char* reference, const int32_t* firstYear, const int32_t* lastYear, const int32_t* fromYear,
+            const int32_t* toYear, const int32_t* nval, const float* missingValue, float* series, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  kvabi::guard(errmsg, [&] {
+    if (*lastYear < *firstYear) kvabi::fail("GETVEC: last year held is before the first");
+    const morvix::SeriesRequest request{*firstYear, *lastYear, *fromYear, *toYear, *nval, *missingValue};
+    morvix::readSeries(kvabi::fromCString(reference, kReferenceLength), request,
+                       std::span<float>(series, static_cast<std::size_t>(*lastYear - *firstYear + 1)));
+  });
+}
+
+void FREADOBS(const char* reference, int32_t* count, int32_t* years, float* values, float* sds, char* kind,
+              int32_t* valueItem, int32_t* sdItem, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  *count = 0;
+  kvabi::guard(errmsg, [&] {
+    const std::string text = kvabi::fromCString(reference, kReferenceLength);
+    if (birnel::isBlankReference(text)) return;
+    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
+    *kind = ref.kind;
+    *valueItem = ref.valueItem;
+    *sdItem = ref.sdItem;
+    const morvix::ObservationSet set = morvix::readObservations(ref, kvabi::kMaxObservations);
+    for (const morvix::Observation& o : set.observations) {
+      years[*count] = o.year;
+      values[*count] = o.value;
+      sds[*count] = o.sd;
+      ++*count;
+    }
+    if (!set.message.empty()) throw kvabi::Failure(set.message);
+  });
+}
+
+void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record) {
+  const std::string text = kvabi::fromCString(reference, kReferenceLength);
+  if (birnel::isBlankReference(text)) {
+    record->found = 0;
+    return;
+  }
+  if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
+    flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
+    return;
+  }
+  record->found = 1;
+  try {
+    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
+    kvabi::toFixed(record->fileName, sizeof record->fileName, ref.fileName);
+    record->kind = ref.kind;
+    record->column = ref.valueItem;
+    record->column2 = ref.sdItem;
+    record->factor = ref.scale;
+  } catch (...) {
+    // A reference whose columns cannot be understood still names its file.
+    const std::string file = text.substr(0, text.find(';'));
+    kvabi::toFixed(record->fileName, sizeof record->fileName, file.substr(file.find_first_not_of(" \t")));
+  }
+}
+
+void GETNICEINT(const float* lower, const float* upper, float* niceLower, float* niceUpper) {
+  const morvix::Interval interval = morvix::niceInterval(*lower, *upper);
+  *niceLower = interval.lower;
+  *niceUpper = interval.upper;
+}
+
+float EFROMLOG(const int32_t* option, const float* lgK, const int32_t* z1, const int32_t* z2, const int32_t* n) {
+  return flib::exchangeConstant(*option, *lgK, *z1, *z2, *n);
+}
+
+float LOGFROME(const int32_t* option, const float* k, const int32_t* z1, const int32_t* z2, const int32_t* n) {
+  return flib::exchangeConstantLog(*option, *k, *z1, *z2, *n);
+}
+
+void MONWRITE(const kvabi::MonitorFileRecord* outputFile, const char* siteInfo, const kvabi::VarInfoRecord* varTable,
+              const int32_t* nSelected, const int32_t* variables, const int32_t* firstYear, const int32_t* lastYear,
+              const int32_t* /*firstSimYear*/, const int32_t* /*lastSimYearPlus1*/, const int32_t* nYears,
+              const float* times, const float* results) {
+  pendingWriteFailure.clear();
+  if (outputFile->used != 1) return;
+  char message[kvabi::kMessageSize];
+  kvabi::clearMessage(message);
+  kvabi::guard(message, [&] {
+    morvix::OutputFileSpec spec;
+    spec.fileName = kvabi::fromCString(outputFile->fileName, sizeof outputFile->fileName);
+    spec.title = kvabi::fromCString(siteInfo, kvabi::kMessageSize);
+    spec.header = outputFile->headerCode != 'p';
+    spec.numberFormat = kvabi::fromCString(outputFile->numberFormat, sizeof outputFile->numberFormat);
+    const std::int32_t rowLength = *lastYear - *firstYear + 1;
+    const std::int32_t n = std::clamp(*nYears, 0, std::max(rowLength, 0));
+    morvix::writeModelOutput(spec, std::span<const kvabi::VarInfoRecord>(varTable, kMaxTableEntries),
+                             selected(nSelected, variables), std::span<const float>(times, static_cast<std::size_t>(n)),
+                             morvix::ResultsView{results, rowLength});
+  });
+  if (message[0] != ' ' && message[0] != '\0') pendingWriteFailure = kvabi::message(message);
+}
+
+void MONPLOT(const kvabi::MonitorSettings* settings, const char* siteInfo, const int32_t* nOutVars,
+             const int32_t* nSelected, const int32_t* variables, const int32_t* /*one6*/, const int32_t* /*one7*/,
+             const int32_t* integrate, const int32_t* displayPos, const kvabi::VarInfoRecord* varTable,
+             const char* /*block2*/, const float* /*constant125*/, const char* title, const int32_t* /*constant0*/,
+             const float* lineThickness, const int32_t* rgb, const int32_t* /*resultRows*/,
+             const int32_t* integrationYears, const int32_t* /*statistic*/, const float* markerYear,
+             const int32_t* /*zero21*/, const int32_t* firstYear, const int32_t* lastYear,
+             const int32_t* firstSimYear, const int32_t* yearsSkipped, const int32_t* /*one26*/,
+             const int32_t* nYears, const float* times, const float* results,
+             const kvabi::MonitorFileRecord* comparisonFiles, const kvabi::ObsDefRecord* obsDefs, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  const std::string writeFailure = std::exchange(pendingWriteFailure, std::string());
+  kvabi::guard(errmsg, [&] {
+    const std::string psFile = kvabi::fromCString(settings->psFileName, sizeof settings->psFileName);
+    if (psFile.empty()) return;
+    morvix::PlotRequest r;
+    r.fileName = psFile;
+    const std::string plotTitle = kvabi::fromCString(title, sizeof settings->plotTitle);
+    r.title = plotTitle.empty() ? kvabi::fromCString(siteInfo, kvabi::kMessageSize) : plotTitle;
+    const std::span<const std::int32_t> vars = selected(nSelected, variables);
+    for (std::size_t i = 0; i < vars.size(); ++i) r.lines.push_back({vars[i], displayPos[i], integrate[i] == 1});
+    r.varTable = std::span<const kvabi::VarInfoRecord>(varTable, static_cast<std::size_t>(
+                                                                     std::clamp(*nOutVars, 0, kMaxTableEntries)));
+    const std::int32_t rowLength = *lastYear - *firstYear + 1;
+    const std::int32_t n = std::clamp(*nYears, 0, std::max(rowLength, 0));
+    r.firstSimYear = *firstSimYear;
+    r.times = std::span<const float>(times, static_cast<std::size_t>(n));
+    r.results = morvix::ResultsView{results, rowLength};
+    r.begin = settings->plotBegin;
+    r.end = settings->plotEnd;
+    if (!(r.end > r.begin)) {
+      r.begin = static_cast<float>(*firstSimYear);
+      r.end = static_cast<float>(*firstSimYear + n - 1);
+    }
+    r.end += 1.0f;  // the last year is drawn at its middle
+    r.yearsSkipped = *yearsSkipped;
+    r.integrationYears = *integrationYears;
+    r.markerYear = *markerYear;
+    std::copy(lineThickness, lineThickness + kvabi::kMonitorLines, r.lineThickness);
+    std::copy(rgb, rgb + 3 * kvabi::kMonitorLines, r.rgb);
+    for (int i = 0; i < kvabi::kMonitorFiles - 1; ++i)
+      if (comparisonFiles[i].used == 1)
+        r.comparisonFiles.push_back(
+            kvabi::fromCString(comparisonFiles[i].fileName, sizeof comparisonFiles[i].fileName));
+    if (obsDefs) r.obsDefs = std::span<const kvabi::ObsDefRecord>(obsDefs, kvabi::kObsDefCount);
+    morvix::writePostScriptPlot(r);
+  });
+  if (!writeFailure.empty()) kvabi::setMessage(errmsg, writeFailure);
+}
+
+int32_t F_MDX(const char* model, const char* name, char* errmsg64) {
+  kvabi::clearMessage(errmsg64, kvabi::kFmdxMessageSize);
+  std::int32_t index = 0;
+  kvabi::guard(
+      errmsg64,
+      [&] {
+        index = morvix::modelVariableIndex(kvabi::fromCString(model, kReferenceLength),
+                                           kvabi::fromCString(name, kReferenceLength));
+      },
+      kvabi::kFmdxMessageSize);
+  return index;
+}
+
+}  // extern "C"
+#pragma GCC visibility pop

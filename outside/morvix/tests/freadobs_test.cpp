@@ -1,0 +1,130 @@
+// Observations through FREADOBS: the example site's files, inline observations,
+// missing files and files beyond the callers' 800 places.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "kvabi/dynamic_library.h"
+#include "kvabi/morvix.h"
+
+namespace {
+
+const std::string kObs = std::string(KV_EXAMPLES_DIR) + "/obs/";
+
+struct Read {
+  int32_t count = -1;
+  std::vector<int32_t> years = std::vector<int32_t>(kvabi::kMaxObservations + 8, -7);
+  std::vector<float> values = std::vector<float>(kvabi::kMaxObservations + 8, -7.0f);
+  std::vector<float> sds = std::vector<float>(kvabi::kMaxObservations + 8, -7.0f);
+  char kind = '?';
+  int32_t valueItem = 0, sdItem = 0;
+  char message[128];
+};
+
+class FreadobsTest : public ::testing::Test {
+ protected:
+  kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
+  kvabi::FREADOBS_fn* freadobs = nullptr;
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "morvix_freadobs_test";
+  void SetUp() override {
+    ASSERT_TRUE(library.isLoaded()) << library.error();
+    freadobs = library.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+    std::filesystem::create_directories(scratch);
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+  Read read(const std::string& reference) {
+    Read r;
+    freadobs(reference.c_str(), &r.count, r.years.data(), r.values.data(), r.sds.data(), &r.kind, &r.valueItem,
+             &r.sdItem, r.message);
+    return r;
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(scratch / name, std::ios::binary) << text;
+    return (scratch / name).string();
+  }
+};
+
+TEST_F(FreadobsTest, ExampleFilesAndInlineObservations) {
+  struct Case { std::string ref; int count; int firstYear; float firstValue, firstSd; char kind; };
+  const Case cases[] = {
+      {kObs + "bsat.obs;\\1 \\2", 4, 1987, 0.140f, 0.030f, 'o'},
+      {kObs + "ph.obs/x;\\1 \\2", 10, 1988, 4.02f, 0.15f, 'x'},  // -999 year and blank line skipped
+      {kObs + "cn.obs;#2 #3", 4, 1987, 24.8f, 1.5f, 'o'},
+      {kObs + "cn.obs;\\1", 4, 1987, 24.8f, 0.0f, 'o'},
+      {kObs + "cn.obs;0.5*\\1 \\2", 4, 1987, 12.4f, 0.75f, 'o'},
+      {"1995   23.500", 1, 1995, 23.5f, 0.0f, 'o'},
+      {"2001     0.45 0.05", 1, 2001, 0.45f, 0.05f, 'o'},
+  };
+  for (const Case& c : cases) {
+    const Read r = read(c.ref);
+    EXPECT_EQ(r.message[0], ' ') << c.ref << ": " << r.message;
+    ASSERT_EQ(r.count, c.count) << c.ref;
+    EXPECT_EQ(r.years[0], c.firstYear) << c.ref;
+    EXPECT_FLOAT_EQ(r.values[0], c.firstValue) << c.ref;
+    EXPECT_FLOAT_EQ(r.sds[0], c.firstSd) << c.ref;
+    EXPECT_EQ(r.kind, c.kind) << c.ref;
+  }
+  const Read ph = read(kObs + "ph.obs/x;\\1 \\2");
+  EXPECT_EQ(ph.years[4], 2003);  // 2001 has no valid value
+  EXPECT_EQ(ph.years[9], 2018);
+}
+
+TEST_F(FreadobsTest, EmptyAndMissingFiles) {
+  const Read empty = read(write("empty.obs", "!Year  Value  Sd\n\n! nothing measured yet\n") + ";\\1 \\2");
+  EXPECT_EQ(empty.count, 0);
+  EXPECT_EQ(empty.message[0], ' ');
+
+  const Read blank = read("   ");
+  EXPECT_EQ(blank.count, 0);
+  EXPECT_EQ(blank.message[0], ' ');
+
+  const Read missing = read((scratch / "none.obs").string() + ";\\1 \\2");
+  EXPECT_EQ(missing.count, 0);
+  EXPECT_EQ(missing.message[0], 'x');
+  EXPECT_NE(std::string(missing.message).find("none.obs"), std::string::npos);
+
+  const Read shortLine = read(write("short.obs", "1990 0.5 0.1\n1991 0.6\n") + ";\\1 \\2");
+  EXPECT_EQ(shortLine.message[0], 'x');
+  EXPECT_EQ(shortLine.count, 1);
+}
+
+TEST_F(FreadobsTest, NeverWritesPastTheCallersArrays) {
+  std::string text = "!Year Value\n";
+  for (int i = 0; i < 900; ++i) text += std::to_string(1100 + i) + " " + std::to_string(i) + "\n";
+  const Read r = read(write("long.obs", text) + ";\\1");
+  EXPECT_EQ(r.count, kvabi::kMaxObservations);
+  EXPECT_EQ(r.message[0], 'x');
+  EXPECT_EQ(r.years[kvabi::kMaxObservations - 1], 1100 + kvabi::kMaxObservations - 1);
+  for (int i = kvabi::kMaxObservations; i < kvabi::kMaxObservations + 8; ++i) {
+    EXPECT_EQ(r.years[i], -7);
+    EXPECT_EQ(r.values[i], -7.0f);
+    EXPECT_EQ(r.sds[i], -7.0f);
+  }
+  std::string exactly = "!Year Value\n";
+  for (int i = 0; i < kvabi::kMaxObservations; ++i) exactly += std::to_string(1100 + i) + " 1\n";
+  const Read full = read(write("full.obs", exactly) + ";\\1");
+  EXPECT_EQ(full.count, kvabi::kMaxObservations);
+  EXPECT_EQ(full.message[0], ' ');
+}
+
+TEST_F(FreadobsTest, ColumnSplitterKeepsTheFileName) {
+  auto* getscaficol = library.symbol<kvabi::GETSCAFICOL_fn>("GETSCAFICOL");
+  struct Case { const char* ref; const char* file; int column; };
+  const Case cases[] = {{"/data/obs/ph.obs/x;\\1 \\2", "/data/obs/ph.obs", 2},
+                        {"/data/bsat.obs;\\1 \\2", "/data/bsat.obs", 2},
+                        {"/data/bsat.obs;\\a", "/data/bsat.obs", 1},  // columns not understood: the file still
+                        {"2*/data/obs.txt#3 4/m", "/data/obs.txt", 3}};
+  for (const Case& c : cases) {
+    kvabi::ColumnRefRecord record{};
+    record.column = 1;
+    getscaficol(c.ref, &record);
+    EXPECT_EQ(record.found, 1) << c.ref;
+    EXPECT_EQ(std::string(record.fileName, 256).substr(0, std::string(c.file).size() + 1), std::string(c.file) + " ")
+        << c.ref;
+    EXPECT_EQ(record.column, c.column) << c.ref;
+  }
+}
+
+}  // namespace

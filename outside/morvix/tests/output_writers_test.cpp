@@ -1,0 +1,202 @@
+// The model output file and the plot file through MONWRITE and MONPLOT, as the
+// program's output writer calls them after a run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "kvabi/dynamic_library.h"
+#include "kvabi/fixed_text.h"
+#include "kvabi/message.h"
+#include "kvabi/morvix.h"
+
+namespace {
+
+constexpr int32_t kFirstYear = 0, kLastYear = 5000, kRowLength = 5001, kRows = 200;
+
+// Reads a model output file back the way the program's comparison-file reader
+// does: title, lines up to "!count", column names split at commas (from the
+// third on), rows split at blanks (running number, year, values).
+struct ReadBack {
+  std::vector<std::string> names;
+  std::vector<double> years;
+  std::vector<std::vector<double>> rows;
+};
+ReadBack readBack(const std::string& file) {
+  ReadBack out;
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && line.rfind("!count", 0) != 0) {
+  }
+  std::stringstream header(line);
+  std::string item;
+  for (int i = 0; std::getline(header, item, ','); ++i)
+    if (i >= 2) out.names.push_back(item);
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '!') continue;
+    std::istringstream row(line);
+    std::string word;
+    std::vector<double> items;
+    while (row >> word) items.push_back(std::strtod(word.c_str(), nullptr));
+    out.years.push_back(items.at(1));
+    out.rows.emplace_back(items.begin() + 2, items.end());
+  }
+  return out;
+}
+
+class OutputWriters : public ::testing::Test {
+ protected:
+  kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
+  kvabi::MONWRITE_fn* monwrite = nullptr;
+  kvabi::MONPLOT_fn* monplot = nullptr;
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "morvix_output_writers_test";
+  std::vector<kvabi::VarInfoRecord> table = std::vector<kvabi::VarInfoRecord>(kRows);
+  std::vector<float> results = std::vector<float>(std::size_t(kRows) * kRowLength, 0.0f);
+  std::unique_ptr<kvabi::MonitorSettings> settings = std::make_unique<kvabi::MonitorSettings>();
+  std::vector<kvabi::ObsDefRecord> obsDefs = std::vector<kvabi::ObsDefRecord>(kvabi::kObsDefCount);
+  int32_t firstSim = 1990, lastSim = 1999, nYears = 10, lastSimPlus1 = 2000, nOutVars = 5;
+  std::vector<float> times;
+
+  void SetUp() override {
+    ASSERT_TRUE(library.isLoaded()) << library.error();
+    monwrite = library.symbol<kvabi::MONWRITE_fn>("MONWRITE");
+    monplot = library.symbol<kvabi::MONPLOT_fn>("MONPLOT");
+    std::filesystem::create_directories(scratch);
+    const char* names[] = {"ps", "Temp", "bsat", "pH", "CNrat"};
+    for (int i = 0; i < 5; ++i) {
+      std::memset(&table[std::size_t(i)], ' ', sizeof(kvabi::VarInfoRecord));
+      kvabi::toCString(table[std::size_t(i)].name, 8, names[i]);
+      kvabi::toCString(table[std::size_t(i)].description, 64, std::string("description of ") + names[i]);
+      table[std::size_t(i)].axisMin = 0;
+      table[std::size_t(i)].axisMax = 10;
+      table[std::size_t(i)].intervals = 5;
+    }
+    // A made-up result matrix: awkward values that a short format would round.
+    for (int v = 1; v <= 5; ++v)
+      for (int k = 0; k < nYears; ++k)
+        results[std::size_t(v - 1) * kRowLength + std::size_t(k)] =
+            static_cast<float>(v) / 3.0f + static_cast<float>(k) * 1.0e-3f + (v == 4 ? -1.0e7f : 0.0f) +
+            (v == 5 ? 1.234567e-9f : 0.0f);
+    for (int k = 0; k < nYears; ++k) times.push_back(static_cast<float>(firstSim + k) + 0.5f);
+    settings->files[0].used = 1;
+    std::memset(settings->files[0].numberFormat, ' ', 64);
+    settings->files[0].headerCode = ' ';
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+
+  void write(const std::string& file, std::vector<int32_t> vars) {
+    kvabi::toCString(settings->files[0].fileName, 256, file);
+    const int32_t n = static_cast<int32_t>(vars.size());
+    monwrite(&settings->files[0], "Test site", table.data(), &n, vars.data(), &kFirstYear, &kLastYear, &firstSim,
+             &lastSimPlus1, &nYears, times.data(), results.data());
+  }
+  std::string plot(const std::string& psFile) {
+    kvabi::toCString(settings->psFileName, 128, psFile);
+    char message[128];
+    const int32_t one = 1, zero = 0, skipped = 0;
+    const float c125 = 1.25f;
+    monplot(settings.get(), "Test site", &nOutVars, &settings->nSelected, settings->variables, &one, &one,
+            settings->integrate, settings->displayPos, table.data(), reinterpret_cast<const char*>(&settings->reserved0),
+            &c125, settings->plotTitle, &zero, settings->lineThickness, settings->rgb, &kRows,
+            &settings->integrationYears, &settings->statistic, &settings->markerYear, &zero, &kFirstYear, &kLastYear,
+            &firstSim, &skipped, &one, &nYears, times.data(), results.data(), &settings->files[1], obsDefs.data(),
+            message);
+    return kvabi::message(message);
+  }
+};
+
+TEST_F(OutputWriters, ModelOutputFileReadsBackExactly) {
+  const std::string file = (scratch / "run.out").string();
+  write(file, {3, 1, 5, 4});
+  const ReadBack back = readBack(file);
+  ASSERT_EQ(back.names, (std::vector<std::string>{"bsat", "ps", "CNrat", "pH"}));
+  ASSERT_EQ(back.rows.size(), std::size_t(nYears));
+  for (int k = 0; k < nYears; ++k) {
+    EXPECT_EQ(back.years[std::size_t(k)], times[std::size_t(k)]);
+    const int vars[] = {3, 1, 5, 4};
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(static_cast<float>(back.rows[std::size_t(k)][std::size_t(j)]),
+                results[std::size_t(vars[j] - 1) * kRowLength + std::size_t(k)])
+          << "year " << k << " column " << j;
+  }
+  EXPECT_EQ(plot(""), "");  // the write succeeded: nothing to report
+}
+
+TEST_F(OutputWriters, HeaderCodeAndNumberFormat) {
+  const std::string file = (scratch / "plain.out").string();
+  settings->files[0].headerCode = 'p';
+  kvabi::toCString(settings->files[0].numberFormat, 64, "F10.4");
+  write(file, {2});
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.find('!'), std::string::npos);  // no header lines at all
+  std::istringstream row(first);
+  double count = 0, year = 0;
+  std::string value;
+  row >> count >> year >> value;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(year, 1990.5);
+  EXPECT_EQ(value, "0.6667");
+}
+
+TEST_F(OutputWriters, WriteFailureIsReportedByThePlotWriter) {
+  write((scratch / "no_such_dir" / "run.out").string(), {1});
+  const std::string message = plot("");
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(message[0], 'x');
+  EXPECT_NE(message.find("run.out"), std::string::npos);
+  EXPECT_EQ(plot(""), "");  // reported once
+
+  kvabi::toCString(settings->files[0].numberFormat, 64, "Q7");
+  write((scratch / "bad_format.out").string(), {1});
+  EXPECT_EQ(plot("")[0], 'x');
+
+  settings->files[0].used = 0;  // a load-tab run writes nothing
+  write((scratch / "unused.out").string(), {1});
+  EXPECT_FALSE(std::filesystem::exists(scratch / "unused.out"));
+}
+
+TEST_F(OutputWriters, PlotFileIsPostScriptWithComparisonsAndObservations) {
+  const std::string compFile = (scratch / "previous.out").string();
+  write(compFile, {3, 4});
+  settings->files[1].used = 1;
+  kvabi::toCString(settings->files[1].fileName, 256, compFile);
+  settings->nSelected = 3;
+  settings->variables[0] = 3;
+  settings->variables[1] = 4;
+  settings->variables[2] = 1;
+  settings->displayPos[0] = 1;
+  settings->displayPos[1] = 2;
+  settings->displayPos[2] = 2;
+  for (int i = 0; i < 9; ++i) settings->lineThickness[i] = 1.0f;
+  settings->markerYear = 1995.0f;
+  obsDefs[2].inUse = 1;
+  kvabi::toFixed(obsDefs[2].fileName, 256, "1obsonly");
+  obsDefs[2].scale = 1.0f;
+  obsDefs[2].inlineYear = 1995;
+  obsDefs[2].inlineValue = 0.5f;
+  obsDefs[2].inlineSd = 0.1f;
+
+  const std::string ps = (scratch / "run.ps").string();
+  EXPECT_EQ(plot(ps), "");
+  std::ifstream in(ps);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().rfind("%!PS", 0), 0u);
+  EXPECT_NE(text.str().find("showpage"), std::string::npos);
+  EXPECT_NE(text.str().find("(description of bsat)"), std::string::npos);
+  EXPECT_NE(text.str().find("arc stroke"), std::string::npos);  // the observation
+
+  const std::string message = plot((scratch / "missing_dir" / "run.ps").string());
+  EXPECT_EQ(message.rfind("x", 0), 0u);
+}
+
+}  // namespace
