@@ -1,0 +1,121 @@
+// The soil model object with the real libraries on a copy of the example site:
+// a run, its output file read back as a comparison file, the load function,
+// exceedance and equivalent criteria of the last simulated year.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "fetools/comparison_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RealSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
+    dir_ = fs::temp_directory_path() / ("femodel_real_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
+
+    for (auto* lib : {&korvelp_, &birnel_, &morvix_}) ASSERT_TRUE(lib->isLoaded()) << lib->error();
+    list_ = std::make_unique<CModParamList>(&morvix_);
+    model_ = std::make_unique<CKorvelp>(korvelp_, birnel_, morvix_, list_.get(), false);
+    model_->DataDir = dir_.string() + "/";
+    std::string bal, title;
+    list_->ReadDataFile((dir_ / "spruce_podzol.inp").string(), model_->NOutVars, model_->OutVarNames(), bal, title);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  kvabi::DynamicLibrary korvelp_{"libkorvelp.so", KV_BIN_DIR};
+  kvabi::DynamicLibrary birnel_{"libBirnel.so", KV_BIN_DIR};
+  kvabi::DynamicLibrary morvix_{"libMorvix.so", KV_BIN_DIR};
+  std::unique_ptr<CModParamList> list_;
+  std::unique_ptr<CKorvelp> model_;
+  fs::path dir_;
+};
+
+TEST_F(RealSiteTest, RunFillsFiniteResultsAndTheOutputFileReadsBack) {
+  EXPECT_EQ(model_->NOutVars, 51);
+  ASSERT_TRUE(model_->Run());
+  ASSERT_LT(model_->FirstSimYear, model_->LastSimYear);
+  for (int row = 0; row < model_->NOutVars; ++row)
+    for (int y = model_->FirstSimYear; y <= model_->LastSimYear; ++y)
+      ASSERT_TRUE(std::isfinite(model_->ResultAt(row, y))) << model_->OutVarNames()[row] << " " << y;
+  for (int y : {model_->FirstSimYear, model_->LastSimYear})
+    EXPECT_TRUE(std::isfinite(model_->NetBcInput[static_cast<std::size_t>(y)])) << y;
+
+  const int bsat = model_->IndexOfOutput("bsat");
+  const int pH = model_->IndexOfOutput("pH");
+  const int cAl = model_->IndexOfOutput("cAl");
+  ASSERT_TRUE(bsat >= 0 && pH >= 0 && cAl >= 0);
+  kvabi::MonitorSettings settings{};
+  settings.files[0].used = 1;
+  std::memset(settings.files[0].numberFormat, ' ', sizeof settings.files[0].numberFormat);
+  settings.files[0].headerCode = ' ';
+  const std::string outFile = (dir_ / "run.out").string();
+  std::strcpy(settings.files[0].fileName, outFile.c_str());
+  settings.nSelected = 3;
+  settings.variables[0] = bsat + 1;
+  settings.variables[1] = pH + 1;
+  settings.variables[2] = cAl + 1;
+  settings.displayPos[0] = 1;
+  settings.displayPos[1] = 2;
+  settings.displayPos[2] = 3;
+  settings.resultRows = CMOD::kMaxOutputs;
+  settings.markerYear = -99999.f;
+  model_->WriteMonitor(settings);
+
+  auto data = std::make_unique<ComparisonData>();
+  ASSERT_TRUE(ReadComparisonFile(model_->OutVarNames(), outFile, *data));
+  ASSERT_EQ(data->NCols, 3);
+  EXPECT_EQ(data->ColVar[0], bsat);
+  ASSERT_EQ(data->NRows, model_->LastSimYear - model_->FirstSimYear + 1);
+  for (int row = 0; row < data->NRows; ++row) {
+    const int year = model_->FirstSimYear + row;
+    EXPECT_FLOAT_EQ(data->Years[row], static_cast<float>(year) + 0.5f);
+    for (int v : {bsat, pH, cAl}) {
+      const double expected = model_->ResultAt(v, year);
+      EXPECT_NEAR(data->Values[row][v], expected, 1e-4 * std::max(1.0, std::fabs(expected))) << v << " " << year;
+    }
+  }
+}
+
+TEST_F(RealSiteTest, LoadFunctionExceedanceAndEquivalentCriteriaOfTheLastYear) {
+  model_->LimitS = 1.f;  // eq/m2/yr, the options' defaults
+  model_->LimitN = 1.f;
+  float criticalAlBc = 1.f;
+  model_->CompLoadFunction(0, 1, criticalAlBc, 0.f);
+  EXPECT_EQ(model_->NLoadFnNodes, 30);
+  float largest = 0.f;
+  for (const auto& row : model_->LoadFnGrid)
+    for (float value : row) {
+      ASSERT_TRUE(std::isfinite(value));
+      largest = std::max(largest, value);
+    }
+  EXPECT_GT(largest, 0.f);
+  EXPECT_NEAR(model_->LoadFnGrid[1][1], 1e4f * model_->LoadFnValues[0], 1e-2);  // eq/ha/yr
+  EXPECT_NEAR(largest, std::max(1e4f * model_->LoadFnMax, model_->LoadFnGrid[0][31]), 1.f);
+
+  model_->ReadDepositionSeries();
+  const int last = model_->LastSimYear;
+  model_->CompExceedance(0.f, last);
+  EXPECT_TRUE(std::isfinite(model_->ExS) && std::isfinite(model_->ExNH3) && std::isfinite(model_->ExNOx));
+
+  std::array<float, 8> equivalents{};
+  model_->CompEquivalentCriteria(1, criticalAlBc, last, equivalents);
+  EXPECT_NEAR(equivalents[0], criticalAlBc, 1e-3);  // criterion 1 is its own equivalent
+  for (float value : equivalents) EXPECT_TRUE(std::isfinite(value));
+}
+
+}  // namespace
