@@ -1,0 +1,55 @@
+#pragma once
+// What the model-binding side of the front end (start, opening and saving site data
+// files, model options) calls of the run/results side and of the calibration and
+// vegetation side. The main window implements both when those sides are built;
+// until then tests and the start code can pass stand-ins.
+#include <string>
+
+// The run, output and load side.
+class ResultsServices {
+ public:
+  virtual ~ResultsServices() = default;
+  // Allocates both arrays of output-variable display records (COutParam), one per
+  // output variable; the merge group of every record of the first array is -1.
+  virtual void AllocOutParams() = 0;
+  // Wires the output-variable check boxes to the model's output variables.
+  virtual void SetupOutputVarControls() = 0;
+  // Loads the output selection and settings (registry or table defaults); returns 0.
+  virtual int LoadDisplaySettings() = 0;
+  // Recolours the output-variable check boxes from the display records.
+  virtual void RefreshOutputVarChecks() = 0;
+  // Asks "Save display settings ?" when they changed and saves them.
+  virtual void SaveMonChanges() = 0;
+  // Copies the simulation period into the options dialog when its year edit is empty.
+  virtual void PeriodToOptions() = 0;
+  // Draws the time-development charts of the last run.
+  virtual void DrawTimeDevelopment() = 0;
+  // Collects the displayed output variables for the X-Y graph.
+  virtual void ListSelectedOutputs() = 0;
+  // Moves the X axis of the X-Y graph to the next variable and redraws.
+  virtual void ButtonNextXClick() = 0;
+};
+
+// The window that shows one yearly input series (right click on a bold parameter name).
+class InputSeriesView {
+ public:
+  virtual ~InputSeriesView() = default;
+  // Years firstYear..lastYear of a series indexed by calendar year (0..5000), with
+  // the value axis fixed to yMin..yMax.
+  virtual void ShowSeries(int firstYear, int lastYear, const float* seriesByYear, const std::string& title,
+                          float yMin, float yMax) = 0;
+};
+
+// The calibration and vegetation side.
+class CalibVegServices {
+ public:
+  virtual ~CalibVegServices() = default;
+  // Initialises the vegetation object with the species file and fills the species list.
+  virtual void InitVeg() = 0;
+  // Fills the observed C:N, C pool and base saturation edits from the bound observations.
+  virtual void ShowObservations() = 0;
+  // Lists the calibratable parameters as candidates of the Bayesian calibration.
+  virtual void FillCalibratableParams() = 0;
+  // Whether a vegetation run was made (the site data file then gets the VEG block).
+  virtual bool VegRun() const = 0;
+};
