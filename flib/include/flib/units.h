@@ -91,6 +91,8 @@ void GETXTMP(char* tmpdir, std::int32_t tmpdirLength, char* errmsg = nullptr);
 std::int32_t SKIPCOM(const std::int32_t* unit, const char* com, std::int32_t comLength);
 void SKIPLINE(const std::int32_t* unit, const std::int32_t* n);
 void BACKLINE(const std::int32_t* unit, const std::int32_t* n);
+// LINE: the n-th line not starting with the comment character; blank when the
+// file has fewer such lines.
 void GET1LINE(const std::int32_t* n, const char* filename, std::int32_t filenameLength, const char* com,
               std::int32_t comLength, char* line, std::int32_t lineLength, char* errmsg = nullptr);
 void REMCOM(const char* filein, std::int32_t fileinLength, const char* fileout, std::int32_t fileoutLength,
