@@ -165,6 +165,19 @@ TEST_F(ColumnSeries, SeveralSeriesOfOneKey) {
     EXPECT_EQ(vec2[e + 2], vec2[e + 1]) << year;  // the last series is repeated
   }
   EXPECT_EQ(valueOf(*dict, "Both"), "dep.txt;\\1|dep.txt;\\2");  // items are completed, not the entry
+
+  // Absent with defaults: one value per series over the simulated stretch.
+  std::vector<float> defaults(static_cast<std::size_t>(indices * ldv), 7.0f);
+  const float dfltv[3] = {0.5f, 1.5f, 2.5f};
+  const std::int32_t nv = 3, iy0 = kFirst, iy1 = 1980, iy2 = 1981, nval = 1;
+  GETPARTSV(&ldv, &nv, dict.get(), "absent", 6, &iy0, &iy1, &iy2, &nval, defaults.data(), dfltv);
+  for (std::int32_t year = kFirst; year <= kLast; ++year) {
+    for (std::int32_t j = 0; j < 3; ++j) {
+      const bool simulated = year == 1980 || year == 1981;
+      EXPECT_EQ(defaults[static_cast<std::size_t>((year - kFirst) * ldv + j)], simulated ? dfltv[j] : 7.0f) << year;
+    }
+  }
+  EXPECT_TRUE(PARDEF("absent", 6, dict.get()));
 }
 
 // --- VARIN01 on small files written for one case each ---------------------
@@ -222,6 +235,7 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
       {dep + ";#", 1, "x#: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {dep + ";\\1-5", 1, "x\\1-5: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {comments + ";Name", 1, "xFile  " + comments + "  holds no data!"},
+      {comments + ";\\1", 1, "xVARIN01: File " + comments + ": No data in column   2"},
       {dep + ";soxdep", 1, "xColumn with name  soxdep  not found in  " + dep},
       {pairs + ";\\1", 2, "xVARIN01: File " + pairs + ": Wrong number of data in year 1991 (?)"},
       {empty + ";A", 1, "xVARIN01: File " + empty + ": No data in column   2"},
