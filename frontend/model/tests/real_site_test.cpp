@@ -52,8 +52,10 @@ TEST_F(RealSiteTest, RunFillsFiniteResultsAndTheOutputFileReadsBack) {
   for (int row = 0; row < model_->NOutVars; ++row)
     for (int y = model_->FirstSimYear; y <= model_->LastSimYear; ++y)
       ASSERT_TRUE(std::isfinite(model_->ResultAt(row, y))) << model_->OutVarNames()[row] << " " << y;
-  for (int y : {model_->FirstSimYear, model_->LastSimYear})
+  for (int y : {model_->FirstSimYear, model_->LastSimYear}) {
     EXPECT_TRUE(std::isfinite(model_->NetBcInput[static_cast<std::size_t>(y)])) << y;
+    EXPECT_EQ(model_->NetNInput[static_cast<std::size_t>(y)], 0.f);  // the table has no "Nim" row
+  }
 
   const int bsat = model_->IndexOfOutput("bsat");
   const int pH = model_->IndexOfOutput("pH");

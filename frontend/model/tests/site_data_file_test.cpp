@@ -189,6 +189,25 @@ TEST_F(SiteDataFileTest, ParametersThatAreNotWritten) {
   EXPECT_EQ(readAll(dir_ / "few.inp"), "SiteInfo    Test\n");
 }
 
+TEST(SiteDataFileOtherSets, GrowthFunctionItemsAreMadeAbsoluteOneByOne) {
+  CModParamList list;
+  for (const char* name : {"growthfunc", "single", "Area_c"})
+    list.Add(name, "", true, false, false, false, false, false, "1111111");
+  list.SetValue("growthfunc", "1.5,grow.txt;2,0.3");
+  list.SetValue("single", "a,b.txt");
+  const auto dir = fs::temp_directory_path() / ("femodel_growth_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  list.WriteDataFile((dir / "g.inp").string(), "/site/", {}, "", 0, false);
+  EXPECT_EQ(readAll(dir / "g.inp"), "growthfunc  1.5,/site/grow.txt;2,0.3\nsingle      /site/a,b.txt\n");
+
+  writeAll(dir / "area.inp", "Area_c 12\n");
+  std::string bal, title;
+  EXPECT_FALSE(list.Find("Area_c")->Extended);
+  list.ReadDataFile((dir / "area.inp").string(), 0, {}, bal, title);
+  EXPECT_TRUE(list.Find("Area_c")->Extended);
+  fs::remove_all(dir);
+}
+
 TEST_F(SiteDataFileTest, RelativeReferencesFollowTheFileTheyWereReadFrom) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fetools/gentools.h"
+#include "kvabi/fixed_text.h"
 
 namespace {
 
@@ -63,4 +64,11 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
   }
   data.NRows = rows;
   return true;
+}
+
+bool ReadComparisonFile(const kvabi::VarInfoRecord* table, int count, const std::string& fileName,
+                        ComparisonData& data) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(kvabi::fromFixed(table[i].name, sizeof table[i].name));
+  return ReadComparisonFile(names, fileName, data);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "kvabi/fixed_text.h"
+
 namespace {
 
 const std::vector<std::string> kNames = {"ps", "Temp", "Sdep", "bsat", "pH"};
@@ -29,6 +31,12 @@ TEST_F(ComparisonFileTest, ReadsNamedColumnsIntoTheirVariables) {
         "1   1990.5   4.25   9.9   0.35\r\n2 1991.5 4.5 8.8 0.3\r\n3 1992.5 4.75\r\n");
   ASSERT_TRUE(ReadComparisonFile(kNames, path_, *data_));
   EXPECT_EQ(data_->NCols, 3);
+  kvabi::VarInfoRecord table[5]{};
+  for (int i = 0; i < 5; ++i) kvabi::toFixed(table[i].name, sizeof table[i].name, kNames[static_cast<std::size_t>(i)]);
+  auto fromTable = std::make_unique<ComparisonData>();
+  ASSERT_TRUE(ReadComparisonFile(table, 4, path_, *fromTable));  // pH is the fifth entry
+  EXPECT_EQ(fromTable->ColVar[0], -1);
+  EXPECT_EQ(fromTable->ColVar[2], 3);
   EXPECT_EQ(data_->ColVar[0], 4);
   EXPECT_EQ(data_->ColVar[1], -1);  // a column the table lacks is dropped
   EXPECT_EQ(data_->ColVar[2], 3);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kvabi/korvelp.h"
+
 struct ComparisonData {
   static constexpr int kMaxColumns = 100;
   static constexpr int kMaxRows = 750;
@@ -23,4 +25,8 @@ using ComparisonRecord = ComparisonData;
 // Throws std::runtime_error "Too many comparison data (max =750 years) !" at the
 // 751st data row, and a conversion error for an item that is not a number.
 bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::string& fileName,
+                        ComparisonData& data);
+
+// The same with the output-variable table as the model holds it (its first `count` entries).
+bool ReadComparisonFile(const kvabi::VarInfoRecord* table, int count, const std::string& fileName,
                         ComparisonData& data);
