@@ -8,15 +8,14 @@ namespace {
 
 bool isMissing(float x) { return !std::isfinite(x) || x <= kMissingSeriesValue; }
 
-// 1, 2, 2.5 or 5 times a power of ten, not below `raw`.
+}  // namespace
+
 double niceStep(double raw) {
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
   for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
     if (m * power >= raw * (1.0 - 1e-9)) return m * power;
   return 10.0 * power;
 }
-
-}  // namespace
 
 Interval niceInterval(float lower, float upper) {
   if (isMissing(lower) && isMissing(upper)) return {0.0f, 1.0f};

@@ -65,11 +65,8 @@ void drawAxes(std::ostream& ps, const Frame& f, int yIntervals) {
     ps << num(f.x0 - 4) << ' ' << num(py - 2) << " moveto " << psText(label(y))
        << " dup stringwidth pop neg 0 rmoveto show\n";
   }
-  const Interval years = niceInterval(f.xmin, f.xmax);
-  const double step = (years.upper - years.lower) / 5.0;
-  for (int i = 0; i <= 5 && step > 0; ++i) {
-    const double x = years.lower + step * i;
-    if (x < f.xmin - 1e-6 || x > f.xmax + 1e-6) continue;
+  const double step = niceStep((f.xmax - f.xmin) / 5.0);
+  for (double x = std::ceil(f.xmin / step) * step; x <= f.xmax + 1e-6; x += step) {
     const float px = f.px(x);
     ps << num(px) << ' ' << num(f.y0) << " moveto 0 -3 rlineto stroke\n";
     ps << num(px) << ' ' << num(f.y0 - 11) << " moveto " << psText(label(x))
@@ -126,7 +123,7 @@ void writePostScriptPlot(const PlotRequest& r) {
   std::ofstream out(r.fileName, std::ios::binary | std::ios::trunc);
   if (r.fileName.empty() || !out) kvabi::fail("cannot write plot file " + r.fileName);
   std::ostringstream ps;
-  ps << "%!PS-Adobe-3.0\n%%Title: " << r.title << "\n%%BoundingBox: 0 0 595 842\n%%Pages: 1\n%%EndComments\n";
+  ps << "%!PS-Adobe-3.0\n%%Title: " << r.title << "\n%%BoundingBox: 0 0 595 842\n%%Orientation: Landscape\n%%Pages: 1\n%%EndComments\n";
   ps << "%%Page: 1 1\n90 rotate 0 -595 translate\n";
   ps << "/Helvetica-Bold findfont 11 scalefont setfont 20 " << num(kPageHeight - 20) << " moveto "
      << psText(r.title) << " show\n";

@@ -14,4 +14,7 @@ struct Interval {
 
 Interval niceInterval(float lower, float upper);
 
+// The smallest step of 1, 2, 2.5 or 5 times a power of ten not below `raw` (> 0).
+double niceStep(double raw);
+
 }  // namespace morvix
