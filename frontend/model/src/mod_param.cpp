@@ -97,6 +97,19 @@ const CModParam* CModParamList::Find(std::string_view name) const {
   return const_cast<CModParamList*>(this)->Find(name);
 }
 
+void CModParamList::GetItem(int index, std::string& name, std::string& displayText, bool& editable, bool& isDefault,
+                            std::string& defaultText, bool& timeSeries, bool& optional, bool& extended) const {
+  const CModParam& p = GetItem(index);
+  name = p.Name;
+  displayText = p.DisplayText;
+  editable = p.Editable;
+  isDefault = p.IsDefault;
+  defaultText = p.Default;
+  timeSeries = p.TimeSeries;
+  optional = p.Optional;
+  extended = p.Extended;
+}
+
 std::string CModParamList::GetValue(std::string_view name) const {
   const CModParam* p = Find(name);
   if (!p) return {};

@@ -25,6 +25,13 @@ TEST_F(ParamListTest, RegistersTheModelParametersInOrder) {
   EXPECT_EQ(param("Excmod").DisplayText, "Gaines Thomas");
   EXPECT_EQ(param("RCOOmod").DisplayText, "Missing !");
   EXPECT_EQ(list_.Find("Thick"), nullptr);     // names compare case included
+
+  std::string name, display, defaultText;
+  bool editable = false, isDefault = false, timeSeries = false, optional = false, extended = false;
+  list_.GetItem(51, name, display, editable, isDefault, defaultText, timeSeries, optional, extended);
+  EXPECT_EQ(name, "Precip");
+  EXPECT_TRUE(editable && isDefault && timeSeries && optional && !extended);
+  EXPECT_THROW(list_.GetItem(59), std::out_of_range);
 }
 
 TEST_F(ParamListTest, DisplayRulesOfOptionParameters) {

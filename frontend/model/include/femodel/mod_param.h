@@ -67,6 +67,9 @@ class CModParamList {
   CModParam* Find(std::string_view name);
   const CModParam* Find(std::string_view name) const;
   const CModParam& GetItem(int index) const { return *Items.at(static_cast<std::size_t>(index)); }
+  // The fields the parameter sheet shows, of the parameter at 0 <= index < Count().
+  void GetItem(int index, std::string& name, std::string& displayText, bool& editable, bool& isDefault,
+               std::string& defaultText, bool& timeSeries, bool& optional, bool& extended) const;
 
   // The value; the default when the value is empty and marked default; else empty.
   std::string GetValue(std::string_view name) const;
