@@ -177,3 +177,23 @@ TEST(YearlyRunState, FinalStateIsHandedBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YearlyRunSteadyState, ConstantInputsSettleIntoOneRepeatedYear) {
+  SiteFixture site;
+  site.setYears(1, 2000, 1, 2000);
+  // The site asks for less N than deposition brings: the humus keeps all it
+  // can (r = 1), so every pool has a fixed point, reached within centuries.
+  site.rfMiR.assign(site.rfMiR.size(), 1.0f);
+  const RunResult r = run(site, {}, 57);
+  ASSERT_EQ(r.message, "");
+  for (int row = 1; row <= 57; ++row) {
+    const float last = r.row(row, 1999);
+    for (std::size_t k = 1980; k < 1999; ++k)
+      ASSERT_NEAR(r.row(row, k), last, 1e-4f * std::max(0.01f, std::fabs(last)))
+          << varTable()[static_cast<std::size_t>(row - 1)].name << " year " << k + 1;
+  }
+}
+
+}  // namespace
