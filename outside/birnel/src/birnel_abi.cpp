@@ -62,7 +62,8 @@ void READINP(const int32_t* nOutVars, const kvabi::VarInfoRecord* varTable, kvab
     const birnel::SiteFile file = birnel::readSiteFile(fileName);
     birnel::storeInDictionary(file, *dict);
     const birnel::SiteScalars s = birnel::readSiteInputs(
-        file, request, out, std::span<kvabi::ObsDefRecord>(obsDefs, static_cast<std::size_t>(kvabi::kObsDefCount)));
+        file, request, out,
+        std::span<kvabi::ObsDefRecord>(obsDefs, obsDefs ? static_cast<std::size_t>(kvabi::kObsDefCount) : 0u));
 
     kvabi::toCString(siteInfo, kvabi::kMessageSize, s.siteInfo);
     *firstSimYear = s.firstSimYear;

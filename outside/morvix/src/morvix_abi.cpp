@@ -76,12 +76,12 @@ void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record) {
     record->found = 0;
     return;
   }
-  if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
-    flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
-    return;
-  }
   record->found = 1;
   try {
+    if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
+      flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
+      return;
+    }
     const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
     kvabi::toFixed(record->fileName, sizeof record->fileName, ref.fileName);
     record->kind = ref.kind;
@@ -90,8 +90,9 @@ void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record) {
     record->factor = ref.scale;
   } catch (...) {
     // A reference whose columns cannot be understood still names its file.
-    const std::string file = text.substr(0, text.find(';'));
-    kvabi::toFixed(record->fileName, sizeof record->fileName, file.substr(file.find_first_not_of(" \t")));
+    std::string file = text.substr(0, text.find(';'));
+    file.erase(0, std::min(file.size(), file.find_first_not_of(" \t")));
+    kvabi::toFixed(record->fileName, sizeof record->fileName, file);
   }
 }
 

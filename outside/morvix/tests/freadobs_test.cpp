@@ -115,7 +115,8 @@ TEST_F(FreadobsTest, ColumnSplitterKeepsTheFileName) {
   const Case cases[] = {{"/data/obs/ph.obs/x;\\1 \\2", "/data/obs/ph.obs", 2},
                         {"/data/bsat.obs;\\1 \\2", "/data/bsat.obs", 2},
                         {"/data/bsat.obs;\\a", "/data/bsat.obs", 1},  // columns not understood: the file still
-                        {"2*/data/obs.txt#3 4/m", "/data/obs.txt", 3}};
+                        {"2*/data/obs.txt#3 4/m", "/data/obs.txt", 3},
+                        {" ;\\a", "", 1}};  // no file name at all
   for (const Case& c : cases) {
     kvabi::ColumnRefRecord record{};
     record.column = 1;
