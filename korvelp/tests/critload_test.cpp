@@ -1,0 +1,395 @@
+// Critical loads and the critical load function through the library routine,
+// as the program calls it: the textbook steady-state mass balance, the nitrogen
+// criteria, the calcareous rule, and every failure message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../src/critload.h"
+#include "kvabi/birnel.h"
+#include "kvabi/dynamic_library.h"
+#include "kvabi/korvelp_loads.h"
+#include "kvabi/message.h"
+
+namespace {
+
+// One year of a simple non-calcareous upland site without organic acids.
+struct Site {
+  kvabi::YearPrepRecord prep{0, 0, 0.004f, 950.0f, 0, 3.0f};  // pCO2 (atm), Kgibb ((m3/eq)^2), expAl
+  float thickM = 0.5f;
+  float parentCa = -1.0f;
+  int32_t exchangeModel = 1;
+  float kAlBc = 88.9f;  // Gaines-Thomas units, lgKAlBC = -1
+  float kHBc = 20.0f;   // lgKHBC = 4
+  float tempC = 8.0f;
+  float percolationMPerYr = 0.3f;
+  float organicAcidConc = 0.0f;
+  float rcooPars[3] = {0, 0, 0};
+  kvabi::IonRecord weatheringPerM3{0, 0, 0, 0.04f, 0.02f, 0.01f, 0.01f, 0, 0};
+  kvabi::IonRecord uptake{0.0f, 0, 0, 0.02f, 0.005f, 0.005f, 0, 0, 0};
+  kvabi::IonRecord deposition{0.05f, 0.04f, 0.05f, 0.03f, 0.01f, 0.005f, 0.02f, 0.025f, 0};
+  float kNit = 4.0f, kDenit = 3.0f, rfNit = 1.0f, rfDenit = 0.1f;
+  float nFixation = 0.002f, nUptake = 0.05f, nLitterfall = 0.1f;  // Nlf: mineralisation 0.00713
+};
+
+constexpr float kUnset = -12345.0f;
+
+struct LoadResult {
+  float ancLeachingCrit = kUnset, limitS = 1.0f, limitN = 1.0f;
+  std::vector<float> axisA, axisB, grid;
+  float clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset, clMaxNH3 = kUnset;
+  std::string message;
+  char raw[128];
+  float at(int i, int j) const { return grid[static_cast<std::size_t>(i * (static_cast<int>(axisA.size())) + j)]; }
+};
+
+kvabi::DynamicLibrary& library() {
+  static kvabi::DynamicLibrary lib("libkorvelp.so", KV_BIN_DIR);
+  return lib;
+}
+
+LoadResult criticalLoads(const Site& s, int32_t criterion, float value, int32_t steps = 30, float limitS = 1.0f,
+                         float limitN = 1.0f) {
+  auto* smb = library().symbol<kvabi::KorvelpSmbFunction>("KORVELPSMB");
+  EXPECT_NE(smb, nullptr) << library().error();
+  LoadResult r;
+  r.limitS = limitS;
+  r.limitN = limitN;
+  const std::size_t nodes = static_cast<std::size_t>(steps) + 1;
+  r.axisA.assign(nodes, kUnset);
+  r.axisB.assign(nodes, kUnset);
+  r.grid.assign(nodes * nodes, kUnset);
+  std::fill(std::begin(r.raw), std::end(r.raw), '#');
+  smb(&criterion, &value, &s.prep, &s.thickM, &s.parentCa, &s.exchangeModel, &s.kAlBc, &s.kHBc, &s.tempC,
+      &s.percolationMPerYr, &s.organicAcidConc, s.rcooPars, &s.weatheringPerM3, &s.uptake, &s.deposition, &s.kNit,
+      &s.kDenit, &s.rfNit, &s.rfDenit, &r.ancLeachingCrit, &s.nFixation, &s.nUptake, &s.nLitterfall, &steps,
+      &r.limitS, &r.limitN, r.axisA.data(), r.axisB.data(), r.grid.data(), &r.clMaxS, &r.clMinN, &r.clMaxNOx,
+      &r.clMaxNH3, r.raw);
+  r.message = kvabi::message(r.raw);
+  return r;
+}
+
+// Textbook steady-state mass balance for a Bc/Al criterion with gibbsite
+// equilibrium and no organic acids, in double precision.
+struct Textbook {
+  double clMaxS, hCrit, ancLeachingCrit, fde, fni;
+};
+Textbook textbook(const Site& s, double bcToAl) {
+  const double q = s.percolationMPerYr, thick = s.thickM;
+  const double ca = s.deposition.Ca - s.uptake.Ca + s.weatheringPerM3.Ca * thick;
+  const double mg = s.deposition.Mg - s.uptake.Mg + s.weatheringPerM3.Mg * thick;
+  const double k = s.deposition.K - s.uptake.K + s.weatheringPerM3.K * thick;
+  const double na = s.deposition.Na + s.weatheringPerM3.Na * thick;
+  const double bcLeaching = ca + mg + k;
+  const double kGibb = s.prep.kGibb;
+  const double alLeaching = 1.5 * bcLeaching / bcToAl;
+  const double hLeaching = std::pow(q, 2.0 / 3.0) * std::cbrt(alLeaching / kGibb);
+  const double hCrit = hLeaching / q;
+  float tempC = s.tempC;
+  const double hco3 = FKHCO3(&tempC) * static_cast<double>(s.prep.pCO2) / hCrit;
+  const double ancLe = -hLeaching - alLeaching + q * hco3;
+  const double pH = 3 - std::log10(hCrit);
+  const double fde = 1 - std::exp(-(s.kDenit * s.rfDenit) / (1 + std::exp((5 - pH) * 2.5)));
+  const double fni = 1 - std::exp(-(s.kNit * s.rfNit) / (1 + std::exp((2.75 - pH) * 4)));
+  return {s.uptake.SO4 + bcLeaching + na - s.deposition.Cl - ancLe, hCrit, ancLe, fde, fni};
+}
+
+}  // namespace
+
+TEST(CriticalLoads, BcAlCriterionAgreesWithTheTextbookMassBalance) {
+  const Site site;
+  const LoadResult r = criticalLoads(site, korvelp::loads::kAlBcRatio, 1.0f);
+  ASSERT_EQ(r.raw[0], ' ') << r.message;
+  EXPECT_EQ(r.raw[127], '\0');
+  const Textbook t = textbook(site, 1.0);
+  EXPECT_NEAR(r.clMaxS, t.clMaxS, 1e-3 * t.clMaxS);
+  EXPECT_NEAR(r.ancLeachingCrit, t.ancLeachingCrit, 1e-3 * std::fabs(t.ancLeachingCrit));
+
+  const double clMinN = site.nUptake - site.nLitterfall * 0.713 / 10 - site.nFixation;
+  EXPECT_NEAR(r.clMinN, clMinN, 1e-7);
+  const double clMaxNOx = clMinN + t.clMaxS / (1 - t.fde);
+  const double clMaxNH3 = clMinN + t.clMaxS / (t.fni * (2 - t.fde) - 1);
+  EXPECT_NEAR(r.clMaxNOx, clMaxNOx, 1e-3 * clMaxNOx);
+  EXPECT_NEAR(r.clMaxNH3, clMaxNH3, 1e-3 * clMaxNH3);
+
+  // The nitrogen axes end at the larger of the two maximum nitrogen loads, so the
+  // function's corners are CLmaxS at no nitrogen and zero at that load.
+  const int n = 30;
+  EXPECT_FLOAT_EQ(r.limitN, std::max(r.clMaxNOx, r.clMaxNH3));
+  EXPECT_FLOAT_EQ(r.axisA[n], r.limitN);
+  EXPECT_FLOAT_EQ(r.axisB[n], r.limitN);
+  EXPECT_EQ(r.axisA[0], 0.0f);
+  EXPECT_FLOAT_EQ(r.at(0, 0), r.clMaxS);
+  EXPECT_NEAR(r.at(0, n), 0.0f, 1e-5f);  // NH3 = CLmaxNH3 > CLmaxNOx
+  EXPECT_EQ(r.at(n, 0), 0.0f);
+  EXPECT_EQ(r.at(n, n), 0.0f);
+  EXPECT_FLOAT_EQ(r.limitS, r.clMaxS);
+  // Below CLminN all nitrogen is taken up: the function is flat there.
+  EXPECT_FLOAT_EQ(r.at(1, 0), r.clMaxS);
+}
+
+TEST(CriticalLoads, FunctionFallsWithNitrogenAndIsNeverNegative) {
+  const LoadResult r = criticalLoads(Site{}, korvelp::loads::kPH, 4.2f);
+  ASSERT_EQ(r.raw[0], ' ') << r.message;
+  for (int i = 0; i <= 30; ++i) {
+    for (int j = 0; j <= 30; ++j) {
+      EXPECT_GE(r.at(i, j), 0.0f);
+      if (j > 0) {
+        EXPECT_LE(r.at(i, j), r.at(i, j - 1));
+      }
+      if (i > 0) {
+        EXPECT_LE(r.at(i, j), r.at(i - 1, j));
+      }
+    }
+  }
+}
+
+TEST(CriticalLoads, CriticalNConcentrationGivesTheNitrogenFunction) {
+  Site site;
+  const float nCrit = 0.02f;
+  const LoadResult r = criticalLoads(site, korvelp::loads::kNConc, nCrit, 30, 0.5f, 1.0f);
+  ASSERT_EQ(r.raw[0], ' ') << r.message;
+  EXPECT_EQ(r.clMaxS, -99.0f);
+  EXPECT_FLOAT_EQ(r.axisB[30], 0.5f);
+  // Without sulphur and oxidised nitrogen the whole N load is NH3: CLmaxN0.
+  // CLmaxN0 = CLminN + Nle,crit / (1 - fde): at least the critical leaching above CLminN.
+  EXPECT_GE(r.clMaxNOx, r.clMinN + site.percolationMPerYr * nCrit);
+  EXPECT_LE(r.clMaxNOx, r.clMinN + site.percolationMPerYr * nCrit / (1 - 0.5f));
+  float largest = 0;
+  for (int i = 0; i <= 30; ++i) {
+    for (int j = 0; j <= 30; ++j) {
+      const float v = r.at(i, j);
+      ASSERT_TRUE(std::isfinite(v)) << i << " " << j;
+      EXPECT_GE(v, 0.0f);
+      largest = std::max(largest, v);
+      if (j > 0) {
+        EXPECT_LE(v, r.at(i, j - 1) + 1e-6f) << i << " " << j;
+      }
+    }
+  }
+  EXPECT_EQ(r.clMaxNH3, largest);
+  EXPECT_GE(r.limitN, largest);
+}
+
+TEST(CriticalLoads, NitrogenAvailabilityIsLinearAndIndependentOfSulphur) {
+  Site site;
+  site.nLitterfall = 1.0f;  // mineralisation 0.0713
+  site.nFixation = 0.01f;
+  const LoadResult r = criticalLoads(site, korvelp::loads::kNAvailability, 0.2f, 30, 0.6f, 1.0f);
+  ASSERT_EQ(r.raw[0], ' ') << r.message;
+  const float cln = 0.2f - 1.0f * 0.713f / 10.0f - 0.01f;
+  EXPECT_FLOAT_EQ(r.clMaxNOx, cln);
+  EXPECT_FLOAT_EQ(r.clMaxNH3, cln);
+  EXPECT_FLOAT_EQ(r.limitN, cln);
+  EXPECT_EQ(r.clMaxS, -99.0f);
+  EXPECT_FLOAT_EQ(r.axisB[30], 0.6f);
+  for (int i = 0; i <= 30; ++i)
+    for (int j = 0; j <= 30; ++j) EXPECT_FLOAT_EQ(r.at(i, j), cln - r.axisA[j]);
+}
+
+TEST(CriticalLoads, CalcareousMeansAParentCalciumFractionAboveZero) {
+  Site site;
+  site.parentCa = 0.0f;  // not calcareous
+  EXPECT_EQ(criticalLoads(site, 1, 1.0f).raw[0], ' ');
+  site.parentCa = 0.3f;
+  EXPECT_EQ(criticalLoads(site, 1, 1.0f).message, "xKorvelpSMB: No acidification CLs for calcareous soils!");
+
+  // The nitrogen criterion on a calcareous soil solves the calcite solution.
+  const LoadResult calcareous = criticalLoads(site, korvelp::loads::kNConc, 0.02f);
+  ASSERT_EQ(calcareous.raw[0], ' ') << calcareous.message;
+  site.parentCa = -1.0f;
+  const LoadResult acid = criticalLoads(site, korvelp::loads::kNConc, 0.02f);
+  ASSERT_EQ(acid.raw[0], ' ') << acid.message;
+  for (float v : calcareous.grid) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(CriticalLoads, CalciumStarvedSiteLeachesTheFloorConcentration) {
+  Site site;
+  site.deposition.Ca = 0.01f;
+  site.weatheringPerM3.Ca = 0.0f;
+  site.uptake.Ca = 0.05f;
+  site.deposition.Mg = 0.0f;
+  site.weatheringPerM3.Mg = 0.0f;
+  const LoadResult starved = criticalLoads(site, korvelp::loads::kAlBcRatio, 1.0f);
+  ASSERT_EQ(starved.raw[0], ' ') << starved.message;
+  // Ca = 0.001 eq/m3 * Q, Mg = 0, K and Na as usual.
+  const float bcLeach = 0.001f * site.percolationMPerYr + (site.deposition.K - site.uptake.K + site.weatheringPerM3.K * site.thickM);
+  const float na = site.deposition.Na + site.weatheringPerM3.Na * site.thickM;
+  EXPECT_NEAR(starved.clMaxS, bcLeach + na - site.deposition.Cl - starved.ancLeachingCrit, 1e-6f);
+}
+
+TEST(CriticalLoadFailures, EveryMessageOfTheRoutine) {
+  struct Case {
+    const char* what;
+    int32_t criterion;
+    float value;
+    void (*adjust)(Site&);
+    const char* message;
+    bool clMinNWritten;
+  } cases[] = {
+      {"criterion value 0", 1, 0.0f, [](Site&) {}, "xKorvelSMB: criterion has to be > 0!", false},
+      {"negative pH", 4, -1.0f, [](Site&) {}, "xKorvelSMB: criterion has to be > 0!", false},
+      {"criterion 9", 9, 1.0f, [](Site&) {}, "xKorvelSMB: Unknown chemical criterion.", true},
+      {"criterion 0", 0, 1.0f, [](Site&) {}, "xKorvelSMB: Unknown chemical criterion.", true},
+      {"criterion 12", 12, 1.0f, [](Site&) {}, "xKorvelSMB: Unknown chemical criterion.", true},
+      {"criterion 9 on a calcareous soil", 9, 1.0f, [](Site& s) { s.parentCa = 0.2f; },
+       "xKorvelpSMB: No acidification CLs for calcareous soils!", true},
+      {"base saturation 1", 3, 1.0f, [](Site&) {}, "xKorvelSMB: Base saturation has to be < 1!", true},
+      {"exchange model 3", 3, 0.2f, [](Site& s) { s.exchangeModel = 3; }, "xUnknown option for exchange model.", true},
+      {"chloride above the base cations", 1, 1.0f, [](Site& s) { s.deposition.Cl = 2.0f; },
+       "xCritical Load  CLmaxS < 0", true},
+      {"nitrogen fixation above [N]crit leaching", 10, 0.02f, [](Site& s) { s.nFixation = 1.0f; },
+       "xN fixation too high: [N] > [N]crit", true},
+      {"N availability below mineralisation", 11, 0.05f, [](Site& s) { s.nLitterfall = 1.0f; },
+       "xCritical N availability < N mineralisation + fixation", true},
+      {"everything denitrified", 1, 1.0f, [](Site& s) { s.kDenit = 1e4f; }, "xKorvelSMB: fde>=1 => No CL calcs",
+       true},
+      {"everything denitrified, nitrogen criterion", 10, 0.02f, [](Site& s) { s.kDenit = 1e4f; },
+       "xKorvelSMB: fde>=1 => No CL calcs", true},
+      {"no percolation", 1, 1.0f, [](Site& s) { s.percolationMPerYr = 0.0f; },
+       "xKorvelSMB: percolation has to be > 0!", false},
+      {"no percolation, nitrogen criterion", 10, 0.02f, [](Site& s) { s.percolationMPerYr = 0.0f; },
+       "xKorvelSMB: percolation has to be > 0!", false},
+      {"ANC target out of reach", 5, 1e6f, [](Site&) {}, "EchbalKORVEROOTIO: root not bracketed.", true},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    c.adjust(site);
+    const LoadResult r = criticalLoads(site, c.criterion, c.value);
+    EXPECT_EQ(r.message, c.message) << c.what;
+    EXPECT_EQ(r.clMinN != kUnset, c.clMinNWritten) << c.what;
+    EXPECT_EQ(r.grid[0], kUnset) << c.what << ": no function after a failure";
+  }
+}
+
+TEST(CriticalLoadFailures, NegativeCLmaxSIsReturnedWithoutTheNitrogenLoads) {
+  Site site;
+  site.deposition.Cl = 2.0f;
+  const LoadResult r = criticalLoads(site, 1, 1.0f);
+  EXPECT_LT(r.clMaxS, 0.0f);
+  EXPECT_NE(r.ancLeachingCrit, kUnset);
+  EXPECT_EQ(r.clMaxNOx, kUnset);
+  EXPECT_EQ(r.clMaxNH3, kUnset);
+  EXPECT_EQ(r.limitN, 1.0f);
+}
+
+TEST(CriticalLoadFailures, ANearTotalDenitrificationDoesNotLockLaterCalls) {
+  Site site;
+  site.kDenit = 1e4f;
+  EXPECT_EQ(criticalLoads(site, 1, 1.0f).message, "xKorvelSMB: fde>=1 => No CL calcs");
+  site.kDenit = 4.0f;
+  const LoadResult next = criticalLoads(site, 1, 1.0f);
+  EXPECT_EQ(next.raw[0], ' ') << next.message;
+  EXPECT_GT(next.clMaxS, 0.0f);
+}
+
+TEST(CriticalLoadFailures, ThinNitrogenAvailabilityWarnsWithACompleteFunction) {
+  Site site;
+  site.nUptake = 0.3f;  // CLminN above CLN
+  const LoadResult r = criticalLoads(site, 11, 0.1f);
+  EXPECT_EQ(r.message, "wCritical N deposition too low to sustain required uptake");
+  for (float v : r.grid) EXPECT_NE(v, kUnset);
+  EXPECT_FLOAT_EQ(r.clMaxNOx, 0.1f - site.nLitterfall * 0.713f / 10.0f - site.nFixation);
+}
+
+TEST(CriticalLoadFailures, ANCOfZeroAndBelowIsACriterion) {
+  for (const float anc : {0.0f, -0.05f}) {
+    const LoadResult r = criticalLoads(Site{}, 5, anc);
+    EXPECT_EQ(r.raw[0], ' ') << anc << r.message;
+    EXPECT_FLOAT_EQ(r.ancLeachingCrit, anc * Site{}.percolationMPerYr);
+  }
+}
+
+// A root search that runs out of iterations still gives a usable estimate: the
+// function is completed and the message is the warning.
+TEST(CriticalLoadRootSearch, IterationLimitFinishesTheFunctionWithAWarning) {
+  namespace ld = korvelp::loads;
+  int calls = 0;
+  ld::RootSearch roots([&](const std::function<float(float)>& f, float x1, float x2, float tol) {
+    flib::RootResult result = flib::bisectRoot(f, x1, x2, tol);
+    if (++calls == 5) result.status = flib::RootStatus::IterationLimit;
+    return result;
+  });
+  const Site s;
+  ld::CriticalLoadRequest req;
+  req.criterion = ld::kNConc;
+  req.criticalValue = 0.02f;
+  req.parentCa = s.parentCa;
+  req.year.prep = s.prep;
+  req.year.thickM = s.thickM;
+  req.year.exchangeModel = s.exchangeModel;
+  req.year.kAlBc = s.kAlBc;
+  req.year.kHBc = s.kHBc;
+  req.year.tempC = s.tempC;
+  req.year.percolationMPerYr = s.percolationMPerYr;
+  req.year.weatheringPerM3 = s.weatheringPerM3;
+  req.year.uptake = s.uptake;
+  req.year.deposition = s.deposition;
+  req.nitrogen = {s.kNit, s.kDenit, s.rfNit, s.rfDenit, s.nFixation, s.nUptake, s.nLitterfall};
+  req.steps = 4;
+  float anc = kUnset, limitS = 0.5f, limitN = 1.0f, clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset,
+        clMaxNH3 = kUnset;
+  std::vector<float> axisA(5, kUnset), axisB(5, kUnset), grid(25, kUnset);
+  ld::CriticalLoadOutputs out{anc, limitS, limitN, axisA, axisB, grid, clMaxS, clMinN, clMaxNOx, clMaxNH3};
+  const std::string message = ld::criticalLoads(req, out, roots);
+  EXPECT_GT(calls, 5);
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(message[0], 'W');
+  EXPECT_NE(message.find("ROOTIO: exceeding maximum iterations."), std::string::npos) << message;
+  for (float v : grid) EXPECT_TRUE(std::isfinite(v) && v != kUnset);
+}
+
+TEST(CriticalLoads, WithoutNetNitrificationThereIsNoMaximumNH3Load) {
+  Site site;
+  site.kNit = 0.0f;  // fni = 0: g = fni (2 - fde) - 1 < 0
+  const LoadResult r = criticalLoads(site, korvelp::loads::kAlBcRatio, 1.0f, 30, 1.0f, 0.7f);
+  ASSERT_EQ(r.raw[0], ' ') << r.message;
+  EXPECT_EQ(r.clMaxNH3, -99.0f);
+  EXPECT_EQ(r.limitN, 0.7f);
+  EXPECT_GT(r.clMaxNOx, 0.0f);
+  // Along the NH3 axis beyond CLminN the critical S grows again with g < 0.
+  EXPECT_GT(r.at(0, 30), r.at(0, 20));
+}
+
+TEST(CriticalLoadFailures, AFailedSearchKeepsTheRowsWrittenBeforeIt) {
+  namespace ld = korvelp::loads;
+  int outerSearches = 0;
+  ld::RootSearch roots([&](const std::function<float(float)>& f, float x1, float x2, float tol) {
+    flib::RootResult result = flib::bisectRoot(f, x1, x2, tol);
+    if (x2 == 10.0f && ++outerSearches == 2) result.status = flib::RootStatus::NotBracketed;  // at sulphur node 1
+    return result;
+  });
+  const Site s;
+  ld::CriticalLoadRequest req;
+  req.criterion = ld::kNConc;
+  req.criticalValue = 0.02f;
+  req.year.prep = s.prep;
+  req.year.thickM = s.thickM;
+  req.year.kAlBc = s.kAlBc;
+  req.year.kHBc = s.kHBc;
+  req.year.tempC = s.tempC;
+  req.year.percolationMPerYr = s.percolationMPerYr;
+  req.year.weatheringPerM3 = s.weatheringPerM3;
+  req.year.uptake = s.uptake;
+  req.year.deposition = s.deposition;
+  req.nitrogen = {s.kNit, s.kDenit, s.rfNit, s.rfDenit, s.nFixation, s.nUptake, s.nLitterfall};
+  req.steps = 4;
+  float anc = kUnset, limitS = 0.5f, limitN = 1.0f, clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset,
+        clMaxNH3 = kUnset;
+  std::vector<float> axisA(5, kUnset), axisB(5, kUnset), grid(25, kUnset);
+  ld::CriticalLoadOutputs out{anc, limitS, limitN, axisA, axisB, grid, clMaxS, clMinN, clMaxNOx, clMaxNH3};
+  try {
+    ld::criticalLoads(req, out, roots);
+    ADD_FAILURE() << "the failed search must end the computation";
+  } catch (const kvabi::Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "EchbalKORVEROOTIO: root not bracketed.");
+  }
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_NE(grid[j], kUnset) << "row 0 is complete";
+    EXPECT_EQ(grid[5 + j], kUnset) << "row 1 is not written";
+  }
+  EXPECT_EQ(clMaxNH3, kUnset);
+}
