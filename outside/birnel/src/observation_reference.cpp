@@ -56,7 +56,8 @@ bool isRegularFile(const std::string& path) {
 }
 
 // Item number (year = 1) of one column token: "\n" is value column n, "#n"
-// item n, anything else a header name looked up in the file.
+// item n, anything else a header name looked up in the file (0 while the file
+// does not exist).
 std::int32_t columnItem(const std::string& token, const std::string& fileName, std::string_view reference) {
   const auto bad = [&](const std::string& why) {
     kvabi::fail("observation reference " + std::string(reference) + ": " + why);
@@ -66,7 +67,8 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
     if (!number || *number < 0) bad("\"\\\" or \"#\" must be followed by a column number");
     return token[0] == '\\' ? *number + 1 : *number;
   }
-  if (!isRegularFile(fileName)) kvabi::fail("File  " + fileName + "  does not exist!");
+  // A file that is not there yet is reported by whoever reads the observations.
+  if (!isRegularFile(fileName)) return 0;
   const std::string header = flib::readHeader(fileName, '!');
   const std::int32_t item = flib::itemNumber(header, token);
   if (item == 0) kvabi::fail("Column with name  " + token + "  not found in  " + fileName);

@@ -44,6 +44,13 @@ TEST(ObservationReference, FileForms) {
   }
 }
 
+TEST(ObservationReference, NamedColumnsOfAFileNotThereYet) {
+  const auto ref = birnel::parseObservationReference("obs/missing.obs;Value Sd", kDir);
+  EXPECT_EQ(ref.fileName, kDir + "obs/missing.obs");
+  EXPECT_EQ(ref.valueItem, 2);
+  EXPECT_EQ(ref.sdItem, 0);
+}
+
 TEST(ObservationReference, InlineObservations) {
   const auto cn = birnel::parseObservationReference("1995   23.500", kDir);
   EXPECT_TRUE(cn.isInline);
@@ -66,7 +73,7 @@ TEST(ObservationReference, AFileNamedLikeAKindSuffixStaysAFile) {
 
 TEST(ObservationReference, UnreadableReferencesFailWithTheirText) {
   const char* bad[] = {"2001", "obs/cn.obs;\\a \\2", "obs/cn.obs;\\1 \\2 \\3", "obs/cn.obs;x*\\1",
-                       ";\\1", "obs/cn.obs;NoSuchColumn", "obs/missing.obs;Value"};
+                       ";\\1", "obs/cn.obs;NoSuchColumn"};
   for (const char* text : bad) {
     try {
       birnel::parseObservationReference(text, kDir);

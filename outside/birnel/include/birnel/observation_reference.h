@@ -39,9 +39,11 @@ struct ObservationReference {
 bool isBlankReference(std::string_view text);
 
 // Parses a non-blank reference. `directory` completes relative file names
-// (empty: keep them relative). Header names are looked up in the file, which
-// must then exist. Throws kvabi::Failure with an 'x' message naming the
-// reference when it cannot be understood.
+// (empty: keep them relative). Header names are looked up in the file; while
+// the file does not exist they stand for the first value column and no
+// deviation, and reading the observations reports the missing file. Throws
+// kvabi::Failure with an 'x' message naming the reference when it cannot be
+// understood.
 ObservationReference parseObservationReference(std::string_view text, const std::string& directory);
 
 // Writes the parsed reference of output variable `variable` into a record.
