@@ -1,6 +1,7 @@
 #include "critload.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "kvabi/message.h"
@@ -48,6 +49,9 @@ void chemicalCriterionLoads(const CriticalLoadRequest& req, const NetInputs& net
   const float clMaxS = year.uptake.SO4 + net.Ca + net.Mg + net.K + net.Na - net.Cl - out.ancLeachingCrit;
   out.clMaxS = clMaxS;
   if (clMaxS < 0) kvabi::fail("Critical Load  CLmaxS < 0");
+  // A gibbsite constant or exponent of 0, or inputs out of range, leave no
+  // solution; an infinite function must not pass as a result.
+  if (!std::isfinite(clMaxS)) kvabi::fail("KorvelSMB: CLmaxS is not a finite number!");
 
   const float clMinN = out.clMinN;
   const float clMaxNOx = (1 - fde) != 0 ? clMinN + clMaxS / (1 - fde) : kUndefinedLoad;

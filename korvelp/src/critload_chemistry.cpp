@@ -15,9 +15,9 @@ NetInputs netInputs(const SteadyStateYear& year) {
   const kvabi::IonRecord& we = year.weatheringPerM3;
   const float thick = year.thickM;
   NetInputs net;
-  net.Ca = std::max(kMinCaConcEqPerM3 * year.percolationMPerYr, dep.Ca - upt.Ca + we.Ca * thick);
-  net.Mg = std::max(0.0f, dep.Mg - upt.Mg + we.Mg * thick);
-  net.K = std::max(0.0f, dep.K - upt.K + we.K * thick);
+  net.Ca = steadyStateCaInput(dep.Ca - upt.Ca + we.Ca * thick, year.percolationMPerYr);
+  net.Mg = steadyStateMgOrKInput(dep.Mg - upt.Mg + we.Mg * thick);
+  net.K = steadyStateMgOrKInput(dep.K - upt.K + we.K * thick);
   net.Na = we.Na * thick + dep.Na;
   net.Cl = dep.Cl;
   return net;

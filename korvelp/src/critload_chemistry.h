@@ -8,6 +8,7 @@
 //
 // Units: fluxes eq/m2/yr, concentrations eq/m3, Q m/yr, thickness m,
 // [H] = x eq/m3 with pH = 3 - log10 x.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,13 @@ inline bool isCalcareous(float parentCa) { return parentCa > 0; }
 // Floor of the steady-state [Ca] (eq/m3): keeps Al/Bc, Al/Ca and Bc/H finite
 // when uptake exceeds the calcium input. Mg and K are floored at 0.
 constexpr float kMinCaConcEqPerM3 = 0.001f;
+
+// Net inputs (eq/m2/yr) of a steady state with these floors: Ca leached with the
+// percolation Q (m/yr) at no less than kMinCaConcEqPerM3, Mg and K not negative.
+inline float steadyStateCaInput(float netInputEqPerM2PerYr, float percolationMPerYr) {
+  return std::max(kMinCaConcEqPerM3 * percolationMPerYr, netInputEqPerM2PerYr);
+}
+inline float steadyStateMgOrKInput(float netInputEqPerM2PerYr) { return std::max(0.0f, netInputEqPerM2PerYr); }
 
 // The year's data of the site that the steady-state solution depends on.
 struct SteadyStateYear {

@@ -57,6 +57,9 @@ std::string equivalentCriteria(const EquivalentCriteriaRequest& req, std::span<f
   }
   if (criterion != kBcHRatio) at(kBcHRatio) = 0.5f * conc.Bc() / sol.h;
   if (criterion != kAlCaRatio) at(kAlCaRatio) = sol.al / (1.5f * conc.Ca);
+  for (const int32_t position : {1, 2, 3, 4, 5, 6, 8}) {
+    if (!std::isfinite(at(position))) kvabi::fail("KorvelpEQCRT: equivalent values are not finite numbers!");
+  }
   return roots.warning();
 }
 

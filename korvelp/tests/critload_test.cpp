@@ -254,6 +254,8 @@ TEST(CriticalLoadFailures, EveryMessageOfTheRoutine) {
       {"no percolation, nitrogen criterion", 10, 0.02f, [](Site& s) { s.percolationMPerYr = 0.0f; },
        "xKorvelSMB: percolation has to be > 0!", false},
       {"ANC target out of reach", 5, 1e6f, [](Site&) {}, "EchbalKORVEROOTIO: root not bracketed.", true},
+      {"no gibbsite constant", 1, 1.0f, [](Site& s) { s.prep.kGibb = 0.0f; },
+       "xKorvelSMB: CLmaxS is not a finite number!", true},
   };
   for (const Case& c : cases) {
     Site site;

@@ -200,6 +200,12 @@ TEST(EquivalentCriteriaFailures, EveryMessageOfTheRoutine) {
     EXPECT_EQ(e.message, c.message) << c.what;
     for (float v : e.values) EXPECT_EQ(v, kUnset) << c.what;
   }
+  // No gibbsite constant leaves no [H] for an aluminium criterion: no number passes as a result.
+  Site noGibbsite;
+  noGibbsite.exchangeModel = 2;
+  noGibbsite.prep.kGibb = 0.0f;
+  EXPECT_EQ(equivalents(noGibbsite, 1, 1.0f).message, "xKorvelpEQCRT: equivalent values are not finite numbers!");
+
   // A negative ANC is a criterion like any other.
   const Equivalents negativeAnc = equivalents(Site{}, 5, -0.05f);
   EXPECT_EQ(negativeAnc.raw[0], ' ') << negativeAnc.message;
