@@ -74,7 +74,7 @@ void SEASALTS(const int32_t* option, const kvabi::IonRecord* deposition, float* 
 
 // [HCO3-] = FKHCO3(T) * pCO2 / [H+] with concentrations in eq/m3 and pCO2 in atm.
 float FKHCO3(const float* tempC);
-// Calcite: [Ca++] = FKCACO3(T) * [H+]^2 / pCO2 with concentrations in eq/m3.
+// Calcite (CaCO3 + H+ = Ca++ + HCO3-): [Ca++] = FKCACO3(T) * [H+] / [HCO3-], eq/m3.
 float FKCACO3(const float* tempC);
 
 // Pane layout of n <= 16 charts in an area of width x height: 17 arguments, see
