@@ -119,6 +119,8 @@ std::optional<EditDescriptor> parseEditDescriptor(std::string_view format) {
     if (!readNumber(s, pos, d.digits)) return std::nullopt;
   }
   if (d.letter != 'i' && d.digits < 0) return std::nullopt;
+  // Fields beyond these sizes have no use for a number and would only strain the buffers.
+  if (d.width > 999 || d.digits > 99) return std::nullopt;
   return d;
 }
 

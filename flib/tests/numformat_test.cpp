@@ -49,6 +49,7 @@ TEST(NumberToText, Examples) {
       {0.01f, "(g12.4)", "  0.1000E-01"},
       {1.0f, "(f17.2)", "****************"},  // wider than the 16 characters of the result
       {1.0f, "(a8)", "****************"},     // not a format for a number
+      {1.0f, "(e12.150)", "****************"},  // more digits than any field holds
   };
   for (const Case& c : cases) EXPECT_EQ(n2c(c.value, c.format), pad16(c.expected)) << c.value << " " << c.format;
 }
