@@ -267,6 +267,13 @@ TEST(CriticalLoadFailures, EveryMessageOfTheRoutine) {
   }
 }
 
+TEST(CriticalLoadFailures, AFunctionNeedsAtLeastOneStep) {
+  const LoadResult r = criticalLoads(Site{}, 1, 1.0f, 0);
+  EXPECT_EQ(r.message, "xKorvelSMB: number of steps has to be > 0!");
+  EXPECT_EQ(r.axisA[0], kUnset);
+  EXPECT_EQ(r.clMinN, kUnset);
+}
+
 TEST(CriticalLoadFailures, NegativeCLmaxSIsReturnedWithoutTheNitrogenLoads) {
   Site site;
   site.deposition.Cl = 2.0f;

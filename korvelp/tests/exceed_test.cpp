@@ -131,6 +131,10 @@ TEST(ExceedanceFailures, NameWhatIsOutOfRange) {
       {12, {0.0f, 0.0f, 0.0f}, &zeroAtEnds, "xExceed: Unknown/unsuitable chemical criterion."},
   };
   for (const Case& c : cases) EXPECT_EQ(failureOf(c.criterion, c.dep, c.f->grid()), c.message) << c.criterion;
+
+  const std::vector<float> node{0.0f};
+  EXPECT_EQ(failureOf(1, {0, 0, 0}, ld::LoadFunctionGrid{0, node, node, node}),
+            "xExceed: number of steps has to be > 0!");
 }
 
 TEST(ExceedanceRoutine, FailureLeavesZerosAndTheNextSuccessABlankMessage) {
