@@ -44,7 +44,7 @@ std::pair<T, T> neighbourSums(GridShape s, std::span<const T> values, const std:
 }
 
 template <class T>
-void fillGapsImpl(GridShape s, std::span<T> grid, T missingBound) {
+void fillGridGapsImpl(GridShape s, std::span<T> grid, T missingBound) {
   const std::size_t cells = s.ni * s.nj;
   if (grid.size() < cells) return;
   std::vector<bool> original(cells);
@@ -61,9 +61,9 @@ void fillGapsImpl(GridShape s, std::span<T> grid, T missingBound) {
 
 }  // namespace
 
-void fillGaps(GridShape shape, std::span<float> grid, float missingBound) { fillGapsImpl(shape, grid, missingBound); }
-void fillGaps(GridShape shape, std::span<double> grid, double missingBound) {
-  fillGapsImpl(shape, grid, missingBound);
+void fillGridGaps(GridShape shape, std::span<float> grid, float missingBound) { fillGridGapsImpl(shape, grid, missingBound); }
+void fillGridGaps(GridShape shape, std::span<double> grid, double missingBound) {
+  fillGridGapsImpl(shape, grid, missingBound);
 }
 
 void smoothGrid(GridShape s, std::span<double> grid, double ownWeight, double missingBound) {

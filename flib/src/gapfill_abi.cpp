@@ -20,13 +20,13 @@ extern "C" {
 void FILLGAPR(const std::int32_t* i1, const std::int32_t* i2, const std::int32_t* j1, const std::int32_t* j2,
               float* grid, const float* missingBound) {
   const auto s = shapeOf(i1, i2, j1, j2);
-  flib::fillGaps(s, std::span<float>(grid, s.ni * s.nj), *missingBound);
+  flib::fillGridGaps(s, std::span<float>(grid, s.ni * s.nj), *missingBound);
 }
 
 void FILLGAPD(const std::int32_t* i1, const std::int32_t* i2, const std::int32_t* j1, const std::int32_t* j2,
               double* grid, const double* missingBound) {
   const auto s = shapeOf(i1, i2, j1, j2);
-  flib::fillGaps(s, std::span<double>(grid, s.ni * s.nj), *missingBound);
+  flib::fillGridGaps(s, std::span<double>(grid, s.ni * s.nj), *missingBound);
 }
 
 void SMOOTHD(const std::int32_t* i1, const std::int32_t* i2, const std::int32_t* j1, const std::int32_t* j2,

@@ -16,8 +16,8 @@ struct GridShape {
 
 // Every missing cell with present neighbours takes their weighted mean. Only
 // cells present before the call feed the means, so a wide gap closes by its rim.
-void fillGaps(GridShape shape, std::span<float> grid, float missingBound);
-void fillGaps(GridShape shape, std::span<double> grid, double missingBound);
+void fillGridGaps(GridShape shape, std::span<float> grid, float missingBound);
+void fillGridGaps(GridShape shape, std::span<double> grid, double missingBound);
 
 // Every present cell with present neighbours becomes ownWeight times itself
 // plus (1 - ownWeight) times their weighted mean (all from the grid before the
