@@ -13,6 +13,11 @@
 
 namespace {
 
+// The small species file of the vegetation library's tests.
+#ifndef NIMBRA_SPECIES_FILE
+#define NIMBRA_SPECIES_FILE KV_EXAMPLES_DIR "/../nimbra/tests/data/species_small.dat"
+#endif
+
 struct Species {
   std::int32_t count = 0;
   std::vector<kvabi::SpeciesRecord> records = std::vector<kvabi::SpeciesRecord>(kvabi::kNimbraMaxSpecies);
