@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #include "flib/sort.h"
-#include "kvabi/message.h"
+#include "text_edge.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ void writeIndex(const std::vector<std::size_t>& positions, std::int32_t* index) 
 // Runs an index sort; its failure goes to the message buffer when one is given.
 template <class Sort>
 void runIndexSort(char* errmsg, Sort&& sort) {
-  char local[kvabi::kMessageSize];
-  char* buffer = errmsg ? errmsg : local;
-  kvabi::guard(buffer, sort);
+  flib::edge::withOptionalMessage(errmsg, std::forward<Sort>(sort));
 }
 
 template <class T>

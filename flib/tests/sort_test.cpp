@@ -60,6 +60,16 @@ TEST(IndexSort, KnownPermutations) {
   }
 }
 
+TEST(IndexSort, SuccessBlanksTheMessage) {
+  const std::vector<float> data = {2, 1};
+  std::vector<std::int32_t> index(2);
+  const std::int32_t n = 2;
+  char errmsg[128] = "xold failure";
+  INDEXR(&n, data.data(), index.data(), errmsg);
+  EXPECT_EQ(std::string(errmsg).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(index, (std::vector<std::int32_t>{2, 1}));
+}
+
 TEST(IndexSort, TextsByLeadingCharacters) {
   struct Case {
     std::int32_t keyChars;

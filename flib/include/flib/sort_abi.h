@@ -3,7 +3,8 @@
 // pointer. A text travels as its pointer followed by its length. Optional
 // trailing arguments may be null; an absent companion is neither read nor written.
 // The index sorts take an optional 128-byte message buffer: the only failure
-// (stack of pending ranges too small) is written there as an 'x' message.
+// (stack of pending ranges too small) is written there as an 'x' message;
+// success blanks it.
 #include <cstdint>
 
 extern "C" {
