@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <span>
 
-#include "korvelp/ode.h"
+#include "korvelp/decomposition.h"
 
 namespace korvelp {
 
@@ -12,22 +12,15 @@ namespace {
 
 constexpr float kGramsNPerEq = 14.0f;
 constexpr float kBioShare = 0.46f;     // of the carbon that stays: to microbial biomass
-constexpr double kHumShare = 0.54;     // the rest: to humus
 constexpr float kCnRPM = 100.0f;
 constexpr float kCnBIO = 15.0f;
 constexpr float kCnIOM = 10.0f;
-constexpr int kStepsPerYear = 12;
 constexpr int kMaxHalvings = 500;
 constexpr float kRelativeTolerance = 1e-5f;
 // The humus factor r lies in [0, 1]; a bracket narrower than this is converged
 // even when the root sits at 0, where the relative test could never succeed.
 constexpr float kAbsoluteTolerance = 1e-7f;
 
-// Positions in the parameter vector of the derivative routine (0-based).
-enum Param { kRateDPM = 0, kRateRPM, kRateBIO, kRateHUM, kKeptFraction = 5, kBioShareParam, kHumusNFactor,
-             kCnDPMParam = 10, kCnRPMParam, kCnBIOParam, kCnHUMParam, kCnIOMParam, kParamCount = 30 };
-// Positions in the state vector: carbon of the five pools, then N of BIO and HUM.
-enum State { kStateNBIO = 5, kStateNHUM = 6, kStateCount = 10 };
 
 std::string text(const char* format, double a, double b = 0, double c = 0) {
   char buffer[160];
@@ -124,64 +117,14 @@ std::string buildInitialPools(const CarbonNitrogenInputs& in, const Decompositio
   return {};
 }
 
-// Decomposition of the organic matter over one year for a humus N factor r.
-class YearDecomposition {
- public:
-  YearDecomposition(const DecompositionRates& k, float x, const OrganicMatter& om) {
-    params_.fill(0.0f);
-    params_[kRateDPM] = k.dpm;
-    params_[kRateRPM] = k.rpm;
-    params_[kRateBIO] = k.bio;
-    params_[kRateHUM] = k.hum;
-    params_[kKeptFraction] = 1.0f / (1.0f + x);
-    params_[kBioShareParam] = kBioShare;
-    params_[kCnDPMParam] = om.cnRatio[kDPM];
-    params_[kCnRPMParam] = om.cnRatio[kRPM];
-    params_[kCnBIOParam] = om.cnRatio[kBIO];
-    params_[kCnHUMParam] = om.cnRatio[kHUM];
-    params_[kCnIOMParam] = om.cnRatio[kIOM];
-    start_.fill(0.0f);
-    for (int i = 0; i <= kIOM; ++i) start_[i] = om.carbonGPerM2[i];
-    start_[kStateNBIO] = om.carbonGPerM2[kBIO] / om.cnRatio[kBIO];
-    start_[kStateNHUM] = om.carbonGPerM2[kHUM] / om.cnRatio[kHUM];
-  }
-
-  // Integrates from the start-of-year state, writes the pools and the humus
-  // C:N into om and returns the organic N after the year (eq/m2) in nOrgEq.
-  std::string run(float r, OrganicMatter& om, float& nOrgEq) {
-    params_[kHumusNFactor] = r;
-    std::array<double, kParamCount> p;
-    for (int i = 0; i < kParamCount; ++i) p[i] = params_[i];
-    std::array<float, kStateCount> y = start_;
-    const auto derivs = [&p](double, const double* s, double* d) {
-      const double dDPM = p[kRateDPM] * s[kDPM], dRPM = p[kRateRPM] * s[kRPM];
-      const double dBIO = p[kRateBIO] * s[kBIO], dHUM = p[kRateHUM] * s[kHUM];
-      const double nHumusDecay = p[kRateHUM] * s[kStateNHUM];
-      const double decomposed = dDPM + dRPM + dBIO + dHUM;
-      const double kept = p[kKeptFraction];
-      d[kDPM] = -dDPM;
-      d[kRPM] = -dRPM;
-      d[kBIO] = kept * p[kBioShareParam] * decomposed - dBIO;
-      d[kHUM] = kept * kHumShare * decomposed - dHUM;
-      d[kIOM] = 0;
-      d[kStateNBIO] = 0;
-      d[kStateNHUM] = p[kHumusNFactor] * kHumShare *
-                          (dDPM / p[kCnDPMParam] + dRPM / p[kCnRPMParam] + dBIO / p[kCnBIOParam] + nHumusDecay) -
-                      nHumusDecay;
-      d[7] = d[8] = d[9] = 0;
-    };
-    if (std::string m = ode::odeint(std::span<float>(y), 0.0f, 1.0f, kStepsPerYear, 1e-5f, 0.0f, derivs); !m.empty())
-      return m;
-    for (int i = 0; i <= kIOM; ++i) om.carbonGPerM2[i] = y[i];
-    om.cnRatio[kHUM] = y[kHUM] / y[kStateNHUM];
-    nOrgEq = organicNitrogenEq(om);
-    return {};
-  }
-
- private:
-  std::array<float, kParamCount> params_;
-  std::array<float, kStateCount> start_;
-};
+// Organic N after the year's decomposition at humus N factor r: writes the
+// pools and the humus C:N into om and returns the organic N (eq/m2).
+float decompose(const YearDecomposition& decomposition, float r, OrganicMatter& om) {
+  const YearDecomposition::State y = decomposition.integrate(r);
+  for (int i = 0; i <= kIOM; ++i) om.carbonGPerM2[i] = y[i];
+  om.cnRatio[kHUM] = y[kHUM] / y[YearDecomposition::kStateNHUM];
+  return organicNitrogenEq(om);
+}
 
 }  // namespace
 
@@ -213,14 +156,13 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
   const float nAvailable = in.storedNO3EqPerM2 + in.storedNH4EqPerM2 +
                            in.nupeff * (in.depositionNO3EqPerM2PerYr + in.depositionNH4EqPerM2PerYr) +
                            in.nfixEqPerM2PerYr;
-  YearDecomposition decomposition(k, x, om);
-  float nOrg1 = 0;
+  const YearDecomposition decomposition(k, x, om);
   const auto balance = [&](float nOrgAfter) { return nAvailable + nOrg0 - nOrgAfter - demand; };
 
-  if (std::string m = decomposition.run(1.0f, om, nOrg1); !m.empty()) return m;
+  float nOrg1 = decompose(decomposition, 1.0f, om);
   if (balance(nOrg1) < 0) {
     // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
-    if (std::string m = decomposition.run(0.0f, om, nOrg1); !m.empty()) return m;
+    nOrg1 = decompose(decomposition, 0.0f, om);
     out.humusNFactor = 0.0f;
     const float b0 = balance(nOrg1);
     if (b0 < 0) {
@@ -231,7 +173,7 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
       bool converged = false;
       for (int halving = 1; halving <= kMaxHalvings; ++halving) {
         mid = 0.5f * (lo + hi);
-        if (std::string m = decomposition.run(mid, om, nOrg1); !m.empty()) return m;
+        nOrg1 = decompose(decomposition, mid, om);
         if (balance(nOrg1) < 0)
           hi = mid;
         else
@@ -242,9 +184,7 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
         }
         if (hi - lo <= kAbsoluteTolerance) {
           // The root is (next to) 0: keep the lower end, whose balance is not negative.
-          if (balance(nOrg1) < 0) {
-            if (std::string m = decomposition.run(lo, om, nOrg1); !m.empty()) return m;
-          }
+          if (balance(nOrg1) < 0) nOrg1 = decompose(decomposition, lo, om);
           mid = lo;
           converged = true;
           break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korvelp/carbon_nitrogen.h"
+#include "korvelp/decomposition.h"
 
 namespace {
 
@@ -247,6 +248,27 @@ TEST(CarbonNitrogenYear, NitrogenPoolChangesByFixationMinusMineralisationPlusLit
     float cpool = 0;
     for (float c : om.carbonGPerM2) cpool += c;
     EXPECT_FLOAT_EQ(om.cpoolGPerM2, cpool);
+  }
+}
+
+TEST(CarbonNitrogenDecomposition, HumusNitrogenAloneMatchesTheWholeSystem) {
+  OrganicMatter om = siteStart();
+  float d = 0.0f;
+  CarbonNitrogenResult out;
+  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), d, om, out), "");
+  for (float rfMiR : {0.3f, 1.0f, 2.5f}) {
+    const YearDecomposition decomposition(decompositionRates(rfMiR), clayFactor(12.0f), om);
+    for (float r : {0.0f, 1e-7f, 0.3f, 0.5f, 0.77f, 1.0f}) {
+      const YearDecomposition::State fast = decomposition.integrate(r);
+      const YearDecomposition::State whole = decomposition.integrateWholeSystem(r);
+      for (int i = 0; i < YearDecomposition::kStateCount; ++i) {
+        EXPECT_NEAR(fast[i], whole[i], 2e-7f * std::fabs(whole[i])) << "rf " << rfMiR << " r " << r << " " << i;
+      }
+    }
+    // Humus N grows with r; the carbon does not depend on it.
+    EXPECT_LT(decomposition.integrate(0.2f)[YearDecomposition::kStateNHUM],
+              decomposition.integrate(0.8f)[YearDecomposition::kStateNHUM]);
+    EXPECT_EQ(decomposition.integrate(0.2f)[kHUM], decomposition.integrate(0.8f)[kHUM]);
   }
 }
 

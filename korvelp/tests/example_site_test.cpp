@@ -1,155 +1,41 @@
-// The example site run 1880-2100 exactly as the front end runs it: libBirnel's
-// READINP fills the dictionary and the site series, then the soil model
-// library's READINPKORVELP, READINPAGRO, KORVELPPREP and KORVELPRUN with its
-// own MDX, into the front end's 200-row result matrix of years 0..5000.
+// The example site run 1880-2100 exactly as the front end runs it (see
+// front_end_run.h): every output finite, the charge balance closed, the soil
+// responding to the deposition peak, the carbon pool near equilibrium.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "kvabi/birnel.h"
-#include "kvabi/dynamic_library.h"
-#include "kvabi/fixed_text.h"
-#include "kvabi/korvelcore.h"
-#include "kvabi/korvelp.h"
-#include "kvabi/message.h"
+#include "front_end_run.h"
 
 namespace {
 
-constexpr int32_t kFirstYear = 0, kLastYear = 5000, kRows = 200;
-constexpr std::size_t kHeld = kLastYear - kFirstYear + 1;
-
-// The model object's inputs after reading and preparing a site.
-struct ModelRun {
-  // READINP
-  int32_t nOutVars = 51;
-  std::unique_ptr<kvabi::ParDictRecord> dict = std::make_unique<kvabi::ParDictRecord>();
-  char siteInfo[128]{};
-  int32_t firstSim = 0, lastSim = 0, nval = 0, seaSalt = 0, excmod = 0, rcooMod = 0, nObs = 0, nKeys = 0;
-  int32_t r49 = 0, r50 = 0, r51 = 0;
-  float thick = 0, bulkdens = 0, cec = 0, eCa = 0, eMg = 0, eK = 0, bsat0 = 0, expAl = 0, cpool0 = 0, cnrat0 = 0,
-        lgKAlBC = 0, lgKHBC = 0, clay = 0, nupeff = 0, parentCa = 0, so4admax = 0, so4half = 0, po4admax = 0,
-        po4half = 0;
-  float lgK[kvabi::kLgKexcCount]{};
-  float rcooPars[3]{};
-  std::vector<float> theta = std::vector<float>(kHeld), pco2fac = theta, lgKAlox = theta, precip = theta,
-                     cRCOO = theta, tempC = theta, percol = theta, clfReader = theta, nfixReader = theta;
-  std::vector<kvabi::IonRecord> weathering = std::vector<kvabi::IonRecord>(kHeld), uptake = weathering,
-                                deposition = weathering, fertiliser = weathering;
-  kvabi::SiteFileRecord balance{}, site{};
-  std::vector<kvabi::ObsDefRecord> obs = std::vector<kvabi::ObsDefRecord>(kvabi::kObsDefCount);
-  // READINPKORVELP
-  std::vector<float> clf = theta, nlf = theta, qilf = theta, rfMiR = theta, rfNit = theta, rfDenit = theta,
-                     nfix = theta;
-  float knit = 0, kdenit = 0, frNit = 0, frDenit = 0, cpar[30]{}, cn[10]{};
-  // KORVELPPREP, KORVELPRUN
-  std::vector<kvabi::YearPrepRecord> prep = std::vector<kvabi::YearPrepRecord>(kHeld);
-  float kHBC = 0, kAlBC = 0, pools[10]{}, npool = 0;
-  std::vector<float> results = std::vector<float>(kRows * kHeld, 0.0f);
-  kvabi::MDX_fn* mdx = nullptr;
-
-  float row(const char* name, int year) const {
-    const int r = mdx(name, static_cast<int32_t>(std::strlen(name)));
-    return results[static_cast<std::size_t>(r - 1) * kHeld + static_cast<std::size_t>(year - firstSim)];
-  }
-};
+using korvelp::testing::FrontEndRun;
 
 class ExampleSite : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(birnel.load("libBirnel.so", KV_BIN_DIR)) << birnel.error();
-    ASSERT_TRUE(korvelp.load("libkorvelp.so", KV_BIN_DIR)) << korvelp.error();
-    readinp = birnel.symbol<kvabi::READINP_fn>("READINP");
-    readinpKorvelp = korvelp.symbol<kvabi::READINPKORVELP_fn>("READINPKORVELP");
-    readinpAgro = korvelp.symbol<kvabi::READINPAGRO_fn>("READINPAGRO");
-    prep = korvelp.symbol<kvabi::KORVELPPREP_fn>("KORVELPPREP");
-    run = korvelp.symbol<kvabi::KORVELPRUN_fn>("KORVELPRUN");
-    getVarInfo = korvelp.symbol<kvabi::GETVARINFO_fn>("GETVARINFO");
-    ASSERT_TRUE(readinp && readinpKorvelp && readinpAgro && prep && run && getVarInfo);
+    ASSERT_EQ(m.load(KV_BIN_DIR), "");
+    ASSERT_EQ(m.readAndPrepare(std::string(KV_EXAMPLES_DIR) + "/spruce_podzol.inp"), "");
   }
-
-  // Returns the first failure message on the way, or the run's message.
-  std::string runSite(ModelRun& m, const std::string& file) {
-    m.mdx = korvelp.symbol<kvabi::MDX_fn>("MDX");
-    std::vector<kvabi::VarInfoRecord> table(57);
-    int32_t nmain = 0, nextra = 0;
-    getVarInfo(&nmain, &nextra, table.data());
-    m.nOutVars = nmain;
-    std::memset(m.dict.get(), ' ', sizeof(kvabi::ParDictRecord));
-    m.dict->NPAR = 0;
-    kvabi::toCString(m.dict->MODEL, sizeof m.dict->MODEL, "Korvel");
-    kvabi::toCString(m.dict->FILES, sizeof m.dict->FILES, file);
-    char message[128];
-    const int32_t first = kFirstYear, last = kLastYear;
-    readinp(&m.nOutVars, table.data(), m.mdx, m.dict.get(), &first, &last, m.siteInfo, &m.firstSim, &m.lastSim,
-            &m.nval, &m.seaSalt, &m.thick, &m.bulkdens, m.theta.data(), m.pco2fac.data(), &m.cec, &m.eCa, &m.eMg,
-            &m.eK, &m.bsat0, &m.excmod, m.lgK, &m.expAl, m.lgKAlox.data(), m.precip.data(), &m.cpool0, &m.cnrat0,
-            &m.lgKAlBC, &m.lgKHBC, &m.clay, &m.nupeff, &m.rcooMod, m.rcooPars, m.cRCOO.data(), m.tempC.data(),
-            m.percol.data(), &m.nObs, &m.weathering[0].SO4, &m.uptake[0].SO4, &m.deposition[0].SO4, &m.balance,
-            m.obs.data(), &m.parentCa, &m.nKeys, &m.so4admax, &m.so4half, &m.po4admax, &m.po4half, &m.r49, &m.r50,
-            &m.r51, m.clfReader.data(), m.nfixReader.data(), &m.site, message);
-    if (!kvabi::isBlankChar(message[0])) return kvabi::message(message);
-
-    readinpKorvelp(m.dict.get(), &first, &last, &m.firstSim, &m.lastSim, &m.nval, m.clf.data(), m.nlf.data(),
-                   m.qilf.data(), &m.knit, &m.kdenit, m.rfMiR.data(), m.rfNit.data(), m.cpar, m.cn, &m.clay,
-                   m.rfDenit.data(), &m.frNit, &m.frDenit, m.nfix.data(), &m.nupeff, message);
-    if (!kvabi::isBlankChar(message[0])) return kvabi::message(message);
-    readinpAgro(m.dict.get(), &first, &last, &m.firstSim, &m.lastSim, &m.nval, &m.fertiliser[0].SO4, message);
-    if (!kvabi::isBlankChar(message[0])) return kvabi::message(message);
-    // The model object adds the fertiliser, all but its sodium, to the deposition.
-    for (std::size_t y = 0; y < kHeld; ++y) {
-      kvabi::IonRecord& d = m.deposition[y];
-      const kvabi::IonRecord& f = m.fertiliser[y];
-      d.SO4 += f.SO4, d.NO3 += f.NO3, d.NH4 += f.NH4, d.Ca += f.Ca, d.Mg += f.Mg, d.K += f.K, d.Cl += f.Cl;
-      d.PO4 += f.PO4;
-    }
-    const auto s = static_cast<std::size_t>(m.firstSim);
-    prep(&first, &last, &m.firstSim, &m.lastSim, m.pco2fac.data(), &m.expAl, m.lgKAlox.data(), &m.excmod, m.lgK,
-         &m.thick, &m.bsat0, &m.deposition[s].SO4, &m.weathering[s].SO4, &m.uptake[s].SO4, &m.eCa, &m.eMg, &m.eK,
-         &m.prep[0].reserved0, &m.kHBC, &m.kAlBC);
-    std::fill(m.cn, m.cn + 10, 10.0f);
-    float cpool = m.cpool0, cnrat = m.cnrat0;
-    int32_t seaSalt = m.seaSalt, rows = kRows;
-    run(&first, &last, &rows, &m.firstSim, &m.lastSim, &m.prep[0].reserved0, &m.thick, &m.bulkdens, m.theta.data(),
-        &m.cec, &m.excmod, &m.kAlBC, &m.kHBC, &m.eCa, &m.eMg, &m.eK, &m.parentCa, &m.knit, &m.kdenit, m.nlf.data(),
-        m.clf.data(), m.qilf.data(), m.cpar, m.cn, m.pools, &cpool, &m.npool, &cnrat, &m.clay, m.rfMiR.data(),
-        m.rfNit.data(), m.rfDenit.data(), &m.frNit, &m.frDenit, m.nfix.data(), &m.nupeff, m.tempC.data(),
-        m.percol.data(), m.cRCOO.data(), m.rcooPars, &m.weathering[0].SO4, &m.uptake[0].SO4, &m.deposition[0].SO4,
-        &m.so4admax, &m.so4half, &m.po4admax, &m.po4half, &seaSalt, m.mdx, m.results.data(), message);
-    return kvabi::message(message);
-  }
-
-  kvabi::DynamicLibrary birnel, korvelp;
-  kvabi::READINP_fn* readinp = nullptr;
-  kvabi::READINPKORVELP_fn* readinpKorvelp = nullptr;
-  kvabi::READINPAGRO_fn* readinpAgro = nullptr;
-  kvabi::KORVELPPREP_fn* prep = nullptr;
-  kvabi::KORVELPRUN_fn* run = nullptr;
-  kvabi::GETVARINFO_fn* getVarInfo = nullptr;
+  FrontEndRun m;
 };
 
 TEST_F(ExampleSite, Runs1880To2100WithRealisticResponses) {
-  ModelRun m;
-  const std::string message = runSite(m, std::string(KV_EXAMPLES_DIR) + "/spruce_podzol.inp");
-  ASSERT_EQ(message, "");
+  ASSERT_EQ(m.run(), "");
   ASSERT_EQ(m.firstSim, 1880);
   ASSERT_EQ(m.lastSim, 2100);
   const std::size_t years = 2100 - 1880 + 1;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= FrontEndRun::kRows; ++r) {
     for (std::size_t k = 0; k < years; ++k) {
-      const float v = m.results[static_cast<std::size_t>(r - 1) * kHeld + k];
+      const float v = m.results[static_cast<std::size_t>(r - 1) * FrontEndRun::kHeld + k];
       ASSERT_TRUE(std::isfinite(v)) << "row " << r << " year " << 1880 + k;
       if (r > 57) {
         ASSERT_EQ(v, 0.0f) << "row " << r;
       }
     }
     // Nothing is written beyond the simulated years.
-    ASSERT_EQ(m.results[static_cast<std::size_t>(r - 1) * kHeld + years], 0.0f) << "row " << r;
+    ASSERT_EQ(m.results[static_cast<std::size_t>(r - 1) * FrontEndRun::kHeld + years], 0.0f) << "row " << r;
   }
 
   struct Extreme {
