@@ -402,3 +402,49 @@ TEST(CriticalLoadFailures, AFailedSearchKeepsTheRowsWrittenBeforeIt) {
   }
   EXPECT_EQ(clMaxNH3, kUnset);
 }
+
+TEST(CriticalLoads, ExceedanceOfTheComputedFunction) {
+  auto* exceed = library().symbol<kvabi::ExceedKorvelpFunction>("EXCEEDKORVELP");
+  ASSERT_NE(exceed, nullptr);
+  struct Case {
+    int32_t criterion;
+    float value;
+  } functions[] = {{korvelp::loads::kAlBcRatio, 1.0f}, {korvelp::loads::kNConc, 0.02f}};
+  for (const Case& fn : functions) {
+    const LoadResult r = criticalLoads(Site{}, fn.criterion, fn.value, 30, 0.5f, 1.0f);
+    ASSERT_EQ(r.raw[0], ' ') << r.message;
+    const bool sulphurFunction = fn.criterion < 10;
+    // A deposition on a node of the function, one well below it and one well above it.
+    const int i = 3, j = 4;
+    float s, nh3, nox;
+    if (sulphurFunction) {
+      s = r.at(i, j);
+      nh3 = r.axisA[j];
+      nox = r.axisB[i];
+    } else {
+      s = r.axisB[i];
+      nh3 = r.at(i, j);
+      nox = r.axisA[j];
+    }
+    struct Deposition {
+      float s, nh3, nox;
+      bool exceeded;
+    } depositions[] = {{s, nh3, nox, false}, {0.5f * s, 0.5f * nh3, 0.5f * nox, false}, {s, nh3 + 0.3f, nox, true}};
+    for (const Deposition& d : depositions) {
+      int32_t criterion = fn.criterion, n = 30;
+      float exS = kUnset, exNH3 = kUnset, exNOx = kUnset;
+      char message[128];
+      exceed(&criterion, &d.s, &d.nh3, &d.nox, &n, r.axisA.data(), r.axisB.data(), r.grid.data(), &exS, &exNH3,
+             &exNOx, message);
+      ASSERT_EQ(message[0], ' ') << kvabi::message(message);
+      const float total = exS + exNH3 + exNOx;
+      if (d.exceeded) {
+        EXPECT_GT(total, 0.1f) << fn.criterion;
+      } else {
+        EXPECT_EQ(exS, 0.0f) << fn.criterion;
+        EXPECT_EQ(exNH3, 0.0f) << fn.criterion;
+        EXPECT_EQ(exNOx, 0.0f) << fn.criterion;
+      }
+    }
+  }
+}
