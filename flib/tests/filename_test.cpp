@@ -53,6 +53,7 @@ TEST(FileNames, DefaultExtension) {
       {"old.d/data  ", "old.d/data.txt"},  // the dot of the directory does not count
       {".profile", ".profile.txt"},
       {"dir/.x", "dir/.x"},                 // after a separator a leading dot is an extension
+      {"data\t  ", "data\t.txt"},            // only blanks are trailing: a TAB stays
   };
   for (const Case& c : cases) {
     const std::string result = defext(c.name, ".txt");

@@ -182,6 +182,13 @@ TEST(Rank, InvertsIndexExample) {
   const std::int32_t n = 3;
   RANKTAB(&n, index.data(), rank.data());
   EXPECT_EQ(rank, (std::vector<std::int32_t>{3, 1, 2}));
+
+  // A table that is no permutation: positions it does not name keep their value,
+  // and numbers outside 1..n are never used as places to write.
+  const std::vector<std::int32_t> broken = {2, 9, 0};
+  std::vector<std::int32_t> partial(3, -1);
+  RANKTAB(&n, broken.data(), partial.data());
+  EXPECT_EQ(partial, (std::vector<std::int32_t>{-1, 1, -1}));
 }
 
 TEST(SmallestRepeated, Cases) {
