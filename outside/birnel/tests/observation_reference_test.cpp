@@ -1,5 +1,6 @@
 // Observation references as the site data file writes them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ TEST(ObservationReference, InlineObservations) {
 }
 
 TEST(ObservationReference, AFileNamedLikeAKindSuffixStaysAFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "birnel_obsref_test" / "obs";
+  const auto dir = std::filesystem::temp_directory_path() / ("birnel_obsref_test_" + std::to_string(getpid())) / "obs";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "x") << "2000 1 0.1\n";
   const auto ref = birnel::parseObservationReference("obs/x;\\1 \\2", dir.parent_path().string() + "/");

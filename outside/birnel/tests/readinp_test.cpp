@@ -1,6 +1,7 @@
 // The site-input reader as the program and the calibration library call it:
 // libBirnel.so loaded by file name, READINP on the bundled example site.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,7 +76,7 @@ class ReadinpTest : public ::testing::Test {
  protected:
   kvabi::DynamicLibrary library{"libBirnel.so", KV_BIN_DIR};
   kvabi::READINP_fn* readinp = nullptr;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "birnel_readinp_test";
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("birnel_readinp_test_" + std::to_string(getpid()));
 
   void SetUp() override {
     ASSERT_TRUE(library.isLoaded()) << library.error();

@@ -1,5 +1,6 @@
 // Parameter lines of a site data file: key, value and the comment stripped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ TEST(SiteLine, KeyValueAndComment) {
 
 class SiteFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "birnel_site_file_test";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("birnel_site_file_test_" + std::to_string(getpid()));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {

@@ -1,6 +1,7 @@
 // Observations through FREADOBS: the example site's files, inline observations,
 // missing files and files beyond the callers' 800 places.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ class FreadobsTest : public ::testing::Test {
  protected:
   kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
   kvabi::FREADOBS_fn* freadobs = nullptr;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "morvix_freadobs_test";
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("morvix_freadobs_test_" + std::to_string(getpid()));
   void SetUp() override {
     ASSERT_TRUE(library.isLoaded()) << library.error();
     freadobs = library.symbol<kvabi::FREADOBS_fn>("FREADOBS");

@@ -1,6 +1,7 @@
 // The model output file and the plot file through MONWRITE and MONPLOT, as the
 // program's output writer calls them after a run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,7 @@ class OutputWriters : public ::testing::Test {
   kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
   kvabi::MONWRITE_fn* monwrite = nullptr;
   kvabi::MONPLOT_fn* monplot = nullptr;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "morvix_output_writers_test";
+  std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("morvix_output_writers_test_" + std::to_string(getpid()));
   std::vector<kvabi::VarInfoRecord> table = std::vector<kvabi::VarInfoRecord>(kRows);
   std::vector<float> results = std::vector<float>(std::size_t(kRows) * kRowLength, 0.0f);
   std::unique_ptr<kvabi::MonitorSettings> settings = std::make_unique<kvabi::MonitorSettings>();
