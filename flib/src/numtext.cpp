@@ -18,8 +18,3 @@ std::string intToText(std::int32_t value, std::int32_t width, std::int32_t minDi
 }
 
 }  // namespace flib
-
-extern "C" void I_2_C(char* result, const std::int32_t* value, const std::int32_t* width, const std::int32_t* minDigits) {
-  const std::string text = flib::intToText(*value, *width, minDigits ? *minDigits : 1);
-  std::copy(text.begin(), text.end(), result);
-}
