@@ -98,6 +98,14 @@ std::string withoutBlanks(std::string_view text) {
   return s;
 }
 
+// The value rounded to the nearest whole number (halves away from zero) and
+// written with an integer descriptor; asterisks when it has no such value.
+std::string roundedInteger(double value, const EditDescriptor& d) {
+  const double rounded = std::round(value);
+  if (!(std::fabs(rounded) < 9.2e18)) return asterisks(d.width);  // NaN and huge values included
+  return formatInteger(static_cast<std::int64_t>(rounded), d);
+}
+
 }  // namespace
 
 std::optional<EditDescriptor> parseEditDescriptor(std::string_view format) {
@@ -154,8 +162,7 @@ std::string numberToText(float value, std::string_view format) {
     if (!d || d->width > static_cast<std::int32_t>(kNumberTextLength)) {
       text = asterisks(kNumberTextLength);
     } else if (format.find('i') != std::string_view::npos) {
-      const double rounded = std::round(static_cast<double>(value));
-      text = std::fabs(rounded) < 9.2e18 ? formatInteger(static_cast<std::int64_t>(rounded), *d) : asterisks(d->width);
+      text = roundedInteger(value, *d);
     } else {
       text = formatReal(value, *d);
     }
@@ -213,7 +220,7 @@ ClassLegend classLegend(std::int32_t i, std::int32_t firstClass, std::int32_t la
     std::string text;
     if (descriptor) {
       if (integerFormat) {
-        text = formatInteger(static_cast<std::int64_t>(std::round(static_cast<double>(value))), *descriptor);
+        text = roundedInteger(value, *descriptor);
       } else {
         text = formatReal(value, *descriptor);
         insertLeadingZero(value, text, true);

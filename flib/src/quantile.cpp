@@ -38,7 +38,7 @@ QuantileResult quantile(float p, std::span<const float> sorted) {
   QuantileResult result;
   result.status = checkSample(sorted);
   if (result.status != QuantileStatus::Done) return result;
-  if (p < 0.0f || p > 1.0f) return {QuantileStatus::ProbabilityOutOfRange, 0.0f};
+  if (!(p >= 0.0f && p <= 1.0f)) return {QuantileStatus::ProbabilityOutOfRange, 0.0f};  // NaN included
   const auto n = static_cast<std::int32_t>(sorted.size());
   const float product = p * static_cast<float>(n);  // single precision, as the percentiles rely on
   std::int32_t k = static_cast<std::int32_t>(product);
@@ -51,7 +51,7 @@ QuantileResult weightedQuantile(float p, std::span<const float> sorted, std::spa
   QuantileResult result;
   result.status = checkSample(sorted);
   if (result.status != QuantileStatus::Done) return result;
-  if (p < 0.0f || p > 1.0f) return {QuantileStatus::ProbabilityOutOfRange, 0.0f};
+  if (!(p >= 0.0f && p <= 1.0f)) return {QuantileStatus::ProbabilityOutOfRange, 0.0f};
   const float target = totalWeight(weights.first(sorted.size())) * p;
   float cumulative = 0.0f;
   for (std::size_t l = 0; l < sorted.size(); ++l) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ TEST(NumberToText, Examples) {
       {1.0f, "(f17.2)", "****************"},  // wider than the 16 characters of the result
       {1.0f, "(a8)", "****************"},     // not a format for a number
       {1.0f, "(e12.150)", "****************"},  // more digits than any field holds
+      {std::numeric_limits<float>::quiet_NaN(), "(i5)", "*****"},  // no whole number to write
+      {1e30f, "(i5)", "*****"},
   };
   for (const Case& c : cases) EXPECT_EQ(n2c(c.value, c.format), pad16(c.expected)) << c.value << " " << c.format;
 }

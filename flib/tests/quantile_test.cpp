@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "flib/quantile_abi.h"
@@ -28,6 +29,7 @@ TEST(Quantile, SingleProbability) {
       {0.5f, {1, 3, 2}, 2, -7},    // descending pair: nothing written
       {1.01f, kOneToFour, 3, -7},
       {-0.01f, kOneToFour, 3, -7},
+      {std::numeric_limits<float>::quiet_NaN(), kOneToFour, 3, -7},  // no element to pick
   };
   for (const Case& c : cases) {
     float q = -7.0f;
@@ -65,6 +67,12 @@ TEST(Quantile, WeightedMatchesUnweightedForEqualWeights) {
     EXPECT_EQ(statusW, 0);
     EXPECT_EQ(qw, q) << "p=" << p;
   }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  float untouched = -7.0f;
+  std::int32_t nanStatus = -1;
+  QUANTILEW(&nan, &n, kOneToFour.data(), weights.data(), &untouched, &nanStatus);
+  EXPECT_EQ(nanStatus, 3);
+  EXPECT_EQ(untouched, -7.0f);
   // p = 0 returns the first element of positive weight.
   const std::vector<float> zeroFirst = {0, 0, 1, 1};
   const float p0 = 0.0f;
