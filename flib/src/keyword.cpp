@@ -41,8 +41,9 @@ KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string&
     result.message = "xPARAGET: File " + fileName + " does not exist!";
     return result;
   }
-  const std::string_view files(dict.FILES, sizeof dict.FILES);
-  assignField(dict.FILES, isBlankText(files) ? fileName : std::string(trimmedRight(files)) + "+" + fileName);
+  // The front end writes FILES NUL-terminated: what follows the NUL is not part of it.
+  const std::string files = kvabi::fromFixed(dict.FILES, sizeof dict.FILES);
+  assignField(dict.FILES, isBlankText(files) ? fileName : files + "+" + fileName);
 
   try {
     UnitFile file(fileName, FileStatus::Old);

@@ -135,7 +135,8 @@ std::string ParDict::value(std::int32_t entry) const {
 }
 
 std::string ParDict::directory() const {
-  return std::string(trimmed(std::string_view(rec_.DIR, sizeof rec_.DIR)));
+  // A filler may write the directory NUL-terminated: what follows the NUL is not part of it.
+  return std::string(trimmed(kvabi::fromFixed(rec_.DIR, sizeof rec_.DIR)));
 }
 
 bool ParDict::addDefaulted(std::string_view key) {

@@ -118,6 +118,12 @@ TEST_F(ColumnSeries, RelativeReferencesAreCompletedWithTheDictionaryDirectory) {
   auto noSlash = fixtureDictionary(kDataDir);
   EXPECT_EQ(getSeries(*noSlash, "SOxByNumber")[0], 3.0f);
   EXPECT_EQ(valueOf(*noSlash, "SOxByNumber"), kDataDir + "/dep.txt;\\1");
+  // A directory written NUL-terminated ends at its NUL, whatever follows.
+  auto nulTerminated = fixtureDictionary();
+  const std::string dir = kDataDir + "/";
+  std::memcpy(nulTerminated->DIR, (dir + std::string("\0junk", 5)).data(), dir.size() + 5);
+  EXPECT_EQ(getSeries(*nulTerminated, "SOxByItem")[0], 3.0f);
+  EXPECT_EQ(valueOf(*nulTerminated, "SOxByItem"), dir + "dep.txt;#2");
 }
 
 TEST_F(ColumnSeries, AbsoluteReferenceIgnoresTheDirectory) {

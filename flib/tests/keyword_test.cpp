@@ -95,7 +95,8 @@ TEST_F(KeywordFiles, TwoFilesAppendInOrder) {
   const std::string second = write("second.inp", "b 2\n");
   char dict[1] = {' '};
   const std::int32_t ndict = 0;
-  flib::assignField(dict_->FILES, "");
+  // The front end writes FILES NUL-terminated; bytes after the NUL are not part of it.
+  std::memcpy(dict_->FILES, "\0junk", 5);
   PARAGET(first.data(), static_cast<std::int32_t>(first.size()), "!", 1, &ndict, dict, 1, dict_.get());
   PARAGET(second.data(), static_cast<std::int32_t>(second.size()), "!", 1, &ndict, dict, 1, dict_.get());
   EXPECT_EQ(flib::trimmedRight(std::string_view(dict_->FILES, 256)), first + "+" + second);

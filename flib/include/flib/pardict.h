@@ -11,8 +11,8 @@
 // Failures never end the process: a value text that cannot be read, and the
 // first failure of the column reader met by the series getters, are kept in
 // the module message (errorMessage(), 128 characters, starts blank; only the
-// first message is kept until the caller blanks it). The output is then left
-// as it was.
+// first message is kept until the caller blanks it). After an unreadable value
+// the output is left as it was and the entry is not marked as taken.
 #include <cstdint>
 #include <optional>
 #include <span>
