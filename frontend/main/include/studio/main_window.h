@@ -1,0 +1,271 @@
+#pragma once
+// TForm1: the main window of korvelpstudio. It loads the libraries, owns the model
+// object, the parameter list, the output-variable display records and the options
+// dialog, opens, creates and saves site data files on the parameter sheet, and
+// keeps its settings. The run, results and load side (ResultsServices) and the
+// calibration and vegetation side (CalibVegServices, VegetationSetup) plug in
+// through interfaces; stand-ins serve until those sides are built.
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "femodel/neighbour_services.h"
+#include "femodel/out_param.h"
+#include "studio/help_browser.h"
+#include "studio/library_loader.h"
+#include "studio/studio_dialogs.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+class QCloseEvent;
+
+namespace studio {
+
+class ParameterSheet;
+class ParamEdit;
+class ParamLabel;
+class RadioGroup;
+class TFormEditDataFile;
+class TFormOptions;
+class StatusBar;
+
+// Creation of the vegetation object on the first visit of the vegetation tab;
+// throws with the message to show when it cannot be created.
+class VegetationSetup {
+ public:
+  virtual ~VegetationSetup() = default;
+  virtual void CreateVegModel(const std::string& vegModelText, int years) = 0;
+  virtual bool HasVegModel() const = 0;
+  virtual double ProbabilityThreshold() const = 0;  // LLCov
+  virtual void DeleteVegModel() = 0;
+};
+
+// What the program is started with.
+struct StartOptions {
+  std::string ProgramDir;  // libraries and html/ are looked for here; ends without "/"
+  std::vector<std::string> Arguments;  // the command line after the program name
+  StudioDialogs* Dialogs = nullptr;    // not owned; must outlive the window
+};
+
+// A failure that ends the program at start with exit code 1 after its message.
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* kVersionNumber = "5.6.3";
+  static constexpr const char* kApplicationTitle = "Korvel+Studio";
+  static constexpr const char* kNewFileName = "file1.inp";
+  static constexpr const char* kMissingText = "Missing !";
+  static constexpr std::array<const char*, 11> kScratchFiles = {
+      "korvelpdata.tmp",  "korvelpin.tmp",    "monitor.tmp",      "tlftimed.mon",
+      "tlftimedev.out",   "tlftimedev.prev",  "obs.tmp",          "bcrunstat_00.tmp",
+      "bcrunstat_01.tmp", "bcrunstat_02.tmp", "calpar.lst"};
+
+  // Throws StartupError when a library, a routine, the parameter list or the model
+  // object cannot be had.
+  explicit TForm1(const StartOptions& options, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The site data file of the command line, opened without the open dialog.
+  void OpenDataFileNamed(const std::string& fileName);
+
+  // Menu and button handlers.
+  void OpenDataFileClick();
+  void NewDataFileClick();
+  void SaveDataFileClick();
+  // Writes the sheet: to the working data file in working-copy mode, else to the
+  // user's file after the question. False when the user cancelled (data kept).
+  bool SaveDataChanges();
+  void PageControl1Change(int index);
+  void Timer1Timer();
+  void LabelClick(ParamLabel* label);
+  void EditParClick(ParamEdit* edit);
+  void EditParDoubleClick(ParamEdit* edit);
+  void ShowTimesSeries(ParamLabel* label);
+  // Model options.
+  void ComboBoxOrgAcidsChange(int item);
+  // Help at a context number of the help topic map.
+  void ShowHelpContext(int context);
+
+  // The sheet and the list.
+  void SheetToParamList();
+  void RebuildParameterSheet();
+  void HideParameterPanels();
+  void DisableUntilDataLoaded();
+  void ResetCalibrationInputs();
+  void AfterDataFileHook() {}
+  // The open dialog; empty when cancelled.
+  std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
+                               const std::string& filter);
+  std::string GetVersionString() const;
+  std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
+  // The directory where scratch files and the working data file live: the data
+  // directory, or a private scratch directory while none is set.
+  std::string WorkingDirectory() const;
+  std::vector<COutParam*> OutParamPointers(bool previous = false) const;
+
+  // The neighbouring services; the window owns them.
+  void SetResultsServices(std::unique_ptr<ResultsServices> services);
+  void SetCalibVegServices(std::unique_ptr<CalibVegServices> services);
+  void SetVegetationSetup(std::unique_ptr<VegetationSetup> setup);
+  void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
+  ResultsServices& Results() { return *results_; }
+  CalibVegServices& CalibVeg() { return *calibVeg_; }
+  VegetationSetup& Vegetation() { return *vegetation_; }
+  StudioDialogs& Dialogs() { return *dialogs_; }
+
+  // Members shared with the run, calibration and vegetation sides.
+  std::string ProgramDir;  // ends with "/"
+  std::string VersionSuffix;
+  std::string VersionText;
+  std::string ModelVersionText;
+  std::string CalParFileName = "calpar.lst";
+  StudioLibraries Libs;
+  std::unique_ptr<CModParamList> ParamList;
+  std::unique_ptr<CKorvelp> Model;
+  std::unique_ptr<HelpBrowser> Help;
+  bool ExtendedMode = false;
+  bool ShowExtendedParams = false;
+  bool ShowInitialBcCalibration = false;  // "-a"
+  int NOutputVars = 0;
+  int NOutParams = 0;
+  std::vector<std::unique_ptr<COutParam>> OutPars;
+  std::vector<std::unique_ptr<COutParam>> OutParsPrev;
+  std::vector<int> OutVarChecked;
+  std::vector<int> XYVarList;
+  int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
+  int Criterion = 1;
+  float CritValue = 1.f;
+  bool AutoAxis = true;
+  std::array<double, 4> LoadAxisLimits = {0.0, 0.0, 3000.0, 3000.0};  // X min, Y min, X max, Y max
+  double TlfNodeX = -1.0, TlfNodeY = -1.0;
+  std::array<float, 8> DepAxisRange = {1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+  int XYIndexX = -1, XYIndexY = 1;
+  double View3DAngleA = -40.0, View3DAngleB = 20.0;
+  int NParamPanels = 4;
+  int OrgAcidModel = -2;
+  int NH3Index = 0, NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
+  std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
+  std::string VegDataFile;
+  std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
+  std::string WorkFileName = "korvelpdata.tmp";
+  std::string BalFileName;
+  std::string SiteTitle = "0";
+  std::string SettingsVersion;  // the settings key's version number
+  bool FirstOpen = true;
+  bool VegTabPending = true;
+  bool AddSpeciesPending = true;
+  bool UseAllSpecies = false;
+  bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
+       OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
+       Calibrated = false, CalibDone = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
+       ExcModFromList = false, Closing = false, VegHintShown = false;
+
+  // Controls (object names as the window defines them).
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheetModel = nullptr, *TabSheetValues = nullptr, *TabSheetValues2 = nullptr, *TabSheetVars = nullptr,
+          *TabSheetGen = nullptr, *TabSheetKorvelout = nullptr, *TabSheetCL = nullptr, *TabSheetTL = nullptr,
+          *TabSheetDT = nullptr, *TabSheet3DCL = nullptr, *TabSheetCalibrate = nullptr, *TabSheetQuirra = nullptr,
+          *TabSheetVEG = nullptr, *TabSheetBalances = nullptr;
+  QTextBrowser* WebBrowser1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QAction *OpenDataFile = nullptr, *NewDataFile = nullptr, *SaveDataFile = nullptr, *SaveMonFile = nullptr,
+          *ExitItem = nullptr, *Run = nullptr, *MIRunModel = nullptr, *MIVariables = nullptr, *MITools = nullptr,
+          *Options1 = nullptr, *MIHelp = nullptr, *About1 = nullptr;
+  QToolButton *SpeedButtonRun = nullptr, *SpeedButtonReorder = nullptr, *SpeedButtonSettings = nullptr,
+              *SpeedButtonMergeOrSplit = nullptr, *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr,
+              *SpeedButtonClearGraph = nullptr, *SpeedButtonHelp = nullptr, *SpeedButtonOpen = nullptr,
+              *SpeedButtonNew = nullptr, *SpeedButtonSave = nullptr;
+  StatusBar *StatusBar1 = nullptr, *StatusBar2 = nullptr, *StatusBar3 = nullptr, *StatusBar4 = nullptr,
+            *StatusBar5 = nullptr, *StatusBarQuirra = nullptr;
+  // Model options.
+  QGroupBox* GroupBoxOrgAcids = nullptr;
+  QComboBox* ComboBoxOrgAcids = nullptr;
+  RadioGroup *RadioGroupExcmod = nullptr, *RadioGroupSAds = nullptr, *RadioGroupPAds = nullptr,
+             *RadioGroupAlPars = nullptr, *RadioGroupAlox = nullptr, *RadioGroupParentCa = nullptr;
+  QLabel* LabelparentCa = nullptr;
+  QLineEdit* EditparentCa = nullptr;
+  QLabel* LabelBalanceFile = nullptr;
+  QLineEdit* EditBalFile = nullptr;
+  QToolButton* SpeedButtonBalFile = nullptr;
+  // Output side placeholders the model side touches.
+  QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr;
+  QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr;
+  // Calibration inputs the opening of a file resets.
+  QLineEdit *EditCNObs = nullptr, *EditCNObsYr = nullptr, *EditCpoolObs = nullptr, *EditEBcObs = nullptr,
+            *EditEBcObsYr = nullptr, *EditCN0 = nullptr, *EditCpool0 = nullptr, *EditEBc0 = nullptr,
+            *EditKAlBc = nullptr, *EditKHBc = nullptr;
+  QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr;
+  QLabel* Label100 = nullptr;
+  QComboBox* ComboBoxVegModel = nullptr;
+  QLineEdit* EditVegDataFile = nullptr;
+  QToolButton* SpeedButtonOpenVegDataFile = nullptr;
+
+  TFormOptions* FormOptions = nullptr;
+  TFormEditDataFile* FormEditDataFile = nullptr;
+  std::unique_ptr<ParameterSheet> Sheet;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolBar();
+  void buildPages();
+  void buildModelOptionsPage();
+  void buildOutputPlaceholders();
+  void buildCalibrationPlaceholders();
+  void bindLibraries(const std::string& libraryDirectory);
+  void createParamListAndModel();
+  void allocOutParamsChecked();
+  void readRegistryAtFirstOpen();
+  void deleteScratchFiles();
+  bool loadDataFile();
+  void setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars);
+  void showDataCommands(bool enabled);
+  void writeSettingsAtClose();
+  void giveModelItsDirectory();
+  bool showMessageOf(const std::exception& error);
+
+  StudioDialogs* dialogs_ = nullptr;
+  std::unique_ptr<ResultsServices> results_;
+  std::unique_ptr<CalibVegServices> calibVeg_;
+  std::unique_ptr<VegetationSetup> vegetation_;
+  std::unique_ptr<InputSeriesView> seriesView_;
+  std::unique_ptr<QTemporaryDir> scratchDir_;
+  bool textPageShown_ = false;
+  bool registryRead_ = false;
+  bool blinkPhase_ = false;
+  bool closed_ = false;
+};
+
+// A row of text panels at the bottom of a page.
+class StatusBar : public QWidget {
+  Q_OBJECT
+ public:
+  StatusBar(const QString& objectName, int panels, QWidget* parent = nullptr);
+  void SetPanelText(int panel, const QString& text);
+  QString PanelText(int panel) const;
+
+ private:
+  std::vector<QLabel*> panels_;
+};
+
+}  // namespace studio

@@ -1,0 +1,109 @@
+#pragma once
+// TFormOptions: the application's options dialog. Its controls hold the options
+// while the program runs; every part of the program reads them through the getters.
+#include <QDialog>
+#include <stdexcept>
+#include <string>
+
+#include "studio/settings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace studio {
+
+class RadioGroup;
+
+// A text that is not a number where a number is needed; its message is what the user sees.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int TextToInt(const QString& text);        // throws ConversionError
+double TextToDouble(const QString& text);  // throws ConversionError; "." is the decimal separator
+// A real in the general format with `digits` significant digits ("0", "3000", "2.5").
+QString GeneralFormat(double value, int digits = 15);
+
+class TFormOptions : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormOptions(QWidget* parent = nullptr);
+
+  // Puts stored options into the controls (the first opening of a data file).
+  void SetOptions(const StoredOptions& options);
+  void SetYearRange(int firstYear, int lastYear);
+  void SetCLYear(int year);
+  // The options the settings key stores (shutdown); the axis limits are the main window's.
+  StoredOptions CollectStoredOptions(double xmin, double ymin, double xmax, double ymax, bool autoAxis,
+                                     double llcov) const;
+
+  float GetBsatAcc() const;
+  int GetCLYear() const;  // -1 for an empty edit
+  int GetNrAngles() const;  // 10 for an empty edit
+  int GetMinCL() const;
+  bool GetOnePoint() const;
+  bool GetShowDepWin() const;
+  bool GetDispPrevRun() const;
+  int GetIShft() const;
+  int GetKRed() const;
+  bool GetTitleInGraph() const;
+  // False (outputs untouched) with automatic axes.
+  bool GetAxisLimits(double& xmin, double& ymin, double& ymax, double& xmax) const;
+  int GetIss() const;
+  int GetNrRuns() const;
+  double GetStepSize() const;
+  double GetBurnIn() const;
+  int GetLogLikelihood() const;
+  int GetGraphRes() const;
+  int GetXYAxisAuto() const;
+  void GetLimits(float& limitS, float& limitN) const;
+
+  int FirstYear() const { return firstYear_; }
+  int LastYear() const { return lastYear_; }
+
+  QTabWidget* Pages = nullptr;
+  RadioGroup* RadioGroupGraphRes = nullptr;
+  QLineEdit* EditBsatAcc = nullptr;
+  QCheckBox* CheckBoxTitleInGraph = nullptr;
+  QLineEdit* EditBurnInBC = nullptr;
+  QLineEdit* EditPercBC = nullptr;
+  QLineEdit* EditNrRunBC = nullptr;
+  QCheckBox* CheckBoxLog = nullptr;
+  QCheckBox* CheckBoxAutoAxis = nullptr;
+  QLineEdit *EditXmin = nullptr, *EditYmin = nullptr, *EditXmax = nullptr, *EditYmax = nullptr;
+  QLabel *LabelXmin = nullptr, *LabelYmin = nullptr, *LabelXmax = nullptr, *LabelYmax = nullptr;
+  QCheckBox* CheckBoxAutoYaxisDT = nullptr;
+  QLineEdit *EditYminDT = nullptr, *EditYmaxDT = nullptr;
+  QLabel *LabelYminDT = nullptr, *LabelYmaxDT = nullptr;
+  RadioGroup* RadioGroupXYAxis = nullptr;
+  QLineEdit* EditCLYear = nullptr;
+  QLineEdit *EditLimitS = nullptr, *EditLimitN = nullptr;
+  QLabel *LabelLimitS = nullptr, *LabelLimitN = nullptr;
+  QCheckBox* CheckBoxAdvancedOptions = nullptr;
+  QLineEdit* EditNrAngles = nullptr;
+  QLabel* LabelNrAngles = nullptr;
+  QCheckBox* CheckBoxOrigin = nullptr;
+  QCheckBox* CheckBox1Point = nullptr;
+  QCheckBox* CheckBoxminCL = nullptr;
+  QCheckBox* CheckBoxkRed = nullptr;
+  QCheckBox* CheckBoxDispPrevRun = nullptr;
+  QCheckBox* CheckBoxDepWindow = nullptr;
+  RadioGroup* RadioGroupIss = nullptr;
+  QCheckBox* CheckBoxDefault = nullptr;
+
+ private:
+  void buildGeneralTab();
+  void buildAxesTab();
+  void buildCLTab();
+  void buildTLTab();
+  void buildSeaSaltTab();
+  void buildButtons();
+
+  int firstYear_ = 0;
+  int lastYear_ = 0;
+};
+
+}  // namespace studio

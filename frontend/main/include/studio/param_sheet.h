@@ -1,0 +1,110 @@
+#pragma once
+// The parameter sheet: eight pairs of panels, a label panel holding the parameter
+// names and an edit panel holding their values, the k-th label of a pair belonging
+// to its k-th edit. Pairs 1 to 4 lie on the page "Input data", pairs 5 to 8 on
+// "Input data (2)". Each edit is coloured by the state of its parameter.
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CModParamList;
+
+namespace studio {
+
+// Colours of an edit by the state of its parameter.
+enum class EditColour { Default, Disabled, Missing, Window };
+QColor ColourOf(EditColour colour);
+
+// A parameter name: a click asks for help, a right click shows the yearly series.
+class ParamLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked(ParamLabel* label);
+  void rightClicked(ParamLabel* label);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A parameter value; remembers its colour and reports double clicks.
+class ParamEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+  void SetColour(EditColour colour);
+  EditColour Colour() const { return colour_; }
+ signals:
+  void doubleClicked(ParamEdit* edit);
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  EditColour colour_ = EditColour::Window;
+};
+
+struct ParameterPanelPair {
+  QWidget* LabelPanel = nullptr;  // PanelLab1..8
+  QWidget* EditPanel = nullptr;   // PanelEdit1..8
+  std::vector<ParamLabel*> Labels;
+  std::vector<ParamEdit*> Edits;
+};
+
+// What a row shows of one parameter.
+struct ParameterRow {
+  std::string Name;
+  bool Extended = false;
+  bool Optional = false;
+  bool TimeSeries = false;
+  std::string DefaultText;
+  bool IsDefault = false;
+  bool Editable = false;
+  std::string DisplayText;
+};
+
+class ParameterSheet {
+ public:
+  static constexpr int kPairs = 8;
+  static constexpr std::array<int, kPairs> kRowsPerPair = {21, 21, 21, 21, 21, 21, 15, 0};
+
+  // Builds the panels: pairs 1 to 4 into `firstPage`, 5 to 8 into `secondPage`.
+  // `showSecondPage` is called when a row is placed beyond the first page.
+  ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::function<void()> showSecondPage);
+
+  // Hides every row and panel, empties the edits; label captions stay.
+  void HideParameterPanels();
+  // One row; `firstRow` starts placing at the first pair. `loading` tells whether a
+  // file is being loaded (edits are then not marked modified).
+  void AddParameterRow(bool firstRow, const ParameterRow& row, bool loading);
+  // Rows placed by every parameter of the list (extended ones only when shown).
+  void Rebuild(const CModParamList& list, bool showExtended, bool loading);
+
+  // A read-back row: the trimmed name and value of a placed row.
+  struct ReadBackRow {
+    std::string Name;
+    std::string Value;
+    bool AtDefault;  // the edit shows the default text on the default colour
+    bool Modified;
+  };
+  // The rows of the first `pairs` pairs whose label was ever placed.
+  std::vector<ReadBackRow> ReadBack(int pairs) const;
+  void ClearModified(int pairs);
+
+  std::array<ParameterPanelPair, kPairs> Pairs;
+  int RowsPlaced() const { return rowsPlaced_; }
+
+ private:
+  std::function<void()> showSecondPage_;
+  int panelIndex_ = 0;
+  int rowIndex_ = 0;
+  int rowsPlaced_ = 0;
+};
+
+}  // namespace studio

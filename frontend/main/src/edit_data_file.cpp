@@ -1,0 +1,92 @@
+#include "studio/edit_data_file.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "studio/studio_dialogs.h"
+
+namespace studio {
+
+TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+  setObjectName("FormEditDataFile");
+  setWindowTitle("Edit data file");
+  auto* layout = new QVBoxLayout(this);
+  Memo = new QPlainTextEdit(this);
+  Memo->setObjectName("RichEdit1");
+  QFont font("Courier");
+  font.setStyleHint(QFont::Monospace);
+  Memo->setFont(font);
+  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setMinimumSize(560, 400);
+  layout->addWidget(Memo);
+  auto* row = new QHBoxLayout;
+  auto* save = new QPushButton("Save", this);
+  save->setObjectName("ButtonSave");
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("ButtonCancel");
+  auto* help = new QPushButton("Help", this);
+  help->setObjectName("ButtonHelp");
+  row->addStretch();
+  row->addWidget(save);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  layout->addLayout(row);
+  connect(save, &QPushButton::clicked, this, &TFormEditDataFile::ButtonSaveClick);
+  connect(cancel, &QPushButton::clicked, this, &TFormEditDataFile::ButtonCancelClick);
+  connect(help, &QPushButton::clicked, this, &TFormEditDataFile::ButtonHelpClick);
+}
+
+void TFormEditDataFile::LoadFile(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    throw std::runtime_error("Cannot open file " + fileName);
+  Memo->setPlainText(QString::fromLocal8Bit(file.readAll()));
+  Memo->document()->setModified(false);
+  FileName = fileName;
+  setWindowTitle(QString::fromStdString(fileName));
+}
+
+bool TFormEditDataFile::writeFile() {
+  QSaveFile file(QString::fromStdString(FileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    dialogs_.ShowMessage("Cannot write file " + FileName);
+    return false;
+  }
+  QString text = Memo->toPlainText();
+  if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
+  file.write(text.toLocal8Bit());
+  if (!file.commit()) {
+    dialogs_.ShowMessage("Cannot write file " + FileName);
+    return false;
+  }
+  Memo->document()->setModified(false);
+  return true;
+}
+
+void TFormEditDataFile::ButtonSaveClick() {
+  if (Memo->document()->isModified()) {
+    if (dialogs_.AskYesNo("Changes will be saved in original file!\nContinue saving ?", "Save changes")) writeFile();
+  } else {
+    dialogs_.ShowMessage("No changes detected....");
+  }
+  accept();
+}
+
+void TFormEditDataFile::ButtonCancelClick() {
+  if (Memo->document()->isModified() &&
+      !dialogs_.AskYesNo("Contents of data file are changed\nAre you sure you don't want save changes",
+                         "Changes detected")) {
+    if (dialogs_.AskYesNo("Changed will be saved in original file\nContinue saving ?", "Save changes")) writeFile();
+  }
+  reject();
+}
+
+}  // namespace studio

@@ -1,0 +1,1131 @@
+#include "studio/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+
+#include "fetools/gentools.h"
+#include "studio/edit_data_file.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "studio/radio_group.h"
+#include "studio/settings.h"
+#include "studio/stand_ins.h"
+
+namespace studio {
+
+namespace {
+
+constexpr const char* kInputFilePrefix = " Input file: ";
+constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string trimmed(const std::string& text) { return TrimText(text); }
+
+bool isWritableDirectory(const std::string& directory) {
+  if (directory.empty()) return false;
+  const QFileInfo info(q(directory));
+  return info.isDir() && info.isWritable();
+}
+
+QLineEdit* makeEdit(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QToolButton* makeSpeedButton(const char* name, const QString& text, const QString& hint, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setToolTip(hint);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return button;
+}
+
+// The build date in the form "Sep 22 2017".
+std::string buildDate() {
+  std::string date = __DATE__;  // "Sep  2 2017" for single-digit days
+  if (date.size() > 4 && date[4] == ' ') date[4] = '0';
+  return date;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Status bars
+
+StatusBar::StatusBar(const QString& objectName, int panels, QWidget* parent) : QWidget(parent) {
+  setObjectName(objectName);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(4);
+  for (int i = 0; i < panels; ++i) {
+    auto* panel = new QLabel(this);
+    panel->setObjectName(objectName + "_Panel" + QString::number(i));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setMinimumWidth(i == 0 ? 360 : 100);
+    panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(panel, i == panels - 1 ? 1 : 0);
+    panels_.push_back(panel);
+  }
+}
+
+void StatusBar::SetPanelText(int panel, const QString& text) {
+  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString StatusBar::PanelText(int panel) const {
+  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return {};
+  return panels_[static_cast<std::size_t>(panel)]->text();
+}
+
+// ---------------------------------------------------------------------------------
+// Construction
+
+TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), dialogs_(options.Dialogs) {
+  if (!dialogs_) throw StartupError("No dialog service");
+  setObjectName("Form1");
+  ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
+  if (ProgramDir.back() != '/') ProgramDir += '/';
+  Help = std::make_unique<HelpBrowser>();
+
+  results_ = std::make_unique<StandInResults>(*this);
+  calibVeg_ = std::make_unique<StandInCalibVeg>();
+  vegetation_ = std::make_unique<StandInVegetation>(options.ProgramDir);
+
+  buildMenus();
+  buildToolBar();
+  buildPages();
+  OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
+
+  VersionSuffix = std::string(", Version ") + kVersionNumber;
+  VersionText = std::string("\nVersion ") + kVersionNumber + "\nBuilt: " + buildDate();
+
+  // The command line: only the first argument is a switch.
+  const std::string firstArgument = options.Arguments.empty() ? std::string() : options.Arguments.front();
+  QString lowered = q(firstArgument).toLower();
+  ShowInitialBcCalibration = lowered == "-a";
+  for (QWidget* w : {static_cast<QWidget*>(CheckBoxCaliEBc), static_cast<QWidget*>(EditEBc0),
+                     static_cast<QWidget*>(Label100)})
+    w->setVisible(ShowInitialBcCalibration);
+  ExtendedMode = false;
+
+  SettingsVersion = studio::GetVersionString(VersionText);
+
+  // Start page.
+  WebBrowser1->setSource(QUrl::fromLocalFile(q(ProgramDir + "html/korvelp_start.html")));
+  WebBrowser1->show();
+  WebBrowser1->raise();
+
+  QApplication::setApplicationName(kApplicationTitle);
+  setWindowTitle(q(std::string(kApplicationTitle) + VersionSuffix));
+
+  // Model-option controls.
+  GroupBoxOrgAcids->show();
+  for (QWidget* w : {static_cast<QWidget*>(RadioGroupAlPars), static_cast<QWidget*>(RadioGroupAlox),
+                     static_cast<QWidget*>(RadioGroupSAds), static_cast<QWidget*>(RadioGroupPAds),
+                     static_cast<QWidget*>(LabelBalanceFile), static_cast<QWidget*>(EditBalFile),
+                     static_cast<QWidget*>(SpeedButtonBalFile)})
+    w->hide();
+  StatusBar4->SetPanelText(0, "Options for the Korvel+ model");
+
+  for (QWidget* page : {TabSheet3DCL, TabSheetCalibrate, TabSheetTL, TabSheetDT, TabSheetBalances, TabSheetValues2})
+    PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(TabSheetCL), true);
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetKorvelout), "Korvel+ output");
+
+  // The species file of the vegetation model.
+  std::vector<OptVec> table = {{"DefaultNimbraFile", "string", ""}};
+  if (ReadRegistryTable(SettingsVersion, "", table) && !table[0].Value.empty() && table[0].Value != "0")
+    DefaultNimbraFile = table[0].Value;
+  if (DefaultNimbraFile.empty()) DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
+
+  ComboBoxOrgAcids->addItems({CModParamList::kOrganicAcidModels[0], CModParamList::kOrganicAcidModels[1],
+                              CModParamList::kOrganicAcidModels[2]});
+  {
+    const QSignalBlocker quiet(ComboBoxOrgAcids);
+    ComboBoxOrgAcids->setCurrentIndex(0);
+  }
+  {
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetValues);
+  }
+  DisableUntilDataLoaded();
+
+  const QString hint = " Click on parameter name for help, if parameter value is file double-click to edit, right "
+                       "click to show time-series";
+  StatusBar1->SetPanelText(1, hint);
+  StatusBar2->SetPanelText(1, hint);
+  StatusBar3->SetPanelText(0, " Click on text preceeding edit fields for specific help");
+
+  // Libraries, parameter list and model object.
+  bindLibraries(options.ProgramDir);
+  if (lowered == "-e") {
+    ExtendedMode = true;
+    ShowExtendedParams = true;
+  }
+  createParamListAndModel();
+  try {
+    IdxBsat = ParamList->ModelVarIndex("Korvelp", "bsat");
+    IdxCNrat = ParamList->ModelVarIndex("Korvelp", "CNrat");
+    IdxCpool = ParamList->ModelVarIndex("Korvelp", "Cpool");
+  } catch (const std::exception&) {
+    IdxBsat = IdxCNrat = IdxCpool = -1;
+  }
+  NOutputVars = Model->NOutVars;
+  NOutParams = NOutputVars;
+  AddSpeciesPending = true;
+  results_->AllocOutParams();
+
+  // Creation handler: the help topic table.
+  try {
+    Help->LoadTopics(ProgramDir + "KorvelpHELP/korvelp.h");
+  } catch (const std::exception& error) {
+    dialogs_->ShowMessage(error.what());
+  }
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  Timer1->start();
+}
+
+TForm1::~TForm1() {
+  // A window destroyed without being closed still gives back what it holds.
+  ParamList.reset();
+  Model.reset();
+}
+
+void TForm1::bindLibraries(const std::string& libraryDirectory) {
+  if (!Libs.Load(libraryDirectory)) throw StartupError(Libs.Failure());
+  char version[128];
+  std::fill(std::begin(version), std::end(version), ' ');
+  version[sizeof version - 1] = '\0';
+  Libs.VER_KORVELP(version);
+  version[sizeof version - 1] = '\0';
+  ModelVersionText = trimmed(version);
+}
+
+void TForm1::createParamListAndModel() {
+  try {
+    ParamList = std::make_unique<CModParamList>(&Libs.hMorvixLib, dialogs_);
+  } catch (const ModelError& error) {
+    throw StartupError(error.what());
+  } catch (const std::exception&) {
+    throw StartupError("Cannot create parameter list !");
+  }
+  try {
+    Model = std::make_unique<CKorvelp>(Libs.hModelLib, Libs.hBirnelLib, Libs.hMorvixLib, ParamList.get(),
+                                       ExtendedMode);
+  } catch (const std::exception& error) {
+    throw StartupError(error.what());
+  }
+}
+
+void TForm1::buildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("MIFile");
+  OpenDataFile = file->addAction("Open Korvel+ data file", this, &TForm1::OpenDataFileClick);
+  OpenDataFile->setObjectName("OpenDataFile");
+  NewDataFile = file->addAction("New Korvel+ data file", this, &TForm1::NewDataFileClick);
+  NewDataFile->setObjectName("NewDataFile");
+  SaveDataFile = file->addAction("Save Korvel+ data file", this, &TForm1::SaveDataFileClick);
+  SaveDataFile->setObjectName("SaveDataFile");
+  SaveMonFile = file->addAction("Save output settings");
+  SaveMonFile->setObjectName("SaveMonFile");
+  connect(SaveMonFile, &QAction::triggered, this, [this] {
+    ExplicitSave = true;
+    results_->SaveMonChanges();
+    ExplicitSave = false;
+  });
+  file->addSeparator();
+  ExitItem = file->addAction("Exit", this, &QWidget::close);
+  ExitItem->setObjectName("Exit");
+
+  QMenu* run = menuBar()->addMenu("&Run");
+  run->setObjectName("Run");
+  Run = run->menuAction();
+  Run->setObjectName("RunMenu");
+  MIRunModel = run->addAction("Run Korvel+");
+  MIRunModel->setObjectName("MIRunModel");
+  MIRunModel->setShortcut(QKeySequence(Qt::Key_F9));
+
+  QMenu* variables = menuBar()->addMenu("&Variables");
+  MIVariables = variables->menuAction();
+  MIVariables->setObjectName("MIVariables");
+
+  QMenu* tools = menuBar()->addMenu("&Tools");
+  MITools = tools->menuAction();
+  MITools->setObjectName("MITools");
+  Options1 = tools->addAction("Options");
+  Options1->setObjectName("Options1");
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  MIHelp = help->addAction("Korvel+ help");
+  MIHelp->setObjectName("MIHelp");
+  About1 = help->addAction("About");
+  About1->setObjectName("About1");
+}
+
+void TForm1::buildToolBar() {
+  QToolBar* bar = addToolBar("Commands");
+  bar->setObjectName("ToolBarCommands");
+  bar->setMovable(false);
+  SpeedButtonOpen = makeSpeedButton("SpeedButtonOpen", "Open", "Open Korvel+ data file", bar);
+  SpeedButtonNew = makeSpeedButton("SpeedButtonNew", "New", "New Korvel+ data file", bar);
+  SpeedButtonSave = makeSpeedButton("SpeedButtonSave", "Save", "Save Korvel+ data file", bar);
+  SpeedButtonRun = makeSpeedButton("SpeedButtonRun", "Run", "Run Korvel+", bar);
+  SpeedButtonReorder = makeSpeedButton("SpeedButtonReorder", "Reorder", "Reorder output variables", bar);
+  SpeedButtonMergeOrSplit = makeSpeedButton("SpeedButtonMergeOrSplit", "Merge/Split", "Merge or split graphs", bar);
+  SpeedButtonSettings = makeSpeedButton("SpeedButtonSettings", "Graph settings", "Graph settings", bar);
+  SpeedButtonPrintGraph = makeSpeedButton("SpeedButtonPrintGraph", "Print", "Print graph", bar);
+  SpeedButtonSaveGraph = makeSpeedButton("SpeedButtonSaveGraph", "Save graph", "Save graph", bar);
+  SpeedButtonClearGraph = makeSpeedButton("SpeedButtonClearGraph", "Clear", "Clear graph", bar);
+  SpeedButtonHelp = makeSpeedButton("SpeedButtonHelp", "Help", "Help", bar);
+  for (QToolButton* b : {SpeedButtonOpen, SpeedButtonNew, SpeedButtonSave, SpeedButtonRun, SpeedButtonReorder,
+                         SpeedButtonMergeOrSplit, SpeedButtonSettings, SpeedButtonPrintGraph, SpeedButtonSaveGraph,
+                         SpeedButtonClearGraph, SpeedButtonHelp})
+    bar->addWidget(b);
+  SpeedButtonOpen->setDefaultAction(OpenDataFile);
+  SpeedButtonNew->setDefaultAction(NewDataFile);
+  SpeedButtonSave->setDefaultAction(SaveDataFile);
+  SpeedButtonRun->setDefaultAction(MIRunModel);
+  SpeedButtonOpen->setText("Open");
+  SpeedButtonNew->setText("New");
+  SpeedButtonSave->setText("Save");
+  SpeedButtonRun->setText("Run");
+}
+
+void TForm1::buildPages() {
+  auto* central = new QWidget(this);
+  central->setObjectName("CentralWidget");
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  WebBrowser1 = new QTextBrowser(central);
+  WebBrowser1->setObjectName("WebBrowser1");
+  WebBrowser1->setOpenExternalLinks(true);
+  layout->addWidget(WebBrowser1);
+  PageControl1 = new QTabWidget(central);
+  PageControl1->setObjectName("PageControl1");
+  layout->addWidget(PageControl1);
+  setCentralWidget(central);
+
+  auto addPage = [this](QWidget*& page, const char* name, const QString& caption) {
+    page = new QWidget;
+    page->setObjectName(name);
+    PageControl1->addTab(page, caption);
+  };
+  addPage(TabSheetModel, "TabSheetModel", "Model options");
+  addPage(TabSheetValues, "TabSheetValues", "Input data");
+  addPage(TabSheetValues2, "TabSheetValues2", "Input data (2)");
+  addPage(TabSheetVars, "TabSheetVars", "Output variables");
+  addPage(TabSheetGen, "TabSheetGen", "Output settings");
+  addPage(TabSheetKorvelout, "TabSheetKorvelout", "Korvel output");
+  addPage(TabSheetCL, "TabSheetCL", "Critical Loads");
+  addPage(TabSheetTL, "TabSheetTL", "Target Loads");
+  addPage(TabSheetDT, "TabSheetDT", "Delay Times");
+  addPage(TabSheet3DCL, "TabSheet3DCL", "3D Critical Loads");
+  addPage(TabSheetCalibrate, "TabSheetCalibrate", "Calibration");
+  addPage(TabSheetQuirra, "TabSheetQuirra", "Bayesian Calibration");
+  addPage(TabSheetVEG, "TabSheetVEG", "Vegetation");
+  addPage(TabSheetBalances, "TabSheetBalances", "Balances");
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+
+  // The two pages of the parameter sheet: panels above, status bar below.
+  auto sheetPage = [](QWidget* page, const char* statusName, StatusBar*& status) {
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* panels = new QWidget(page);
+    pageLayout->addWidget(panels, 1);
+    status = new StatusBar(statusName, 2, page);
+    pageLayout->addWidget(status);
+    return panels;
+  };
+  QWidget* firstPanels = sheetPage(TabSheetValues, "StatusBar1", StatusBar1);
+  QWidget* secondPanels = sheetPage(TabSheetValues2, "StatusBar2", StatusBar2);
+  Sheet = std::make_unique<ParameterSheet>(firstPanels, secondPanels, [this] {
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetValues2), true);
+  });
+  for (ParameterPanelPair& pair : Sheet->Pairs) {
+    const bool firstPage = &pair - Sheet->Pairs.data() < 4;
+    for (ParamLabel* label : pair.Labels) {
+      connect(label, &ParamLabel::clicked, this, &TForm1::LabelClick);
+      if (firstPage) connect(label, &ParamLabel::rightClicked, this, &TForm1::ShowTimesSeries);
+    }
+    for (ParamEdit* edit : pair.Edits) {
+      connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditParClick(edit); });
+      connect(edit, &ParamEdit::doubleClicked, this, &TForm1::EditParDoubleClick);
+    }
+  }
+
+  buildModelOptionsPage();
+  buildOutputPlaceholders();
+  buildCalibrationPlaceholders();
+
+  FormOptions = new TFormOptions(this);
+  FormEditDataFile = new TFormEditDataFile(*dialogs_, this);
+  auto* seriesView = new TFormTS(this);
+  seriesView_.reset(seriesView);
+}
+
+void TForm1::buildModelOptionsPage() {
+  auto* layout = new QGridLayout(TabSheetModel);
+  GroupBoxOrgAcids = new QGroupBox("Organic acids", TabSheetModel);
+  GroupBoxOrgAcids->setObjectName("GroupBoxOrgAcids");
+  auto* org = new QFormLayout(GroupBoxOrgAcids);
+  ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
+  ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
+  org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
+  layout->addWidget(GroupBoxOrgAcids, 0, 0);
+
+  RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
+                                    TabSheetModel);
+  layout->addWidget(RadioGroupExcmod, 1, 0);
+  RadioGroupSAds = new RadioGroup("RadioGroupSAds", "Sulphate adsorption",
+                                  {"No Sulphate adsorption", "Sulphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  layout->addWidget(RadioGroupSAds, 2, 0);
+  RadioGroupPAds = new RadioGroup("RadioGroupPAds", "Phosphate adsorption",
+                                  {"No Phosphate adsorption", "Phosphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  layout->addWidget(RadioGroupPAds, 3, 0);
+  RadioGroupAlPars = new RadioGroup("RadioGroupAlPars", "Aluminium complexation",
+                                    {"No aluminium complexation", "Aluminium complexation with organic acids"}, 1,
+                                    TabSheetModel);
+  layout->addWidget(RadioGroupAlPars, 0, 1);
+  RadioGroupAlox = new RadioGroup("RadioGroupAlox", "Aluminium oxides",
+                                  {"Infinite pool of Alox", "Finite pool of Alox at beginning of simulation"}, 1,
+                                  TabSheetModel);
+  layout->addWidget(RadioGroupAlox, 1, 1);
+  RadioGroupParentCa = new RadioGroup("RadioGroupParentCa", "Soil type", {"Non-calcareous soil", "Calcareous soil"},
+                                      1, TabSheetModel);
+  layout->addWidget(RadioGroupParentCa, 2, 1);
+  auto* parent = new QWidget(TabSheetModel);
+  auto* parentLayout = new QHBoxLayout(parent);
+  parentLayout->setContentsMargins(0, 0, 0, 0);
+  LabelparentCa = new QLabel("parentCa", parent);
+  LabelparentCa->setObjectName("LabelparentCa");
+  EditparentCa = makeEdit("EditparentCa", parent);
+  parentLayout->addWidget(LabelparentCa);
+  parentLayout->addWidget(EditparentCa);
+  LabelparentCa->hide();
+  EditparentCa->hide();
+  layout->addWidget(parent, 3, 1);
+
+  auto* balance = new QWidget(TabSheetModel);
+  auto* balanceLayout = new QHBoxLayout(balance);
+  balanceLayout->setContentsMargins(0, 0, 0, 0);
+  LabelBalanceFile = new QLabel("Balance file", balance);
+  LabelBalanceFile->setObjectName("LabelBalanceFile");
+  EditBalFile = makeEdit("EditBalFile", balance);
+  SpeedButtonBalFile = makeSpeedButton("SpeedButtonBalFile", "...", "Balance file", balance);
+  balanceLayout->addWidget(LabelBalanceFile);
+  balanceLayout->addWidget(EditBalFile);
+  balanceLayout->addWidget(SpeedButtonBalFile);
+  layout->addWidget(balance, 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
+  StatusBar4 = new StatusBar("StatusBar4", 1, TabSheetModel);
+  layout->addWidget(StatusBar4, 6, 0, 1, 2);
+}
+
+void TForm1::buildOutputPlaceholders() {
+  auto* out = new QVBoxLayout(TabSheetKorvelout);
+  LabelNoResYet = new QLabel("No results yet; Run the Model (F9)!", TabSheetKorvelout);
+  LabelNoResYet->setObjectName("LabelNoResYet");
+  LabelNoResYetXY = new QLabel("No results yet; Run the Model (F9)!", TabSheetKorvelout);
+  LabelNoResYetXY->setObjectName("LabelNoResYetXY");
+  out->addWidget(LabelNoResYet);
+  out->addWidget(LabelNoResYetXY);
+  out->addStretch();
+  StatusBar5 = new StatusBar("StatusBar5", 1, TabSheetKorvelout);
+  out->addWidget(StatusBar5);
+
+  auto* gen = new QFormLayout(TabSheetGen);
+  EditOutFile = makeEdit("EditOutFile", TabSheetGen);
+  EditCompFile = makeEdit("EditCompFile", TabSheetGen);
+  EditPSFile = makeEdit("EditPSFile", TabSheetGen);
+  gen->addRow("Output file", EditOutFile);
+  gen->addRow("Comparison files", EditCompFile);
+  gen->addRow("PostScript file", EditPSFile);
+}
+
+void TForm1::buildCalibrationPlaceholders() {
+  auto* cal = new QFormLayout(TabSheetCalibrate);
+  auto edit = [&](QLineEdit*& target, const char* name, const QString& caption) {
+    target = makeEdit(name, TabSheetCalibrate);
+    cal->addRow(caption, target);
+  };
+  edit(EditCNObs, "EditCNObs", "Observed C:N ratio");
+  edit(EditCNObsYr, "EditCNObsYr", "Year of C:N observation");
+  edit(EditCpoolObs, "EditCpoolObs", "Observed C pool");
+  edit(EditEBcObs, "EditEBcObs", "Observed base saturation");
+  edit(EditEBcObsYr, "EditEBcObsYr", "Year of base saturation observation");
+  edit(EditCN0, "EditCN0", "Initial C:N ratio");
+  edit(EditCpool0, "EditCpool0", "Initial C pool");
+  Label100 = new QLabel("Initial base saturation", TabSheetCalibrate);
+  Label100->setObjectName("Label100");
+  EditEBc0 = makeEdit("EditEBc0", TabSheetCalibrate);
+  cal->addRow(Label100, EditEBc0);
+  edit(EditKAlBc, "EditKAlBc", "lgKAlBC");
+  edit(EditKHBc, "EditKHBc", "lgKHBC");
+  CheckBoxCaliCN = new QCheckBox("Calibrate C:N", TabSheetCalibrate);
+  CheckBoxCaliCN->setObjectName("CheckBoxCaliCN");
+  CheckBoxCaliEBc = new QCheckBox("Calibrate exchangeable base cations", TabSheetCalibrate);
+  CheckBoxCaliEBc->setObjectName("CheckBoxCaliEBc");
+  CheckBoxCaliKexc = new QCheckBox("Calibrate exchange constants", TabSheetCalibrate);
+  CheckBoxCaliKexc->setObjectName("CheckBoxCaliKexc");
+  cal->addRow(CheckBoxCaliCN);
+  cal->addRow(CheckBoxCaliEBc);
+  cal->addRow(CheckBoxCaliKexc);
+  StatusBar3 = new StatusBar("StatusBar3", 1, TabSheetCalibrate);
+  cal->addRow(StatusBar3);
+
+  auto* quirra = new QVBoxLayout(TabSheetQuirra);
+  quirra->addStretch();
+  StatusBarQuirra = new StatusBar("StatusBarQuirra", 1, TabSheetQuirra);
+  quirra->addWidget(StatusBarQuirra);
+
+  auto* veg = new QFormLayout(TabSheetVEG);
+  ComboBoxVegModel = new QComboBox(TabSheetVEG);
+  ComboBoxVegModel->setObjectName("ComboBoxVegModel");
+  ComboBoxVegModel->addItem("NIMBRA");
+  EditVegDataFile = makeEdit("EditVegDataFile", TabSheetVEG);
+  SpeedButtonOpenVegDataFile = makeSpeedButton("SpeedButtonOpenVegDataFile", "...", "Open species file", TabSheetVEG);
+  SpeedButtonOpenVegDataFile->setEnabled(false);
+  veg->addRow("Vegetation model", ComboBoxVegModel);
+  veg->addRow("Species file", EditVegDataFile);
+  veg->addRow(SpeedButtonOpenVegDataFile);
+}
+
+// ---------------------------------------------------------------------------------
+// Services
+
+void TForm1::SetResultsServices(std::unique_ptr<ResultsServices> services) { results_ = std::move(services); }
+void TForm1::SetCalibVegServices(std::unique_ptr<CalibVegServices> services) { calibVeg_ = std::move(services); }
+void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
+void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
+
+std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
+  std::vector<COutParam*> records;
+  for (const auto& record : previous ? OutParsPrev : OutPars) records.push_back(record.get());
+  return records;
+}
+
+std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
+
+std::string TForm1::WorkingDirectory() const {
+  if (!DataDir.empty()) return DataDir;
+  auto* self = const_cast<TForm1*>(this);
+  if (!self->scratchDir_) self->scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
+  return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
+}
+
+bool TForm1::showMessageOf(const std::exception& error) {
+  dialogs_->ShowMessage(error.what());
+  return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Window state
+
+void TForm1::DisableUntilDataLoaded() {
+  PageControl1->hide();
+  for (QAction* a : {Run, MIRunModel, MIVariables, MITools, SaveDataFile, SaveMonFile}) a->setEnabled(false);
+  for (QToolButton* b : {SpeedButtonRun, SpeedButtonReorder, SpeedButtonSettings, SpeedButtonMergeOrSplit,
+                         SpeedButtonPrintGraph, SpeedButtonSaveGraph, SpeedButtonClearGraph, SpeedButtonHelp})
+    b->hide();
+}
+
+void TForm1::showDataCommands(bool enabled) {
+  for (QAction* a : {Run, MIRunModel, MIVariables, MITools, SaveMonFile, SaveDataFile}) a->setEnabled(enabled);
+  SpeedButtonRun->setVisible(enabled);
+}
+
+void TForm1::ResetCalibrationInputs() {
+  NMergedGraphs = 0;
+  DisplayOrderChanged = HeaderChanged = ParamsChanged = ObsChanged = OptionsChanged = false;
+  Calibrated = CalibDone = OutputSettingsChanged = false;
+  ExcModFromList = true;
+  EditBalFile->setModified(false);
+  for (QLineEdit* e : {EditCNObs, EditCNObsYr, EditCpoolObs, EditEBcObs, EditEBcObsYr, EditCN0, EditCpool0, EditEBc0,
+                       EditKAlBc, EditKHBc})
+    e->clear();
+  for (QCheckBox* c : {CheckBoxCaliCN, CheckBoxCaliEBc, CheckBoxCaliKexc}) c->setChecked(false);
+}
+
+void TForm1::HideParameterPanels() { Sheet->HideParameterPanels(); }
+
+void TForm1::RebuildParameterSheet() {
+  if (ParamList) Sheet->Rebuild(*ParamList, ShowExtendedParams, LoadingSheet);
+}
+
+void TForm1::SheetToParamList() {
+  ParamsChanged = false;
+  if (!ParamList) return;
+  for (const auto& row : Sheet->ReadBack(NParamPanels)) {
+    if (!row.AtDefault) {
+      try {
+        ParamList->SetValue(row.Name, row.Value);
+      } catch (const std::exception& error) {
+        dialogs_->ShowMessage(error.what());
+      }
+    }
+    if (row.Modified) ParamsChanged = true;
+  }
+}
+
+void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars) {
+  for (StatusBar* bar : bars) bar->SetPanelText(0, q(kInputFilePrefix + name));
+}
+
+void TForm1::deleteScratchFiles() {
+  // Only the data directory holds scratch files; without one nothing is deleted.
+  if (DataDir.empty()) return;
+  std::error_code ignored;
+  for (const char* name : kScratchFiles) std::filesystem::remove(DataDir + name, ignored);
+}
+
+void TForm1::giveModelItsDirectory() {
+  if (!Model) return;
+  Model->DataDir = isWritableDirectory(BrowseDir) ? BrowseDir : WorkingDirectory();
+}
+
+// ---------------------------------------------------------------------------------
+// Opening, creating and saving site data files
+
+std::string TForm1::AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
+                                     const std::string& filter) {
+  const QString current = QDir::currentPath();
+  std::string proposal = startDirectory;
+  if (useLast) {
+    const std::string name = LastDataFileName.empty() ? std::string("Korvelp.in") : LastDataFileName;
+    proposal = name.find('/') == 0 || startDirectory.empty() ? name : startDirectory + "/" + name;
+    if (!LastDataFileName.empty() && LastDataFileName.front() == '/') proposal = LastDataFileName;
+  }
+  for (;;) {
+    std::string chosen = dialogs_->AskOpenFileName(proposal, filter);
+    QDir::setCurrent(current);
+    // Cancelling opens nothing, not even the last data file.
+    if (chosen.empty()) return {};
+    if (mustExist && !QFileInfo::exists(q(chosen))) {
+      dialogs_->ShowMessage("Input data file does not exists !");
+      continue;
+    }
+    return chosen;
+  }
+}
+
+void TForm1::readRegistryAtFirstOpen() {
+  std::string lastFile, dataDir;
+  if (ReadRegistryPaths(SettingsVersion, lastFile, dataDir)) {
+    DataDir = dataDir;
+    LastDataFileName = lastFile;
+  } else {
+    DataDir.clear();
+    LastDataFileName.clear();
+  }
+  StoredOptions options;
+  options.Xmin = LoadAxisLimits[0];
+  options.Ymin = LoadAxisLimits[1];
+  options.Xmax = LoadAxisLimits[2];
+  options.Ymax = LoadAxisLimits[3];
+  ReadRegistryOptions(SettingsVersion, options);  // fallback values where nothing is stored
+  AutoAxis = options.AutoAxis;
+  LoadAxisLimits = {options.Xmin, options.Ymin, options.Xmax, options.Ymax};
+  FormOptions->SetOptions(options);
+  BrowseDir = DirectoryOfPath(LastDataFileName);
+  registryRead_ = true;
+}
+
+void TForm1::OpenDataFileClick() {
+  if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
+  const std::string fileName = AskInputFileName(true, true, BrowseDir, kAllFilesFilter);
+  if (fileName.empty()) return;
+  OpenDataFileNamed(fileName);
+}
+
+void TForm1::OpenDataFileNamed(const std::string& fileName) {
+  if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
+  // Data on the sheet (also from "New" before the first opening) may need saving.
+  const bool dataLoaded = !OpenedDataFile.empty();
+  if (dataLoaded) {
+    SaveForRun = false;
+    ExplicitSave = false;
+    try {
+      if (!SaveDataChanges()) return;  // the user kept the data now loaded
+    } catch (const std::exception& error) {
+      showMessageOf(error);
+      return;
+    }
+  }
+  LabelNoResYet->setText("No results yet; Run the Model (F9)!");
+  LabelNoResYet->show();
+  LabelNoResYetXY->show();
+  if (DataDir.empty()) DataDir = DirectoryOfPath(fileName);
+
+  if (!FirstOpen || dataLoaded) {
+    ParamList.reset();
+    OutPars.clear();
+    OutParsPrev.clear();
+    for (QLineEdit* e : {EditOutFile, EditBalFile, EditCompFile, EditPSFile}) e->clear();
+    deleteScratchFiles();
+    Model.reset();
+    try {
+      createParamListAndModel();
+    } catch (const std::exception& error) {
+      Model.reset();
+      ParamList.reset();
+      OpenedDataFile.clear();
+      DataFile.clear();
+      HideParameterPanels();
+      DisableUntilDataLoaded();
+      showMessageOf(error);
+      return;
+    }
+    results_->AllocOutParams();
+  }
+  FirstOpen = false;
+  ResetCalibrationInputs();
+
+  OpenedDataFile = DataFile = fileName;
+  HideParameterPanels();
+  results_->SetupOutputVarControls();
+  if (!loadDataFile()) return;
+  results_->PeriodToOptions();
+
+  if (FormOptions->GetIss() > 0) dialogs_->ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");
+  BrowseDir = DirectoryOfPath(fileName);
+  Model->DataDir = BrowseDir;
+  giveModelItsDirectory();
+
+  WebBrowser1->lower();
+  WebBrowser1->hide();
+  calibVeg_->FillCalibratableParams();
+  try {
+    Model->ReadModelInput();
+  } catch (const std::exception& error) {
+    showMessageOf(error);
+  }
+}
+
+bool TForm1::loadDataFile() {
+  AfterDataFileHook();
+  LoadingSheet = true;
+  SiteTitle = "0";
+  try {
+    ParamList->ReadDataFile(OpenedDataFile, NOutputVars, Model->OutVarNames(), BalFileName, SiteTitle);
+  } catch (const std::exception& error) {
+    dialogs_->ShowMessage(error.what());
+    // Nothing of the file stays: a fresh list and model, no file named as open.
+    OpenedDataFile.clear();
+    DataFile.clear();
+    try {
+      Model.reset();
+      ParamList.reset();
+      createParamListAndModel();
+      results_->AllocOutParams();
+    } catch (const std::exception&) {
+    }
+    HideParameterPanels();
+    DisableUntilDataLoaded();
+    WebBrowser1->show();
+    setInputFileStatus("", {StatusBar1, StatusBar2, StatusBar5, StatusBarQuirra});
+    LoadingSheet = false;
+    return false;
+  }
+
+  if (std::strtof(ParamList->GetValue("Area_c").c_str(), nullptr) > 1e-6f) ShowExtendedParams = true;
+
+  const CModParam* rcoo = ParamList->Find("RCOOmod");
+  int orgItem = -1;
+  if (rcoo && !rcoo->Value.empty()) {
+    orgItem = std::max(std::atoi(rcoo->Value.c_str()) + 1, -1);
+    if (orgItem > 2) {
+      dialogs_->ShowMessage("Invalid organic acid model; RCOO must be in [-1,0,1]");
+      ParamList->SetFromFile("RCOOmod", "-1", "None");
+      orgItem = 0;
+    }
+    RadioGroupAlPars->setEnabled(true);
+  } else if (!ParamList->GetValue("cRCOO").empty()) {
+    orgItem = -1;
+  } else {
+    orgItem = ComboBoxOrgAcids->currentIndex();
+  }
+  {
+    const QSignalBlocker quiet(ComboBoxOrgAcids);
+    ComboBoxOrgAcids->setCurrentIndex(orgItem);
+  }
+
+  RadioGroupExcmod->SetItemIndex(std::atoi(ParamList->GetValue("Excmod").c_str()) - 1);
+  RadioGroupParentCa->SetItemIndex(0);
+  const std::string parentCa = ParamList->GetValue("parentCa");
+  if (!parentCa.empty() && std::strtof(parentCa.c_str(), nullptr) > 0.f) {
+    RadioGroupParentCa->SetItemIndex(1);
+    LabelparentCa->show();
+    EditparentCa->show();
+    EditparentCa->setText(q(parentCa));
+    ParamList->Disable("parentCa");
+  }
+  if (!ParamList->GetValue("SO4admax").empty() || !ParamList->GetValue("SO4half").empty())
+    RadioGroupSAds->SetItemIndex(1);
+  if (!ParamList->GetValue("AlApars").empty()) RadioGroupAlPars->SetItemIndex(1);
+  const std::string alox = ParamList->GetValue("Alox_0");
+  if (!alox.empty() && std::strtof(alox.c_str(), nullptr) < 1e9f) RadioGroupAlox->SetItemIndex(1);
+  if (!BalFileName.empty()) EditBalFile->setText(q(BalFileName));
+
+  RebuildParameterSheet();
+  SaveDataFile->setEnabled(true);
+  results_->LoadDisplaySettings();
+  showDataCommands(true);
+  calibVeg_->ShowObservations();
+  results_->RefreshOutputVarChecks();
+  setInputFileStatus(OpenedDataFile, {StatusBar1, StatusBar2, StatusBar5, StatusBarQuirra});
+  LoadingSheet = false;
+  return true;
+}
+
+void TForm1::NewDataFileClick() {
+  if (!OpenedDataFile.empty()) {
+    SaveForRun = false;
+    ExplicitSave = false;
+    try {
+      if (!SaveDataChanges()) return;
+    } catch (const std::exception& error) {
+      showMessageOf(error);
+      return;
+    }
+    ParamList.reset();
+    Model.reset();
+    OutPars.clear();
+    OutParsPrev.clear();
+    try {
+      createParamListAndModel();
+    } catch (const std::exception& error) {
+      OpenedDataFile.clear();
+      HideParameterPanels();
+      DisableUntilDataLoaded();
+      showMessageOf(error);
+      return;
+    }
+  }
+  {
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetValues);
+  }
+  AfterDataFileHook();
+  ParamList->SetValueEditable("lgKAlBC", "", true);
+  ParamList->SetValueEditable("lgKHBC", "", true);
+  ParamList->SetValueEditable("SO2_dep", "", true);
+  ParamList->SetValueEditable("Excmod", "Gaines Thomas", false);
+
+  LoadingSheet = true;
+  RadioGroupExcmod->SetItemIndex(0);
+  ResetCalibrationInputs();
+  OpenedDataFile = kNewFileName;
+  results_->AllocOutParams();
+  HideParameterPanels();
+  results_->SetupOutputVarControls();
+  RebuildParameterSheet();
+
+  results_->LoadDisplaySettings();
+  showDataCommands(true);
+  setInputFileStatus(kNewFileName, {StatusBar1, StatusBar3, StatusBar5});
+
+  WebBrowser1->lower();
+  WebBrowser1->hide();
+  // The model object works in a directory it can write to, also before any file was opened.
+  giveModelItsDirectory();
+  LoadingSheet = false;
+  SheetToParamList();
+  ComboBoxOrgAcidsChange(ComboBoxOrgAcids->currentIndex());
+}
+
+void TForm1::SaveDataFileClick() {
+  SaveForRun = false;
+  ExplicitSave = true;
+  try {
+    SaveDataChanges();
+  } catch (const std::exception& error) {
+    showMessageOf(error);
+  }
+  ExplicitSave = false;
+}
+
+bool TForm1::SaveDataChanges() {
+  if (!ParamList || !Model) return true;
+  if (!LoadRunMode) SheetToParamList();
+  if (EditBalFile->isModified()) ParamsChanged = true;
+  WorkFileName = "korvelpdata.tmp";
+
+  const bool workingCopy = LoadRunMode || SaveForRun;
+  std::string target;
+  if (workingCopy) {
+    WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
+    target = WorkFileName;
+  } else {
+    if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
+    if (!ExplicitSave) {
+      const bool onlyObservations = ObsChanged && !ParamsChanged && !OptionsChanged;
+      const SaveAnswer answer = dialogs_->AskSaveDiscardCancel(
+          "Save changes to data file ?",
+          onlyObservations ? "Only observations changed, save anyway" : "Parameter values changed..");
+      if (answer == SaveAnswer::Discard) return true;
+      if (answer == SaveAnswer::Cancel) return false;
+    }
+    target = dialogs_->AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
+    if (target.empty()) return false;
+    DataFile = target;
+  }
+
+  std::string directory = DirectoryOfPath(DataFile);
+  if (directory.empty()) directory = DataDir;
+  ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
+                           calibVeg_->VegRun());
+
+  if (!SaveForRun) {
+    Sheet->ClearModified(NParamPanels);
+    EditBalFile->setModified(false);
+    OptionsChanged = false;
+    ObsChanged = false;
+    ParamsChanged = false;
+    setInputFileStatus(target, {StatusBar1, StatusBar2, StatusBar5});
+  }
+  OpenedDataFile = target;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// The sheet's handlers
+
+void TForm1::LabelClick(ParamLabel* label) {
+  const int context = Help->FindTopic(label->text().toStdString());
+  if (context < 0) {
+    dialogs_->ShowMessage("No such topic in help file !");
+    return;
+  }
+  ShowHelpContext(context);
+}
+
+void TForm1::EditParClick(ParamEdit* edit) {
+  if (LoadingSheet) return;
+  if (edit->Colour() != EditColour::Window) edit->SetColour(EditColour::Window);
+}
+
+void TForm1::EditParDoubleClick(ParamEdit* edit) {
+  if (LoadingSheet) return;
+  const QString text = edit->text().trimmed();
+  if (text.isEmpty()) return;
+  bool isNumber = false;
+  text.toDouble(&isNumber);
+  if (isNumber) return;
+  std::string fileName = CutAtSemicolon(text.toStdString());
+  if (fileName.empty() || fileName.front() != '/') fileName = BrowseDir + fileName;
+  try {
+    FormEditDataFile->LoadFile(fileName);
+  } catch (const std::exception& error) {
+    showMessageOf(error);
+    return;
+  }
+  FormEditDataFile->exec();
+  edit->setModified(true);
+}
+
+void TForm1::ShowTimesSeries(ParamLabel* label) {
+  if (!label->font().bold() || !Model) return;
+  const std::string name = trimmed(label->text().toStdString());
+  SheetToParamList();
+  try {
+    if (ParamsChanged) Model->ReadModelInput();
+  } catch (const std::exception& error) {
+    showMessageOf(error);
+    return;
+  }
+  CKorvelp& m = *Model;
+  const std::unordered_map<std::string, CMOD::Series*> series = {
+      {"Theta", &m.Theta},     {"pCO2fac", &m.pCO2fac},   {"cRCOO", &m.cRCOO},     {"TempC", &m.TempC},
+      {"percol", &m.percol},   {"Ca_we", &m.Ca_we},       {"Mg_we", &m.Mg_we},     {"K_we", &m.K_we},
+      {"Na_we", &m.Na_we},     {"SO2_dep", &m.SO2Dep},    {"NOx_dep", &m.NOxDep},  {"NH3_dep", &m.NH3Dep},
+      {"Ca_dep", &m.Ca_dep},   {"Mg_dep", &m.Mg_dep},     {"K_dep", &m.K_dep},     {"Na_dep", &m.Na_dep},
+      {"Cl_dep", &m.Cl_dep},   {"P_dep", &m.P_dep},       {"Nfix", &m.Nfix},       {"rf_miR", &m.rf_miR},
+      {"rf_nit", &m.rf_nit},   {"rf_denit", &m.rf_denit}, {"Nlf", &m.Nlf},         {"Clf", &m.Clf},
+      {"QIlf", &m.QIlf},       {"S_upt", &m.S_upt},       {"P_upt", &m.P_upt},     {"N_gupt", &m.N_gupt},
+      {"Ca_upt", &m.Ca_upt},   {"Mg_upt", &m.Mg_upt},     {"K_upt", &m.K_upt}};
+  static const std::unordered_map<std::string, std::string> fertiliser = {
+      {"SO2_frt", "SO4"}, {"NOx_frt", "NO3"}, {"NH3_frt", "NH4"}, {"Ca_frt", "Ca"}, {"Mg_frt", "Mg"},
+      {"K_frt", "K"},     {"Na_frt", "Na"},   {"Cl_frt", "Cl"},   {"P_frt", "PO4"}};
+  const float* values = nullptr;
+  if (auto it = series.find(name); it != series.end()) values = it->second->data();
+  else if (auto f = fertiliser.find(name); f != fertiliser.end()) values = m.GetIonSeries(f->second);
+  if (!values) return;  // no yearly series of that name ("Precip")
+
+  const int first = std::clamp(m.FirstSimYear, 0, CMOD::kYears - 1);
+  const int last = std::clamp(m.LastSimYear, first, CMOD::kYears - 1);
+  const int count = last - first + 1;
+  float lower = MinOfFloats(values + first, count), upper = MaxOfFloats(values + first, count);
+  float niceLower = lower, niceUpper = upper;
+  Libs.GETNICEINT(&lower, &upper, &niceLower, &niceUpper);
+  seriesView_->ShowSeries(first, last, values, name, niceLower, niceUpper);
+  if (auto* dialog = dynamic_cast<QDialog*>(seriesView_.get())) dialog->exec();
+}
+
+// ---------------------------------------------------------------------------------
+// Tabs and timer
+
+void TForm1::PageControl1Change(int) {
+  QWidget* page = PageControl1->currentWidget();
+  if (RadioGroupParentCa->ItemIndex() == 1 && ParamList) {
+    ParamList->SetValueEditable("parentCa", EditparentCa->text().toStdString(), true);
+    ParamList->SetCalcareous(true);
+    ParamList->Disable("parentCa");
+    RebuildParameterSheet();
+  }
+  // Until its first tick the timer runs whatever the page: that tick enables opening files.
+  if (textPageShown_) {
+    if (page == TabSheetTL || page == TabSheetCL)
+      Timer1->start();
+    else
+      Timer1->stop();
+  }
+  const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
+                         page == TabSheetVEG || page == TabSheetKorvelout;
+  for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph, SpeedButtonSaveGraph}) b->setEnabled(chartPage);
+  const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;
+  for (QToolButton* b : {SpeedButtonReorder, SpeedButtonMergeOrSplit, SpeedButtonSettings}) b->setEnabled(varsPage);
+
+  if (page == TabSheetKorvelout && LabelNoResYet->isHidden()) {
+    results_->DrawTimeDevelopment();
+    XYIndexX = -1;
+    XYIndexY = 1;
+    results_->ListSelectedOutputs();
+    results_->ButtonNextXClick();
+  }
+
+  if (page == TabSheetVEG && VegTabPending && Model) {
+    VegTabPending = false;
+    if (!Model->HasPrecip) {
+      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use Nimbra");
+      VegTabPending = true;
+      return;
+    }
+    const int years = Model->LastSimYear - Model->FirstSimYear + 1;
+    if (years > 1500) {
+      dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+      VegTabPending = true;
+      return;
+    }
+    try {
+      vegetation_->CreateVegModel(ComboBoxVegModel->currentText().toStdString(), years);
+    } catch (const std::exception& error) {
+      // The tab stays to be set up on a later visit; the program goes on.
+      dialogs_->ShowMessage(error.what());
+      VegTabPending = true;
+      return;
+    }
+    UseAllSpecies = false;
+    ComboBoxVegModel->setCurrentIndex(0);
+    VegDataFile = DataDir + DefaultNimbraFile;
+    EditVegDataFile->setText(q(VegDataFile));
+    calibVeg_->InitVeg();
+    SpeedButtonOpenVegDataFile->setEnabled(true);
+  }
+}
+
+void TForm1::Timer1Timer() {
+  Timer1->setInterval(1000);
+  if (!textPageShown_) {
+    textPageShown_ = true;
+    WebBrowser1->setSource(QUrl::fromLocalFile(q(ProgramDir + "html/korvelp_text.html")));
+    OpenDataFile->setEnabled(true);
+    QWidget* page = PageControl1->currentWidget();
+    if (!PageControl1->isHidden() && page != TabSheetTL && page != TabSheetCL) Timer1->stop();
+  }
+  QWidget* page = PageControl1->currentWidget();
+  if ((page == TabSheetTL || page == TabSheetCL) && FormOptions->GetIss() > 0) blinkPhase_ = !blinkPhase_;
+}
+
+// ---------------------------------------------------------------------------------
+// Shutdown
+
+void TForm1::writeSettingsAtClose() {
+  bool written = false;
+  try {
+    const double llcov = vegetation_->HasVegModel() ? vegetation_->ProbabilityThreshold() : 1e-6;
+    const StoredOptions options = FormOptions->CollectStoredOptions(LoadAxisLimits[0], LoadAxisLimits[1],
+                                                                    LoadAxisLimits[2], LoadAxisLimits[3], AutoAxis,
+                                                                    llcov);
+    written = WriteRegistryOptions(SettingsVersion, DataFile, options);
+  } catch (const std::exception&) {
+    written = false;
+  }
+  if (!written) dialogs_->ShowMessage("Warning: cannot save Studio settings ...");
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  Closing = true;
+  SaveForRun = false;
+  ExplicitSave = false;
+  results_->SaveMonChanges();
+  bool proceed = true;
+  try {
+    proceed = SaveDataChanges();
+  } catch (const std::exception& error) {
+    showMessageOf(error);  // the data could not be written: keep the window and its data
+    proceed = false;
+  }
+  if (!proceed) {
+    Closing = false;
+    event->ignore();
+    return;
+  }
+  writeSettingsAtClose();
+
+  ParamList.reset();
+  Model.reset();
+  Libs.hBirnelLib.unload();
+  Libs.hMorvixLib.unload();
+  Libs.hModelLib.unload();
+  vegetation_->DeleteVegModel();
+  OutPars.clear();
+  OutParsPrev.clear();
+  deleteScratchFiles();
+  OutVarChecked.clear();
+  XYVarList.clear();
+  Timer1->stop();
+  closed_ = true;
+  event->accept();
+}
+
+}  // namespace studio

@@ -1,0 +1,343 @@
+#include "studio/options_dialog.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "studio/radio_group.h"
+
+namespace studio {
+
+int TextToInt(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  if (!ok) throw ConversionError("'" + text.toStdString() + "' is not a valid integer value");
+  return value;
+}
+
+double TextToDouble(const QString& text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  if (!ok) throw ConversionError("'" + text.toStdString() + "' is not a valid floating point value");
+  return value;
+}
+
+QString GeneralFormat(double value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return QString::fromLatin1(text);
+}
+
+namespace {
+
+QLineEdit* makeEdit(const char* name, const QString& text, QWidget* parent) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QCheckBox* makeCheck(const char* name, const QString& caption, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+QLabel* makeLabel(const char* name, const QString& caption, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+}  // namespace
+
+TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
+  setObjectName("FormOptions");
+  setWindowTitle("Options");
+  auto* layout = new QVBoxLayout(this);
+  Pages = new QTabWidget(this);
+  Pages->setObjectName("PageControlOptions");
+  layout->addWidget(Pages);
+  buildGeneralTab();
+  buildAxesTab();
+  buildCLTab();
+  buildTLTab();
+  buildSeaSaltTab();
+  // The target-load and sea-salt options change only through the settings and Default.
+  Pages->setTabVisible(3, false);
+  Pages->setTabVisible(4, false);
+  Pages->setCurrentIndex(0);
+  buildButtons();
+}
+
+void TFormOptions::buildGeneralTab() {
+  auto* page = new QWidget;
+  page->setObjectName("TabSheetGeneral");
+  auto* layout = new QVBoxLayout(page);
+  auto* general = new QGroupBox("General Options", page);
+  auto* g = new QFormLayout(general);
+  RadioGroupGraphRes = new RadioGroup("RadioGroupGraphRes", "Resolution scenario graphs", {"low", "high"}, 2, general);
+  RadioGroupGraphRes->SetItemIndex(0);
+  g->addRow(RadioGroupGraphRes);
+  EditBsatAcc = makeEdit("EditBsatAcc", "0.005", general);
+  g->addRow("Accuracy of base saturation calibration", EditBsatAcc);
+  CheckBoxTitleInGraph = makeCheck("CheckBoxTitleInGraph", "Show name of input data file in graphs", true, general);
+  g->addRow(CheckBoxTitleInGraph);
+  layout->addWidget(general);
+
+  auto* bayes = new QGroupBox("Options for Bayesian calibration", page);
+  auto* b = new QFormLayout(bayes);
+  EditBurnInBC = makeEdit("EditBurnInBC", "10", bayes);
+  b->addRow("Burn in percentage", EditBurnInBC);
+  EditPercBC = makeEdit("EditPercBC", "5", bayes);
+  b->addRow("Stepsize (%) for baysian calibration", EditPercBC);
+  EditNrRunBC = makeEdit("EditNrRunBC", "10000", bayes);
+  b->addRow("Number of runs for baysian calibration", EditNrRunBC);
+  CheckBoxLog = makeCheck("CheckBoxLog", "Likelihood on log transfomed results", false, bayes);
+  b->addRow(CheckBoxLog);
+  layout->addWidget(bayes);
+  layout->addStretch();
+  Pages->addTab(page, "General and Calibration Options");
+}
+
+void TFormOptions::buildAxesTab() {
+  auto* page = new QWidget;
+  page->setObjectName("TabSheetAxes");
+  auto* layout = new QVBoxLayout(page);
+  auto* axes = new QGroupBox("Axes settings for CLF/TLF graphs", page);
+  auto* a = new QGridLayout(axes);
+  CheckBoxAutoAxis = makeCheck("CheckBoxAutoAxis", "Automatic", true, axes);
+  a->addWidget(CheckBoxAutoAxis, 0, 0, 1, 4);
+  LabelXmin = makeLabel("LabelXmin", "X axis minimum", axes);
+  EditXmin = makeEdit("EditXmin", "0", axes);
+  LabelXmax = makeLabel("LabelXmax", "X axis maximum", axes);
+  EditXmax = makeEdit("EditXmax", "3000", axes);
+  LabelYmin = makeLabel("LabelYmin", "Y axis minimum", axes);
+  EditYmin = makeEdit("EditYmin", "0", axes);
+  LabelYmax = makeLabel("LabelYmax", "Y axis maximum", axes);
+  EditYmax = makeEdit("EditYmax", "3000", axes);
+  a->addWidget(LabelXmin, 1, 0);
+  a->addWidget(EditXmin, 1, 1);
+  a->addWidget(LabelXmax, 1, 2);
+  a->addWidget(EditXmax, 1, 3);
+  a->addWidget(LabelYmin, 2, 0);
+  a->addWidget(EditYmin, 2, 1);
+  a->addWidget(LabelYmax, 2, 2);
+  a->addWidget(EditYmax, 2, 3);
+  for (QWidget* w : {static_cast<QWidget*>(LabelXmin), static_cast<QWidget*>(EditXmin), static_cast<QWidget*>(LabelXmax),
+                     static_cast<QWidget*>(EditXmax), static_cast<QWidget*>(LabelYmin), static_cast<QWidget*>(EditYmin),
+                     static_cast<QWidget*>(LabelYmax), static_cast<QWidget*>(EditYmax)})
+    w->setEnabled(false);
+  layout->addWidget(axes);
+
+  auto* dt = new QGroupBox("Y axis settings for Delay Time graph", page);
+  auto* d = new QGridLayout(dt);
+  CheckBoxAutoYaxisDT = makeCheck("CheckBoxAutoYaxisDT", "Automatic", true, dt);
+  d->addWidget(CheckBoxAutoYaxisDT, 0, 0, 1, 4);
+  LabelYminDT = makeLabel("LabelYminDT", "Y axis minimum", dt);
+  EditYminDT = makeEdit("EditYminDT", "0", dt);
+  LabelYmaxDT = makeLabel("LabelYmaxDT", "Y axis maximum", dt);
+  EditYmaxDT = makeEdit("EditYmaxDT", "0", dt);
+  d->addWidget(LabelYminDT, 1, 0);
+  d->addWidget(EditYminDT, 1, 1);
+  d->addWidget(LabelYmaxDT, 1, 2);
+  d->addWidget(EditYmaxDT, 1, 3);
+  for (QWidget* w : {static_cast<QWidget*>(LabelYminDT), static_cast<QWidget*>(EditYminDT),
+                     static_cast<QWidget*>(LabelYmaxDT), static_cast<QWidget*>(EditYmaxDT)})
+    w->setEnabled(false);
+  layout->addWidget(dt);
+
+  RadioGroupXYAxis =
+      new RadioGroup("RadioGroupXYAxis", "Axes settings for XY Graphs ", {"Automatic", "User defined"}, 2, page);
+  RadioGroupXYAxis->SetItemIndex(0);
+  layout->addWidget(RadioGroupXYAxis);
+  layout->addStretch();
+  Pages->addTab(page, "Axes options");
+}
+
+void TFormOptions::buildCLTab() {
+  auto* page = new QWidget;
+  page->setObjectName("TabSheetCLOptions");
+  auto* layout = new QGridLayout(page);
+  layout->addWidget(new QLabel("Year in time series (deposition, uptake,...) to be used for CL calculations:", page),
+                    0, 0, 1, 2);
+  EditCLYear = makeEdit("EditCLYear", "", page);
+  layout->addWidget(EditCLYear, 1, 0);
+  LabelLimitS = makeLabel("LabelLimitS", "LimitS", page);
+  EditLimitS = makeEdit("EditLimitS", "1", page);
+  LabelLimitN = makeLabel("LabelLimitN", "LimitN", page);
+  EditLimitN = makeEdit("EditLimitN", "1", page);
+  layout->addWidget(LabelLimitS, 2, 0);
+  layout->addWidget(EditLimitS, 2, 1);
+  layout->addWidget(LabelLimitN, 3, 0);
+  layout->addWidget(EditLimitN, 3, 1);
+  for (QWidget* w : {static_cast<QWidget*>(LabelLimitS), static_cast<QWidget*>(EditLimitS),
+                     static_cast<QWidget*>(LabelLimitN), static_cast<QWidget*>(EditLimitN)})
+    w->setVisible(false);
+  CheckBoxAdvancedOptions = makeCheck("CheckBoxAdvancedOptions", "Advanced options", false, page);
+  layout->addWidget(CheckBoxAdvancedOptions, 4, 0);
+  layout->setRowStretch(5, 1);
+  Pages->addTab(page, "CL options");
+}
+
+void TFormOptions::buildTLTab() {
+  auto* page = new QWidget;
+  page->setObjectName("TabSheetTLOptions");
+  auto* layout = new QVBoxLayout(page);
+  auto* group = new QGroupBox("Target Load Function (TLF)", page);
+  auto* g = new QGridLayout(group);
+  LabelNrAngles = makeLabel("LabelNrAngles", "Number of angles for TLF", group);
+  EditNrAngles = makeEdit("EditNrAngles", "7", group);
+  g->addWidget(LabelNrAngles, 0, 0);
+  g->addWidget(EditNrAngles, 0, 1);
+  CheckBoxOrigin = makeCheck("CheckBoxOrigin", "Angles for TLF start at 0/0", false, group);
+  CheckBox1Point = makeCheck("CheckBox1Point", "Compute 1-point TLF parallel to critical load function ", false, group);
+  CheckBoxminCL = makeCheck("CheckBoxminCL", "Display minimum with critical load function", false, group);
+  CheckBoxkRed = makeCheck("CheckBoxkRed", "Remove 'superfluous' points of TLF", false, group);
+  CheckBoxDispPrevRun =
+      makeCheck("CheckBoxDispPrevRun", "Display previous run in time development simulation", true, group);
+  CheckBoxDepWindow = makeCheck("CheckBoxDepWindow", "Display deposition window in TLF graph", true, group);
+  int row = 1;
+  for (QCheckBox* box : {CheckBoxOrigin, CheckBox1Point, CheckBoxminCL, CheckBoxkRed, CheckBoxDispPrevRun,
+                         CheckBoxDepWindow})
+    g->addWidget(box, row++, 0, 1, 2);
+  layout->addWidget(group);
+  layout->addStretch();
+  Pages->addTab(page, "TL options");
+}
+
+void TFormOptions::buildSeaSaltTab() {
+  auto* page = new QWidget;
+  page->setObjectName("TabSheetSeaSalts");
+  auto* layout = new QVBoxLayout(page);
+  RadioGroupIss = new RadioGroup("RadioGroupIss", "Use sea salt correction",
+                                 {"No", "Use chloride (Cl) as tracer", "Use sodium (Na) as tracer"}, 1, page);
+  RadioGroupIss->SetItemIndex(0);
+  layout->addWidget(RadioGroupIss);
+  layout->addStretch();
+  Pages->addTab(page, "Sea Salts");
+}
+
+void TFormOptions::buildButtons() {
+  auto* row = new QHBoxLayout;
+  CheckBoxDefault = makeCheck("CheckBoxDefault", "Default", false, this);
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("ButtonOk");
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("ButtonCancel");
+  auto* help = new QPushButton("Help", this);
+  help->setObjectName("ButtonHelp");
+  row->addWidget(CheckBoxDefault);
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  static_cast<QVBoxLayout*>(layout())->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormOptions::SetOptions(const StoredOptions& o) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.4f", static_cast<double>(o.BsatAcc));
+  EditBsatAcc->setText(QString::fromLatin1(text));
+  CheckBoxAutoAxis->setChecked(o.AutoAxis);
+  EditXmin->setText(GeneralFormat(o.Xmin));
+  EditYmin->setText(GeneralFormat(o.Ymin));
+  EditXmax->setText(GeneralFormat(o.Xmax));
+  EditYmax->setText(GeneralFormat(o.Ymax));
+  EditNrAngles->setText(QString::number(o.NrAngles));
+  CheckBoxOrigin->setChecked(o.iShft == 0);
+  CheckBoxminCL->setChecked(o.minCL != 0);
+  CheckBox1Point->setChecked(o.OnePoint);
+  CheckBoxkRed->setChecked(o.kRed == 1);
+  CheckBoxDispPrevRun->setChecked(o.DispPrevRun);
+  CheckBoxDepWindow->setChecked(o.ShowDepWin);
+  CheckBoxTitleInGraph->setChecked(o.TitleInGraph);
+  RadioGroupIss->SetItemIndex(o.Iss);
+  RadioGroupGraphRes->SetItemIndex(o.GraphRes >= 100 ? 1 : 0);
+  EditNrRunBC->setText(QString::number(o.NrRunBC));
+  EditPercBC->setText(GeneralFormat(o.StepSizeBC));
+  EditBurnInBC->setText(GeneralFormat(o.BurnInBC));
+  CheckBoxLog->setChecked(false);
+}
+
+void TFormOptions::SetYearRange(int firstYear, int lastYear) {
+  firstYear_ = firstYear;
+  lastYear_ = lastYear;
+}
+
+void TFormOptions::SetCLYear(int year) { EditCLYear->setText(QString::number(year)); }
+
+StoredOptions TFormOptions::CollectStoredOptions(double xmin, double ymin, double xmax, double ymax, bool autoAxis,
+                                                 double llcov) const {
+  StoredOptions o;
+  o.AutoAxis = autoAxis;
+  o.Xmin = xmin;
+  o.Ymin = ymin;
+  o.Xmax = xmax;
+  o.Ymax = ymax;
+  o.NrAngles = GetNrAngles();
+  o.iShft = GetIShft();
+  o.OnePoint = GetOnePoint();
+  o.minCL = GetMinCL();
+  o.kRed = GetKRed();
+  o.DispPrevRun = GetDispPrevRun();
+  o.ShowDepWin = GetShowDepWin();
+  o.BsatAcc = GetBsatAcc();
+  o.TitleInGraph = GetTitleInGraph();
+  o.Iss = GetIss();
+  o.GraphRes = GetGraphRes();
+  o.LLCov = llcov;
+  o.NrRunBC = GetNrRuns();
+  o.StepSizeBC = GetStepSize();
+  o.BurnInBC = GetBurnIn();
+  return o;
+}
+
+float TFormOptions::GetBsatAcc() const { return static_cast<float>(TextToDouble(EditBsatAcc->text())); }
+int TFormOptions::GetCLYear() const {
+  return EditCLYear->text().trimmed().isEmpty() ? -1 : TextToInt(EditCLYear->text());
+}
+int TFormOptions::GetNrAngles() const {
+  return EditNrAngles->text().trimmed().isEmpty() ? 10 : TextToInt(EditNrAngles->text());
+}
+int TFormOptions::GetMinCL() const { return CheckBoxminCL->isChecked() ? 1 : 0; }
+bool TFormOptions::GetOnePoint() const { return CheckBox1Point->isChecked(); }
+bool TFormOptions::GetShowDepWin() const { return CheckBoxDepWindow->isChecked(); }
+bool TFormOptions::GetDispPrevRun() const { return CheckBoxDispPrevRun->isChecked(); }
+int TFormOptions::GetIShft() const { return CheckBoxOrigin->isChecked() ? 0 : 1; }
+int TFormOptions::GetKRed() const { return CheckBoxkRed->isChecked() ? 1 : 0; }
+bool TFormOptions::GetTitleInGraph() const { return CheckBoxTitleInGraph->isChecked(); }
+
+bool TFormOptions::GetAxisLimits(double& xmin, double& ymin, double& ymax, double& xmax) const {
+  if (CheckBoxAutoAxis->isChecked()) return false;
+  xmin = TextToDouble(EditXmin->text());
+  ymin = TextToDouble(EditYmin->text());
+  ymax = TextToDouble(EditYmax->text());
+  xmax = TextToDouble(EditXmax->text());
+  return true;
+}
+
+int TFormOptions::GetIss() const { return std::max(RadioGroupIss->ItemIndex(), 0); }
+int TFormOptions::GetNrRuns() const { return TextToInt(EditNrRunBC->text()); }
+double TFormOptions::GetStepSize() const { return TextToDouble(EditPercBC->text()); }
+double TFormOptions::GetBurnIn() const { return TextToDouble(EditBurnInBC->text()); }
+int TFormOptions::GetLogLikelihood() const { return CheckBoxLog->isChecked() ? 2 : 0; }
+int TFormOptions::GetGraphRes() const { return RadioGroupGraphRes->ItemIndex() == 1 ? 120 : 90; }
+int TFormOptions::GetXYAxisAuto() const { return RadioGroupXYAxis->ItemIndex() == 0 ? 1 : 0; }
+void TFormOptions::GetLimits(float& limitS, float& limitN) const {
+  limitS = static_cast<float>(TextToDouble(EditLimitS->text()));
+  limitN = static_cast<float>(TextToDouble(EditLimitN->text()));
+}
+
+}  // namespace studio

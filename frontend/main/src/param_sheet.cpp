@@ -1,0 +1,218 @@
+#include "studio/param_sheet.h"
+
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "femodel/mod_param.h"
+
+namespace studio {
+
+namespace {
+constexpr const char* kMissingText = "Missing !";
+
+std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
+}  // namespace
+
+QColor ColourOf(EditColour colour) {
+  switch (colour) {
+    case EditColour::Default:
+      return QColor(252, 245, 160);
+    case EditColour::Disabled:
+      return QColor(196, 252, 255);
+    case EditColour::Missing:
+      return QColor(255, 0, 0);
+    case EditColour::Window:
+      break;
+  }
+  return QColor(255, 255, 255);
+}
+
+void ParamLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit clicked(this);
+  if (event->button() == Qt::RightButton) emit rightClicked(this);
+  QLabel::mousePressEvent(event);
+}
+
+void ParamEdit::SetColour(EditColour colour) {
+  colour_ = colour;
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ColourOf(colour));
+  // A disabled edit keeps its colour: the colour tells why it is disabled.
+  p.setColor(QPalette::Disabled, QPalette::Base, ColourOf(colour));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(60, 60, 60));
+  setPalette(p);
+}
+
+void ParamEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  emit doubleClicked(this);
+  QLineEdit::mouseDoubleClickEvent(event);
+}
+
+ParameterSheet::ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::function<void()> showSecondPage)
+    : showSecondPage_(std::move(showSecondPage)) {
+  auto* firstLayout = new QGridLayout(firstPage);
+  auto* secondLayout = new QGridLayout(secondPage);
+  for (auto* layout : {firstLayout, secondLayout}) {
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setHorizontalSpacing(2);
+  }
+  int labelNumber = 1;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    ParameterPanelPair& p = Pairs[static_cast<std::size_t>(pair)];
+    QWidget* page = pair < 4 ? firstPage : secondPage;
+    QGridLayout* layout = pair < 4 ? firstLayout : secondLayout;
+    p.LabelPanel = new QWidget(page);
+    p.LabelPanel->setObjectName(QString("PanelLab%1").arg(pair + 1));
+    p.EditPanel = new QWidget(page);
+    p.EditPanel->setObjectName(QString("PanelEdit%1").arg(pair + 1));
+    auto* labels = new QVBoxLayout(p.LabelPanel);
+    auto* edits = new QVBoxLayout(p.EditPanel);
+    for (auto* l : {labels, edits}) {
+      l->setContentsMargins(0, 0, 0, 0);
+      l->setSpacing(2);
+    }
+    for (int row = 0; row < kRowsPerPair[static_cast<std::size_t>(pair)]; ++row, ++labelNumber) {
+      auto* label = new ParamLabel(QString("Label%1").arg(labelNumber), p.LabelPanel);
+      label->setObjectName(QString("LabelPar%1_%2").arg(pair + 1).arg(row + 1));
+      label->setFixedHeight(22);
+      label->setCursor(Qt::PointingHandCursor);
+      label->hide();
+      auto* edit = new ParamEdit(p.EditPanel);
+      edit->setObjectName(QString("EditPar%1_%2").arg(pair + 1).arg(row + 1));
+      edit->setFixedHeight(22);
+      edit->setMinimumWidth(150);
+      edit->hide();
+      labels->addWidget(label);
+      edits->addWidget(edit);
+      p.Labels.push_back(label);
+      p.Edits.push_back(edit);
+    }
+    labels->addStretch();
+    edits->addStretch();
+    const int column = (pair % 4) * 2;
+    layout->addWidget(p.LabelPanel, 0, column);
+    layout->addWidget(p.EditPanel, 0, column + 1);
+    layout->setColumnStretch(column + 1, 1);
+    p.LabelPanel->hide();
+    p.EditPanel->hide();
+  }
+}
+
+void ParameterSheet::HideParameterPanels() {
+  for (ParameterPanelPair& p : Pairs) {
+    for (ParamLabel* label : p.Labels) {
+      label->hide();
+      QFont font = label->font();
+      font.setBold(false);
+      label->setFont(font);
+    }
+    p.LabelPanel->hide();
+    for (ParamEdit* edit : p.Edits) {
+      edit->hide();
+      const QSignalBlocker quiet(edit);
+      edit->clear();
+    }
+    p.EditPanel->hide();
+  }
+  rowsPlaced_ = 0;
+}
+
+void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, bool loading) {
+  if (row.Name.empty()) return;
+  if (firstRow) {
+    panelIndex_ = 0;
+    rowIndex_ = 0;
+  }
+  auto pairAt = [this](int index) -> ParameterPanelPair& { return Pairs[static_cast<std::size_t>(index)]; };
+  // Skip full (or empty) pairs; a sheet with no room left places nothing.
+  while (rowIndex_ >= static_cast<int>(pairAt(panelIndex_).Edits.size())) {
+    if (panelIndex_ + 1 >= kPairs) return;
+    ++panelIndex_;
+    rowIndex_ = 0;
+    if (panelIndex_ > 3 && showSecondPage_) showSecondPage_();
+  }
+  ParameterPanelPair& pair = pairAt(panelIndex_);
+  pair.LabelPanel->show();
+  pair.EditPanel->show();
+
+  ParamLabel* label = pair.Labels[static_cast<std::size_t>(rowIndex_)];
+  ParamEdit* edit = pair.Edits[static_cast<std::size_t>(rowIndex_)];
+  const QString name = QString::fromStdString(row.Name);
+  label->setText(name);
+  QFont font = label->font();
+  font.setBold(row.TimeSeries);
+  label->setFont(font);
+
+  // The edit's change handler is not run while the row is filled: it would turn a
+  // default or missing row white before the row's own colour is set.
+  const QSignalBlocker quiet(edit);
+  const QString display = QString::fromStdString(row.DisplayText);
+  QString remembered;
+  if (row.IsDefault && row.DisplayText.empty()) {
+    edit->SetColour(EditColour::Default);
+    edit->setText(QString::fromStdString(row.DefaultText));
+  } else if (!row.IsDefault && row.DisplayText.empty() && row.Editable) {
+    edit->SetColour(EditColour::Missing);
+    edit->setText(kMissingText);
+  } else if (display.trimmed() == kMissingText) {
+    edit->SetColour(EditColour::Missing);
+    edit->setText(kMissingText);
+  } else {
+    remembered = edit->text();
+    edit->setText(display);
+    edit->SetColour(EditColour::Window);
+  }
+  edit->setCursorPosition(0);
+  if ((row.Name == "CNratmin" || row.Name == "CNratmax") && row.DefaultText == row.DisplayText)
+    edit->SetColour(EditColour::Default);
+
+  QPalette labelPalette = label->palette();
+  const QColor labelColour = row.Optional ? QColor(0, 128, 0) : row.Extended ? QColor(0, 0, 255) : QColor(0, 0, 0);
+  labelPalette.setColor(QPalette::WindowText, labelColour);
+  label->setPalette(labelPalette);
+
+  if (!row.Editable && display.trimmed() != kMissingText) edit->SetColour(EditColour::Disabled);
+  label->show();
+  edit->show();
+  edit->setEnabled(row.Editable);
+  edit->setModified(!loading && display != remembered);
+  ++rowIndex_;
+  ++rowsPlaced_;
+}
+
+void ParameterSheet::Rebuild(const CModParamList& list, bool showExtended, bool loading) {
+  bool first = true;
+  for (int i = 0; i < list.Count(); ++i) {
+    const CModParam& p = list.GetItem(i);
+    if (p.Extended && !showExtended) continue;
+    ParameterRow row{p.Name, p.Extended, p.Optional, p.TimeSeries, p.Default, p.IsDefault, p.Editable, p.DisplayText};
+    AddParameterRow(first, row, loading);
+    first = false;
+  }
+}
+
+std::vector<ParameterSheet::ReadBackRow> ParameterSheet::ReadBack(int pairs) const {
+  std::vector<ReadBackRow> rows;
+  for (int pair = 0; pair < pairs && pair < kPairs; ++pair) {
+    const ParameterPanelPair& p = Pairs[static_cast<std::size_t>(pair)];
+    for (std::size_t k = 0; k < p.Edits.size(); ++k) {
+      const QString caption = p.Labels[k]->text();
+      // Rows hidden by the last rebuild keep their captions but belong to no parameter
+      // now: reading them would blank the values of those parameters.
+      if (caption.startsWith("Label") || p.Labels[k]->isHidden()) continue;
+      const ParamEdit* edit = p.Edits[k];
+      rows.push_back({trimmed(caption), trimmed(edit->text()), edit->Colour() == EditColour::Default,
+                      edit->isModified()});
+    }
+  }
+  return rows;
+}
+
+void ParameterSheet::ClearModified(int pairs) {
+  for (int pair = 0; pair < pairs && pair < kPairs; ++pair)
+    for (ParamEdit* edit : Pairs[static_cast<std::size_t>(pair)].Edits) edit->setModified(false);
+}
+
+}  // namespace studio

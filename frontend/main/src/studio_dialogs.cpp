@@ -1,0 +1,52 @@
+#include "studio/studio_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace studio {
+
+namespace {
+QString q(const std::string& text) { return QString::fromStdString(text); }
+QString applicationTitle() { return QApplication::applicationName(); }
+}  // namespace
+
+std::string QtFilter(const std::string& filter) {
+  // "Description|pattern|Description|pattern": the descriptions already name their patterns.
+  QStringList parts = q(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i < parts.size(); i += 2) {
+    QString description = parts[i];
+    description.replace("*.*", "*");
+    filters << description;
+  }
+  return filters.join(";;").toStdString();
+}
+
+void QtDialogs::ShowMessage(const std::string& text) {
+  QMessageBox::information(parent_, applicationTitle(), q(text));
+}
+
+bool QtDialogs::AskYesNo(const std::string& question, const std::string& caption) {
+  return QMessageBox::question(parent_, q(caption), q(question), QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+std::string QtDialogs::AskOpenFileName(const std::string& startDirectory, const std::string& filter) {
+  return QFileDialog::getOpenFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter))).toStdString();
+}
+
+std::string QtDialogs::AskSaveFileName(const std::string& startDirectory, const std::string& filter) {
+  return QFileDialog::getSaveFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter))).toStdString();
+}
+
+SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const std::string& caption) {
+  const auto answer = QMessageBox::question(parent_, q(caption), q(question),
+                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                            QMessageBox::Save);
+  if (answer == QMessageBox::Save) return SaveAnswer::Save;
+  if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
+  return SaveAnswer::Cancel;
+}
+
+}  // namespace studio
