@@ -139,7 +139,11 @@ NIMBRA_EXPORT void PROBMAT2S(const std::int32_t* secondAxis, const std::int32_t*
   r.secondSteps = *n;
   r.pHSteps = *m;
   const std::size_t size = (static_cast<std::size_t>(*n) + 1) * (static_cast<std::size_t>(*m) + 1);
-  nimbra::probabilityGrid(*scaling, *limits, *species, r, std::span(grid, size));
+  try {
+    nimbra::probabilityGrid(*scaling, *limits, *species, r, std::span(grid, size));
+  } catch (...) {
+    // No message argument: a grid whose work space cannot be had is left unwritten.
+  }
 }
 
 NIMBRA_EXPORT void ISONIMBRA2S(const std::int32_t* mode, const std::int32_t* secondAxis, const std::int32_t* clamp,

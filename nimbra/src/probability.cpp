@@ -38,14 +38,27 @@ double logistic(double logit) {
   return 1.0 / (1.0 + std::exp(-logit));
 }
 
+namespace {
+
+using StandardisedValues = std::array<double, kVariables>;
+
+StandardisedValues standardisedValues(const AbioticValues& values, const kvabi::ScalingRecord& scaling) {
+  StandardisedValues z{};
+  for (int i = 0; i < kVariables; ++i) z[i] = standardised(static_cast<Variable>(i), values[i], scaling);
+  return z;
+}
+
+double probabilityAt(const StandardisedValues& z, const SpeciesCoefficients& c) {
+  double logit = c.constant;
+  for (int i = 0; i < kVariables; ++i) logit += logitTerm(c, static_cast<Variable>(i), z[i]);
+  return logistic(logit);
+}
+
+}  // namespace
+
 double speciesProbability(const AbioticValues& values, const kvabi::ScalingRecord& scaling,
                           const SpeciesCoefficients& c) {
-  double logit = c.constant;
-  for (int i = 0; i < kVariables; ++i) {
-    const auto v = static_cast<Variable>(i);
-    logit += logitTerm(c, v, standardised(v, values[i], scaling));
-  }
-  return logistic(logit);
+  return probabilityAt(standardisedValues(values, scaling), c);
 }
 
 AbioticValues abioStand(const AbioticValues& values, const kvabi::ScalingRecord& scaling) {
@@ -62,9 +75,11 @@ AbioticValues abioUnstand(const AbioticValues& z, const kvabi::ScalingRecord& s)
 double occurrenceProbabilities(std::span<const kvabi::SpeciesRecord> species, const AbioticValues& values,
                                double minProbability, const kvabi::ScalingRecord& scaling,
                                std::span<double> probabilities) {
+  // The values are the same for every species: their logarithms are taken once.
+  const StandardisedValues z = standardisedValues(values, scaling);
   double sum = 0.0;
   for (std::size_t j = 0; j < species.size(); ++j) {
-    double p = speciesProbability(values, scaling, coefficientsOf(species[j]));
+    double p = probabilityAt(z, coefficientsOf(species[j]));
     if (p < minProbability) p = 0.0;
     probabilities[j] = p;
     sum += p;

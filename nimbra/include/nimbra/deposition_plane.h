@@ -70,6 +70,7 @@ float sDepositionAt(int j, float sMax);
 double meanSuitability(float pH, float nDep, const DepositionRequest& request, const kvabi::ScalingRecord& scaling,
                        const kvabi::LimitsRecord& limits, std::span<const kvabi::SpeciesRecord> species);
 
+// ISONS2S: the surface over (N deposition, S deposition) and its lines.
 class DepositionPlaneIsolines {
  public:
   DepositionPlaneIsolines();

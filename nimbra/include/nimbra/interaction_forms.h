@@ -12,11 +12,11 @@
 
 namespace nimbra {
 
-// Probability of the full five-variable form at the given values (standardised as usual).
+// NIMBRAABILITY: probability of the full five-variable form at the given values (standardised as usual).
 double interactionProbability(const AbioticValues& values, const kvabi::ScalingRecord& scaling, int n,
                               double constant, std::span<const double> linear, std::span<const double> q);
 
-// Probability of a three-variable form at already standardised z.
+// Nimbra3ABILITY: probability of a three-variable form at already standardised z.
 double interactionProbability3(int n, double constant, std::span<const double> linear, std::span<const double> q,
                                std::span<const double> z);
 
@@ -27,12 +27,12 @@ struct ReducedForm {
   int freeVariables = 0;
 };
 
-// Variables 4..m (m = 3, 4 or 5) held at z(4)..z(m): a form in variables 1..3
+// CONST45: variables 4..m (m = 3, 4 or 5) held at z(4)..z(m): a form in variables 1..3
 // (reduced Q 3 x 3 with leading dimension 3).
 ReducedForm holdTrailingVariables(int n, int m, std::span<const double> z, double constant,
                                   std::span<const double> linear, std::span<const double> q);
 
-// Variables whose flag is 1 held at their z: a form in the free variables, in
+// SOMECONST: variables whose flag is 1 held at their z: a form in the free variables, in
 // their order (reduced Q keeps leading dimension n). With every variable held
 // the form is the constant alone and freeVariables is 0.
 ReducedForm holdFlaggedVariables(int n, int m, std::span<const std::int32_t> fixedFlags, std::span<const double> z,

@@ -52,12 +52,13 @@ struct IsolineResult {
   std::size_t pointCount() const { return x.size(); }
 };
 
+// ISOLINE
 IsolineResult traceIsolines(const GridView& grid, const IsolineRegion& region, const IsolineRequest& request);
 
-// A grid value equal to the level, moved just off it (1e-8 when both are 0).
+// BLUR: a grid value equal to the level, moved just off it (1e-8 when both are 0).
 double blur(double value, double level);
 
-// Where the level leaves a cell entered at (entryX, entryY) on edge entryEdge.
+// HYPCONT: where the level leaves a cell entered at (entryX, entryY) on edge entryEdge.
 // corners: nudged values of corners 1..4. exitEdge 5 and a message when no
 // edge qualifies.
 struct CellExit {

@@ -19,6 +19,7 @@ struct MaximumResult {
   AbioticValues values{};  // fixed values as given, free ones at their best grid point
 };
 
+// MAXPROB2S
 MaximumResult maximumProbability(const kvabi::ScalingRecord& scaling, const kvabi::LimitsRecord& limits,
                                  const kvabi::SpeciesRecord& species, const FixedFlags& fixed,
                                  const AbioticValues& values);

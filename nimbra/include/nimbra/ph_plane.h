@@ -24,7 +24,7 @@ struct ProbabilityGridRequest {
   int pHSteps = 0;      // m: the pH axis has m + 1 values
 };
 
-// (n + 1) x (m + 1) probabilities, element (j, i) at j + (n + 1) * i: the second
+// PROBMAT2S: (n + 1) x (m + 1) probabilities, element (j, i) at j + (n + 1) * i: the second
 // variable's index runs fastest. Negative step counts leave the grid unwritten.
 void probabilityGrid(const kvabi::ScalingRecord& scaling, const kvabi::LimitsRecord& limits,
                      const kvabi::SpeciesRecord& species, const ProbabilityGridRequest& request,
@@ -54,7 +54,7 @@ struct PhPlaneRequest {
   float fixedNDep = 0;  // eq/m2/yr
 };
 
-// The combined surface over (second variable, pH), kept from one call to the
+// ISONIMBRA2S: the combined surface over (second variable, pH), kept from one call to the
 // next so that several levels can be traced over one computation.
 class PhPlaneIsolines {
  public:

@@ -31,6 +31,7 @@ struct SpeciesCoefficients {
   std::array<double, kVariables> quadratic{};
 };
 
+// SPECIESCOEF: the constant and the five linear and quadratic coefficients.
 SpeciesCoefficients coefficientsOf(const kvabi::SpeciesRecord& species);
 
 // Transformation applied before standardisation, single precision.
@@ -48,15 +49,16 @@ inline double logitTerm(const SpeciesCoefficients& c, Variable v, double z) {
 // 1 / (1 + exp(-logit)) with the logit floored at kLogitFloor (NaN too).
 double logistic(double logit);
 
-// Occurrence probability of one species at the given values.
+// SPECIESPROB: occurrence probability of one species at the given values.
 double speciesProbability(const AbioticValues& values, const kvabi::ScalingRecord& scaling,
                           const SpeciesCoefficients& coefficients);
 
-// Standardisation of the five values in single precision and its inverse.
+// ABIOSTAND and ABIOUNSTAND: standardisation of the five values in single
+// precision and its inverse.
 AbioticValues abioStand(const AbioticValues& values, const kvabi::ScalingRecord& scaling);
 AbioticValues abioUnstand(const AbioticValues& standardisedValues, const kvabi::ScalingRecord& scaling);
 
-// Probabilities of all species at one set of values; a probability below
+// NIMBRACOMP: probabilities of all species at one set of values; a probability below
 // minProbability is stored as 0. Returns their sum. `probabilities` holds
 // at least species.size() values; nothing is written for no species.
 double occurrenceProbabilities(std::span<const kvabi::SpeciesRecord> species, const AbioticValues& values,
