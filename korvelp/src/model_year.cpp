@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "critload_chemistry.h"  // the steady-state floors shared with the critical loads
 #include "flib/ion.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -11,10 +12,6 @@
 namespace korvelp {
 
 namespace {
-
-// Floor of a base cation's net input in a first year without given exchangeable
-// fractions (eq/m2/yr): the core chemistry then finds the fractions itself.
-constexpr float kFirstYearBaseCationFloor = 0.001f;
 
 std::string notFinite(const char* what) { return std::string("x") + what + " is not a finite number"; }
 
@@ -106,16 +103,25 @@ IonRecord netInputs(const LayerProperties& layer, const NitrogenParameters& npar
   net.NH4 = std::max(-s.NH4, dep.NH4 - uptake.NH4 - n.immobilisationEqPerM2PerYr - n.nitrifiedEqPerM2PerYr);
   net.NO3 = std::max(-s.NO3, n.nitrifiedEqPerM2PerYr * (1.0f - npar.frN2ONit) - uptake.NO3 + dep.NO3 -
                                  n.denitrifiedEqPerM2PerYr);
-  const bool noFloor = !(state.firstYear() && state.exchange.eCa < 0);
-  const auto baseCation = [&](float weathering, float up, float deposition, float fraction, float stored) {
-    const float in = weathering * layer.thickM - up + deposition;
-    if (!noFloor) return std::max(kFirstYearBaseCationFloor, in);
-    // No more can leave than the exchangeable plus dissolved amount.
-    return std::max(in, -(fraction * layer.bulkdens * layer.thickM * layer.cec + stored));
+  const auto input = [&](float weathering, float up, float deposition) {
+    return weathering * layer.thickM - up + deposition;
   };
-  net.Ca = baseCation(we.Ca, uptake.Ca, dep.Ca, state.exchange.eCa, s.Ca);
-  net.Mg = baseCation(we.Mg, uptake.Mg, dep.Mg, state.exchange.eMg, s.Mg);
-  net.K = baseCation(we.K, uptake.K, dep.K, state.exchange.eK, s.K);
+  if (state.firstYear() && state.exchange.eCa < 0) {
+    // The core chemistry finds the initial fractions from a steady state of
+    // these inputs: floored as the critical loads floor theirs, so that the
+    // run's first year and the steady-state loads see the same solution.
+    net.Ca = loads::steadyStateCaInput(input(we.Ca, uptake.Ca, dep.Ca), year.percolationMPerYr);
+    net.Mg = loads::steadyStateMgOrKInput(input(we.Mg, uptake.Mg, dep.Mg));
+    net.K = loads::steadyStateMgOrKInput(input(we.K, uptake.K, dep.K));
+  } else {
+    // No more can leave than the exchangeable plus dissolved amount.
+    const auto bounded = [&](float in, float fraction, float stored) {
+      return std::max(in, -(fraction * layer.bulkdens * layer.thickM * layer.cec + stored));
+    };
+    net.Ca = bounded(input(we.Ca, uptake.Ca, dep.Ca), state.exchange.eCa, s.Ca);
+    net.Mg = bounded(input(we.Mg, uptake.Mg, dep.Mg), state.exchange.eMg, s.Mg);
+    net.K = bounded(input(we.K, uptake.K, dep.K), state.exchange.eK, s.K);
+  }
   net.Na = we.Na * layer.thickM + dep.Na;
   net.Cl = dep.Cl;
   return net;

@@ -51,9 +51,9 @@ TEST(NetInputs, BoundedByWhatTheSoilHolds) {
       {"sulphate release limited to the dissolved amount", false,
        {0.01f, 0, 0, 0, 0, 0, 0, 0, 0}, {}, {0.05f, 0, 0, 0, 0, 0, 0, 0, 0}, {0.03f, 0, 0, 0, 0, 0, 0, 0, 0},
        {0.2f, 0, 0, 0, 0, 0, 0, 0, 0}, 0.2f, {-0.03f, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"first year without fractions floors a base-cation loss", true,
-       {0, 0, 0, 0.1f, 0, 0, 0, 0, 0}, {}, {0, 0, 0, 0.3f, 0, 0, 0, 0, 0}, {}, {}, -1.f,
-       {0, 0, 0, 0.001f, 0.001f, 0.001f, 0, 0, 0}},
+      {"first year without fractions: [Ca] floored at 0.001 eq/m3 of the percolation", true,
+       {0, 0, 0, 0.1f, 0, 0, 0, 0, 0}, {}, {0, 0, 0, 0.3f, 0.1f, 0.1f, 0, 0, 0}, {}, {}, -1.f,
+       {0, 0, 0, 0.001f * 0.35f, 0, 0, 0, 0, 0}},
       {"later year: the exchangeable plus dissolved calcium at most", false,
        {}, {}, {0, 0, 0, 50.f, 0, 0, 0, 0, 0}, {0, 0, 0, 0.04f, 0, 0, 0, 0, 0}, {}, 0.2f,
        {0, 0, 0, -(0.2f * 1.2f * 0.5f * 60.f + 0.04f), 0, 0, 0, 0, 0}},
@@ -63,6 +63,7 @@ TEST(NetInputs, BoundedByWhatTheSoilHolds) {
   };
   for (const auto& c : cases) {
     YearDrivers year;
+    year.percolationMPerYr = 0.35f;
     year.depositionEqPerM2PerYr = c.deposition;
     year.weatheringEqPerM3PerYr = c.weathering;
     SoilState state;
