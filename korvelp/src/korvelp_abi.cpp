@@ -16,10 +16,7 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/korvelp.h"
 #include "kvabi/message.h"
-#include "kvabi/birnel.h"
-// Bound weakly, so the library loads (and says so in a message) even with a
-// site-input reader library that lacks the sea-salt routine.
-#pragma weak SEASALTS
+#include "kvabi/birnel.h"  // SEASALTS, the sea-salt correction of the yearly run
 
 #define KV_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -304,13 +301,11 @@ KV_EXPORT void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t
 
     korvelp::RunSettings settings;
     settings.seaSaltOption = *seaSaltOption;
-    if (&SEASALTS != nullptr) {
-      settings.seaSalt = [](int32_t option, const IonRecord& d) {
-        float s = 0;
-        SEASALTS(&option, &d, &s);
-        return s;
-      };
-    }
+    settings.seaSalt = [](int32_t option, const IonRecord& d) {
+      float s = 0;
+      SEASALTS(&option, &d, &s);
+      return s;
+    };
     settings.rowOf = [indexRoutine](std::string_view name) {
       return static_cast<int>(indexRoutine(name.data(), static_cast<int32_t>(name.size())));
     };

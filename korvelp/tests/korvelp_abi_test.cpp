@@ -14,6 +14,7 @@
 #include "korvelp/preparation.h"
 #include "korvelp/var_table.h"
 #include "korvelp/yearly_run.h"
+#include "kvabi/birnel.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/korvelp.h"
@@ -238,6 +239,44 @@ TEST_F(Edge, YearlyRunHandsEveryArgumentToItsPlace) {
   // The sulphate and phosphate sorption rows are filled: both maxima are above 0.
   EXPECT_GT(matrix[56 * n], 0.0f);
   EXPECT_GT(matrix[55 * n], 0.0f);
+}
+
+TEST_F(Edge, YearlyRunAddsTheSiteReadersSeaSaltSulphate) {
+  kvabi::DynamicLibrary birnel("libBirnel.so", KV_BIN_DIR);
+  auto* seaSalts = birnel.symbol<kvabi::SEASALTS_fn>("SEASALTS");
+  ASSERT_NE(seaSalts, nullptr) << birnel.error();
+  SiteFixture site;
+  const std::size_t n = site.years.heldYears();
+  const int32_t nrow = 57;
+  std::vector<float> matrix(nrow * n, 0.0f);
+  std::array<float, 30> cpar{};
+  std::array<float, 10> cn{}, pools{};
+  float eCa = -1, eMg = -1, eK = -1, cpool = site.start.organic.cpoolGPerM2, npool = 0,
+        cnrat = site.start.organic.cnRatioSoil;
+  const auto given = site.deposition;
+  for (int32_t option : {1, 2}) {
+    char message[128];
+    const YearSpan& y = site.years;
+    const LayerProperties& l = site.layer;
+    const NitrogenParameters& p = site.npar;
+    korvelpRun(&y.iy0, &y.iy1h, &nrow, &y.iy1, &y.iy2, &site.prep[0].reserved0, &l.thickM, &l.bulkdens,
+               site.theta.data(), &l.cec, &l.excmod, &l.kAlBC, &l.kHBC, &eCa, &eMg, &eK, &l.parentCa, &p.knit,
+               &p.kdenit, site.nlf.data(), site.clf.data(), site.qilf.data(), cpar.data(), cn.data(), pools.data(),
+               &cpool, &npool, &cnrat, &p.clayPct, site.rfMiR.data(), site.rfNit.data(), site.rfDenit.data(),
+               &p.frN2ONit, &p.frN2ODenit, site.nfix.data(), &p.nupeff, site.tempC.data(), site.percolation.data(),
+               site.cRCOO.data(), l.rcooPars.data(), &site.weathering[0].SO4, &site.uptake[0].SO4,
+               &site.deposition[0].SO4, &l.so4admax, &l.so4halfEqPerM3, &l.po4admax, &l.po4halfEqPerM3, &option, mdx,
+               matrix.data(), message);
+    ASSERT_EQ(kvabi::fromCString(message, 128), "") << option;
+    float seaSalt = 0;
+    seaSalts(&option, &given[0], &seaSalt);
+    EXPECT_GT(seaSalt, 0.0f);
+    EXPECT_FLOAT_EQ(matrix[2 * n], given[0].SO4 + seaSalt) << option;  // Sdep, row 3
+    EXPECT_EQ(site.deposition[0].SO4, given[0].SO4);  // the caller's series unchanged
+    eCa = eMg = eK = -1;
+    cpool = site.start.organic.cpoolGPerM2;
+    cnrat = site.start.organic.cnRatioSoil;
+  }
 }
 
 TEST_F(Edge, YearlyRunChecksItsYearsAndIndexRoutine) {
