@@ -335,14 +335,15 @@ TEST_F(Edge, PreparationHandsEveryArgumentToItsPlace) {
 }
 
 TEST_F(Edge, SteadyStatePoolsHandEveryArgumentToItsPlace) {
-  float total = 2000.0f, clf = 100.0f, qilf = 1.0f, rate = 1.0f, clay = 0.0f, sum = 0;
+  float total = 2000.0f, clf = 100.0f, qilf = 0.8f, rate = 1.3f, clay = 5.0f, sum = 0;
   std::array<float, 10> pools{};
   steady(&total, &clf, &qilf, &rate, &clay, pools.data(), &sum);
   std::array<float, 10> expected{};
-  const float expectedSum = steadyStatePools(2000.0f, 100.0f, 1.0f, 1.0f, 0.0f, expected);
+  const float expectedSum = steadyStatePools(2000.0f, 100.0f, 0.8f, 1.3f, 5.0f, expected);
   EXPECT_EQ(pools, expected);
   EXPECT_EQ(sum, expectedSum);
-  EXPECT_NEAR(pools[kDPM], 8.333f, 1e-3f);
+  EXPECT_NEAR(pools[kDPM], 100.0f * 0.8f / 1.8f / (6.0f * 1.3f), 1e-3f);
+  EXPECT_NEAR(pools[kRPM], 100.0f / 1.8f / (0.18f * 1.3f), 1e-2f);
   EXPECT_NEAR(pools[kIOM], 4.9f * std::pow(20.0f, 1.139f), 1e-2f);
 }
 
