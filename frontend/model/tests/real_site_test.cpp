@@ -47,6 +47,11 @@ class RealSiteTest : public ::testing::Test {
 
 TEST_F(RealSiteTest, RunFillsFiniteResultsAndTheOutputFileReadsBack) {
   EXPECT_EQ(model_->NOutVars, 51);
+  OutputIndexSet indices;
+  model_->GetOutputIndexSet(indices);
+  EXPECT_EQ(indices.Nim, -1);  // the soil model has no such variable
+  EXPECT_EQ(indices.ps, 0);
+  EXPECT_GE(indices.cH, 0);
   ASSERT_TRUE(model_->Run());
   ASSERT_LT(model_->FirstSimYear, model_->LastSimYear);
   for (int row = 0; row < model_->NOutVars; ++row)
