@@ -4,7 +4,7 @@
 
 namespace {
 
-struct ParamSpec {
+struct ParamRegistration {
   const char* name;
   const char* defaultText;  // numeric defaults carry a point ("0.") so that equal values count as default
   bool editable, isDefault, timeSeries, calibratable, optional, extended;
@@ -12,7 +12,7 @@ struct ParamSpec {
 
 // name, default, Editable, IsDefault, TimeSeries, Calibratable, Optional, Extended.
 // A parameter neither default nor optional must be given in every site data file.
-constexpr ParamSpec kParams[kKorvelpParamCount] = {
+constexpr ParamRegistration kParams[kKorvelpParamCount] = {
     {"SiteInfo", "Korvel+", 1, 1, 0, 0, 0, 0}, {"period", "", 1, 0, 0, 0, 0, 0},
     {"thick", "", 1, 0, 0, 0, 0, 0},           {"bulkdens", "", 1, 0, 0, 0, 0, 0},
     {"Theta", "", 1, 0, 1, 0, 0, 0},           {"pCO2fac", "", 1, 0, 1, 0, 0, 0},
@@ -48,7 +48,7 @@ constexpr ParamSpec kParams[kKorvelpParamCount] = {
 }  // namespace
 
 void RegisterKorvelpParams(CModParamList& list) {
-  for (const ParamSpec& p : kParams)
+  for (const ParamRegistration& p : kParams)
     list.Add(p.name, p.defaultText, p.editable, p.isDefault, p.timeSeries, p.calibratable, p.optional, p.extended,
              "1111111");
 }
