@@ -140,6 +140,30 @@ TEST_F(DepositionPlaneTest, SurfaceOfOneSpeciesIsItsProbabilityOverItsMaximum) {
   EXPECT_FLOAT_EQ(nimbra::nDepositionAt(100, 0.4f), 0.4f);
 }
 
+TEST_F(DepositionPlaneTest, ClampingAndMaximumModesAgreeWithThePointwiseSuitability) {
+  const std::vector<SpeciesRecord> species(file_.species.begin(), file_.species.end());
+  kvabi::LimitsRecord narrow = file_.limits;
+  narrow.range[nimbra::kPH] = {4.2f, 4.6f};       // the solved pH lies partly outside
+  narrow.range[nimbra::kNDep] = {0.02f, 0.25f};   // so do both ends of the N axis
+  narrow.range[nimbra::kCN] = {10.0f, 18.0f};     // the held C/N of 22 too
+  nimbra::DepositionChemistry chemistry(call_.s, call_.temperature, kCore);
+  for (std::int32_t clamp : {0, 1, 2}) {
+    for (std::int32_t mode : {0, 1, 2}) {
+      SCOPED_TRACE("clamp " + std::to_string(clamp) + " maximum mode " + std::to_string(mode));
+      call_.clamp = clamp;
+      call_.maximumMode = mode;
+      nimbra::DepositionPlaneIsolines plane;
+      ASSERT_EQ(plane.computeSurface(call_.s, call_.request(), file_.scaling, narrow, species, kCore), "");
+      for (auto [i, j] : {std::pair{0, 0}, std::pair{3, 90}, std::pair{50, 50}, std::pair{100, 12}}) {
+        const float n = nimbra::nDepositionAt(i, call_.nMax);
+        const float pH = chemistry.solve(n, nimbra::sDepositionAt(j, call_.sMax)).pH;
+        const double expected = nimbra::meanSuitability(pH, n, call_.request(), file_.scaling, narrow, species);
+        EXPECT_NEAR(plane.surface()[i + 101 * j], expected, 1e-9 * expected) << i << "," << j;
+      }
+    }
+  }
+}
+
 TEST_F(DepositionPlaneTest, NRemainderBelowTheFloorGivesOneNitrateConcentration) {
   // With 0.05 removed, N deposition up to 0.05 + 1e-4 leaves the floor of 1e-4.
   nimbra::DepositionChemistry chemistry(call_.s, call_.temperature, kCore);
