@@ -175,6 +175,18 @@ void writeSpeciesFile(const std::string& path, const std::string& text, const kv
   std::int32_t count = 0;
   for (std::size_t k = 0; k < species.size(); ++k) count += selected(k) ? 1 : 0;
 
+  // Every line is made first: one that the reader could not read back whole stops the writing.
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < species.size(); ++k) {
+    if (!selected(k)) continue;
+    std::string line = speciesLine(species[k]);
+    if (line.size() > kReadWidth)
+      kvabi::fail("WRITENIMBRAFILE: the line of species " + std::to_string(species[k].SpecNr) + " is longer than " +
+                  std::to_string(kReadWidth) + " characters");
+    line.append(kSpeciesLineWidth - line.size(), ' ');
+    lines.push_back(std::move(line));
+  }
+
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) kvabi::fail("WRITENIMBRAFILE: cannot create " + path);
   std::string withoutTrailingBlanks = text;
@@ -185,12 +197,7 @@ void writeSpeciesFile(const std::string& path, const std::string& text, const kv
   for (float m : scaling.mean) out << ',' << realFieldSingle(m, 12, 9);
   for (float s : scaling.stdDev) out << ',' << realFieldSingle(s, 12, 9);
   out << '\n' << kHeaderLine << '\n';
-  for (std::size_t k = 0; k < species.size(); ++k) {
-    if (!selected(k)) continue;
-    std::string line = speciesLine(species[k]);
-    if (line.size() < kSpeciesLineWidth) line.append(kSpeciesLineWidth - line.size(), ' ');
-    out << line << '\n';
-  }
+  for (const auto& line : lines) out << line << '\n';
   out.close();
   if (!out) kvabi::fail("WRITENIMBRAFILE: cannot write " + path);
 }

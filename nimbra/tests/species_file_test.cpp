@@ -284,11 +284,22 @@ TEST_F(SpeciesFileTest, WrittenFilesReadBackUnchanged) {
   }
 }
 
-TEST_F(SpeciesFileTest, UnwritableFileIsReported) {
-  const ReadResult r = readFile(kSmallFile);
+TEST_F(SpeciesFileTest, UnwritableFilesAreReported) {
+  ReadResult r = readFile(kSmallFile);
   const std::string message = writeFile(path("no/such/dir/out.dat"), "x", r, {1});
   EXPECT_EQ(message.substr(0, 1), "x");
   EXPECT_NE(message.find("cannot create"), std::string::npos);
+
+  // Texts of quotes only (each one doubled), the widest numbers and coefficients
+  // of seventeen digits: a line the reader would cut at 512 characters is
+  // refused before the file is touched.
+  kvabi::toFixed(r.species[0].vegtype, 32, "\"" + std::string(31, '\''));
+  kvabi::toFixed(r.species[0].Species, 64, "\"" + std::string(63, '\''));
+  r.species[0].SpecNr = r.species[0].veggrp = r.species[0].Npresent = INT32_MIN;
+  for (double* c = &r.species[0].MeanDev; c <= &r.species[0].QadT; ++c) *c = -1.2345678901234567e-123;
+  const std::string tooLong = writeFile(path("long.dat"), "x", r, {1});
+  EXPECT_NE(tooLong.find("longer than 512 characters"), std::string::npos) << tooLong;
+  EXPECT_FALSE(fs::exists(path("long.dat")));
 }
 
 TEST(FreeFormatLine, QuotesAndSeparators) {
