@@ -1,0 +1,60 @@
+#pragma once
+// The model-run bridge into the soil model library: on the first run of a chain
+// it reads the site data file (Birnel's site-input reader and the soil model's
+// own readers), checks and prepares the inputs, applies the sea-salt correction
+// and binds the calibrated names; every run writes the calibrated values into
+// the site inputs, restores the initial state and runs the model year by year
+// into 38 rows of the output matrix.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvelpquirra/model_run.h"
+#include "kvabi/birnel.h"
+#include "kvabi/korvelcore.h"
+
+namespace quirra {
+
+// Names the bridge can set, in this order.
+inline constexpr std::array<std::string_view, 18> kCalibratableNames{
+    "rho", "Theta", "pCO2fac", "expAl", "lgKAlox", "CEC",  "lgKAlBC", "lgKHBC", "CNrat_0",
+    "Ca_we", "Mg_we", "K_we", "Na_we", "ps",     "Cpool_0", "knit", "kdenit", "Nupeff"};
+// Output variables the bridge writes every simulated year, in this order.
+inline constexpr std::array<std::string_view, 38> kBridgeOutputNames{
+    "ps",   "Sdep", "NOxdep", "Bcdep", "Nadep", "Cldep", "Acidep", "Nupt",  "Bcupt", "Bcwe",
+    "CNrat", "Nmi", "Nde",    "Bcpool", "bsat", "DPM",   "RPM",    "BIO",   "HUM",   "IOM",
+    "Nle",  "EAl",  "EH",     "pH",    "cH",    "cSO4",  "cNO3",   "cBc",   "cNa",   "cCl",
+    "cAl",  "cOrg", "cHCO3",  "cANC",  "AlBc",  "Cpool", "Npool",  "Nni"};
+
+// Index (0-based) of the first parameter whose name equals `name`, leading and
+// trailing blanks ignored, case kept; -1 when none.
+int findCalibrated(std::span<const CalParameter> parameters, std::string_view name);
+
+class SoilModelBridge : public ModelRunner {
+ public:
+  SoilModelBridge();
+  ~SoilModelBridge() override;
+
+  bool run(const ModelRunRequest& request, YearRange& years, const OutputMatrix& out,
+           std::span<kvabi::ObsDefRecord> obsDefs) override;
+  bool writesRow(int row) const override;
+
+  // First-run setup alone: reads, checks and prepares the site and binds the
+  // parameters. Throws the check's message; the bridge then stays unset.
+  void setUp(const std::string& siteFile, std::span<const CalParameter> parameters,
+             std::span<kvabi::ObsDefRecord> obsDefs);
+  YearRange years() const;
+
+ private:
+  struct SiteInputs;
+  void applyParameters(std::span<const CalParameter> parameters);
+  void runYears(const OutputMatrix& out);
+  std::unique_ptr<SiteInputs> site_;
+  bool ready_ = false;
+};
+
+}  // namespace quirra
