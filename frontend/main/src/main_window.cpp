@@ -319,10 +319,10 @@ void TForm1::buildToolBar() {
   SpeedButtonNew->setDefaultAction(NewDataFile);
   SpeedButtonSave->setDefaultAction(SaveDataFile);
   SpeedButtonRun->setDefaultAction(MIRunModel);
-  SpeedButtonOpen->setText("Open");
-  SpeedButtonNew->setText("New");
-  SpeedButtonSave->setText("Save");
-  SpeedButtonRun->setText("Run");
+  OpenDataFile->setIconText("Open");
+  NewDataFile->setIconText("New");
+  SaveDataFile->setIconText("Save");
+  MIRunModel->setIconText("Run");
 }
 
 void TForm1::buildPages() {
@@ -398,37 +398,24 @@ void TForm1::buildPages() {
 }
 
 void TForm1::buildModelOptionsPage() {
-  auto* layout = new QGridLayout(TabSheetModel);
+  auto* page = new QHBoxLayout(TabSheetModel);
+  auto* column = new QVBoxLayout;
+  page->addLayout(column);
+  page->addStretch(1);
   GroupBoxOrgAcids = new QGroupBox("Organic acids", TabSheetModel);
   GroupBoxOrgAcids->setObjectName("GroupBoxOrgAcids");
   auto* org = new QFormLayout(GroupBoxOrgAcids);
   ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
   ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
   org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
-  layout->addWidget(GroupBoxOrgAcids, 0, 0);
+  column->addWidget(GroupBoxOrgAcids);
 
   RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
                                     TabSheetModel);
-  layout->addWidget(RadioGroupExcmod, 1, 0);
-  RadioGroupSAds = new RadioGroup("RadioGroupSAds", "Sulphate adsorption",
-                                  {"No Sulphate adsorption", "Sulphate Adsorption with Langmuir function"}, 1,
-                                  TabSheetModel);
-  layout->addWidget(RadioGroupSAds, 2, 0);
-  RadioGroupPAds = new RadioGroup("RadioGroupPAds", "Phosphate adsorption",
-                                  {"No Phosphate adsorption", "Phosphate Adsorption with Langmuir function"}, 1,
-                                  TabSheetModel);
-  layout->addWidget(RadioGroupPAds, 3, 0);
-  RadioGroupAlPars = new RadioGroup("RadioGroupAlPars", "Aluminium complexation",
-                                    {"No aluminium complexation", "Aluminium complexation with organic acids"}, 1,
-                                    TabSheetModel);
-  layout->addWidget(RadioGroupAlPars, 0, 1);
-  RadioGroupAlox = new RadioGroup("RadioGroupAlox", "Aluminium oxides",
-                                  {"Infinite pool of Alox", "Finite pool of Alox at beginning of simulation"}, 1,
-                                  TabSheetModel);
-  layout->addWidget(RadioGroupAlox, 1, 1);
+  column->addWidget(RadioGroupExcmod);
   RadioGroupParentCa = new RadioGroup("RadioGroupParentCa", "Soil type", {"Non-calcareous soil", "Calcareous soil"},
                                       1, TabSheetModel);
-  layout->addWidget(RadioGroupParentCa, 2, 1);
+  column->addWidget(RadioGroupParentCa);
   auto* parent = new QWidget(TabSheetModel);
   auto* parentLayout = new QHBoxLayout(parent);
   parentLayout->setContentsMargins(0, 0, 0, 0);
@@ -439,7 +426,23 @@ void TForm1::buildModelOptionsPage() {
   parentLayout->addWidget(EditparentCa);
   LabelparentCa->hide();
   EditparentCa->hide();
-  layout->addWidget(parent, 3, 1);
+  column->addWidget(parent);
+  RadioGroupSAds = new RadioGroup("RadioGroupSAds", "Sulphate adsorption",
+                                  {"No Sulphate adsorption", "Sulphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupSAds);
+  RadioGroupPAds = new RadioGroup("RadioGroupPAds", "Phosphate adsorption",
+                                  {"No Phosphate adsorption", "Phosphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupPAds);
+  RadioGroupAlPars = new RadioGroup("RadioGroupAlPars", "Aluminium complexation",
+                                    {"No aluminium complexation", "Aluminium complexation with organic acids"}, 1,
+                                    TabSheetModel);
+  column->addWidget(RadioGroupAlPars);
+  RadioGroupAlox = new RadioGroup("RadioGroupAlox", "Aluminium oxides",
+                                  {"Infinite pool of Alox", "Finite pool of Alox at beginning of simulation"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupAlox);
 
   auto* balance = new QWidget(TabSheetModel);
   auto* balanceLayout = new QHBoxLayout(balance);
@@ -451,10 +454,15 @@ void TForm1::buildModelOptionsPage() {
   balanceLayout->addWidget(LabelBalanceFile);
   balanceLayout->addWidget(EditBalFile);
   balanceLayout->addWidget(SpeedButtonBalFile);
-  layout->addWidget(balance, 4, 0, 1, 2);
-  layout->setRowStretch(5, 1);
+  column->addWidget(balance);
+  column->addStretch(1);
   StatusBar4 = new StatusBar("StatusBar4", 1, TabSheetModel);
-  layout->addWidget(StatusBar4, 6, 0, 1, 2);
+  column->addWidget(StatusBar4);
+  for (QWidget* w : {static_cast<QWidget*>(GroupBoxOrgAcids), static_cast<QWidget*>(RadioGroupExcmod),
+                     static_cast<QWidget*>(RadioGroupParentCa), static_cast<QWidget*>(RadioGroupSAds),
+                     static_cast<QWidget*>(RadioGroupPAds), static_cast<QWidget*>(RadioGroupAlPars),
+                     static_cast<QWidget*>(RadioGroupAlox)})
+    w->setMinimumWidth(420);
 }
 
 void TForm1::buildOutputPlaceholders() {

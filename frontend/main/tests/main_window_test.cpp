@@ -1,0 +1,601 @@
+// The main window with the real libraries on a copy of the example site: start,
+// opening, editing and saving, "New", the working data file, unsaved changes,
+// scratch files, settings across a restart, and a screenshot of the sheet.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "studio/radio_group.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using studio::EditColour;
+using studio::ParamEdit;
+using studio::ParamLabel;
+using studio::SaveAnswer;
+using studio::TForm1;
+
+namespace {
+
+// The value of a key in a site data file ("" when the file has no such line).
+std::string fileValue(const fs::path& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream items(line);
+    std::string first;
+    items >> first;
+    if (first != key) continue;
+    std::string rest;
+    std::getline(items, rest);
+    const auto bang = rest.find('!');
+    if (bang != std::string::npos) rest.erase(bang);
+    const auto begin = rest.find_first_not_of(' ');
+    const auto end = rest.find_last_not_of(' ');
+    return begin == std::string::npos ? std::string() : rest.substr(begin, end - begin + 1);
+  }
+  return {};
+}
+
+class RecordingSeriesView : public InputSeriesView {
+ public:
+  void ShowSeries(int first, int last, const float* series, const std::string& name, float lo, float hi) override {
+    firstYear = first;
+    lastYear = last;
+    title = name;
+    yMin = lo;
+    yMax = hi;
+    firstValue = series[first];
+    ++shown;
+  }
+  int shown = 0, firstYear = 0, lastYear = 0;
+  std::string title;
+  float yMin = 0.f, yMax = 0.f, firstValue = 0.f;
+};
+
+class FailingVegetation : public studio::VegetationSetup {
+ public:
+  void CreateVegModel(const std::string&, int) override { throw std::runtime_error("Cannot find libnimbra2s.so"); }
+  bool HasVegModel() const override { return false; }
+  double ProbabilityThreshold() const override { return 0.0; }
+  void DeleteVegModel() override {}
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void startShowsTitleAndStartPageAndEnablesOpeningAtTheFirstTick();
+  void onlyTheFirstArgumentIsASwitch();
+  void openEditSaveAndReopenKeepsTheValue();
+  void unsavedChangesAskSaveDiscardOrCancel_data();
+  void unsavedChangesAskSaveDiscardOrCancel();
+  void closingWithUnsavedChangesCanBeCancelled();
+  void cancellingTheOpenDialogChangesNothing();
+  void unreadableFileLeavesNoFileLoaded();
+  void newShowsTheRequiredParametersInTheirColours();
+  void workingDataFilesAreWrittenWhereTheyBelong();
+  void scratchFilesAreDeletedOnlyInTheDataDirectory();
+  void vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn();
+  void settingsWrittenAtCloseAreReadAtTheNextStart();
+  void longValuesAreNeitherCutOnTheSheetNorInTheFile();
+  void labelsOpenHelpOrSayTheTopicIsMissing();
+  void doubleClickOnAFileReferenceOpensTheFile();
+  void rightClickOnASeriesNameShowsTheSeries();
+  void screenshotOfTheSheetWithTheExampleSite();
+
+ private:
+  std::unique_ptr<TForm1> makeWindow(std::vector<std::string> arguments = {});
+  std::unique_ptr<TForm1> openExample(const std::vector<std::string>& arguments = {});
+  static ParamEdit* editOf(TForm1& window, const QString& name);
+  static void typeInto(ParamEdit* edit, const QString& text);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+  QString startDir_;
+};
+
+void MainWindowTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("studio_main_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  fs::create_directories(dir_ / "cwd");
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void MainWindowTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> MainWindowTest::makeWindow(std::vector<std::string> arguments) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Arguments = std::move(arguments);
+  options.Dialogs = &dialogs_;
+  try {
+    return std::make_unique<TForm1>(options);
+  } catch (const std::exception& error) {
+    qWarning("start failed: %s", error.what());
+    throw;
+  }
+}
+
+std::unique_ptr<TForm1> MainWindowTest::openExample(const std::vector<std::string>& arguments) {
+  auto window = makeWindow(arguments);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+ParamEdit* MainWindowTest::editOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
+void MainWindowTest::typeInto(ParamEdit* edit, const QString& text) {
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+void MainWindowTest::startShowsTitleAndStartPageAndEnablesOpeningAtTheFirstTick() {
+  auto window = makeWindow();
+  QCOMPARE(window->windowTitle(), QString("Korvel+Studio, Version 5.6.3"));
+  QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith("html/korvelp_start.html"));
+  QVERIFY(!window->WebBrowser1->toPlainText().isEmpty());
+  QVERIFY(window->PageControl1->isHidden());
+  QVERIFY(!window->OpenDataFile->isEnabled());
+  QVERIFY(!window->SaveDataFile->isEnabled());
+  QCOMPARE(window->NOutputVars, 51);
+  QVERIFY(!window->ModelVersionText.empty());
+  QVERIFY(dialogs_.messages.empty());  // the help topic map was found
+
+  window->Timer1Timer();
+  QVERIFY(window->OpenDataFile->isEnabled());
+  QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith("html/korvelp_text.html"));
+
+  // Closing without data writes the settings and asks nothing.
+  QVERIFY(window->close());
+  QVERIFY(dialogs_.questions.empty());
+  QVERIFY(dialogs_.messages.empty());
+}
+
+void MainWindowTest::onlyTheFirstArgumentIsASwitch() {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool extended;
+    bool initialBcCalibration;
+    int outputVariables;
+  };
+  const Case cases[] = {{{}, false, false, 51},
+                        {{"-E"}, true, false, 57},
+                        {{"-a"}, false, true, 51},
+                        {{"x.inp", "-e"}, false, false, 51}};
+  for (const Case& c : cases) {
+    auto window = makeWindow(c.arguments);
+    QCOMPARE(window->ExtendedMode, c.extended);
+    QCOMPARE(window->ShowExtendedParams, c.extended);
+    QCOMPARE(!window->CheckBoxCaliEBc->isHidden(), c.initialBcCalibration);
+    QCOMPARE(!window->EditEBc0->isHidden(), c.initialBcCalibration);
+    QCOMPARE(window->NOutputVars, c.outputVariables);
+  }
+}
+
+void MainWindowTest::openEditSaveAndReopenKeepsTheValue() {
+  auto window = openExample();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(window->DataDir, (dir_ / "site").string() + "/");
+  QVERIFY(!window->PageControl1->isHidden());
+  QVERIFY(window->WebBrowser1->isHidden());
+  QVERIFY(window->SaveDataFile->isEnabled());
+  QCOMPARE(window->StatusBar1->PanelText(0), QString::fromStdString(" Input file: " + site_.string()));
+  // The first open dialog proposes "Korvelp.in": no last data file yet.
+  QVERIFY(dialogs_.openProposals.at(0).find("Korvelp.in") != std::string::npos);
+
+  ParamEdit* thick = editOf(*window, "thick");
+  QVERIFY(thick);
+  QCOMPARE(thick->text(), QString("0.5"));
+  QCOMPARE(thick->Colour(), EditColour::Window);
+  ParamEdit* period = editOf(*window, "period");
+  QCOMPARE(period->text(), QString("1880 2100"));
+
+  typeInto(thick, "0.65");
+  const fs::path saved = dir_ / "site" / "saved.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QCOMPARE(dialogs_.saveDialogs, 1);
+  QVERIFY(dialogs_.questions.empty());  // the menu's save does not ask
+  QCOMPARE(fileValue(saved, "thick"), std::string("0.65"));
+  QCOMPARE(window->DataFile, saved.string());
+  QCOMPARE(window->OpenedDataFile, saved.string());
+  QVERIFY(!window->ParamsChanged);
+
+  // A second save without changes does nothing, not even the dialog.
+  window->SaveDataFileClick();
+  QCOMPARE(dialogs_.saveDialogs, 1);
+
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  QVERIFY(dialogs_.questions.empty());  // nothing was changed since the save
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.65"));
+  QCOMPARE(editOf(*window, "period")->text(), QString("1880 2100"));
+}
+
+void MainWindowTest::unsavedChangesAskSaveDiscardOrCancel_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("saveName");  // "" = the save dialog is cancelled
+  QTest::addColumn<bool>("opened");
+  QTest::addColumn<QString>("savedThick");
+  QTest::newRow("cancel keeps the data") << int(SaveAnswer::Cancel) << "" << false << "";
+  QTest::newRow("save, then cancel the save dialog") << int(SaveAnswer::Save) << "" << false << "";
+  QTest::newRow("save under a new name") << int(SaveAnswer::Save) << "old_saved.inp" << true << "0.77";
+  QTest::newRow("discard") << int(SaveAnswer::Discard) << "" << true << "";
+}
+
+void MainWindowTest::unsavedChangesAskSaveDiscardOrCancel() {
+  QFETCH(int, answer);
+  QFETCH(QString, saveName);
+  QFETCH(bool, opened);
+  QFETCH(QString, savedThick);
+
+  auto window = openExample();
+  typeInto(editOf(*window, "thick"), "0.77");
+  const fs::path other = dir_ / "site" / "other.inp";
+  fs::copy_file(site_, other);
+
+  dialogs_.saveAnswers.push_back(static_cast<SaveAnswer>(answer));
+  const fs::path saveTarget = dir_ / "site" / saveName.toStdString();
+  if (!saveName.isEmpty()) dialogs_.saveNames.push_back(saveTarget.string());
+  dialogs_.openNames.push_back(other.string());
+  window->OpenDataFileClick();
+
+  QCOMPARE(dialogs_.questions.size(), std::size_t{1});
+  QCOMPARE(dialogs_.questions[0], std::string("Save changes to data file ? | Parameter values changed.."));
+  QCOMPARE(window->OpenedDataFile == other.string(), opened);
+  if (!opened) {
+    QCOMPARE(window->OpenedDataFile, site_.string());
+    QCOMPARE(editOf(*window, "thick")->text(), QString("0.77"));
+  } else {
+    QCOMPARE(editOf(*window, "thick")->text(), QString("0.5"));
+  }
+  if (!savedThick.isEmpty()) QCOMPARE(QString::fromStdString(fileValue(saveTarget, "thick")), savedThick);
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));  // the opened file itself is never overwritten unasked
+}
+
+void MainWindowTest::closingWithUnsavedChangesCanBeCancelled() {
+  auto window = openExample();
+  typeInto(editOf(*window, "thick"), "0.8");
+  dialogs_.saveAnswers.push_back(SaveAnswer::Cancel);
+  QVERIFY(!window->close());
+  QVERIFY(window->Model);
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
+
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  QVERIFY(window->close());
+  QCOMPARE(dialogs_.questions.size(), std::size_t{2});
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
+}
+
+void MainWindowTest::cancellingTheOpenDialogChangesNothing() {
+  // A last data file is stored: cancelling must still not open it.
+  QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/LastDataFile", QString::fromStdString(site_.string()));
+  auto window = makeWindow();
+  window->OpenDataFileClick();  // the dialog is cancelled (no scripted name)
+  QVERIFY(window->OpenedDataFile.empty());
+  QVERIFY(window->PageControl1->isHidden());
+  QCOMPARE(dialogs_.openProposals.at(0), site_.string());
+
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  typeInto(editOf(*window, "thick"), "0.9");
+  window->OpenDataFileClick();  // cancelled again: no question, the edit stays
+  QVERIFY(dialogs_.questions.empty());
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.9"));
+}
+
+void MainWindowTest::unreadableFileLeavesNoFileLoaded() {
+  auto window = openExample();
+  const fs::path broken = dir_ / "site" / "broken.inp";
+  std::ofstream(broken) << "thick 0.7\nperiod\n";  // a key without a value cannot be read
+  dialogs_.openNames.push_back(broken.string());
+  window->OpenDataFileClick();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY(dialogs_.messages[0].find("cannot read data file on line:") != std::string::npos);
+  QVERIFY(window->OpenedDataFile.empty());
+  QVERIFY(window->DataFile.empty());
+  QVERIFY(window->PageControl1->isHidden());
+  QVERIFY(!window->SaveDataFile->isEnabled());
+  QVERIFY(!window->MIRunModel->isEnabled());
+  QCOMPARE(window->ParamList->GetValue("thick"), window->ParamList->Find("thick")->Default);  // nothing half-read
+
+  // The program goes on: the example opens again without a question.
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QVERIFY(dialogs_.questions.empty());
+  QVERIFY(window->close());
+}
+
+void MainWindowTest::newShowsTheRequiredParametersInTheirColours() {
+  auto window = makeWindow();
+  window->NewDataFileClick();
+  QCOMPARE(window->OpenedDataFile, std::string("file1.inp"));
+  QVERIFY(!window->PageControl1->isHidden());
+  QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetValues);
+  QCOMPARE(window->StatusBar1->PanelText(0), QString(" Input file: file1.inp"));
+
+  struct Case {
+    const char* name;
+    const char* text;
+    EditColour colour;
+    bool enabled;
+  };
+  const Case cases[] = {{"lgKAlBC", "Missing !", EditColour::Missing, true},
+                        {"lgKHBC", "Missing !", EditColour::Missing, true},
+                        {"SO2_dep", "Missing !", EditColour::Missing, true},
+                        {"Excmod", "Gaines Thomas", EditColour::Disabled, false},
+                        {"RCOOmod", "None", EditColour::Disabled, false}};
+  for (const Case& c : cases) {
+    ParamEdit* edit = editOf(*window, c.name);
+    QVERIFY2(edit, c.name);
+    QCOMPARE(edit->text(), QString(c.text));
+    QVERIFY2(edit->Colour() == c.colour, c.name);
+    QCOMPARE(edit->isEnabled(), c.enabled);
+  }
+  // Parameters at their default show the default text on the default colour.
+  int defaults = 0;
+  for (int i = 0; i < window->ParamList->Count(); ++i) {
+    const CModParam& p = window->ParamList->GetItem(i);
+    if (!p.IsDefault || !p.DisplayText.empty() || p.Extended) continue;
+    ParamEdit* edit = editOf(*window, QString::fromStdString(p.Name));
+    QVERIFY2(edit, p.Name.c_str());
+    QCOMPARE(edit->text(), QString::fromStdString(p.Default));
+    // A default that a model option made not editable shows the disabled colour.
+    QVERIFY2(edit->Colour() == (p.Editable ? EditColour::Default : EditColour::Disabled), p.Name.c_str());
+    ++defaults;
+  }
+  QVERIFY(defaults > 10);
+
+  // The model object can write its working data file.
+  QFileInfo modelDir(QString::fromStdString(window->Model->DataDir));
+  QVERIFY(modelDir.isDir() && modelDir.isWritable());
+
+  // Typing into a default row makes it the user's value; saving asks for a name.
+  ParamEdit* thick = editOf(*window, "thick");
+  typeInto(thick, "0.4");
+  QCOMPARE(thick->Colour(), EditColour::Window);
+  const fs::path saved = dir_ / "new.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QCOMPARE(fileValue(saved, "thick"), std::string("0.4"));
+}
+
+void MainWindowTest::workingDataFilesAreWrittenWhereTheyBelong() {
+  // Data directory from the settings: the working copy goes there, the model's copy beside the site.
+  const fs::path dataDir = dir_ / "data";
+  fs::create_directories(dataDir);
+  QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/DataInstallDir", QString::fromStdString(dataDir.string()));
+  auto window = openExample();
+  QCOMPARE(window->DataDir, dataDir.string() + "/");
+  QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));  // the model object's copy (input read at opening)
+
+  typeInto(editOf(*window, "thick"), "0.55");
+  window->SaveForRun = true;
+  QVERIFY(window->SaveDataChanges());
+  window->SaveForRun = false;
+  const fs::path work = dataDir / "korvelpdata.tmp";
+  QCOMPARE(window->OpenedDataFile, work.string());
+  QCOMPARE(window->DataFile, site_.string());
+  QCOMPARE(fileValue(work, "thick"), std::string("0.55"));
+  QVERIFY(dialogs_.questions.empty());
+  QVERIFY(window->ParamsChanged || editOf(*window, "thick")->isModified());  // still unsaved for the user
+
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  QVERIFY(window->close());
+  QVERIFY(!fs::exists(work));  // a scratch file of the data directory
+}
+
+void MainWindowTest::scratchFilesAreDeletedOnlyInTheDataDirectory() {
+  const fs::path cwd = dir_ / "cwd";
+  for (const char* name : TForm1::kScratchFiles) std::ofstream(cwd / name) << "keep\n";
+  {
+    // Closing before any data directory is set deletes nothing.
+    auto window = makeWindow();
+    QVERIFY(window->close());
+  }
+  for (const char* name : TForm1::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
+
+  auto window = openExample();
+  const fs::path dataDir = dir_ / "site";
+  std::ofstream(dataDir / "calpar.lst") << "x\n";
+  std::ofstream(dataDir / "obs.tmp") << "x\n";
+  const fs::path other = dataDir / "other.inp";
+  fs::copy_file(site_, other);
+  dialogs_.openNames.push_back(other.string());
+  window->OpenDataFileClick();
+  QVERIFY(!fs::exists(dataDir / "calpar.lst"));
+  QVERIFY(!fs::exists(dataDir / "obs.tmp"));
+  QVERIFY(fs::exists(cwd / "calpar.lst"));
+  QVERIFY(window->close());
+  for (const char* name : TForm1::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
+}
+
+void MainWindowTest::vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn() {
+  auto window = openExample();
+  QVERIFY(window->Model->HasPrecip);
+  window->SetVegetationSetup(std::make_unique<FailingVegetation>());
+  dialogs_.clear();
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QCOMPARE(dialogs_.messages[0], std::string("Cannot find libnimbra2s.so"));
+  QVERIFY(window->VegTabPending);  // tried again at the next visit
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{2});
+  QVERIFY(window->close());
+}
+
+void MainWindowTest::settingsWrittenAtCloseAreReadAtTheNextStart() {
+  {
+    auto window = openExample();
+    window->FormOptions->EditNrAngles->setText("9");
+    window->FormOptions->EditBsatAcc->setText("0.005");
+    window->FormOptions->EditNrRunBC->setText("1234");
+    window->FormOptions->CheckBoxDispPrevRun->setChecked(false);
+    window->FormOptions->RadioGroupGraphRes->SetItemIndex(1);
+    QVERIFY(window->close());
+  }
+  for (int restart = 0; restart < 2; ++restart) {
+    auto window = makeWindow();
+    dialogs_.openNames.push_back(site_.string());
+    window->OpenDataFileClick();
+    QCOMPARE(dialogs_.openProposals.back(), site_.string());  // the last data file is proposed
+    QCOMPARE(window->FormOptions->EditNrAngles->text(), QString("9"));
+    QCOMPARE(window->FormOptions->EditBsatAcc->text(), QString("0.0050"));  // no drift over restarts
+    QCOMPARE(window->FormOptions->EditNrRunBC->text(), QString("1234"));
+    QVERIFY(!window->FormOptions->CheckBoxDispPrevRun->isChecked());
+    QCOMPARE(window->FormOptions->GetGraphRes(), 120);
+    QVERIFY(window->close());
+  }
+}
+
+void MainWindowTest::longValuesAreNeitherCutOnTheSheetNorInTheFile() {
+  auto window = openExample();
+  const QString longInfo = QString("Spruce ") + QString(300, 'x');
+  ParamEdit* info = editOf(*window, "SiteInfo");
+  QVERIFY(info);
+  typeInto(info, longInfo);
+  const std::string longName = std::string(150, 'd') + ".txt";
+  fs::copy_file(dir_ / "site" / "deposition.txt", dir_ / "site" / longName);
+  typeInto(editOf(*window, "SO2_dep"), QString::fromStdString(longName + ";SO4dep"));
+  const fs::path saved = dir_ / "site" / "long.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QCOMPARE(QString::fromStdString(fileValue(saved, "SiteInfo")), longInfo);
+  QVERIFY(fileValue(saved, "SO2_dep").find(longName + ";SO4dep") != std::string::npos);
+
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  QCOMPARE(editOf(*window, "SiteInfo")->text(), longInfo);
+  QVERIFY(editOf(*window, "SO2_dep")->text().endsWith(QString::fromStdString(longName + ";SO4dep")));
+}
+
+void MainWindowTest::labelsOpenHelpOrSayTheTopicIsMissing() {
+  auto window = openExample();
+  dialogs_.clear();
+  ParamLabel* thick = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (ParamLabel* label : pair.Labels)
+      if (label->text() == "thick") thick = label;
+  QVERIFY(thick);
+  QVERIFY(window->Help->FindTopic("THICK") > 0);
+  window->LabelClick(thick);
+  QVERIFY(dialogs_.messages.empty());
+  thick->setText("noSuchParameter");
+  window->LabelClick(thick);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"No such topic in help file !"});
+}
+
+void MainWindowTest::doubleClickOnAFileReferenceOpensTheFile() {
+  auto window = openExample();
+  dialogs_.clear();
+  ParamEdit* so2 = editOf(*window, "SO2_dep");
+  QVERIFY(so2->text().startsWith("deposition.txt;") || so2->text().contains("/deposition.txt;"));
+  bool editorShown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    editorShown = window->FormEditDataFile->isVisible();
+    window->FormEditDataFile->ButtonCancelClick();
+  });
+  window->EditParDoubleClick(so2);
+  QVERIFY(editorShown);
+  QCOMPARE(QString::fromStdString(window->FormEditDataFile->FileName),
+           QString::fromStdString((dir_ / "site" / "deposition.txt").string()));
+  QVERIFY(so2->isModified());
+
+  // A number opens nothing; "1850 2100" is no number and names no file: a message, no editor.
+  window->EditParDoubleClick(editOf(*window, "thick"));
+  QVERIFY(dialogs_.messages.empty());
+  window->EditParDoubleClick(editOf(*window, "period"));
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+}
+
+void MainWindowTest::rightClickOnASeriesNameShowsTheSeries() {
+  auto window = openExample();
+  auto view = std::make_unique<RecordingSeriesView>();
+  RecordingSeriesView* seen = view.get();
+  window->SetInputSeriesView(std::move(view));
+  ParamLabel* so2 = nullptr;
+  ParamLabel* thick = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (ParamLabel* label : pair.Labels) {
+      if (label->text() == "SO2_dep") so2 = label;
+      if (label->text() == "thick") thick = label;
+    }
+  QVERIFY(so2 && so2->font().bold());
+  window->ShowTimesSeries(thick);  // not a series: nothing
+  QCOMPARE(seen->shown, 0);
+
+  typeInto(editOf(*window, "SO2_dep"), "0.1");
+  window->ShowTimesSeries(so2);
+  QCOMPARE(seen->shown, 1);
+  QCOMPARE(seen->title, std::string("SO2_dep"));
+  QCOMPARE(seen->firstYear, 1880);
+  QCOMPARE(seen->lastYear, 2100);
+  QCOMPARE(seen->firstValue, 0.1f);  // the new value was read before the series was shown
+  QVERIFY(seen->yMin <= 0.1f && seen->yMax >= 0.1f);
+}
+
+void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
+  auto window = openExample();
+  window->resize(1500, 820);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QTest::qWait(50);
+  QDir().mkpath(KV_SCREENSHOT_DIR);
+  const QString file = QString(KV_SCREENSHOT_DIR) + "/main_window_example_site.png";
+  QVERIFY(window->grab().save(file));
+  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  QVERIFY(window->grab().save(QString(KV_SCREENSHOT_DIR) + "/main_window_model_options.png"));
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  QVERIFY(window->close());
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
