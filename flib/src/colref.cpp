@@ -127,46 +127,46 @@ bool isPlainNumber(std::string_view text) {
   return std::all_of(items.begin(), items.end(), [](const auto& item) { return item && parseReal(*item); });
 }
 
-ColumnSpec parseColumn(std::string_view columnPart) {
-  ColumnSpec spec;
-  if (isBlankText(columnPart)) return spec;
+ColumnSelector parseColumn(std::string_view columnPart) {
+  ColumnSelector selector;
+  if (isBlankText(columnPart)) return selector;
   const std::size_t star = columnPart.find('*');
   std::size_t columnStart = 0;
   if (star != std::string_view::npos) {
-    spec.factor = firstRealOf(columnPart.substr(0, star), columnPart, "factor");
+    selector.factor = firstRealOf(columnPart.substr(0, star), columnPart, "factor");
     columnStart = star + 1;
   }
   std::size_t columnEnd = columnPart.size();
   const std::size_t plus = columnPart.find('+');
   if (plus != std::string_view::npos) {
-    spec.term = firstRealOf(columnPart.substr(plus + 1), columnPart, "term");
+    selector.term = firstRealOf(columnPart.substr(plus + 1), columnPart, "term");
     if (plus >= columnStart) columnEnd = plus;
   }
   const std::string_view column = trimmed(columnPart.substr(columnStart, columnEnd - columnStart));
-  if (column.empty()) return spec;
+  if (column.empty()) return selector;
   if (column[0] == '\\' || column[0] == '#') {
-    spec.column = columnNumberFrom(column.substr(1), column[0] == '\\');
-    return spec;
+    selector.column = columnNumberFrom(column.substr(1), column[0] == '\\');
+    return selector;
   }
-  spec.byName = true;
-  spec.column = 0;
-  spec.name = std::string(column.substr(0, kNameChars));
-  return spec;
+  selector.byName = true;
+  selector.column = 0;
+  selector.name = std::string(column.substr(0, kNameChars));
+  return selector;
 }
 
 ResolvedColumn resolveColumn(const std::string& fileName, std::string_view columnPart) {
   if (!fileExists(fileName)) kvabi::fail("File  " + fileName + "  does not exist!");
-  const ColumnSpec spec = parseColumn(columnPart);
-  if (!spec.byName && spec.column <= 0) {
+  const ColumnSelector selector = parseColumn(columnPart);
+  if (!selector.byName && selector.column <= 0) {
     kvabi::fail(std::string(trimmed(columnPart)) + ": \"\\\" or \"#\" must be followed by column NUMBER!");
   }
-  ResolvedColumn resolved{spec.column, spec.factor, spec.term};
-  if (spec.byName) {
+  ResolvedColumn resolved{selector.column, selector.factor, selector.term};
+  if (selector.byName) {
     const std::optional<std::string> header = leadingHeader(fileName, kColumnFileComment);
     if (!header) kvabi::fail("File  " + fileName + "  holds no data!");
-    resolved.column = itemNumber(std::string_view(*header).substr(0, kHeaderChars), spec.name, kHeaderSeparators);
+    resolved.column = itemNumber(std::string_view(*header).substr(0, kHeaderChars), selector.name, kHeaderSeparators);
     if (resolved.column == 0) {
-      kvabi::fail("Column with name  " + std::string(trimmed(spec.name)) + "  not found in  " + fileName);
+      kvabi::fail("Column with name  " + std::string(trimmed(selector.name)) + "  not found in  " + fileName);
     }
   }
   return resolved;

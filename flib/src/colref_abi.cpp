@@ -51,18 +51,18 @@ void SCALCOLN(const char* filename, std::int32_t filenameLength, const char* col
 
 void PARSECOL(const char* columnPart, std::int32_t columnPartLength, float* factor, float* term, char* name,
               bool* byName, std::int32_t* column) {
-  flib::ColumnSpec spec;
+  flib::ColumnSelector selector;
   try {
-    spec = flib::parseColumn(view(columnPart, columnPartLength));
+    selector = flib::parseColumn(view(columnPart, columnPartLength));
   } catch (const std::exception&) {
-    spec = flib::ColumnSpec{};
-    spec.column = 0;  // an unreadable factor or term makes the column invalid
+    selector = flib::ColumnSelector{};
+    selector.column = 0;  // an unreadable factor or term makes the column invalid
   }
-  *factor = spec.factor;
-  *term = spec.term;
-  flib::edge::writeField(name, 32, spec.name);
-  *byName = spec.byName;
-  *column = spec.column;
+  *factor = selector.factor;
+  *term = selector.term;
+  flib::edge::writeField(name, 32, selector.name);
+  *byName = selector.byName;
+  *column = selector.column;
 }
 
 void VECINTP(const std::int32_t* n0, const std::int32_t* first, const std::int32_t* last, const float* missing,

@@ -27,7 +27,7 @@ constexpr float kFirstYearMarker = -999999.0f;
 // A text that reads completely as free-format reals ("5", "1.5 2.5", "1e-3").
 bool isPlainNumber(std::string_view text);
 
-struct ColumnSpec {
+struct ColumnSelector {
   float factor = 1.0f;
   float term = 0.0f;
   std::string name;         // header name when byName
@@ -35,7 +35,7 @@ struct ColumnSpec {
   std::int32_t column = 1;  // item number in a row (year = 1); 0: invalid number text
 };
 // The column part parsed; a blank part gives the defaults.
-ColumnSpec parseColumn(std::string_view columnPart);
+ColumnSelector parseColumn(std::string_view columnPart);
 
 struct ResolvedColumn {
   std::int32_t column = 1;
