@@ -3,8 +3,10 @@
 // critical criterion value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvabi/dynamic_library.h"
@@ -47,78 +49,131 @@ F* routine(const char* name) {
   return f;
 }
 
+// Preparation, critical loads and the run of a RunSite through the library routines.
+class SteadyStateRun {
+ public:
+  explicit SteadyStateRun(const RunSite& site) : site_(site) {
+    std::vector<float> pco2fac(kYears, 10.0f), lgKAlox(kYears, 8.0f);
+    float eCa = -1, eMg = -1, eK = -1, bsat0 = -1.0f;
+    routine<kvabi::KORVELPPREP_fn>("KORVELPPREP")(&kFirstYear, &kLastYear, &kFirstYear, &kLastYear, pco2fac.data(),
+                                                 &site_.expAl, lgKAlox.data(), &site_.exchangeModel, site_.lgK,
+                                                 &site_.thickM, &bsat0, &site_.deposition.SO4, &site_.weathering.SO4,
+                                                 &site_.uptake.SO4, &eCa, &eMg, &eK, yearPrep_.data(), &kHBc_, &kAlBc_);
+  }
+
+  const kvabi::YearPrepRecord* lastPrep() const {
+    return reinterpret_cast<const kvabi::YearPrepRecord*>(&yearPrep_[6 * (kYears - 1)]);
+  }
+
+  // CLmaxS and the critical ANC leaching of the last year for a criterion.
+  std::pair<float, float> criticalLoad(int32_t criterion, float value) {
+    int32_t steps = 30;
+    float zero = 0.0f, anc = 0, limitS = 1, limitN = 1, clMaxS = 0, clMinN = 0, noxMax = 0, nh3Max = 0;
+    std::vector<float> axisA(31), axisB(31), grid(31 * 31);
+    char message[128];
+    routine<kvabi::KorvelpSmbFunction>("KORVELPSMB")(
+        &criterion, &value, lastPrep(), &site_.thickM, &site_.parentCa, &site_.exchangeModel, &kAlBc_, &kHBc_,
+        &site_.tempC, &site_.percolationMPerYr, &site_.cRCOO, site_.rcooPars, &site_.weathering, &site_.uptake,
+        &site_.deposition, &site_.kNit, &site_.kDenit, &site_.rfNit, &site_.rfDenit, &anc, &zero, &zero, &zero,
+        &steps, &limitS, &limitN, axisA.data(), axisB.data(), grid.data(), &clMaxS, &clMinN, &noxMax, &nh3Max,
+        message);
+    EXPECT_EQ(message[0], ' ') << kvabi::message(message);
+    return {clMaxS, anc};
+  }
+
+  std::vector<float> equivalents(int32_t criterion, float value) {
+    std::vector<float> values(8, 0.0f);
+    char message[128];
+    routine<kvabi::KorvelpEqcrtFunction>("KORVELPEQCRT")(
+        &criterion, &value, lastPrep(), &site_.thickM, &site_.exchangeModel, &kAlBc_, &kHBc_, &site_.tempC,
+        &site_.percolationMPerYr, &site_.cRCOO, site_.rcooPars, &site_.weathering, &site_.uptake, &site_.deposition,
+        values.data(), message);
+    EXPECT_EQ(message[0], ' ') << kvabi::message(message);
+    return values;
+  }
+
+  // Runs every year with the sulphur deposition sDep from the given exchangeable
+  // fractions (negative: the first year finds them as its steady state).
+  void run(float sDep, float eCa, float eMg, float eK) {
+    RunSite atLoad = site_;
+    atLoad.deposition.SO4 = sDep;
+    std::vector<float> theta(kYears, site_.theta), nlf(kYears, 0.0f), clf(kYears, 0.0f), qilf(kYears, 0.25f);
+    std::vector<float> rfMiR(kYears, 0.0f), rfNit(kYears, site_.rfNit), rfDenit(kYears, site_.rfDenit);
+    std::vector<float> nfix(kYears, 0.0f), tempC(kYears, site_.tempC), percolation(kYears, site_.percolationMPerYr);
+    std::vector<float> cRCOO(kYears, site_.cRCOO);
+    rfMiR[0] = 1e-3f;  // the first year needs some decomposition to build its pools
+    std::vector<kvabi::IonRecord> weathering(kYears, site_.weathering), uptake(kYears, site_.uptake),
+        deposition(kYears, atLoad.deposition);
+    float cpar[30] = {}, cn[10], pools[10] = {}, cpool = 1000.0f, npool = 0, cnrat = 25.0f;
+    std::fill(std::begin(cn), std::end(cn), 10.0f);
+    int32_t nrow = kRows, seaSalt = 0;
+    results_.assign(static_cast<std::size_t>(kRows) * kYears, 0.0f);
+    std::vector<float> yearPrep = yearPrep_;
+    char message[128];
+    routine<kvabi::KORVELPRUN_fn>("KORVELPRUN")(
+        &kFirstYear, &kLastYear, &nrow, &kFirstYear, &kLastYear, yearPrep.data(), &site_.thickM, &site_.bulkdens,
+        theta.data(), &site_.cecMeqPerKg, &site_.exchangeModel, &kAlBc_, &kHBc_, &eCa, &eMg, &eK, &site_.parentCa,
+        &site_.kNit, &site_.kDenit, nlf.data(), clf.data(), qilf.data(), cpar, cn, pools, &cpool, &npool, &cnrat,
+        &site_.clayPct, rfMiR.data(), rfNit.data(), rfDenit.data(), &site_.frN2ONit, &site_.frN2ODenit, nfix.data(),
+        &site_.nupeff, tempC.data(), percolation.data(), cRCOO.data(), site_.rcooPars, &weathering[0].SO4,
+        &uptake[0].SO4, &deposition[0].SO4, &site_.so4AdMax, &site_.so4Half, &site_.po4AdMax, &site_.po4Half,
+        &seaSalt, routine<kvabi::MDX_fn>("MDX"), results_.data(), message);
+    EXPECT_EQ(message[0], ' ') << kvabi::message(message);
+  }
+
+  // One output variable of the last run, year by year.
+  std::vector<float> series(const char* name) const {
+    const int32_t row = routine<kvabi::MDX_fn>("MDX")(name, static_cast<int32_t>(std::string(name).size()));
+    EXPECT_GE(row, 1) << name;
+    if (row < 1) return std::vector<float>(kYears, 0.0f);
+    return std::vector<float>(results_.begin() + (row - 1) * kYears, results_.begin() + row * kYears);
+  }
+
+ private:
+  RunSite site_;
+  std::vector<float> yearPrep_ = std::vector<float>(6 * kYears, 0.0f);
+  float kHBc_ = 0, kAlBc_ = 0;
+  std::vector<float> results_;
+};
+
 }  // namespace
 
 TEST(CriticalLoadSteadyState, RunAtTheCriticalLoadConvergesToTheCriterion) {
-  RunSite site;
-  std::vector<float> pco2fac(kYears, 10.0f), lgKAlox(kYears, 8.0f);
-  std::vector<float> yearPrep(6 * kYears, 0.0f);
-  float eCa = 0.30f, eMg = 0.15f, eK = 0.0f;  // far from the steady state
-  float kHBc = 0, kAlBc = 0, bsat0 = -1.0f;
-  routine<kvabi::KORVELPPREP_fn>("KORVELPPREP")(&kFirstYear, &kLastYear, &kFirstYear, &kLastYear, pco2fac.data(),
-                                               &site.expAl, lgKAlox.data(), &site.exchangeModel, site.lgK,
-                                               &site.thickM, &bsat0, &site.deposition.SO4, &site.weathering.SO4,
-                                               &site.uptake.SO4, &eCa, &eMg, &eK, yearPrep.data(), &kHBc, &kAlBc);
-
-  // Critical loads of the last year for a molar Al/Bc ratio of 1.
-  const auto* lastPrep = reinterpret_cast<const kvabi::YearPrepRecord*>(&yearPrep[6 * (kYears - 1)]);
-  int32_t criterion = 1, steps = 30;
-  float alBcCrit = 1.0f, zero = 0.0f, anc = 0, limitS = 1, limitN = 1, clMaxS = 0, clMinN = 0, noxMax = 0,
-        nh3Max = 0;
-  std::vector<float> axisA(31), axisB(31), grid(31 * 31);
-  char message[128];
-  routine<kvabi::KorvelpSmbFunction>("KORVELPSMB")(
-      &criterion, &alBcCrit, lastPrep, &site.thickM, &site.parentCa, &site.exchangeModel, &kAlBc, &kHBc,
-      &site.tempC, &site.percolationMPerYr, &site.cRCOO, site.rcooPars, &site.weathering, &site.uptake,
-      &site.deposition, &site.kNit, &site.kDenit, &site.rfNit, &site.rfDenit, &anc, &zero, &zero, &zero, &steps,
-      &limitS, &limitN, axisA.data(), axisB.data(), grid.data(), &clMaxS, &clMinN, &noxMax, &nh3Max, message);
-  ASSERT_EQ(message[0], ' ') << kvabi::message(message);
+  const RunSite site;
+  SteadyStateRun model(site);
+  const auto [clMaxS, ancLeachingCrit] = model.criticalLoad(1, 1.0f);  // molar Al/Bc = 1
   ASSERT_GT(clMaxS, 0.0f);
 
-  // The run with the sulphur deposition at CLmaxS every year.
-  RunSite atLoad = site;
-  atLoad.deposition.SO4 = clMaxS;
-  std::vector<float> theta(kYears, site.theta), nlf(kYears, 0.0f), clf(kYears, 0.0f), qilf(kYears, 0.25f);
-  std::vector<float> rfMiR(kYears, 0.0f), rfNit(kYears, site.rfNit), rfDenit(kYears, site.rfDenit);
-  std::vector<float> nfix(kYears, 0.0f), tempC(kYears, site.tempC), percolation(kYears, site.percolationMPerYr);
-  std::vector<float> cRCOO(kYears, site.cRCOO);
-  rfMiR[0] = 1e-3f;  // the first year needs some decomposition to build its pools
-  std::vector<kvabi::IonRecord> weathering(kYears, site.weathering), uptake(kYears, site.uptake),
-      deposition(kYears, atLoad.deposition);
-  float cpar[30] = {}, cn[10], pools[10] = {}, cpool = 1000.0f, npool = 0, cnrat = 25.0f;
-  std::fill(std::begin(cn), std::end(cn), 10.0f);
-  int32_t nrow = kRows, seaSalt = 0;
-  std::vector<float> results(static_cast<std::size_t>(kRows) * kYears, 0.0f);
-  auto* mdx = routine<kvabi::MDX_fn>("MDX");
-  routine<kvabi::KORVELPRUN_fn>("KORVELPRUN")(
-      &kFirstYear, &kLastYear, &nrow, &kFirstYear, &kLastYear, yearPrep.data(), &site.thickM, &site.bulkdens,
-      theta.data(), &site.cecMeqPerKg, &site.exchangeModel, &kAlBc, &kHBc, &eCa, &eMg, &eK, &site.parentCa,
-      &site.kNit, &site.kDenit, nlf.data(), clf.data(), qilf.data(), cpar, cn, pools, &cpool, &npool, &cnrat,
-      &site.clayPct, rfMiR.data(), rfNit.data(), rfDenit.data(), &site.frN2ONit, &site.frN2ODenit, nfix.data(),
-      &site.nupeff, tempC.data(), percolation.data(), cRCOO.data(), site.rcooPars, &weathering[0].SO4,
-      &uptake[0].SO4, &deposition[0].SO4, &site.so4AdMax, &site.so4Half, &site.po4AdMax, &site.po4Half, &seaSalt,
-      mdx, results.data(), message);
-  ASSERT_EQ(message[0], ' ') << kvabi::message(message);
-
-  const auto series = [&](const char* name) {
-    const int32_t row = mdx(name, static_cast<int32_t>(std::string(name).size()));
-    EXPECT_GE(row, 1) << name;
-    return std::vector<float>(results.begin() + (row - 1) * kYears, results.begin() + row * kYears);
-  };
-  const std::vector<float> alBc = series("AlBc"), bsat = series("bsat"), nle = series("Nle"), ancConc = series("cANC");
+  model.run(clMaxS, 0.30f, 0.15f, 0.0f);  // from exchangeable fractions far from the steady state
+  const std::vector<float> alBc = model.series("AlBc"), bsat = model.series("bsat"), nle = model.series("Nle"),
+                           ancConc = model.series("cANC");
   EXPECT_GT(std::fabs(alBc[0] - 1.0f), 0.05f) << "the run starts away from the critical state";
   EXPECT_NEAR(alBc[kYears - 1], 1.0f, 5e-3f);
   EXPECT_NEAR(alBc[kYears - 1], alBc[kYears - 21], 1e-3f) << "the run has settled";
-  EXPECT_NEAR(ancConc[kYears - 1] * site.percolationMPerYr, anc, 5e-3f * std::fabs(anc));
+  EXPECT_NEAR(ancConc[kYears - 1] * site.percolationMPerYr, ancLeachingCrit, 5e-3f * std::fabs(ancLeachingCrit));
   EXPECT_NEAR(nle[kYears - 1], 0.0f, 1e-4f) << "no nitrogen leaches";
 
   // The exchanger ends at the base saturation equivalent to the criterion.
-  float equivalents[8] = {};
-  routine<kvabi::KorvelpEqcrtFunction>("KORVELPEQCRT")(
-      &criterion, &alBcCrit, lastPrep, &site.thickM, &site.exchangeModel, &kAlBc, &kHBc, &site.tempC,
-      &site.percolationMPerYr, &site.cRCOO, site.rcooPars, &site.weathering, &site.uptake, &site.deposition,
-      equivalents, message);
-  ASSERT_EQ(message[0], ' ') << kvabi::message(message);
+  const std::vector<float> equivalents = model.equivalents(1, 1.0f);
   EXPECT_NEAR(bsat[kYears - 1], equivalents[2], 1e-3f * equivalents[2]);
-  EXPECT_NEAR(series("pH")[kYears - 1], equivalents[3], 1e-3f);
+  EXPECT_NEAR(model.series("pH")[kYears - 1], equivalents[3], 1e-3f);
+}
+
+// Where uptake takes more calcium than comes in, the first year of a run, the
+// critical loads and the equivalent criteria leach the same floor concentration.
+TEST(CriticalLoadSteadyState, CalciumStarvedFirstYearSharesTheFloorOfTheCriticalLoads) {
+  RunSite site;
+  site.weathering.Ca = 0.0f;
+  site.uptake.Ca = 0.05f;
+  SteadyStateRun model(site);
+  const auto [clMaxS, ancLeachingCrit] = model.criticalLoad(1, 1.0f);
+  ASSERT_GT(clMaxS, 0.0f);
+  const std::vector<float> equivalents = model.equivalents(1, 1.0f);
+  const float caConcOfEquivalents = equivalents[1] / (1.5f * equivalents[7]);  // [Al] / (1.5 Al/Ca)
+  EXPECT_NEAR(caConcOfEquivalents, 0.001f, 1e-6f);
+
+  model.run(clMaxS, -1.0f, -1.0f, -1.0f);  // the first year finds its own steady state
+  EXPECT_NEAR(model.series("cCa")[0], caConcOfEquivalents, 1e-5f);
+  EXPECT_NEAR(model.series("AlBc")[0], 1.0f, 5e-3f);
+  EXPECT_NEAR(model.series("cANC")[0] * site.percolationMPerYr, ancLeachingCrit, 5e-3f * std::fabs(ancLeachingCrit));
 }
