@@ -45,7 +45,9 @@ float observationLogLikelihood(std::int32_t mode, bool untransformed, float m, f
   }
   const float z = clampedAwayFromZero(d / s, 1e-9f, 1e-9f);
   const float z2 = z * z;
-  return static_cast<float>(static_cast<double>(std::log(1.0f - std::exp(-z2 / 2.0f)) - std::log(z2)) -
+  // ln(1 - exp(-z^2/2)) through expm1: in single precision 1 - exp(-z^2/2) is 0 for
+  // a near-perfect fit and would make the best point the least likely one.
+  return static_cast<float>(static_cast<double>(std::log(-std::expm1(-z2 / 2.0f)) - std::log(z2)) -
                             kLnSqrtTwoPi) -
          std::log(s);
 }
