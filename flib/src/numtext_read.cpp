@@ -54,6 +54,15 @@ std::vector<std::optional<std::string>> freeFormatItems(std::string_view record)
       ++pos;
     } else {
       const std::size_t start = pos;
+      if (c == '\'' || c == '"') {
+        // A quoted word is one item, separators inside included (a doubled quote stays inside).
+        ++pos;
+        while (pos < record.size()) {
+          if (record[pos] == c && (pos + 1 >= record.size() || record[pos + 1] != c)) break;
+          pos += record[pos] == c ? 2 : 1;
+        }
+        if (pos < record.size()) ++pos;
+      }
       while (pos < record.size() && !isBlankLike(record[pos]) && record[pos] != ',' && record[pos] != '/') ++pos;
       appendItem(record.substr(start, pos - start), items);
       valueSinceComma = true;

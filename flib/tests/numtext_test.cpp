@@ -42,6 +42,8 @@ TEST(FreeFormat, ItemsSeparatedByBlanksTabsOrOneComma) {
       {"1,,3", {"1", std::nullopt, "3"}},
       {"3*5 7", {"5", "5", "5", "7"}},
       {"1 2 / 3", {"1", "2"}},
+      {"1990 'a b, c' 3.5", {"1990", "'a b, c'", "3.5"}},
+      {"\"it''s\" 'x''y' 2", {"\"it''s\"", "'x''y'", "2"}},
       {"   ", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(flib::freeFormatItems(c.record), c.items) << c.record;

@@ -2,7 +2,8 @@
 // Free-format reading of numbers from one record: values separated by blanks,
 // TABs or one comma with optional blanks around it; "/" ends the record; "r*v"
 // repeats v r times and "r*" gives r null values; a null value (",,") leaves
-// its target as it was. Reading is locale-independent ('.' always).
+// its target as it was; a quoted word ('a b') is one item, quotes kept.
+// Reading is locale-independent ('.' always).
 #include <cstdint>
 #include <optional>
 #include <span>
