@@ -70,7 +70,13 @@ void KORVELPPREP(const int32_t* iy0, const int32_t* iyLastHeld, const int32_t* i
 void CNROTHCSTST(const float* totalC, const float* clf, const float* qilf, const float* rateFactor,
                  const float* clayPct, float* pools10, float* totalPools);
 
-// One model year (58 arguments).
+// One model year (58 arguments). Bit 0 of *flag marks the first simulated year
+// (callers set the flag to -1 once; the core chemistry clears the bit). errmsg:
+// blank first character on success; otherwise the year failed and its
+// solution state is left as it was: the carbon-nitrogen module's own texts
+// ("Initial Cpool is too small compared to first year Clf", "too many
+// iterations") carry no kind letter, every other failure begins with 'x'.
+// *nDeficit comes back negative when the year's N uptake could not be met.
 void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, const float* bulkdens,
              const float* theta, const float* thetaPrev, const float* cec,
              const float* so4admax, const float* so4half, const float* po4admax,
@@ -87,7 +93,13 @@ void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, const float* b
              float* cH, float* conc, float* cAl, float* cOrg, float* cHCO3, float* cANC,
              float* eCa, float* eMg, float* eK, float* eAl, float* eH, char* errmsg);
 
-// The yearly run (51 arguments) into an nrow x n output matrix.
+// The yearly run (51 arguments) into an nrow x n output matrix (n = iy1h - iy0
+// + 1; row r, k-th simulated year at results[(r - 1) * n + k - 1]); the row of
+// every output variable comes from indexRoutine (pass MDX), asked once per run.
+// errmsg: blank on success; "warning: too little N available" (first character
+// 'w') when the N uptake could not be met in some year, with every year
+// computed and stored; otherwise the failure that ended the run (a model-year
+// failure with 'x' names the year), the earlier years stored.
 void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t* nrow,
                 const int32_t* iy1, const int32_t* iy2, float* yearPrep, const float* thickM,
                 const float* bulkdens, const float* theta, const float* cec,
