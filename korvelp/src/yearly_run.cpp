@@ -45,9 +45,8 @@ std::string checkYears(const YearSpan& y, const RunSeries& s, const OutputMatrix
   return {};
 }
 
-std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const NitrogenParameters& npar,
-                                           const YearDrivers& year, const IonRecord& uptake,
-                                           const SoilState& state) {
+std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const YearDrivers& year,
+                                           const IonRecord& uptake, const SoilState& state) {
   std::array<float, kStoredCount> v{};
   const IonRecord& dep = year.depositionEqPerM2PerYr;
   const IonRecord& we = year.weatheringEqPerM3PerYr;
@@ -56,7 +55,6 @@ std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const N
   const ExchangeFractions& e = state.exchange;
   const OrganicMatter& om = state.organic;
   const NitrogenFluxes& n = state.nitrogen;
-  (void)npar;
   v[kPs] = year.percolationMPerYr;
   v[kTemp] = year.tempC;
   v[kSdep] = dep.SO4;
@@ -195,7 +193,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
     }
     if (state.organic.nDeficitEqPerM2PerYr < 0) nitrogenShort = true;
 
-    const std::array<float, kStoredCount> values = yearValues(layer, npar, year, series.uptake[i], state);
+    const std::array<float, kStoredCount> values = yearValues(layer, year, series.uptake[i], state);
     std::fill(yearVector.begin(), yearVector.end(), 0.0f);
     for (int v = 0; v < kStoredCount; ++v)
       if (rows[v] > 0) yearVector[static_cast<std::size_t>(rows[v] - 1)] = values[v];
