@@ -31,6 +31,8 @@
 
 #include "fetools/gentools.h"
 #include "studio/edit_data_file.h"
+#include "studio/help_window.h"
+#include "studio/model_option_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "studio/radio_group.h"
@@ -391,8 +393,21 @@ void TForm1::buildPages() {
   buildOutputPlaceholders();
   buildCalibrationPlaceholders();
 
-  FormOptions = new TFormOptions(this);
+  FormOptions = new TFormOptions(*dialogs_, this);
   FormEditDataFile = new TFormEditDataFile(*dialogs_, this);
+  FormOrgAcids = new TFormOrgAcids(*dialogs_, this);
+  FormExcMod = new TFormExcMod(this);
+  FormSAds = new TFormSAds(this);
+  FormAlApars = new TFormAlApars(*dialogs_, this);
+  FormAlox = new TFormAlox(this);
+  FormParentCa = new TFormParentCa(this);
+  connectModelOptions();
+  HelpWindow = new THelpWindow(ProgramDir + "KorvelpHELP/pages/", this);
+  FormAbout = new TFormAbout([this] { return GetVersionTexts(); }, this);
+  connect(SpeedButtonHelp, &QToolButton::clicked, this, &TForm1::SpeedButtonHelpClick);
+  connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
   auto* seriesView = new TFormTS(this);
   seriesView_.reset(seriesView);
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "studio/radio_group.h"
+#include "studio/studio_dialogs.h"
 
 namespace studio {
 
@@ -60,7 +61,7 @@ QLabel* makeLabel(const char* name, const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
+TFormOptions::TFormOptions(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormOptions");
   setWindowTitle("Options");
   auto* layout = new QVBoxLayout(this);
@@ -77,6 +78,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   Pages->setTabVisible(4, false);
   Pages->setCurrentIndex(0);
   buildButtons();
+  connectBehaviour();
 }
 
 void TFormOptions::buildGeneralTab() {
@@ -242,8 +244,119 @@ void TFormOptions::buildButtons() {
   row->addWidget(cancel);
   row->addWidget(help);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, &TFormOptions::ButtonOkClick);
+  connect(cancel, &QPushButton::clicked, this, &TFormOptions::ButtonCancelClick);
+  ok->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+  help->setAutoDefault(false);
+}
+
+void TFormOptions::connectBehaviour() {
+  auto enableAll = [](std::initializer_list<QWidget*> widgets, bool enabled) {
+    for (QWidget* w : widgets) w->setEnabled(enabled);
+  };
+  connect(CheckBoxAutoAxis, &QCheckBox::toggled, this, [=, this](bool automatic) {
+    enableAll({EditXmin, EditXmax, EditYmin, EditYmax, LabelXmin, LabelXmax, LabelYmin, LabelYmax}, !automatic);
+    leaveDefaults(!automatic);
+  });
+  connect(CheckBoxAutoYaxisDT, &QCheckBox::toggled, this, [=, this](bool automatic) {
+    enableAll({EditYminDT, EditYmaxDT, LabelYminDT, LabelYmaxDT}, !automatic);
+  });
+  connect(CheckBox1Point, &QCheckBox::toggled, this, [=, this](bool onePoint) {
+    enableAll({EditNrAngles, LabelNrAngles, CheckBoxOrigin, CheckBoxkRed}, !onePoint);
+    leaveDefaults(onePoint);
+  });
+  connect(CheckBoxAdvancedOptions, &QCheckBox::toggled, this, [=, this](bool advanced) {
+    for (QWidget* w : {static_cast<QWidget*>(EditLimitS), static_cast<QWidget*>(EditLimitN),
+                       static_cast<QWidget*>(LabelLimitS), static_cast<QWidget*>(LabelLimitN)})
+      w->setVisible(advanced);
+  });
+  for (QCheckBox* box : {CheckBoxOrigin, CheckBoxminCL, CheckBoxkRed})
+    connect(box, &QCheckBox::toggled, this, [this](bool checked) { leaveDefaults(checked); });
+  for (QCheckBox* box : {CheckBoxDispPrevRun, CheckBoxDepWindow, CheckBoxTitleInGraph})
+    connect(box, &QCheckBox::toggled, this, [this](bool checked) { leaveDefaults(!checked); });
+  connect(RadioGroupGraphRes, &RadioGroup::itemChanged, this, [this](int item) { leaveDefaults(item == 1); });
+  connect(EditNrAngles, &QLineEdit::textChanged, this, &TFormOptions::nrAnglesChanged);
+  connect(CheckBoxDefault, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!checked) return;
+    CheckBoxAutoAxis->setChecked(true);
+    EditNrAngles->setText("7");
+    for (QCheckBox* box : {CheckBoxOrigin, CheckBox1Point, CheckBoxminCL, CheckBoxkRed}) box->setChecked(false);
+    for (QCheckBox* box : {CheckBoxDispPrevRun, CheckBoxDepWindow, CheckBoxTitleInGraph}) box->setChecked(true);
+    EditNrRunBC->setText("5000");
+    EditPercBC->setText("2.5");
+    EditBurnInBC->setText("10");
+    RadioGroupGraphRes->SetItemIndex(0);
+  });
+}
+
+void TFormOptions::leaveDefaults(bool leave) {
+  if (leave) CheckBoxDefault->setChecked(false);
+}
+
+void TFormOptions::nrAnglesChanged() {
+  const QString text = EditNrAngles->text();
+  int value = 0;
+  try {
+    value = TextToInt(text);
+  } catch (const ConversionError& error) {
+    dialogs_.ShowMessage(error.what());
+    return;
+  }
+  if (value > 100) {
+    dialogs_.ShowMessage("Maxium number of angles =100 !");
+    EditNrAngles->setText("100");  // runs this handler again
+    return;
+  }
+  leaveDefaults(value != 7);
+}
+
+void TFormOptions::showEvent(QShowEvent* event) {
+  takeSnapshot();
+  QDialog::showEvent(event);
+}
+
+void TFormOptions::takeSnapshot() {
+  snapshot_.texts.clear();
+  for (QLineEdit* e : {EditXmin, EditXmax, EditYmin, EditYmax, EditCLYear, EditNrRunBC, EditPercBC, EditBurnInBC,
+                       EditNrAngles})
+    snapshot_.texts.push_back(e->text());
+  snapshot_.checks.clear();
+  for (QCheckBox* c : {CheckBoxOrigin, CheckBox1Point, CheckBoxminCL, CheckBoxkRed, CheckBoxDispPrevRun,
+                       CheckBoxDepWindow, CheckBoxTitleInGraph})
+    snapshot_.checks.push_back(c->isChecked());
+  snapshot_.graphRes = RadioGroupGraphRes->ItemIndex();
+}
+
+void TFormOptions::ButtonOkClick() {
+  int year = 0;
+  try {
+    year = TextToInt(EditCLYear->text());
+  } catch (const ConversionError& error) {
+    dialogs_.ShowMessage(error.what());
+    return;
+  }
+  if (year < firstYear_ || year > lastYear_) {
+    dialogs_.ShowMessage("Year must be in " + GeneralFormat(firstYear_, 5).toStdString() + " - " +
+                         GeneralFormat(lastYear_, 5).toStdString());
+    return;
+  }
+  accept();
+}
+
+void TFormOptions::ButtonCancelClick() {
+  if (!snapshot_.texts.empty()) {
+    std::size_t i = 0;
+    for (QLineEdit* e : {EditXmin, EditXmax, EditYmin, EditYmax, EditCLYear, EditNrRunBC, EditPercBC, EditBurnInBC,
+                         EditNrAngles})
+      e->setText(snapshot_.texts[i++]);
+    i = 0;
+    for (QCheckBox* c : {CheckBoxOrigin, CheckBox1Point, CheckBoxminCL, CheckBoxkRed, CheckBoxDispPrevRun,
+                         CheckBoxDepWindow, CheckBoxTitleInGraph})
+      c->setChecked(snapshot_.checks[i++]);
+    RadioGroupGraphRes->SetItemIndex(snapshot_.graphRes);
+  }
+  reject();
 }
 
 void TFormOptions::SetOptions(const StoredOptions& o) {

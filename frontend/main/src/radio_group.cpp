@@ -19,7 +19,10 @@ RadioGroup::RadioGroup(const QString& objectName, const QString& caption, const 
     buttons_.addButton(button, i);
     layout->addWidget(button, i % std::max(perColumn, 1), i / std::max(perColumn, 1));
   }
-  connect(&buttons_, &QButtonGroup::idClicked, this, &RadioGroup::itemChanged);
+  // A change of the chosen item, by the user or from code, runs the handlers.
+  connect(&buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) emit itemChanged(id);
+  });
 }
 
 void RadioGroup::SetItemIndex(int index) {
@@ -31,7 +34,6 @@ void RadioGroup::SetItemIndex(int index) {
   } else {
     buttons_.button(index)->setChecked(true);
   }
-  emit itemChanged(index);
 }
 
 QString RadioGroup::ItemText(int index) const {

@@ -39,6 +39,14 @@ class ParamEdit;
 class ParamLabel;
 class RadioGroup;
 class TFormEditDataFile;
+class TFormOrgAcids;
+class TFormExcMod;
+class TFormSAds;
+class TFormAlApars;
+class TFormAlox;
+class TFormParentCa;
+class THelpWindow;
+class TFormAbout;
 class TFormOptions;
 class StatusBar;
 
@@ -101,8 +109,20 @@ class TForm1 : public QMainWindow {
   void ShowTimesSeries(ParamLabel* label);
   // Model options.
   void ComboBoxOrgAcidsChange(int item);
-  // Help at a context number of the help topic map.
-  void ShowHelpContext(int context);
+  void RadioGroupExcmodClick(int item);
+  void RadioGroupSAdsClick(int item);
+  void RadioGroupPAdsClick(int item);
+  void RadioGroupAlParsClick(int item);
+  void RadioGroupAloxClick(int item);
+  void RadioGroupParentCaClick(int item);
+  // Help at a context number of the help topic map; false when it has no page.
+  bool ShowHelpContext(int context);
+  void SpeedButtonHelpClick();
+  void MIHelpClick();
+  void About1Click();
+  void Options1Click();
+  // The help topic of a page of the main page control; empty for pages without one.
+  std::string HelpTopicOfPage(const QWidget* page) const;
 
   // The sheet and the list.
   void SheetToParamList();
@@ -220,6 +240,14 @@ class TForm1 : public QMainWindow {
 
   TFormOptions* FormOptions = nullptr;
   TFormEditDataFile* FormEditDataFile = nullptr;
+  TFormOrgAcids* FormOrgAcids = nullptr;
+  TFormExcMod* FormExcMod = nullptr;
+  TFormSAds* FormSAds = nullptr;
+  TFormAlApars* FormAlApars = nullptr;
+  TFormAlox* FormAlox = nullptr;
+  TFormParentCa* FormParentCa = nullptr;
+  THelpWindow* HelpWindow = nullptr;
+  TFormAbout* FormAbout = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
 
  protected:
@@ -232,6 +260,8 @@ class TForm1 : public QMainWindow {
   void buildModelOptionsPage();
   void buildOutputPlaceholders();
   void buildCalibrationPlaceholders();
+  void connectModelOptions();
+  void adsorptionClick(RadioGroup* group, const char* substance, const char* maximum, const char* half, int item);
   void bindLibraries(const std::string& libraryDirectory);
   void createParamListAndModel();
   void allocOutParamsChecked();
@@ -252,6 +282,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<QTemporaryDir> scratchDir_;
   bool textPageShown_ = false;
   bool registryRead_ = false;
+  bool restoringExcmod_ = false;
+  int lastExcmod_ = 0;  // the exchange model last accepted since the file was opened
   bool blinkPhase_ = false;
   bool closed_ = false;
 };

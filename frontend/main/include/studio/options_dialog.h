@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "studio/settings.h"
 
@@ -27,10 +28,17 @@ double TextToDouble(const QString& text);  // throws ConversionError; "." is the
 // A real in the general format with `digits` significant digits ("0", "3000", "2.5").
 QString GeneralFormat(double value, int digits = 15);
 
+class StudioDialogs;
+
 class TFormOptions : public QDialog {
   Q_OBJECT
  public:
-  explicit TFormOptions(QWidget* parent = nullptr);
+  TFormOptions(StudioDialogs& dialogs, QWidget* parent = nullptr);
+
+  // OK: closes with OK when the critical-load year lies in the simulation period.
+  void ButtonOkClick();
+  // Cancel: puts back what the dialog held when it was activated and closes.
+  void ButtonCancelClick();
 
   // Puts stored options into the controls (the first opening of a data file).
   void SetOptions(const StoredOptions& options);
@@ -94,6 +102,9 @@ class TFormOptions : public QDialog {
   RadioGroup* RadioGroupIss = nullptr;
   QCheckBox* CheckBoxDefault = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void buildGeneralTab();
   void buildAxesTab();
@@ -101,6 +112,18 @@ class TFormOptions : public QDialog {
   void buildTLTab();
   void buildSeaSaltTab();
   void buildButtons();
+  void connectBehaviour();
+  void takeSnapshot();
+  void leaveDefaults(bool leave);
+  void nrAnglesChanged();
+
+  struct Snapshot {
+    std::vector<QString> texts;
+    std::vector<bool> checks;
+    int graphRes = 0;
+  };
+  Snapshot snapshot_;
+  StudioDialogs& dialogs_;
 
   int firstYear_ = 0;
   int lastYear_ = 0;

@@ -1,0 +1,66 @@
+// Help by topic and by page, the help contents, the About box and the Options command.
+#include <QAction>
+#include <QTabWidget>
+
+#include "studio/help_window.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+
+namespace studio {
+
+bool TForm1::ShowHelpContext(int context) { return HelpWindow->ShowContext(context); }
+
+std::string TForm1::HelpTopicOfPage(const QWidget* page) const {
+  const std::pair<const QWidget*, const char*> topics[] = {
+      {TabSheetModel, "modeloptions"},         {TabSheetValues, "Inputdata"},
+      {TabSheetVars, "OuputVariables"},        {TabSheetGen, "Outputsettings"},
+      {TabSheetCalibrate, "calibration"},      {TabSheetQuirra, "Bayesiancalibration"},
+      {TabSheetCL, "Criticalloads"},           {TabSheetTL, "targetloads"},
+      {TabSheetDT, "damagedelayandrecovery"},  {TabSheetKorvelout, "RunningKorvel"},
+      {TabSheetVEG, "Vegetationmodelling"}};
+  for (const auto& [tab, topic] : topics)
+    if (tab == page) return topic;
+  return {};
+}
+
+void TForm1::SpeedButtonHelpClick() {
+  const std::string topic = HelpTopicOfPage(PageControl1->currentWidget());
+  if (topic.empty()) return;  // "Input data (2)" and "3D Critical Loads" have no topic
+  const int context = Help->FindTopic(topic);
+  if (context < 0) {
+    // The help is not opened at a topic it lacks.
+    Dialogs().ShowMessage("No such topic in help file !");
+    return;
+  }
+  ShowHelpContext(context);
+}
+
+void TForm1::MIHelpClick() { HelpWindow->ShowContents(); }
+
+void TForm1::About1Click() { FormAbout->exec(); }
+
+void TForm1::Options1Click() {
+  SaveForRun = true;
+  ExplicitSave = false;
+  try {
+    SaveDataChanges();
+  } catch (const std::exception& error) {
+    Dialogs().ShowMessage(error.what());
+  }
+  SaveForRun = false;
+  Results().PeriodToOptions();
+  if (FormOptions->exec() != QDialog::Accepted) return;
+  try {
+    double xmin = LoadAxisLimits[0], ymin = LoadAxisLimits[1], xmax = LoadAxisLimits[2], ymax = LoadAxisLimits[3];
+    if (!FormOptions->GetAxisLimits(xmin, ymin, ymax, xmax)) {
+      AutoAxis = true;
+    } else {
+      AutoAxis = false;
+      LoadAxisLimits = {xmin, ymin, xmax, ymax};
+    }
+  } catch (const std::exception& error) {
+    Dialogs().ShowMessage(error.what());
+  }
+}
+
+}  // namespace studio

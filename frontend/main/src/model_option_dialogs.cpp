@@ -1,0 +1,243 @@
+#include "studio/model_option_dialogs.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "fetools/gentools.h"
+#include "studio/main_window.h"
+#include "studio/studio_dialogs.h"
+
+namespace studio {
+
+namespace {
+
+QLineEdit* makeEdit(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// A group with its form, and the row of buttons under it.
+QFormLayout* groupForm(QDialog* dialog, const QString& caption, QVBoxLayout*& outer) {
+  outer = new QVBoxLayout(dialog);
+  auto* group = new QGroupBox(caption, dialog);
+  outer->addWidget(group);
+  return new QFormLayout(group);
+}
+
+QHBoxLayout* buttonRow(QVBoxLayout* outer) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  outer->addLayout(row);
+  return row;
+}
+
+}  // namespace
+
+int PkValueCount(int model) {
+  static constexpr int kCounts[] = {0, 3, 1, 2, 3};
+  return model >= 0 && model < 5 ? kCounts[model] : 0;
+}
+
+TFormOrgAcids::TFormOrgAcids(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+  setObjectName("FormOrgAcids");
+  setWindowTitle("Organic acids");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Parameters for modelling organic acids", outer);
+  EditcRCOO = makeEdit("EditcRCOO", this);
+  form->addRow("cRCOO (mol/m3)", EditcRCOO);
+  LabelRCOOpars = new QLabel("N PK values for dissociation of DOC", this);
+  LabelRCOOpars->setObjectName("LabelRCOOpars");
+  EditRCOOpars = makeEdit("EditRCOOpars", this);
+  form->addRow(LabelRCOOpars, EditRCOOpars);
+  QHBoxLayout* row = buttonRow(outer);
+  auto* ok = makeButton("ButtonOk", "Ok", this);
+  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+  auto* help = makeButton("ButtonHelp", "Help", this);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  connect(ok, &QPushButton::clicked, this, &TFormOrgAcids::ButtonOkClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormOrgAcids::showEvent(QShowEvent* event) {
+  const int count = PkValueCount(Model);
+  EditRCOOpars->setText(Model == 1 ? "0.96 0.90 -0.039 " : " ");
+  LabelRCOOpars->setText(count == 1 ? QString("pK value for DOC dissociation")
+                                    : QString::number(count) + " pK values for DOC dissociation");
+  QDialog::showEvent(event);
+}
+
+void TFormOrgAcids::ButtonOkClick() {
+  const auto values = SplitString(EditRCOOpars->text().toStdString(), " ");
+  if (static_cast<int>(values.size()) != PkValueCount(Model)) {
+    dialogs_.ShowMessage("Number of pK values incorrect");
+    return;
+  }
+  if (EditcRCOO->text().isEmpty()) {
+    dialogs_.ShowMessage("No RCOO concentration given");
+    return;
+  }
+  accept();
+}
+
+TFormExcMod::TFormExcMod(QWidget* parent) : QDialog(parent) {
+  setObjectName("FormExcMod");
+  setWindowTitle("Exchange constants");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Specify exchange constants", outer);
+  EditlgKAlBC = makeEdit("EditlgKAlBC", this);
+  EditlgKHBC = makeEdit("EditlgKHBC", this);
+  EditexpH = makeEdit("EditexpH", this);
+  LabelexpH = new QLabel("expH", this);
+  LabelexpH->setObjectName("LabelexpH");
+  form->addRow("log10 of KAlBC", EditlgKAlBC);
+  form->addRow("log10 of KHBC", EditlgKHBC);
+  form->addRow(LabelexpH, EditexpH);
+  QHBoxLayout* row = buttonRow(outer);
+  auto* ok = makeButton("ButtonOK", "OK", this);
+  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+  auto* help = makeButton("ButtonHelp", "Help", this);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  Status = new StatusBar("StatusBarExcMod", 1, this);
+  outer->addWidget(Status);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormExcMod::SetModel(int model) {
+  Status->SetPanelText(0, model == 1 ? "Exchange Model: Gaines Thomas" : "Exchange Model: Gapon");
+  if (model == 2) EditexpH->setText("2");
+  EditexpH->setEnabled(model != 2);
+  LabelexpH->setEnabled(model != 2);
+}
+
+void TFormExcMod::SetConstants(float lgKHBC, float lgKAlBC) {
+  auto general = [](float value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+    return QString::fromLatin1(text);
+  };
+  EditlgKHBC->setText(general(lgKHBC));
+  EditlgKAlBC->setText(general(lgKAlBC));
+}
+
+TFormSAds::TFormSAds(QWidget* parent) : QDialog(parent) {
+  setObjectName("FormSAds");
+  setWindowTitle("Adsorption parameters");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Specify parameters for Sulphate adsorption", outer);
+  LabelSO4Ads = new QLabel(this);
+  LabelSO4Half = new QLabel(this);
+  EditSO4Ads = makeEdit("EditSO4Ads", this);
+  EditSO4Half = makeEdit("EditSO4Half", this);
+  form->addRow(LabelSO4Ads, EditSO4Ads);
+  form->addRow(LabelSO4Half, EditSO4Half);
+  QHBoxLayout* row = buttonRow(outer);
+  ButtonOK = makeButton("ButtonOK", "OK", this);
+  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+  auto* help = makeButton("ButtonHelp", "Help", this);
+  row->addWidget(ButtonOK);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  SetSubstance("S");
+  connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(EditSO4Ads, &QLineEdit::textChanged, this, &TFormSAds::updateOk);
+  connect(EditSO4Half, &QLineEdit::textChanged, this, &TFormSAds::updateOk);
+  updateOk();
+}
+
+void TFormSAds::SetSubstance(const std::string& substance) {
+  Substance = substance;
+  const bool phosphate = substance == "P";
+  LabelSO4Ads->setText(phosphate ? "Maximum Phosphate adsorption capacity (meq/kg)"
+                                 : "Maximum Sulphate adsorption capacity (meq/kg)");
+  LabelSO4Half->setText(phosphate ? "Half-saturation constant for Phosphate adsorption (eq/m3)"
+                                  : "Half-saturation constant for Sulphate adsorption (eq/m3)");
+}
+
+void TFormSAds::showEvent(QShowEvent* event) {
+  updateOk();
+  QDialog::showEvent(event);
+}
+
+void TFormSAds::updateOk() { ButtonOK->setEnabled(!EditSO4Ads->text().isEmpty() && !EditSO4Half->text().isEmpty()); }
+
+TFormAlApars::TFormAlApars(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+  setObjectName("FormAlApars");
+  setWindowTitle("Complexation of aluminium");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Specify 2 PK values for AL complexation", outer);
+  EditAlApars = makeEdit("EditAlApars", this);
+  form->addRow("pK's for Al-organic acid complexation (2 values)", EditAlApars);
+  QHBoxLayout* row = buttonRow(outer);
+  ButtonOK = makeButton("ButtonOK", "OK", this);
+  ButtonOK->setEnabled(false);
+  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+  row->addWidget(ButtonOK);
+  row->addWidget(cancel);
+  connect(ButtonOK, &QPushButton::clicked, this, &TFormAlApars::ButtonOkClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(EditAlApars, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ButtonOK->setEnabled(!text.isEmpty()); });
+}
+
+void TFormAlApars::ButtonOkClick() {
+  if (SplitString(EditAlApars->text().toStdString(), " ").size() != 2) {
+    dialogs_.ShowMessage("Incorrect number of PK values ");
+    return;
+  }
+  accept();
+}
+
+TFormAlox::TFormAlox(QWidget* parent) : QDialog(parent) {
+  setObjectName("FormAlox");
+  setWindowTitle("Aluminium buffering");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Specify initial aluminium buffer capacity", outer);
+  EditAlox_0 = makeEdit("EditAlox_0", this);
+  form->addRow("initial Al buffer capacity (meq/kg)", EditAlox_0);
+  QHBoxLayout* row = buttonRow(outer);
+  ButtonOK = makeButton("ButtonOK", "OK", this);
+  ButtonOK->setEnabled(false);
+  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+  row->addWidget(ButtonOK);
+  row->addWidget(cancel);
+  connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(EditAlox_0, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ButtonOK->setEnabled(!text.isEmpty()); });
+}
+
+TFormParentCa::TFormParentCa(QWidget* parent) : QDialog(parent) {
+  setObjectName("FormParentCa");
+  setWindowTitle("Calcareous soils");
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, "Calcium in parent material", outer);
+  EditParentCa = makeEdit("EditParentCa", this);
+  form->addRow("Fraction of Ca in parent material (0-1)", EditParentCa);
+  QHBoxLayout* row = buttonRow(outer);
+  auto* ok = makeButton("ButtonOK", "OK", this);
+  row->addWidget(ok);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace studio
