@@ -41,6 +41,24 @@ int findCalibrated(std::span<const CalParameter> parameters, std::string_view na
   return -1;
 }
 
+std::string siteCheckMessage(kvabi::ParDictRecord& dict, const SiteCheckFacts& facts) {
+  flib::ParDict d(dict);
+  // Found in the file, not added from a reader's default.
+  auto found = [&d](std::string_view key) { return d.got(key) && !d.defaulted(key); };
+  static constexpr std::pair<std::string_view, std::string_view> kRequired[] = {
+      {"period", "No simulation period"}, {"thick", "No thick"},     {"bulkdens", "No bulkdens"},
+      {"Theta", "No Theta"},              {"pCO2fac", "No pCO2fac"}, {"CEC", "No CEC"},
+      {"lgKHBC", "No lgKHBC"},            {"lgKAlBC", "No lgKAlBC"}, {"lgKAlox", "No lgKAlox"}};
+  for (const auto& [key, text] : kRequired)
+    if (!found(key)) return std::string(text);
+  if (facts.cpool0 > 0.0f && !found("CNrat_0")) return "No CNrat_0";
+  if (facts.rcooMod >= 0 && !found("RCOOpars")) return "No RCOOPars ";
+  if (!found("percol")) return "No percol ";
+  if (!facts.runoff) return "Zero or negative runoff!";
+  if (facts.bsat0 > 1.0f || facts.eCa0 + facts.eMg0 + facts.eK0 > 1.0f) return "Initial base saturation > 1!";
+  return {};
+}
+
 // The site input set, dimensioned for the years 0..2500, and the state a run starts from.
 struct SoilModelBridge::SiteInputs {
   kvabi::ParDictRecord dict;
@@ -78,11 +96,6 @@ struct SoilModelBridge::SiteInputs {
   float pools[10]{}, cpool = 0, npool = 0, cnrat = 0, nImmob = 0, nNitrified = 0, nDenitrified = 0,
         nDeficit = 0, cH = 0, cAl = 0, cOrg = 0, cHCO3 = 0, cANC = 0, eCa = 0, eMg = 0, eK = 0, eAl = 0, eH = 0;
   IonRecord conc{};
-
-  bool foundInFile(std::string_view key) {
-    flib::ParDict d(dict);
-    return d.got(key) && !d.defaulted(key);
-  }
 
   void checkInput(const std::string& fileName, std::span<kvabi::ObsDefRecord> obsDefs);
   void prepare();
@@ -124,20 +137,10 @@ void SoilModelBridge::SiteInputs::checkInput(const std::string& fileNameIn, std:
                  &frN2ODenit, nfix.data(), &nupeff, message);
   if (!kvabi::isBlankChar(message[0])) refuse(kvabi::message(message));
 
-  static constexpr std::pair<std::string_view, std::string_view> kRequired[] = {
-      {"period", "No simulation period"}, {"thick", "No thick"},     {"bulkdens", "No bulkdens"},
-      {"Theta", "No Theta"},              {"pCO2fac", "No pCO2fac"}, {"CEC", "No CEC"},
-      {"lgKHBC", "No lgKHBC"},            {"lgKAlBC", "No lgKAlBC"}, {"lgKAlox", "No lgKAlox"}};
-  for (const auto& [key, text] : kRequired)
-    if (!foundInFile(key)) refuse(std::string(text));
-  if (cpool0 > 0.0f && !foundInFile("CNrat_0")) refuse("No CNrat_0");
-  if (rcooMod >= 0 && !foundInFile("RCOOpars")) refuse("No RCOOPars ");
-  if (!foundInFile("percol")) refuse("No percol ");
-  bool runoff = false;
+  SiteCheckFacts facts{cpool0, rcooMod, false, bsat0, eCa0, eMg0, eK0};
   for (int32_t y = std::max(firstSim, 0); y <= std::min(lastSim, kMaxYear); ++y)
-    if (percol[static_cast<std::size_t>(y)] > 0.0f) runoff = true;
-  if (!runoff) refuse("Zero or negative runoff!");
-  if (bsat0 > 1.0f || eCa0 + eMg0 + eK0 > 1.0f) refuse("Initial base saturation > 1!");
+    if (percol[static_cast<std::size_t>(y)] > 0.0f) facts.runoff = true;
+  if (const std::string m = siteCheckMessage(dict, facts); !m.empty()) refuse(m);
   prepare();
 }
 

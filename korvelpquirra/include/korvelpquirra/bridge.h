@@ -30,6 +30,18 @@ inline constexpr std::array<std::string_view, 38> kBridgeOutputNames{
     "Nle",  "EAl",  "EH",     "pH",    "cH",    "cSO4",  "cNO3",   "cBc",   "cNa",   "cCl",
     "cAl",  "cOrg", "cHCO3",  "cANC",  "AlBc",  "Cpool", "Npool",  "Nni"};
 
+// What the site check looks at besides the keys of the site data file.
+struct SiteCheckFacts {
+  float cpool0 = 0.0f;        // initial carbon pool
+  std::int32_t rcooMod = 0;   // organic-acid option
+  bool runoff = false;        // some simulated year has a percolation above 0
+  float bsat0 = 0.0f;         // initial base saturation
+  float eCa0 = 0.0f, eMg0 = 0.0f, eK0 = 0.0f;
+};
+// The first message of the site check for a dictionary read from the site data
+// file ("No thick", "Zero or negative runoff!", ...), or empty when it passes.
+std::string siteCheckMessage(kvabi::ParDictRecord& dict, const SiteCheckFacts& facts);
+
 // Index (0-based) of the first parameter whose name equals `name`, leading and
 // trailing blanks ignored, case kept; -1 when none.
 int findCalibrated(std::span<const CalParameter> parameters, std::string_view name);
