@@ -1,0 +1,89 @@
+// Speed of the calibration library on the example site (spruce on podzol,
+// 1880-2100, 221 years), through the dlopen'ed libkorvelpquirra.so:
+//  - BM_BridgeModelRun: one model run of the bridge (KORVELPRUNCAL after its
+//    first call), which is what every Metropolis step with a positive prior
+//    density costs; the site is read once, outside the timing. Its counters
+//    give runs per second and the projected time of a 100,000-step chain of a
+//    200-year site.
+//  - BM_Chain200Steps: a whole 200-step chain (KORVELPQUIRRA) calibrating CEC
+//    against the example's observations: the run above plus the sampler, the
+//    likelihood, the chain and status files and the statistics.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kvabi/dynamic_library.h"
+#include "kvabi/fixed_text.h"
+#include "kvabi/quirra.h"
+
+namespace {
+
+kvabi::DynamicLibrary& quirraLibrary() {
+  static kvabi::DynamicLibrary library("libkorvelpquirra.so", KV_BIN_DIR);
+  if (!library.isLoaded()) throw std::runtime_error(library.error());
+  return library;
+}
+
+const std::string kSite = std::string(KV_EXAMPLES_DIR) + "/spruce_podzol.inp";
+
+void BM_BridgeModelRun(benchmark::State& state) {
+  auto* runcal = quirraLibrary().symbol<kvabi::KORVELPRUNCAL_fn>("KORVELPRUNCAL");
+  if (!runcal) return state.SkipWithError("KORVELPRUNCAL missing");
+  int32_t first = 1, chain = 0, n = 1, y1 = 0, y2 = 0;
+  kvabi::CalParRecord p{};
+  kvabi::toFixed(p.name, sizeof p.name, "CEC");
+  p.current = 65.0f;
+  std::vector<float> out(kvabi::kCalOutputSize, 0.0f);
+  std::vector<kvabi::ObsDefRecord> defs(kvabi::kObsDefCount);
+  char site[128], msg[128];
+  kvabi::toFixed(site, sizeof site, kSite);
+  if (runcal(&first, &chain, site, 128, &n, &p, &y1, &y2, out.data(), defs.data(), msg) != -1)
+    return state.SkipWithError(msg);
+  for (auto _ : state) {
+    p.current = p.current == 65.0f ? 66.0f : 65.0f;  // a new proposal each time
+    runcal(&first, &chain, site, 128, &n, &p, &y1, &y2, out.data(), defs.data(), msg);
+    benchmark::DoNotOptimize(out.data());
+  }
+  const double years = y2 - y1 + 1;
+  state.counters["years"] = years;
+  state.counters["runs_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  // 100,000 runs of 200 years, scaled from this site's years.
+  state.counters["s_per_100k_runs_200y"] = benchmark::Counter(
+      years / (1e5 * 200.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BridgeModelRun)->Unit(benchmark::kMillisecond);
+
+void BM_Chain200Steps(benchmark::State& state) {
+  auto* quirra = quirraLibrary().symbol<kvabi::KORVELPQUIRRA_fn>("KORVELPQUIRRA");
+  if (!quirra) return state.SkipWithError("KORVELPQUIRRA missing");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirra_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string list = (dir / "calpar.lst").string();
+  std::ofstream(list) << "CEC 0 40 90\n";
+  const std::string chainFile = (dir / "bcChain_00.out").string();
+  int32_t chain = 0, steps = 200, mode = 0;
+  float stepFactor = 0.05f, burnIn = 0.1f, acceptance = 0.0f;
+  std::vector<kvabi::CalResultRecord> results(kvabi::kMaxCalParameters);
+  std::vector<float> corr(6400), cov(6400);
+  char msg[128];
+  for (auto _ : state) {
+    quirra(&chain, kSite.c_str(), list.c_str(), chainFile.c_str(), &steps, "", &stepFactor, &burnIn, &mode,
+           results.data(), &acceptance, corr.data(), cov.data(), msg, dir.string().c_str());
+    if (!kvabi::isBlankChar(msg[0])) {
+      state.SkipWithError(msg);
+      break;
+    }
+  }
+  state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Chain200Steps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
