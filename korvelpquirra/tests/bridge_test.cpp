@@ -12,6 +12,7 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/korvelp.h"
 #include "kvabi/message.h"
+#include "../../korvelp/tests/front_end_run.h"
 #include "site_fixture.h"
 
 namespace quirra {
@@ -258,6 +259,44 @@ TEST(Bridge, FailedYearMarksItAndEveryLaterYear) {
   // And the next good run writes every year again.
   ASSERT_EQ(r.run(site, {named("ps", 0.5f)}, false), "");
   EXPECT_NE(r.at("pH", 2050), kFailedRunMarker);
+}
+
+}  // namespace
+}  // namespace quirra
+namespace quirra {
+namespace {
+
+// The same site run by the soil model library's own yearly run, as the front end does it.
+TEST(Bridge, MatchesTheSoilModelsOwnRun) {
+  korvelp::testing::FrontEndRun own;
+  ASSERT_EQ(own.load(KV_BIN_DIR), "");
+  const std::string site = std::string(KV_EXAMPLES_DIR) + "/spruce_podzol.inp";
+  ASSERT_EQ(own.readAndPrepare(site), "");
+  ASSERT_EQ(own.run(), "");
+  BridgeRun r;
+  ASSERT_EQ(r.run(site, {}), "");
+  // Not "Acidep": the calibration leaves ammonium out of it, the model's own run does not.
+  for (const char* name : {"bsat", "pH", "CNrat", "Cpool", "Npool", "cAl", "Nle", "Bcpool", "AlBc", "HUM", "Nni", "Sdep"})
+    for (int y = 1880; y <= 2100; y += 11)
+      EXPECT_NEAR(r.at(name, y), own.row(name, y), 1e-5f * std::max(1.0f, std::fabs(own.row(name, y))))
+          << name << " " << y;
+  const float nh3 = own.deposition[1950].NH4;
+  EXPECT_NEAR(r.at("Acidep", 1950), own.row("Acidep", 1950) + nh3, 1e-6f);
+}
+
+TEST(Bridge, SeaSaltSulphateIsAddedOncePerChain) {
+  ScratchDir dir("quirra_bridge");
+  const std::string plain = exampleSite(dir);
+  BridgeRun without;
+  ASSERT_EQ(without.run(plain, {}), "");
+  ScratchDir dir2("quirra_bridge2");
+  const std::string salted = exampleSite(dir2, {"SO4half", "SO4half 0.\nAddSO4ss 2"});
+  BridgeRun with;
+  ASSERT_EQ(with.run(salted, {}), "");
+  EXPECT_GT(with.at("Sdep", 1950), without.at("Sdep", 1950));
+  const float once = with.at("Sdep", 1950);
+  ASSERT_EQ(with.run(salted, {}, false), "");
+  EXPECT_EQ(with.at("Sdep", 1950), once);
 }
 
 }  // namespace
