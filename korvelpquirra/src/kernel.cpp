@@ -47,7 +47,10 @@ void covarianceAndCorrelation(std::size_t n, std::size_t m, const MatrixView& x,
       for (std::size_t k = 0; k < m; ++k) sum += (x(i, k) - means[i]) * (x(j, k) - means[j]);
       cov(i, j) = sum / divisor;
       cov(j, i) = cov(i, j);
-      corr(i, j) = cov(i, j) / std::sqrt(cov(i, i) * cov(j, j));
+      // A variable that never changed (a chain that accepted nothing) has no
+      // defined correlation: 0 rather than a NaN the caller would show.
+      const float varianceProduct = cov(i, i) * cov(j, j);
+      corr(i, j) = varianceProduct > 0.0f ? cov(i, j) / std::sqrt(varianceProduct) : 0.0f;
       corr(j, i) = corr(i, j);
     }
   }

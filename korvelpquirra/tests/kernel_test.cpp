@@ -68,6 +68,14 @@ TEST(CovarianceAndCorrelation, IdenticalRowsCorrelateFullyAndOppositeRowsNegativ
   EXPECT_NEAR(corr[2 + 80 * 0], -1.0f, 1e-6);
   EXPECT_FLOAT_EQ(cov[2 + 80 * 2], 28.0f);
   EXPECT_EQ(cov[3], -1.0f);  // outside the 3 x 3 block untouched
+
+  // A constant variable: variance 0, correlation 0 with the others (not NaN).
+  for (int k = 0; k < 4; ++k) x[2 + 80 * k] = 3.0f;
+  covarianceAndCorrelation(3, 4, MatrixView{x, 80}, means, MatrixView{cov, 80}, MatrixView{corr, 80});
+  EXPECT_EQ(cov[2 + 80 * 2], 0.0f);
+  EXPECT_EQ(corr[2 + 80 * 0], 0.0f);
+  EXPECT_EQ(corr[0 + 80 * 2], 0.0f);
+  EXPECT_EQ(corr[2 + 80 * 2], 1.0f);
 }
 
 TEST(NormalDeviates, OddCountDrawsWholePairsAndDropsTheLastPartner) {

@@ -220,6 +220,8 @@ TEST(Sampler, ChainTenNeverAcceptsAndRepeatsTheStart) {
   c.settings.likelihoodMode = -1;
   ASSERT_EQ(c.run(), "");
   EXPECT_EQ(c.results.acceptancePercent, -1.0f);
+  EXPECT_EQ(c.results.covariance[0], 0.0f);
+  EXPECT_EQ(c.results.correlation[1], 0.0f);  // no variance, no NaN
   const auto lines = readLines(c.settings.chainFile);
   ASSERT_EQ(lines.size(), 1u + 29u);  // header, steps 2..30
   EXPECT_EQ(lines[0], "! Parameters:x y ");

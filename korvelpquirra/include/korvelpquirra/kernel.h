@@ -21,7 +21,8 @@ struct MatrixView {
 void choleskyUpper(std::size_t n, const MatrixView& a, const MatrixView& u);
 
 // X holds m samples of n variables (sample k in column k). Writes the n means,
-// the n x n covariance (divisor m - 1) and correlation. Needs m >= 2.
+// the n x n covariance (divisor m - 1) and correlation. Needs m >= 2. The
+// correlation of a variable without variance with any other is 0.
 void covarianceAndCorrelation(std::size_t n, std::size_t m, const MatrixView& x, std::span<float> means,
                               const MatrixView& cov, const MatrixView& corr);
 
