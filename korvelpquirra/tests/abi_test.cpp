@@ -2,6 +2,8 @@
 // uses it: a chain on the example site that recovers a known parameter value,
 // the files it leaves, the result records and matrices, and the messages.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -129,19 +131,26 @@ TEST_F(QuirraLibrary, ChainOnTheExampleSiteRecoversAKnownValue) {
 }
 
 TEST_F(QuirraLibrary, AMessageLeavesTheRecordsUntouched) {
-  ScratchDir dir("quirra_abi");
-  const std::string site = exampleSite(dir);
   struct Case {
     const char* what;
+    SiteEdit edit;
     std::string list;
     int32_t steps;
     const char* message;  // prefix
   } cases[] = {
-      {"a name the bridge cannot set", "Clay_ct 0 1 10\n", 50, "xthe model run cannot set the calibrated parameter Clay_ct"},
-      {"a missing parameter list", "", 50, "parameter file does not exist !"},
-      {"too many steps", "CEC 0 40 90\n", 200000, "xat most 100000 steps"},
+      {"a name the bridge cannot set", {}, "Clay_ct 0 1 10\n", 50,
+       "xthe model run cannot set the calibrated parameter Clay_ct"},
+      {"a missing parameter list", {}, "", 50, "parameter file does not exist !"},
+      {"too many steps", {}, "CEC 0 40 90\n", 200000, "xat most 100000 steps"},
+      {"a site check", {"CEC", ""}, "CEC 0 40 90\n", 50, "No CEC"},
+      {"observations of a row the bridge does not write", {"Cpoolobs", "Tempobs 1995 7.0 0.5"}, "CEC 0 40 90\n", 50,
+       "xobservations of Temp cannot be compared"},
+      {"an observation with sd 0", {"Cpoolobs", "Cpoolobs 1995 8150.0 0."}, "CEC 0 40 90\n", 50,
+       "No standard deviation for observation(s) on Cpool"},
   };
   for (const Case& c : cases) {
+    ScratchDir dir("quirra_abi");
+    const std::string site = exampleSite(dir, c.edit);
     const std::string list = c.list.empty() ? dir.file("none.lst") : dir.write("calpar.lst", c.list);
     ChainCall call;
     call.steps = c.steps;
@@ -152,6 +161,32 @@ TEST_F(QuirraLibrary, AMessageLeavesTheRecordsUntouched) {
     EXPECT_EQ(call.cov[6399], -1.0f) << c.what;
     EXPECT_EQ(call.acceptance, -7.0f) << c.what;
   }
+}
+
+// The generator is never seeded: two processes that start from the same state
+// draw the same chain.
+TEST_F(QuirraLibrary, TwoProcessesDrawTheSameChain) {
+  ScratchDir dir("quirra_abi");
+  const std::string site = exampleSite(dir);
+  const std::string list = dir.write("calpar.lst", "CEC 0 40 90\nlgKHBC 1 3.0 0.3 -99 -99\n");
+  auto* quirra = routine<kvabi::KORVELPQUIRRA_fn>("KORVELPQUIRRA");
+  for (const char* name : {"a.out", "b.out"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ChainCall call;
+      call.chain = 1;  // a random start draws from the generator too
+      call.steps = 40;
+      call.run(quirra, site, list, dir.file(name), "", dir.path().c_str());
+      _exit(call.errmsg[0] == ' ' ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  }
+  const auto a = readLines(dir.file("a.out"));
+  EXPECT_EQ(a.size(), 1u + 40u - 5u);
+  EXPECT_EQ(a, readLines(dir.file("b.out")));
 }
 
 TEST_F(QuirraLibrary, NameArgumentsOf128BytesWithoutANul) {
