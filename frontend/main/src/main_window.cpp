@@ -32,6 +32,7 @@
 #include "fetools/gentools.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
+#include "studio/obs_dialogs.h"
 #include "studio/model_option_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
@@ -404,6 +405,10 @@ void TForm1::buildPages() {
   connectModelOptions();
   HelpWindow = new THelpWindow(ProgramDir + "KorvelpHELP/pages/", this);
   FormAbout = new TFormAbout([this] { return GetVersionTexts(); }, this);
+  FormOpenObs = new TFormOpenObs(this);
+  FormNewObs = new TFormNewObs(this);
+  FormEditObs = new TFormEditObs(this);
+  FormNewDataFile = new TFormNewDataFile(*dialogs_, this);
   connect(SpeedButtonHelp, &QToolButton::clicked, this, &TForm1::SpeedButtonHelpClick);
   connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);

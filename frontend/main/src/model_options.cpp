@@ -63,6 +63,8 @@ void TForm1::ComboBoxOrgAcidsChange(int item) {
 
   const int shown = ComboBoxOrgAcids->currentIndex();
   if (shown >= 0) ParamList->SetValueEditable("RCOOmod", ComboBoxOrgAcids->currentText().toStdString(), false);
+  // The aluminium handler below reads the sheet back first: it must show the list's new values.
+  RebuildParameterSheet();
   if (shown > 2) {
     RadioGroupAlPars->setEnabled(true);
   } else {

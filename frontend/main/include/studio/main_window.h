@@ -46,6 +46,10 @@ class TFormAlApars;
 class TFormAlox;
 class TFormParentCa;
 class THelpWindow;
+class TFormOpenObs;
+class TFormNewObs;
+class TFormEditObs;
+class TFormNewDataFile;
 class TFormAbout;
 class TFormOptions;
 class StatusBar;
@@ -248,6 +252,10 @@ class TForm1 : public QMainWindow {
   TFormParentCa* FormParentCa = nullptr;
   THelpWindow* HelpWindow = nullptr;
   TFormAbout* FormAbout = nullptr;
+  TFormOpenObs* FormOpenObs = nullptr;
+  TFormNewObs* FormNewObs = nullptr;
+  TFormEditObs* FormEditObs = nullptr;
+  TFormNewDataFile* FormNewDataFile = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
 
  protected:

@@ -1,0 +1,339 @@
+// The model-option handlers and their dialogs on a copy of the example site,
+// checked through the parameter list and the sheet afterwards.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/model_option_dialogs.h"
+#include "studio/param_sheet.h"
+#include "studio/radio_group.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using studio::EditColour;
+using studio::ParamEdit;
+using studio::TForm1;
+
+namespace {
+
+// Runs `act` once the next modal dialog is up (inside its event loop).
+void whenDialogShows(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+void click(QDialog* dialog, const char* buttonName) {
+  auto* button = dialog->findChild<QPushButton*>(buttonName);
+  QVERIFY2(button, buttonName);
+  button->click();
+}
+
+}  // namespace
+
+class ModelOptionsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void organicAcidDialogNeedsTheModelsPkCountAndAConcentration();
+  void cancellingTheOrganicAcidDialogReturnsTheComboBox();
+  void pkCountsAndLabelsByModel();
+  void noneClearsTheOrganicAcidParametersAndTheirRequiredMarks();
+  void gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas();
+  void gaponAcceptedSetsTheExchangeModelAndConstants();
+  void calcareousSoilDisablesTheExchangeParameters();
+  void cancelledAdsorptionDialogsReturnTheirGroup();
+  void aluminiumDialogsCheckTheirInput();
+
+ private:
+  std::unique_ptr<TForm1> openSite(const fs::path& site);
+  static ParamEdit* editOf(TForm1& window, const QString& name);
+  void chooseOrganicAcidModel(TForm1& window, int item);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+};
+
+void ModelOptionsTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("studio_options_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+}
+
+void ModelOptionsTest::cleanup() { fs::remove_all(dir_); }
+
+std::unique_ptr<TForm1> ModelOptionsTest::openSite(const fs::path& site) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back(site.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+ParamEdit* ModelOptionsTest::editOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
+void ModelOptionsTest::chooseOrganicAcidModel(TForm1& window, int item) {
+  window.ComboBoxOrgAcids->setCurrentIndex(item);
+  emit window.ComboBoxOrgAcids->activated(item);  // as the user's choice
+}
+
+void ModelOptionsTest::organicAcidDialogNeedsTheModelsPkCountAndAConcentration() {
+  auto window = openSite(site_);
+  QCOMPARE(window->ComboBoxOrgAcids->currentText(), QString("Monoprotic"));
+  studio::TFormOrgAcids* dialog = window->FormOrgAcids;
+  QString shownPars, shownLabel;
+  whenDialogShows([&] {
+    shownPars = dialog->EditRCOOpars->text();
+    shownLabel = dialog->LabelRCOOpars->text();
+    dialog->EditcRCOO->clear();
+    click(dialog, "ButtonOk");  // no concentration: stays open
+    QVERIFY(dialog->isVisible());
+    dialog->EditcRCOO->setText("0.05");
+    click(dialog, "ButtonOk");
+  });
+  chooseOrganicAcidModel(*window, 1);  // Oliver
+  QCOMPARE(shownPars, QString("0.96 0.90 -0.039 "));
+  QCOMPARE(shownLabel, QString("3 pK values for DOC dissociation"));
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"No RCOO concentration given"});
+  const CModParam* model = window->ParamList->Find("RCOOmod");
+  QCOMPARE(model->Value, std::string("0"));
+  QCOMPARE(editOf(*window, "RCOOmod")->text(), QString("Oliver"));
+  QCOMPARE(window->ParamList->GetValue("cRCOO"), std::string("0.05"));
+  QVERIFY(window->ParamList->GetValue("RCOOpars").rfind("0.96 0.90 -0.039", 0) == 0);
+  QVERIFY(window->OptionsChanged);
+  QCOMPARE(window->OrgAcidModel, 0);
+}
+
+void ModelOptionsTest::cancellingTheOrganicAcidDialogReturnsTheComboBox() {
+  auto window = openSite(site_);
+  studio::TFormOrgAcids* dialog = window->FormOrgAcids;
+  whenDialogShows([&] {
+    dialog->EditRCOOpars->setText("4.5 5.5");  // two values for a monoprotic acid
+    click(dialog, "ButtonOk");
+    QVERIFY(dialog->isVisible());
+    click(dialog, "ButtonCancel");
+  });
+  window->ComboBoxOrgAcids->setCurrentIndex(0);
+  chooseOrganicAcidModel(*window, 2);  // Monoprotic again, from "None" shown
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Number of pK values incorrect"});
+  // Back to the model of the list: RCOOmod 1 is item 2; the parameters are unchanged.
+  QCOMPARE(window->ComboBoxOrgAcids->currentIndex(), 2);
+  QCOMPARE(window->ParamList->GetValue("RCOOpars"), std::string("4.5 0. 0."));
+  QCOMPARE(window->ParamList->GetValue("cRCOO"), std::string("0.08"));
+}
+
+void ModelOptionsTest::pkCountsAndLabelsByModel() {
+  struct Case {
+    int model;
+    int count;
+    const char* label;
+    const char* pars;
+  };
+  const Case cases[] = {{1, 3, "3 pK values for DOC dissociation", "0.96 0.90 -0.039 "},
+                        {2, 1, "pK value for DOC dissociation", " "},
+                        {3, 2, "2 pK values for DOC dissociation", " "},
+                        {4, 3, "3 pK values for DOC dissociation", " "}};
+  QCOMPARE(studio::PkValueCount(0), 0);
+  QCOMPARE(studio::PkValueCount(7), 0);
+  studio::TFormOrgAcids dialog(dialogs_);
+  for (const Case& c : cases) {
+    QCOMPARE(studio::PkValueCount(c.model), c.count);
+    dialog.Model = c.model;
+    dialog.show();
+    QCOMPARE(dialog.LabelRCOOpars->text(), QString(c.label));
+    QCOMPARE(dialog.EditRCOOpars->text(), QString(c.pars));
+    dialog.hide();
+  }
+}
+
+void ModelOptionsTest::noneClearsTheOrganicAcidParametersAndTheirRequiredMarks() {
+  const fs::path site = dir_ / "site" / "diprotic.inp";
+  {
+    std::ifstream in(site_);
+    std::ofstream out(site);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("RCOOmod", 0) == 0) line = "RCOOmod 2";
+      if (line.rfind("RCOOpars", 0) == 0 || line.rfind("cRCOO", 0) == 0) continue;
+      out << line << "\n";
+    }
+  }
+  auto window = openSite(site);
+  QCOMPARE(dialogs_.messages.at(0), std::string("Invalid organic acid model; RCOO must be in [-1,0,1]"));
+  QCOMPARE(window->ComboBoxOrgAcids->currentText(), QString("None"));
+  QCOMPARE(editOf(*window, "cRCOO")->text(), QString("Missing !"));
+  QCOMPARE(editOf(*window, "RCOOpars")->Colour(), EditColour::Missing);
+
+  chooseOrganicAcidModel(*window, 0);
+  for (const char* name : {"cRCOO", "RCOOpars"}) {
+    ParamEdit* edit = editOf(*window, name);
+    QVERIFY2(edit->Colour() != EditColour::Missing, name);
+    QVERIFY(!edit->isEnabled());
+  }
+  std::vector<std::string> missing;
+  std::string joined;
+  window->ParamList->ListMissing(0, missing, joined);
+  QVERIFY2(joined.find("RCOO") == std::string::npos, joined.c_str());
+  QCOMPARE(editOf(*window, "RCOOmod")->text(), QString("None"));
+  QVERIFY(!window->RadioGroupAlPars->isEnabled());
+}
+
+void ModelOptionsTest::gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas() {
+  auto window = openSite(site_);
+  studio::TFormExcMod* dialog = window->FormExcMod;
+  int shown = 0;
+  QString kAl, kH, expH, status;
+  bool expHEnabled = true;
+  whenDialogShows([&] {
+    ++shown;
+    kAl = dialog->EditlgKAlBC->text();
+    kH = dialog->EditlgKHBC->text();
+    expH = dialog->EditexpH->text();
+    expHEnabled = dialog->EditexpH->isEnabled();
+    status = dialog->Status->PanelText(0);
+    click(dialog, "ButtonCancel");
+  });
+  window->RadioGroupExcmod->SetItemIndex(1);
+  QCOMPARE(shown, 1);  // the return to the model in force shows no second dialog
+  QCOMPARE(kAl, QString("0"));
+  QCOMPARE(kH, QString("3"));
+  QCOMPARE(expH, QString("2"));
+  QVERIFY(!expHEnabled);
+  QCOMPARE(status, QString("Exchange Model: Gapon"));
+  QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
+  QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("1"));
+  QVERIFY(!window->OptionsChanged);
+}
+
+void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
+  auto window = openSite(site_);
+  studio::TFormExcMod* dialog = window->FormExcMod;
+  whenDialogShows([&] {
+    dialog->EditlgKAlBC->setText("-1.5");
+    click(dialog, "ButtonOK");
+  });
+  window->RadioGroupExcmod->SetItemIndex(1);
+  QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("2"));
+  QCOMPARE(window->ParamList->GetValue("lgKAlBC"), std::string("-1.5"));
+  QCOMPARE(editOf(*window, "Excmod")->text(), QString("Gapon"));
+  QVERIFY(window->OptionsChanged);
+}
+
+void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
+  auto window = openSite(site_);
+  window->EditparentCa->setText("0.3");
+  window->RadioGroupParentCa->SetItemIndex(1);
+  const CModParam* parentCa = window->ParamList->Find("parentCa");
+  QCOMPARE(parentCa->Value, std::string("0.3"));
+  QVERIFY(!parentCa->Editable);
+  QVERIFY(!window->EditparentCa->isHidden());
+  QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetCalibrate)));
+  const char* exchange[] = {"CEC", "bsat_0", "ECa_0", "EMg_0", "EK_0", "lgKAlBC", "lgKHBC"};
+  for (const char* name : exchange) QVERIFY2(editOf(*window, name)->Colour() == EditColour::Disabled, name);
+
+  window->RadioGroupParentCa->SetItemIndex(0);
+  QCOMPARE(editOf(*window, "parentCa")->text(), QString("Non-Calc."));
+  QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
+  for (const char* name : exchange) {
+    QVERIFY2(editOf(*window, name)->Colour() == EditColour::Window, name);
+    QVERIFY(editOf(*window, name)->isEnabled());
+  }
+  QVERIFY(window->OptionsChanged);
+}
+
+void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
+  auto window = openSite(site_);
+  studio::TFormSAds* dialog = window->FormSAds;
+  bool okEnabledEmpty = true;
+  QString label;
+  whenDialogShows([&] {
+    dialog->EditSO4Ads->clear();
+    dialog->EditSO4Half->clear();
+    okEnabledEmpty = dialog->ButtonOK->isEnabled();
+    label = dialog->LabelSO4Ads->text();
+    click(dialog, "ButtonCancel");
+  });
+  window->RadioGroupPAds->SetItemIndex(1);
+  QVERIFY(!okEnabledEmpty);
+  QCOMPARE(label, QString("Maximum Phosphate adsorption capacity (meq/kg)"));
+  QCOMPARE(window->RadioGroupPAds->ItemIndex(), 0);
+  QCOMPARE(window->ParamList->GetValue("SO4admax"), std::string("0."));  // sulphate untouched
+  QCOMPARE(window->ParamList->Find("PO4admax")->Value, std::string());
+
+  QCOMPARE(window->RadioGroupSAds->ItemIndex(), 1);  // the file has sulphate adsorption values
+  window->RadioGroupSAds->SetItemIndex(0);
+  QCOMPARE(window->ParamList->Find("SO4admax")->Value, std::string());
+  whenDialogShows([&] {
+    dialog->EditSO4Ads->setText("5");
+    dialog->EditSO4Half->setText("0.1");
+    click(dialog, "ButtonOK");
+  });
+  window->RadioGroupSAds->SetItemIndex(1);
+  QCOMPARE(dialog->Substance, std::string("S"));
+  QCOMPARE(window->ParamList->GetValue("SO4admax"), std::string("5"));
+  QCOMPARE(window->ParamList->GetValue("SO4half"), std::string("0.1"));
+  QVERIFY(window->ParamList->Find("SO4admax")->Editable);
+}
+
+void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
+  auto window = openSite(site_);
+  studio::TFormAlApars* alApars = window->FormAlApars;
+  QVERIFY(!alApars->ButtonOK->isEnabled());
+  whenDialogShows([&] {
+    alApars->EditAlApars->setText("3.5");
+    click(alApars, "ButtonOK");
+    QVERIFY(alApars->isVisible());
+    alApars->EditAlApars->setText("3.5 4.5");
+    click(alApars, "ButtonOK");
+  });
+  window->RadioGroupAlPars->SetItemIndex(1);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Incorrect number of PK values "});
+  // The soil model registers no "AlApars" or "Alox_0": the choices stay on the option controls.
+  QCOMPARE(window->RadioGroupAlPars->ItemIndex(), 1);
+  QVERIFY(window->OptionsChanged);
+
+  window->OptionsChanged = false;
+  studio::TFormAlox* alox = window->FormAlox;
+  whenDialogShows([&] { click(alox, "ButtonCancel"); });
+  window->RadioGroupAlox->SetItemIndex(1);
+  QCOMPARE(window->RadioGroupAlox->ItemIndex(), 0);
+  QVERIFY(!window->OptionsChanged);  // a cancelled choice is no change
+
+  whenDialogShows([&] {
+    alox->EditAlox_0->setText("40");
+    click(alox, "ButtonOK");
+  });
+  window->RadioGroupAlox->SetItemIndex(1);
+  QCOMPARE(window->RadioGroupAlox->ItemIndex(), 1);
+  QVERIFY(window->OptionsChanged);
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  ModelOptionsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "model_options_test.moc"
