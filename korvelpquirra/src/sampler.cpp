@@ -42,6 +42,174 @@ void checkSettings(const ChainSettings& s) {
   if (!(s.burnIn >= 0.0f && s.burnIn < 1.0f)) throw kvabi::Failure("pBurnIn must be: 0 <= pBurnIn < 1 !!");
 }
 
+// The state of one chain and its step loop: each step evaluates a point (one
+// model run and the likelihood) unless its prior density is zero, decides by
+// the Metropolis rule, stores and writes the state, and proposes the next point.
+class MetropolisChain {
+ public:
+  MetropolisChain(const ChainSettings& settings, ModelRunner& runner, std::vector<CalParameter>& params,
+                  Proposal& proposal, ChainFile* chainFile)
+      : settings_(settings),
+        runner_(runner),
+        params_(params),
+        proposal_(proposal),
+        chainFile_(chainFile),
+        burnInCount_(static_cast<std::int32_t>(std::lround(static_cast<float>(settings.steps) * settings.burnIn)) + 1),
+        statusInterval_(settings.steps / 25),
+        statusFile_(statusFileName(settings.statusDirectory, settings.chain)),
+        chain_(static_cast<std::size_t>(settings.steps) * kMaxParameters, 0.0f),
+        outputValues_(kvabi::kCalOutputSize, 0.0f),
+        obsDefs_(kvabi::kObsDefCount),
+        siteDirectory_(directoryOf(settings.siteFile)),
+        request_{true, settings.chain, settings.siteFile, params} {
+    for (kvabi::ObsDefRecord& d : obsDefs_) std::memset(&d, 0, sizeof d);
+    const StartMode mode = (settings.chain == 0 || settings.chain == kNeverAcceptingChain) ? StartMode::PriorMeans
+                                                                                            : StartMode::Random;
+    x_ = startPoint(mode, params_);
+    y_.assign(x_.size(), 0.0f);
+    std::copy(x_.begin(), x_.end(), chain_.begin());
+    // A start point of zero prior density is still evaluated, with the log prior 0.
+    const LogPrior start = logPrior(params_, x_);
+    currentLogPrior_ = start.zero ? 0.0f : start.value;
+    for (std::size_t i = 0; i < x_.size(); ++i) params_[i].current = x_[i];
+  }
+
+  void run() {
+    const std::int32_t steps = settings_.steps;
+    for (std::int32_t step = 1; step <= steps; ++step) {
+      if (step == 1 || !zeroPrior_)
+        evaluateStep(step);
+      else
+        reject();  // zero prior density: rejected without a model run
+      std::copy(x_.begin(), x_.end(), chain_.begin() + static_cast<std::ptrdiff_t>(step - 1) * kMaxParameters);
+      if (chainFile_ && step > burnInCount_) chainFile_->writeRecord(step - burnInCount_, acceptedFlag_, x_);
+      if (statusInterval_ >= 1 && step % statusInterval_ == 0) writeStatus(statusFile_, step);
+      if (step < steps) proposeNext();
+    }
+  }
+
+  std::int32_t acceptedCount() const { return acceptedCount_; }
+  std::int32_t validRuns() const { return validRuns_; }
+  const std::vector<float>& storage() const { return chain_; }
+
+  GoodnessOfFit goodnessOfFit() const {
+    GoodnessOfFit fit;
+    const auto& vars = likelihood_.variables();
+    const float steps = static_cast<float>(settings_.steps);
+    for (std::size_t v = 0; v < vars.size() && v < gofStart_.size(); ++v) {
+      fit.names.push_back(vars[v].name);
+      fit.start.push_back(gofStart_[v]);
+      fit.best.push_back(gofBest_[v]);
+      fit.meanOverChain.push_back(
+          {runningSums_[v].nme / steps, runningSums_[v].nmae / steps, runningSums_[v].nrmse / steps});
+    }
+    return fit;
+  }
+
+ private:
+  // One model run of the point in the parameters' current values and its log-likelihood.
+  void evaluateStep(std::int32_t step) {
+    const bool first = step == 1;
+    request_.firstRun = first;
+    const OutputMatrix out{outputValues_};
+    const bool ran = runner_.run(request_, years_, out, obsDefs_);
+    if (first && !years_.empty() && (years_.first < 0 || years_.last > kMaxYear))
+      kvabi::fail("the simulation period " + std::to_string(years_.first) + "-" + std::to_string(years_.last) +
+                  " lies outside the years 0-" + std::to_string(kMaxYear));
+    if (!ran) {
+      proposalLogLike_ = -1000.0f;  // at the first step the current log-likelihood stays 0
+    } else {
+      if (!hasFailureMarker(out, 1)) ++validRuns_;
+      if (!likelihoodLoaded_) {
+        likelihood_.load(obsDefs_, settings_.outputNames, years_, settings_.likelihoodMode,
+                         [this](int row) { return runner_.writesRow(row); }, siteDirectory_);
+        likelihoodLoaded_ = true;
+      }
+      const float ll = likelihood_.evaluate(settings_.likelihoodMode, years_, out, evaluated_);
+      if (first) {
+        currentLogLike_ = ll;
+        bestLogPosterior_ = currentLogLike_ + currentLogPrior_;
+      } else {
+        proposalLogLike_ = ll;
+      }
+    }
+    if (first) {
+      take(true);
+    } else if (metropolisAccepts()) {
+      ++acceptedCount_;
+      take(false);
+    } else {
+      reject();
+    }
+  }
+
+  bool metropolisAccepts() {
+    const float u = flib::uniformDeviateFloat();  // drawn after the model run, as every step does
+    const float logRatio = (proposalLogLike_ + proposalLogPrior_) - (currentLogLike_ + currentLogPrior_);
+    return logRatio > std::log(u) && settings_.chain != kNeverAcceptingChain;
+  }
+
+  // The evaluated point becomes the chain's state (at the first step: the start point).
+  void take(bool first) {
+    addTo(runningSums_, evaluated_);
+    current_ = evaluated_;
+    acceptedFlag_ = 1;
+    if (first) {
+      for (CalParameter& p : params_) p.valueAtBest = p.current;
+      gofStart_ = gofBest_ = evaluated_;
+      return;
+    }
+    currentLogPrior_ = proposalLogPrior_;
+    currentLogLike_ = proposalLogLike_;
+    x_ = y_;
+    if (proposalLogLike_ + proposalLogPrior_ > bestLogPosterior_) {
+      bestLogPosterior_ = proposalLogLike_ + proposalLogPrior_;
+      for (CalParameter& p : params_) p.valueAtBest = p.current;
+      gofBest_ = evaluated_;
+    }
+  }
+
+  void reject() {
+    addTo(runningSums_, current_);
+    acceptedFlag_ = 0;
+  }
+
+  void proposeNext() {
+    proposal_.next(x_, y_);
+    const LogPrior lp = logPrior(params_, y_);
+    zeroPrior_ = lp.zero;
+    proposalLogPrior_ = lp.zero ? 0.0f : lp.value;
+    for (std::size_t i = 0; i < y_.size(); ++i) params_[i].current = y_[i];
+  }
+
+  const ChainSettings& settings_;
+  ModelRunner& runner_;
+  std::vector<CalParameter>& params_;
+  Proposal& proposal_;
+  ChainFile* chainFile_;
+  const std::int32_t burnInCount_;
+  const std::int32_t statusInterval_;
+  const std::string statusFile_;
+
+  std::vector<float> x_, y_;  // current point, proposal
+  std::vector<float> chain_;  // row k: state after step k + 1, 80 values a row
+  float currentLogPrior_ = 0.0f, currentLogLike_ = 0.0f;
+  float proposalLogPrior_ = 0.0f, proposalLogLike_ = 0.0f;
+  float bestLogPosterior_ = 0.0f;
+  bool zeroPrior_ = false;
+  int acceptedFlag_ = 0;
+  std::int32_t acceptedCount_ = 0, validRuns_ = 0;
+
+  FitTable evaluated_{}, current_{}, runningSums_{}, gofStart_{}, gofBest_{};
+  std::vector<float> outputValues_;
+  std::vector<kvabi::ObsDefRecord> obsDefs_;
+  Likelihood likelihood_;
+  bool likelihoodLoaded_ = false;
+  YearRange years_;
+  const std::string siteDirectory_;
+  ModelRunRequest request_;
+};
+
 }  // namespace
 
 void runChain(const ChainSettings& settings, ModelRunner& runner, ChainResults& results) {
@@ -50,20 +218,13 @@ void runChain(const ChainSettings& settings, ModelRunner& runner, ChainResults& 
   results.parameters.clear();
   results.acceptanceWritten = false;
 
-  const std::string statusFile = statusFileName(settings.statusDirectory, settings.chain);
-  writeStatus(statusFile, 0);
+  writeStatus(statusFileName(settings.statusDirectory, settings.chain), 0);
   checkSettings(settings);
-
-  const std::int32_t steps = settings.steps;
-  const std::int32_t burnInCount =
-      static_cast<std::int32_t>(std::lround(static_cast<float>(steps) * settings.burnIn)) + 1;
-  const std::int32_t statusInterval = steps / 25;
 
   ParameterList list = readParameterList(settings.parameterListFile);
   results.parameters = std::move(list.parameters);
   std::vector<CalParameter>& params = results.parameters;
-  const std::size_t n = params.size();
-  if (n == 0) kvabi::fail("the parameter list " + settings.parameterListFile + " names no parameter");
+  if (params.empty()) kvabi::fail("the parameter list " + settings.parameterListFile + " names no parameter");
   checkPriors(params);
   setProposalVariances(settings.stepFactor, params);
   Proposal proposal(params, list.correlations);  // factors the proposal covariance once, before any run
@@ -76,127 +237,24 @@ void runChain(const ChainSettings& settings, ModelRunner& runner, ChainResults& 
   }
   if (!settings.gofFile.empty()) touchGoodnessOfFit(settings.gofFile);
 
-  const StartMode startMode = (settings.chain == 0 || settings.chain == kNeverAcceptingChain)
-                                  ? StartMode::PriorMeans
-                                  : StartMode::Random;
-  std::vector<float> x = startPoint(startMode, params);
-  std::vector<float> y(n);
-  std::vector<float> chain(static_cast<std::size_t>(steps) * kMaxParameters, 0.0f);
-  std::copy(x.begin(), x.end(), chain.begin());
-
-  const LogPrior startPrior = logPrior(params, x);
-  float currentLogPrior = startPrior.zero ? 0.0f : startPrior.value;
-  float currentLogLike = 0.0f, proposalLogPrior = 0.0f, proposalLogLike = 0.0f, bestLogPosterior = 0.0f;
-  bool zeroPrior = false;
-  int accepted = 0;
-  std::int32_t acceptedCount = 0, validRuns = 0;
-
-  FitTable evaluated{}, current{}, runningSums{}, gofStart{}, gofBest{};
-  std::vector<float> outputValues(kvabi::kCalOutputSize, 0.0f);
-  const OutputMatrix out{outputValues};
-  std::vector<kvabi::ObsDefRecord> obsDefs(kvabi::kObsDefCount);
-  for (kvabi::ObsDefRecord& d : obsDefs) std::memset(&d, 0, sizeof d);
-  Likelihood likelihood;
-  bool likelihoodLoaded = false;
-  YearRange years;
-  const std::string siteDirectory = directoryOf(settings.siteFile);
-  ModelRunRequest request{true, settings.chain, settings.siteFile, params};
-
-  for (std::size_t i = 0; i < n; ++i) params[i].current = x[i];
-
-  for (std::int32_t step = 1; step <= steps; ++step) {
-    if (step == 1 || !zeroPrior) {
-      request.firstRun = step == 1;
-      const bool ran = runner.run(request, years, out, obsDefs);
-      if (step == 1 && !years.empty() && (years.first < 0 || years.last > kMaxYear))
-        kvabi::fail("the simulation period " + std::to_string(years.first) + "-" + std::to_string(years.last) +
-                    " lies outside the years 0-" + std::to_string(kMaxYear));
-      if (!ran) {
-        proposalLogLike = -1000.0f;
-      } else {
-        if (!hasFailureMarker(out, 1)) ++validRuns;
-        if (!likelihoodLoaded) {
-          likelihood.load(obsDefs, settings.outputNames, years, settings.likelihoodMode,
-                          [&runner](int row) { return runner.writesRow(row); }, siteDirectory);
-          likelihoodLoaded = true;
-        }
-        const float ll = likelihood.evaluate(settings.likelihoodMode, years, out, evaluated);
-        if (step == 1) {
-          currentLogLike = ll;
-          bestLogPosterior = currentLogLike + currentLogPrior;
-        } else {
-          proposalLogLike = ll;
-        }
-      }
-      bool takeIt = step == 1;
-      if (!takeIt) {
-        const float u = flib::uniformDeviateFloat();
-        takeIt = (proposalLogLike + proposalLogPrior) - (currentLogLike + currentLogPrior) > std::log(u) &&
-                 settings.chain != kNeverAcceptingChain;
-        if (takeIt) ++acceptedCount;
-      }
-      if (takeIt) {
-        addTo(runningSums, evaluated);
-        current = evaluated;
-        accepted = 1;
-        if (step == 1) {
-          for (CalParameter& p : params) p.valueAtBest = p.current;
-          gofStart = gofBest = evaluated;
-        } else {
-          currentLogPrior = proposalLogPrior;
-          currentLogLike = proposalLogLike;
-          x = y;
-          if (proposalLogLike + proposalLogPrior > bestLogPosterior) {
-            bestLogPosterior = proposalLogLike + proposalLogPrior;
-            for (CalParameter& p : params) p.valueAtBest = p.current;
-            gofBest = evaluated;
-          }
-        }
-      } else {
-        addTo(runningSums, current);
-        accepted = 0;
-      }
-    } else {
-      addTo(runningSums, current);  // zero prior density: rejected without a model run
-      accepted = 0;
-    }
-
-    std::copy(x.begin(), x.end(), chain.begin() + static_cast<std::ptrdiff_t>(step - 1) * kMaxParameters);
-    if (chainFile && step > burnInCount) chainFile->writeRecord(step - burnInCount, accepted, x);
-    if (statusInterval >= 1 && step % statusInterval == 0) writeStatus(statusFile, step);
-    if (step == steps) break;
-
-    proposal.next(x, y);
-    const LogPrior lp = logPrior(params, y);
-    zeroPrior = lp.zero;
-    proposalLogPrior = lp.zero ? 0.0f : lp.value;
-    for (std::size_t i = 0; i < n; ++i) params[i].current = y[i];
-  }
-
+  MetropolisChain chain(settings, runner, params, proposal, chainFile.get());
+  chain.run();
   if (chainFile) chainFile->close();
-  if (validRuns == 0) throw kvabi::Failure("No point in parameter space found that yields valid model results !");
+
+  if (chain.validRuns() == 0)
+    throw kvabi::Failure("No point in parameter space found that yields valid model results !");
   results.acceptanceWritten = true;
   if (settings.chain == kNeverAcceptingChain) {
     results.acceptancePercent = -1.0f;
   } else {
-    results.acceptancePercent = static_cast<float>(acceptedCount) * 100.0f / static_cast<float>(steps);
-    if (acceptedCount == 0) throw kvabi::Failure("Not a single run accepted !");
+    results.acceptancePercent =
+        static_cast<float>(chain.acceptedCount()) * 100.0f / static_cast<float>(settings.steps);
+    if (chain.acceptedCount() == 0) throw kvabi::Failure("Not a single run accepted !");
   }
-  chainStatistics(chain, static_cast<std::size_t>(steps - 1), params, settings.burnIn,
+  // The state after the last step is not among the rows summarised.
+  chainStatistics(chain.storage(), static_cast<std::size_t>(settings.steps - 1), params, settings.burnIn,
                   MatrixView{results.correlation, kMaxParameters}, MatrixView{results.covariance, kMaxParameters});
-
-  if (!settings.gofFile.empty()) {
-    GoodnessOfFit fit;
-    const auto& vars = likelihood.variables();
-    for (std::size_t v = 0; v < vars.size() && v < gofStart.size(); ++v) {
-      fit.names.push_back(vars[v].name);
-      fit.start.push_back(gofStart[v]);
-      fit.best.push_back(gofBest[v]);
-      const float s = static_cast<float>(steps);
-      fit.meanOverChain.push_back({runningSums[v].nme / s, runningSums[v].nmae / s, runningSums[v].nrmse / s});
-    }
-    writeGoodnessOfFit(settings.gofFile, fit);
-  }
+  if (!settings.gofFile.empty()) writeGoodnessOfFit(settings.gofFile, chain.goodnessOfFit());
 }
 
 }  // namespace quirra
