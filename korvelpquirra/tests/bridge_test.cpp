@@ -173,7 +173,7 @@ TEST(Bridge, NamesAndPeriodsItCannotUseAreRefused) {
   const std::string site = exampleSite(dir);
   EXPECT_EQ(r.run(site, {named("Clay_ct", 5)}),
             "xthe model run cannot set the calibrated parameter Clay_ct");
-  ScratchDir late("quirra_bridge");
+  ScratchDir late("quirra_bridge_late");
   const std::string msg = r.run(exampleSite(late, {"period", "period 1880 2600"}), {});
   EXPECT_EQ(msg.substr(0, 1), "x");
   EXPECT_NE(msg.find("2600"), std::string::npos) << msg;

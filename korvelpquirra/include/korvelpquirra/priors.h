@@ -69,8 +69,8 @@ std::vector<float> startPoint(StartMode mode, std::span<const CalParameter> para
 // Prior density of a parameter at a value; a value on a bound lies inside.
 float priorDensity(const CalParameter& p, float x);
 
-// Sum of the log densities; nullopt-like: `zero` is set (and the sum stops)
-// at the first density that is not positive.
+// Sum of the natural logarithms of the prior densities of a point; `zero` is
+// set (and the sum stops) at the first density that is not positive.
 struct LogPrior {
   float value = 0.0f;
   bool zero = false;
