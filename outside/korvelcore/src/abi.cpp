@@ -87,7 +87,8 @@ __attribute__((visibility("default"))) void KORVELCORE(
       // fractions of the steady state of the year's inputs.
       r = solveFirstYear(layer, cond, net, *eCa < 0.0f ? std::nullopt : std::optional(fractions));
     } else {
-      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions});
+      // The incoming [H+] is last year's: the search for this year's starts there.
+      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc);
     }
 
     writeIons(r.conc, conc);

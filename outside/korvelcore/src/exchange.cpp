@@ -51,6 +51,39 @@ ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstan
   return model == ExchangeModel::GainesThomas ? gainesThomas(k, h, al, bc) : gapon(k, h, al, bc);
 }
 
+BaseSaturationAt::BaseSaturationAt(ExchangeModel model, const ExchangeConstants& k)
+    : model_(model),
+      kHBc_(k.kHBc),
+      kAlBc_(k.kAlBc),
+      sqrtKHBc_(std::sqrt(k.kHBc)),
+      sqrtKAlBc_(std::sqrt(k.kAlBc)) {}
+
+double BaseSaturationAt::operator()(double hConc, double alConc, double alCbrt, double bcConc) {
+  if (model_ == ExchangeModel::Gapon) {
+    const double rootBc = std::sqrt(bcConc);
+    return rootBc / (rootBc + kHBc_ * hConc + kAlBc_ * alCbrt);
+  }
+  const double cH = sqrtKHBc_ * hConc;
+  const double cAl = sqrtKAlBc_ * alConc;
+  const double bc = bcConc;
+  // The left side of [Bc] v^2 + cH v + cAl v^3 = 1 is increasing and convex for v > 0:
+  // a Newton step from either side of the root lands on its right, and from there the
+  // iteration decreases onto it, so any positive start converges.
+  double v = lastV_;
+  if (!(v > 0.0) || !std::isfinite(v)) v = std::sqrt(1.0 / bc);
+  for (int i = 0; i < 100; ++i) {
+    const double g = ((cAl * v + bc) * v + cH) * v - 1.0;
+    const double slope = (3.0 * cAl * v + 2.0 * bc) * v + cH;
+    const double step = g / slope;
+    v -= step;
+    // Quadratic convergence: after a step this small the error is far below rounding.
+    if (std::fabs(step) <= 1e-10 * v) break;
+  }
+  lastV_ = v;
+  const double eBc = bc * v * v;
+  return eBc / (eBc + (cH + cAl * v * v) * v);
+}
+
 double gainesThomasBalance(double s, double hydrogenTerm, double aluminiumTerm) {
   const double root = std::sqrt(std::max(0.0, s));
   return s + hydrogenTerm * root + aluminiumTerm * root * root * root - 1.0;

@@ -14,4 +14,41 @@ double SolutionEquilibria::organicAnion(double x) const {
   return organicAcidConc / (1.0 + std::pow(10.0, pk - ph));
 }
 
+namespace {
+constexpr double kLn10 = 2.302585092994045684;
+}
+
+EquilibriaAtLogHydrogen::EquilibriaAtLogHydrogen(const SolutionEquilibria& eq)
+    : khco3TimesPco2_(eq.khco3TimesPco2),
+      kGibb_(eq.kGibb),
+      lnKGibb_(eq.kGibb > 0.0 ? std::log(eq.kGibb) : 0.0),
+      cbrtKGibb_(std::cbrt(eq.kGibb)),
+      expAl_(eq.expAl),
+      cubicAl_(eq.expAl == 3.0),
+      organicAcidConc_(eq.organicAcidConc),
+      rcooPars_(eq.rcooPars) {}
+
+EquilibriaAtLogHydrogen::Point EquilibriaAtLogHydrogen::at(double u, bool withAlCbrt) const {
+  Point p;
+  p.x = std::exp(u);
+  if (kGibb_ > 0.0) {
+    if (cubicAl_) {
+      p.al = kGibb_ * (p.x * p.x * p.x);
+      if (withAlCbrt) p.alCbrt = cbrtKGibb_ * p.x;
+    } else {
+      const double lnAl = lnKGibb_ + expAl_ * u;
+      p.al = std::exp(lnAl);
+      if (withAlCbrt) p.alCbrt = std::exp(lnAl / 3.0);
+    }
+  }
+  double org = 0.0;
+  if (organicAcidConc_ > 0.0) {
+    const double ph = 3.0 - u / kLn10;
+    const double pk = rcooPars_[0] + (rcooPars_[1] + rcooPars_[2] * ph) * ph;
+    org = organicAcidConc_ / (1.0 + std::exp(kLn10 * (pk - ph)));
+  }
+  p.anc = khco3TimesPco2_ / p.x + org - p.x - p.al;
+  return p;
+}
+
 }  // namespace korvelcore

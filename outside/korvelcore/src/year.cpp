@@ -16,13 +16,14 @@ constexpr double kMaxHydrogen = 1e5;
 // Exchangeable fractions may exceed 1 by rounding of 4-byte reals, not more.
 constexpr double kFractionSlack = 1e-5;
 
-void requireFinite(double value, const std::string& name) {
-  if (!std::isfinite(value)) kvabi::fail("KORVELCORE: " + name + " is not a finite number");
+// Names come in parts so that no text is built unless the check fails.
+void requireFinite(double value, const char* name, const char* nameEnd = "") {
+  if (!std::isfinite(value)) kvabi::fail(std::string("KORVELCORE: ") + name + nameEnd + " is not a finite number");
 }
 
-void requireNonNegative(double value, const std::string& name) {
-  requireFinite(value, name);
-  if (value < 0.0) kvabi::fail("KORVELCORE: " + name + " must not be negative");
+void requireNonNegative(double value, const char* name, const char* nameEnd = "") {
+  requireFinite(value, name, nameEnd);
+  if (value < 0.0) kvabi::fail(std::string("KORVELCORE: ") + name + nameEnd + " must not be negative");
 }
 
 const char* const kIonNames[kIonCount] = {"SO4", "NO3", "NH4", "Ca", "Mg", "K", "Na", "Cl", "PO4"};
@@ -37,8 +38,8 @@ void validate(const LayerProperties& layer, const YearConditions& cond, const Io
   requireNonNegative(layer.theta, "Theta");
   requireNonNegative(layer.thetaPrev, "previous Theta");
   for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
-    requireNonNegative(sorption->capacityEqPerM2, std::string(name) + "admax");
-    requireNonNegative(sorption->halfEqPerM3, std::string(name) + "half");
+    requireNonNegative(sorption->capacityEqPerM2, name, "admax");
+    requireNonNegative(sorption->halfEqPerM3, name, "half");
     if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
       kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
   }
@@ -52,7 +53,7 @@ void validate(const LayerProperties& layer, const YearConditions& cond, const Io
     for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
   requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
   requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
-  for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], std::string("net input of ") + kIonNames[i]);
+  for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], "net input of ", kIonNames[i]);
   if (layer.calcareous) {
     requireNonNegative(eq.kCaCO3, "KCaCO3");
     if (eq.khco3TimesPco2 <= 0.0 || eq.kCaCO3 <= 0.0)
@@ -65,10 +66,23 @@ void validateFractions(const BaseCationFractions& f) {
   if (f.sum() > 1.0 + kFractionSlack) kvabi::fail("KORVELCORE: exchangeable fractions of Ca, Mg and K exceed 1");
 }
 
-double bracketedHydrogen(const auto& f, const char* what) {
-  const auto x = bisectLog(f, kMinHydrogen, kMaxHydrogen);
-  if (!x) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
-  return *x;
+const double kMinLogHydrogen = std::log(kMinHydrogen);
+const double kMaxLogHydrogen = std::log(kMaxHydrogen);
+
+// ln [H+] of the root of a monotone g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
+// 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+].
+double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3) {
+  std::optional<double> hint;
+  if (hintEqPerM3 > kMinHydrogen && hintEqPerM3 < kMaxHydrogen) hint = std::log(hintEqPerM3);
+  const auto u = solveMonotoneLog(g, kMinLogHydrogen, kMaxLogHydrogen, hint);
+  if (!u) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
+  return *u;
+}
+
+// [H+] (eq/m3) of the root of a monotone f(x).
+double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0) {
+  const auto g = [&](double u) { return f(std::exp(u)); };
+  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3));
 }
 
 bool isExchanging(std::size_t ion) { return ion == Ca || ion == Mg || ion == K; }
@@ -112,22 +126,25 @@ void completeSolution(const SolutionEquilibria& eq, double x, YearResult& r) {
 // Base cations and exchanger of a non-calcareous soil, given the stock of each base
 // cation that the end of the year has to hold (exchangeable + dissolved + leached).
 YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc,
-                        const BaseCationFractions& stocks) {
+                        const BaseCationFractions& stocks, double hydrogenHint) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
   const double strongIons = chargeBalance(conc);
   const double stockBc = stocks.sum();
-  const auto bcAt = [&](double x) { return eq.anc(x) - strongIons; };
-  // Decreasing in x: more acid, less ANC to carry base cations, a poorer exchanger.
-  const auto balance = [&](double x) {
-    const double bc = bcAt(x);
+  const EquilibriaAtLogHydrogen solution(eq);
+  BaseSaturationAt baseSaturation(cond.exchangeModel, cond.exchangeConstants);
+  const bool gapon = cond.exchangeModel == ExchangeModel::Gapon;
+  // In u = ln [H+], decreasing: more acid, less ANC to carry base cations, a poorer exchanger.
+  const auto balance = [&](double u) {
+    const EquilibriaAtLogHydrogen::Point p = solution.at(u, gapon);
+    const double bc = p.anc - strongIons;
     if (bc <= 0.0) return waterAndLeach * bc - stockBc;
-    const double eBc = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc).bc;
-    return capacity * eBc + waterAndLeach * bc - stockBc;
+    return capacity * baseSaturation(p.x, p.al, p.alCbrt, bc) + waterAndLeach * bc - stockBc;
   };
-  const double x = bracketedHydrogen(balance, "balances the base cations of the year");
-  const double bc = std::max(0.0, bcAt(x));
+  const double x =
+      std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint));
+  const double bc = std::max(0.0, eq.anc(x) - strongIons);
   const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc);
   YearResult r;
   const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
@@ -146,7 +163,7 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
 // Calcareous soil: calcite sets [Ca]; Mg and K keep their balances on a base-saturated
 // exchanger whose base-cation fractions follow the solution.
 YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc, double stockMg,
-                       double stockK) {
+                       double stockK, double hydrogenHint) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
@@ -158,7 +175,7 @@ YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond,
     if (mgk <= 0.0) return waterAndLeach * mgk - stockMgK;
     return capacity * mgk / (eq.calciteCalcium(x) + mgk) + waterAndLeach * mgk - stockMgK;
   };
-  const double x = bracketedHydrogen(balance, "balances calcite, Mg and K of the year");
+  const double x = bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint);
   const double mgk = std::max(0.0, mgkAt(x));
   conc[Ca] = eq.calciteCalcium(x);
   conc[Mg] = stockMgK > 0 ? mgk * stockMg / stockMgK : 0.0;
@@ -180,18 +197,20 @@ double stockOf(const LayerProperties& layer, std::size_t ion, double fraction, d
 }  // namespace
 
 YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
-                     const LayerState& start) {
+                     const LayerState& start, double hydrogenHintEqPerM3) {
   validate(layer, cond, netEqPerM2);
   validateFractions(start.fractions);
   for (std::size_t i = 0; i < kIonCount; ++i)
-    requireNonNegative(start.conc[i], std::string("concentration of ") + kIonNames[i] + " at the start of the year");
+    if (!(start.conc[i] >= 0.0))
+      requireNonNegative(start.conc[i], (std::string("concentration of ") + kIonNames[i]).c_str(),
+                         " at the start of the year");
   const double q = cond.percolationMPerYr;
   IonArray conc = nonExchangingAfterYear(layer, q, netEqPerM2, start.conc);
   const double stockMg = stockOf(layer, Mg, start.fractions.mg, start.conc[Mg], netEqPerM2);
   const double stockK = stockOf(layer, K, start.fractions.k, start.conc[K], netEqPerM2);
-  if (layer.calcareous) return calciteYear(layer, cond, conc, stockMg, stockK);
+  if (layer.calcareous) return calciteYear(layer, cond, conc, stockMg, stockK, hydrogenHintEqPerM3);
   const double stockCa = stockOf(layer, Ca, start.fractions.ca, start.conc[Ca], netEqPerM2);
-  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK});
+  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK}, hydrogenHintEqPerM3);
 }
 
 YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2) {

@@ -31,6 +31,24 @@ struct ExchangeFractions {
 ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstants& k, double hConc,
                                       double alConc, double bcConc);
 
+// The base saturation EBc of exchangeEquilibrium, for root searches that ask for it at
+// many nearby solutions: Gaines-Thomas takes its Newton iteration in v = sqrt(EBc / [Bc])
+// from the previous answer instead of a fresh bound, Gapon needs [Al]^(1/3) given.
+class BaseSaturationAt {
+ public:
+  BaseSaturationAt(ExchangeModel model, const ExchangeConstants& k);
+  // [H], [Al] and [Bc] in eq/m3, [Bc] > 0; alCbrt = [Al]^(1/3) (read by Gapon only).
+  double operator()(double hConc, double alConc, double alCbrt, double bcConc);
+
+ private:
+  ExchangeModel model_;
+  double kHBc_;
+  double kAlBc_;
+  double sqrtKHBc_;
+  double sqrtKAlBc_;
+  double lastV_ = 0.0;  // Gaines-Thomas: v of the previous call, 0 before the first
+};
+
 // Gaines-Thomas balance in the base saturation s for given terms
 // a = sqrt(KHBC / [Bc]) [H] and b = sqrt(KAlBC / [Bc]) [Al] / [Bc]:
 // s + a sqrt(s) + b s^1.5 - 1, increasing from -1 at s = 0.

@@ -26,4 +26,30 @@ struct SolutionEquilibria {
 
 inline double phFromHydrogen(double x) { return 3.0 - std::log10(x); }
 
+// The equilibria at u = ln x for root searches that evaluate them many times: what does
+// not depend on x is worked out once, so a point costs one exp for x, one for [Al]
+// (none when expAl is 3) and one for the organic anion (none without organic acids).
+class EquilibriaAtLogHydrogen {
+ public:
+  explicit EquilibriaAtLogHydrogen(const SolutionEquilibria& eq);
+
+  struct Point {
+    double x = 0.0;       // [H+]
+    double al = 0.0;      // [Al3+]
+    double alCbrt = 0.0;  // [Al3+]^(1/3), only when asked for (Gapon exchange)
+    double anc = 0.0;
+  };
+  Point at(double u, bool withAlCbrt = false) const;
+
+ private:
+  double khco3TimesPco2_;
+  double kGibb_;
+  double lnKGibb_;
+  double cbrtKGibb_;
+  double expAl_;
+  bool cubicAl_;
+  double organicAcidConc_;
+  std::array<double, 3> rcooPars_;
+};
+
 }  // namespace korvelcore

@@ -6,7 +6,7 @@
 // the stock is the dissolved amount (thick * Theta * c), plus the sorbed amount for
 // SO4 and PO4 and the exchangeable amount (capacity * E) for Ca, Mg and K. The strong
 // ions other than Ca, Mg, K follow from their own balances; the base cations and the
-// exchanger then leave one monotone equation in [H+] = x, solved by bisection on log x:
+// exchanger then leave one monotone equation in [H+] = x, solved on a bracket in log x:
 //   capacity * EBc(x) + (thick Theta + Q) [Bc](x) = start stock of Bc + net Bc input,
 //   [Bc](x) = ANC(x) - (Na + NH4 - SO4 - NO3 - Cl - PO4)     (charge balance).
 // Ca, Mg and K share [Bc] and EBc in proportion to their stocks, which keeps each of
@@ -70,9 +70,11 @@ struct YearResult {
   double eH = 0.0;
 };
 
-// A year that starts from `start`. Net inputs in eq/m2/yr.
+// A year that starts from `start`. Net inputs in eq/m2/yr. The [H+] search starts near
+// the hint (eq/m3, e.g. the previous year's [H+]; 0 for none); the hint only saves
+// work, the year's solution does not depend on it beyond the solver's tolerance.
 YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
-                     const LayerState& start);
+                     const LayerState& start, double hydrogenHintEqPerM3 = 0.0);
 
 // The steady state of constant inputs: every stock unchanged, so Q * c = net input for
 // every ion (calcite supplying Ca on a calcareous soil) and the exchanger in equilibrium.
