@@ -1,6 +1,8 @@
 #include "studio/main_window.h"
 
 #include <QAction>
+#include <QChart>
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -572,8 +574,8 @@ std::string TForm1::GetVersionString() const { return studio::GetVersionString(V
 
 std::string TForm1::WorkingDirectory() const {
   if (!DataDir.empty()) return DataDir;
-  auto* self = const_cast<TForm1*>(this);
-  if (!self->scratchDir_) self->scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
+  // No data directory yet: a private scratch directory, removed with the window.
+  if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
   return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
 }
 
@@ -894,6 +896,11 @@ void TForm1::NewDataFileClick() {
   giveModelItsDirectory();
   LoadingSheet = false;
   SheetToParamList();
+  // A new site starts without organic acids, whatever the file before chose.
+  {
+    const QSignalBlocker quiet(ComboBoxOrgAcids);
+    ComboBoxOrgAcids->setCurrentIndex(0);
+  }
   ComboBoxOrgAcidsChange(ComboBoxOrgAcids->currentIndex());
 }
 
@@ -1097,7 +1104,19 @@ void TForm1::Timer1Timer() {
     if (!PageControl1->isHidden() && page != TabSheetTL && page != TabSheetCL) Timer1->stop();
   }
   QWidget* page = PageControl1->currentWidget();
-  if ((page == TabSheetTL || page == TabSheetCL) && FormOptions->GetIss() > 0) blinkPhase_ = !blinkPhase_;
+  if ((page == TabSheetTL || page == TabSheetCL) && FormOptions->GetIss() > 0) {
+    BlinkSeasaltTitle(page == TabSheetTL ? ChartTL : ChartCL, blinkPhase_);
+    blinkPhase_ = !blinkPhase_;
+  }
+}
+
+void BlinkSeasaltTitle(QChart* chart, bool phase) {
+  if (!chart) return;
+  const auto axes = chart->axes(Qt::Vertical);
+  for (QAbstractAxis* axis : axes) {
+    if (axis->alignment() != Qt::AlignLeft || !axis->titleText().contains("Seasalt")) continue;
+    axis->setTitleBrush(phase ? QColor(200, 100, 250) : QApplication::palette().color(QPalette::Window));
+  }
 }
 
 // ---------------------------------------------------------------------------------

@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
 #include "studio/help_browser.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
@@ -67,6 +69,7 @@ class DialogsTest : public QObject {
   void aboutShowsTheVersionsAndOpensTheLink();
   void newDataFileReportsCancelWhenNothingWasSaved();
   void observationDialogsKeepTheirChoices();
+  void dataFileEditorSavesOnlyWhatWasChangedAndConfirmed();
 
  private:
   std::unique_ptr<TForm1> makeWindow();
@@ -422,6 +425,50 @@ void DialogsTest::observationDialogsKeepTheirChoices() {
   });
   QCOMPARE(editObs.exec(), int(QDialog::Accepted));
   QCOMPARE(editObs.GetObsText(), std::string("1996 0.40"));
+}
+
+void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
+  studio::TFormEditDataFile editor(dialogs_);
+  const fs::path file = dir_ / "series.txt";
+  auto write = [&] { std::ofstream(file) << "!Year value\n1990 1.0\n"; };
+  auto content = [&] {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  struct Case {
+    const char* button;
+    bool edit;
+    std::deque<bool> answers;
+    std::vector<std::string> expectedQuestions;
+    std::vector<std::string> expectedMessages;
+    bool written;
+  };
+  const Case cases[] = {
+      {"ButtonSave", false, {}, {}, {"No changes detected...."}, false},
+      {"ButtonSave", true, {true}, {"Changes will be saved in original file!\nContinue saving ? | Save changes"}, {}, true},
+      {"ButtonSave", true, {false}, {"Changes will be saved in original file!\nContinue saving ? | Save changes"}, {}, false},
+      {"ButtonCancel", false, {}, {}, {}, false},
+      {"ButtonCancel", true, {true}, {"Contents of data file are changed\nAre you sure you don't want save changes | Changes detected"}, {}, false},
+      {"ButtonCancel", true, {false, true},
+       {"Contents of data file are changed\nAre you sure you don't want save changes | Changes detected",
+        "Changed will be saved in original file\nContinue saving ? | Save changes"}, {}, true}};
+  for (const Case& c : cases) {
+    write();
+    dialogs_.clear();
+    dialogs_.yesNo = c.answers;
+    editor.LoadFile(file.string());
+    QCOMPARE(editor.FileName, file.string());
+    whenDialogShows([&] {
+      if (c.edit) editor.Memo->appendPlainText("1991 2.0");
+      click(&editor, c.button);
+    });
+    editor.exec();
+    QCOMPARE(dialogs_.questions, c.expectedQuestions);
+    QCOMPARE(dialogs_.messages, c.expectedMessages);
+    QCOMPARE(content().find("1991 2.0") != std::string::npos, c.written);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,8 @@
 // opening, editing and saving, "New", the working data file, unsaved changes,
 // scratch files, settings across a restart, and a screenshot of the sheet.
 #include <QAction>
+#include <QChart>
+#include <QValueAxis>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,9 @@ class MainWindowTest : public QObject {
   void doubleClickOnAFileReferenceOpensTheFile();
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
+  void newWithUnsavedChangesAsksFirst();
+  void extendedParametersFillTheFirstPage();
+  void seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle();
 
  private:
   std::unique_ptr<TForm1> makeWindow(std::vector<std::string> arguments = {});
@@ -589,6 +594,74 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
+}
+
+void MainWindowTest::newWithUnsavedChangesAsksFirst() {
+  auto window = openExample();
+  typeInto(editOf(*window, "thick"), "0.3");
+  dialogs_.saveAnswers.push_back(SaveAnswer::Cancel);
+  window->NewDataFileClick();
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.3"));
+
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  window->NewDataFileClick();
+  QCOMPARE(window->OpenedDataFile, std::string("file1.inp"));
+  QCOMPARE(window->DataFile, site_.string());  // "New" keeps the user's file name
+  QCOMPARE(dialogs_.questions.size(), std::size_t{2});
+  QCOMPARE(editOf(*window, "SO2_dep")->text(), QString("Missing !"));
+}
+
+void MainWindowTest::extendedParametersFillTheFirstPage() {
+  struct Case {
+    std::vector<std::string> arguments;
+    int rows;
+  };
+  const Case cases[] = {{{}, 52}, {{"-e"}, 59}};
+  for (const Case& c : cases) {
+    auto window = openExample(c.arguments);
+    QCOMPARE(window->Sheet->RowsPlaced(), c.rows);
+    QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetValues2)));
+    QCOMPARE(editOf(*window, "SO4half") != nullptr, c.rows == 59);
+    dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+    QVERIFY(window->close());
+  }
+}
+
+void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
+  auto window = makeWindow();
+  window->Timer1Timer();  // the first tick
+  window->FormOptions->RadioGroupIss->SetItemIndex(1);
+  // The stored options of the first opening would reset it: store the option too.
+  QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/Display/Iss", 1);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Sea salt correction is on !\nUse Tools->Option to change"});
+
+  QChart chart;
+  auto* left = new QValueAxis;
+  left->setTitleText("Seasalt corrected Sdep");
+  chart.addAxis(left, Qt::AlignLeft);
+  QChart other;
+  auto* plain = new QValueAxis;
+  plain->setTitleText("Sdep");
+  other.addAxis(plain, Qt::AlignLeft);
+  const QColor before = plain->titleBrush().color();
+  window->ChartCL = &chart;
+  window->ChartTL = &other;
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  std::vector<QColor> colours;
+  for (int tick = 0; tick < 3; ++tick) {
+    window->Timer1Timer();
+    colours.push_back(left->titleBrush().color());
+  }
+  QCOMPARE(colours[0], colours[2]);
+  QVERIFY(colours[0] != colours[1]);
+  QVERIFY(colours[0] == QColor(200, 100, 250) || colours[1] == QColor(200, 100, 250));
+  window->PageControl1->setCurrentWidget(window->TabSheetTL);
+  window->Timer1Timer();
+  QCOMPARE(plain->titleBrush().color(), before);  // only "Seasalt" titles blink
+  window->ChartCL = window->ChartTL = nullptr;
 }
 
 int main(int argc, char** argv) {

@@ -31,6 +31,7 @@ class QTextBrowser;
 class QTimer;
 class QToolButton;
 class QCloseEvent;
+class QChart;
 
 namespace studio {
 
@@ -71,6 +72,11 @@ struct StartOptions {
   std::vector<std::string> Arguments;  // the command line after the program name
   StudioDialogs* Dialogs = nullptr;    // not owned; must outlive the window
 };
+
+// Makes the left-axis title of a load chart blink while the sea-salt correction is
+// on: a title containing "Seasalt" turns violet in one phase and the window colour
+// in the other; other titles are left alone.
+void BlinkSeasaltTitle(QChart* chart, bool phase);
 
 // A failure that ends the program at start with exit code 1 after its message.
 class StartupError : public std::runtime_error {
@@ -242,6 +248,10 @@ class TForm1 : public QMainWindow {
   QLineEdit* EditVegDataFile = nullptr;
   QToolButton* SpeedButtonOpenVegDataFile = nullptr;
 
+  // The critical and target load charts (the load side creates them; null until then).
+  QChart* ChartCL = nullptr;
+  QChart* ChartTL = nullptr;
+
   TFormOptions* FormOptions = nullptr;
   TFormEditDataFile* FormEditDataFile = nullptr;
   TFormOrgAcids* FormOrgAcids = nullptr;
@@ -287,7 +297,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<CalibVegServices> calibVeg_;
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
-  std::unique_ptr<QTemporaryDir> scratchDir_;
+  mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   bool textPageShown_ = false;
   bool registryRead_ = false;
   bool restoringExcmod_ = false;

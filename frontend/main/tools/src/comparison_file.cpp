@@ -27,8 +27,6 @@ int indexOfName(const std::vector<std::string>& names, const std::string& name) 
   return -1;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::string& fileName,
@@ -41,7 +39,7 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
   ReadTextLine(file.get(), line);  // the title
 
   while (ReadTextLine(file.get(), line)) {
-    if (!startsWith(line, "!count")) continue;
+    if (!line.starts_with("!count")) continue;
     const auto items = SplitString(line, ",");
     for (std::size_t k = 2; k < items.size() && data.NCols < ComparisonData::kMaxColumns; ++k)
       data.ColVar[data.NCols++] = indexOfName(outputNames, TrimText(items[k]));
@@ -50,7 +48,7 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
 
   int rows = 0;
   while (ReadTextLine(file.get(), line)) {
-    if (startsWith(line, "!")) continue;
+    if (line.starts_with("!")) continue;
     const auto items = SplitString(line, " ");
     if (items.empty()) continue;  // a blank line is no data row
     if (rows == ComparisonData::kMaxRows) throw std::runtime_error("Too many comparison data (max =750 years) !");
