@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -106,6 +107,8 @@ class MainWindowTest : public QObject {
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
   void newWithUnsavedChangesAsksFirst();
+  void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
+  void freshUserFirstOpeningUsesTheFallbackOptions();
   void extendedParametersFillTheFirstPage();
   void seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle();
 
@@ -610,6 +613,41 @@ void MainWindowTest::newWithUnsavedChangesAsksFirst() {
   QCOMPARE(window->DataFile, site_.string());  // "New" keeps the user's file name
   QCOMPARE(dialogs_.questions.size(), std::size_t{2});
   QCOMPARE(editOf(*window, "SO2_dep")->text(), QString("Missing !"));
+}
+
+void MainWindowTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
+  struct Case {
+    const char* stored;  // nullptr: no value
+    const char* used;
+  };
+  const Case cases[] = {{nullptr, "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"", "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"0", "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"species_2020.csv", "species_2020.csv"}};
+  for (const Case& c : cases) {
+    QSettings store("Ombrafen", "KorvelpStudio");
+    store.clear();
+    if (c.stored) store.setValue("5.6.3/DefaultNimbraFile", c.stored);
+    store.sync();
+    auto window = makeWindow();
+    QCOMPARE(window->DefaultNimbraFile, std::string(c.used));
+  }
+}
+
+void MainWindowTest::freshUserFirstOpeningUsesTheFallbackOptions() {
+  auto window = openExample();
+  studio::TFormOptions& o = *window->FormOptions;
+  QCOMPARE(o.EditNrAngles->text(), QString("7"));
+  QCOMPARE(o.EditPercBC->text(), QString("2.5"));
+  QCOMPARE(o.EditNrRunBC->text(), QString("5000"));
+  QCOMPARE(o.EditBurnInBC->text(), QString("10"));
+  QCOMPARE(o.EditBsatAcc->text(), QString("0.0050"));
+  QCOMPARE(o.EditXmin->text(), QString("0"));
+  QCOMPARE(o.EditYmax->text(), QString("3000"));
+  QVERIFY(o.CheckBoxAutoAxis->isChecked());
+  QCOMPARE(o.GetCLYear(), 2100);
+  QCOMPARE(o.FirstYear(), 1880);
+  QCOMPARE(o.LastYear(), 2100);
 }
 
 void MainWindowTest::extendedParametersFillTheFirstPage() {
