@@ -150,50 +150,26 @@ bool ParDict::addDefaulted(std::string_view key) {
   return true;
 }
 
-void ParDict::getInt(std::string_view key, std::int32_t& value, std::optional<std::int32_t> dflt) {
-  if (const std::int32_t i = find(key)) {
-    std::int32_t read = value;
-    if (!readIntegers(tidy(lineField(rec_, i)), std::span<std::int32_t>(&read, 1))) {
-      keepFirstError("xGETPARI: Integer value of " + quoted(key, lineField(rec_, i)));
-      return;
-    }
-    value = read;
-    rec_.GOT[i - 1] = 1;
-  } else if (dflt) {
-    value = *dflt;
-    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], std::to_string(*dflt));
-  }
-}
-
-void ParDict::getReal(std::string_view key, float& value, std::optional<float> dflt) {
-  if (const std::int32_t i = find(key)) {
-    float read = value;
-    if (!readReals(tidy(lineField(rec_, i)), std::span<float>(&read, 1))) {
-      keepFirstError("xGETPARR: Real value of " + quoted(key, lineField(rec_, i)));
-      return;
-    }
-    value = read;
-    rec_.GOT[i - 1] = 1;
-  } else if (dflt) {
-    value = *dflt;
-    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], shortestText(*dflt));
-  }
-}
-
 namespace {
 
-// A vector value text: its items read into values (more items than N are
-// ignored, fewer repeat the last one). False when nothing can be read.
-template <class T, class Read>
-bool readVector(std::string_view line, std::span<T> values, Read read) {
+bool readValues(std::string_view text, std::span<std::int32_t> values) { return readIntegers(text, values); }
+bool readValues(std::string_view text, std::span<float> values) { return readReals(text, values); }
+
+std::string valueText(std::int32_t value) { return std::to_string(value); }
+std::string valueText(float value) { return shortestText(value); }
+
+// A value text's items read into values (more items than N are ignored, fewer
+// repeat the last one). False when nothing can be read; values then stay.
+template <class T>
+bool readVector(std::string_view line, std::span<T> values) {
   const std::string text = tidy(line);
   const std::size_t items = static_cast<std::size_t>(countItems(text));
   if (items == 0 || values.empty()) return false;
-  std::vector<T> readValues(values.begin(), values.end());
+  std::vector<T> read(values.begin(), values.end());
   const std::size_t k = std::min(items, values.size());
-  if (!read(text, std::span<T>(readValues.data(), k))) return false;
-  std::fill(readValues.begin() + static_cast<std::ptrdiff_t>(k), readValues.end(), readValues[k - 1]);
-  std::copy(readValues.begin(), readValues.end(), values.begin());
+  if (!readValues(text, std::span<T>(read.data(), k))) return false;
+  std::fill(read.begin() + static_cast<std::ptrdiff_t>(k), read.end(), read[k - 1]);
+  std::copy(read.begin(), read.end(), values.begin());
   return true;
 }
 
@@ -202,21 +178,19 @@ std::string vectorText(std::span<const T> values, char separator = ' ') {
   std::string text;
   for (const T& v : values) {
     if (!text.empty()) text += separator;
-    if constexpr (std::is_same_v<T, float>) {
-      text += shortestText(v);
-    } else {
-      text += std::to_string(v);
-    }
+    text += valueText(v);
   }
   return text;
 }
 
 }  // namespace
 
-void ParDict::getInts(std::string_view key, std::span<std::int32_t> values, std::span<const std::int32_t> dflt) {
+template <class T>
+void ParDict::getValues(std::string_view key, std::span<T> values, std::span<const T> dflt,
+                        std::string_view failure) {
   if (const std::int32_t i = find(key)) {
-    if (!readVector(lineField(rec_, i), values, [](std::string_view t, std::span<std::int32_t> v) { return readIntegers(t, v); })) {
-      keepFirstError("xGETPARIV: Integer values of " + quoted(key, lineField(rec_, i)));
+    if (!readVector(lineField(rec_, i), values)) {
+      keepFirstError(std::string(failure) + quoted(key, lineField(rec_, i)));
       return;
     }
     rec_.GOT[i - 1] = 1;
@@ -227,18 +201,22 @@ void ParDict::getInts(std::string_view key, std::span<std::int32_t> values, std:
   }
 }
 
+void ParDict::getInt(std::string_view key, std::int32_t& value, std::optional<std::int32_t> dflt) {
+  const auto defaults = dflt ? std::span<const std::int32_t>(&*dflt, 1) : std::span<const std::int32_t>();
+  getValues(key, std::span<std::int32_t>(&value, 1), defaults, "xGETPARI: Integer value of ");
+}
+
+void ParDict::getReal(std::string_view key, float& value, std::optional<float> dflt) {
+  const auto defaults = dflt ? std::span<const float>(&*dflt, 1) : std::span<const float>();
+  getValues(key, std::span<float>(&value, 1), defaults, "xGETPARR: Real value of ");
+}
+
+void ParDict::getInts(std::string_view key, std::span<std::int32_t> values, std::span<const std::int32_t> dflt) {
+  getValues(key, values, dflt, "xGETPARIV: Integer values of ");
+}
+
 void ParDict::getReals(std::string_view key, std::span<float> values, std::span<const float> dflt) {
-  if (const std::int32_t i = find(key)) {
-    if (!readVector(lineField(rec_, i), values, [](std::string_view t, std::span<float> v) { return readReals(t, v); })) {
-      keepFirstError("xGETPARRV: Real values of " + quoted(key, lineField(rec_, i)));
-      return;
-    }
-    rec_.GOT[i - 1] = 1;
-  } else if (!dflt.empty()) {
-    const std::size_t n = std::min(values.size(), dflt.size());
-    std::copy(dflt.begin(), dflt.begin() + static_cast<std::ptrdiff_t>(n), values.begin());
-    if (addDefaulted(key)) assignField(rec_.LINE[rec_.NPAR - 1], vectorText(dflt.first(n)));
-  }
+  getValues(key, values, dflt, "xGETPARRV: Real values of ");
 }
 
 void ParDict::getSeries(std::string_view key, const SeriesSpan& span, std::span<float> vec, std::optional<float> dflt) {

@@ -123,16 +123,21 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
                      const RunSeries& series, RunState& runState, const RunSettings& settings, OutputMatrix& out) {
   if (years.iy2 < years.iy1) return {};
   if (std::string m = checkYears(years, series, out); !m.empty()) return m;
-  const std::size_t held = years.heldYears();
 
-  std::vector<IonRecord> deposition(series.deposition.begin(), series.deposition.begin() + held);
-  std::vector<float> nDemand(held);
-  for (std::size_t i = 0; i < held; ++i) nDemand[i] = series.uptake[i].NO3 + series.uptake[i].NH4;
+  // Working copies of the simulated years only (index y - iy1): the held years
+  // around them are never read.
+  const std::size_t first = years.at(years.iy1);
+  const std::size_t simulated = static_cast<std::size_t>(years.iy2 - years.iy1) + 1;
+  std::vector<IonRecord> deposition(series.deposition.begin() + first,
+                                    series.deposition.begin() + first + simulated);
+  std::vector<float> nDemand(simulated);
+  for (std::size_t k = 0; k < simulated; ++k)
+    nDemand[k] = series.uptake[first + k].NO3 + series.uptake[first + k].NH4;
 
   if (settings.seaSaltOption > 0) {
     if (!settings.seaSalt) return "xKorvelrun: no sea-salt correction available";
-    for (int32_t y = years.iy1; y <= years.iy2; ++y) {
-      IonRecord& d = deposition[years.at(y)];
+    for (std::size_t k = 0; k < simulated; ++k) {
+      IonRecord& d = deposition[k];
       const float s = settings.seaSalt(settings.seaSaltOption, d);
       if (s < 0 || std::isnan(s)) return kSeaSaltNegative;
       d.SO4 += s;
@@ -168,7 +173,8 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
     year.percolationMPerYr = series.percolation[i];
     year.cRCOO = series.cRCOO[i];
     year.weatheringEqPerM3PerYr = series.weathering[i];
-    year.depositionEqPerM2PerYr = deposition[i];
+    const std::size_t k = static_cast<std::size_t>(y - years.iy1);
+    year.depositionEqPerM2PerYr = deposition[k];
     year.rfMiR = series.rfMiR[i];
     year.rfNit = series.rfNit[i];
     year.rfDenit = series.rfDenit[i];
@@ -177,7 +183,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
     year.qilf = series.qilf[i];
     year.nfixEqPerM2PerYr = series.nfix[i];
 
-    message = computeModelYear(layer, npar, year, series.uptake[i], nDemand[i], state);
+    message = computeModelYear(layer, npar, year, series.uptake[i], nDemand[k], state);
     // Whatever the year did to the state is the caller's state now.
     runState.organic = state.organic;
     runState.eCa = state.exchange.eCa;
@@ -197,8 +203,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
     std::fill(yearVector.begin(), yearVector.end(), 0.0f);
     for (int v = 0; v < kStoredCount; ++v)
       if (rows[v] > 0) yearVector[static_cast<std::size_t>(rows[v] - 1)] = values[v];
-    const std::size_t column = static_cast<std::size_t>(y - years.iy1);
-    for (std::size_t r = 0; r < yearVector.size(); ++r) out.values[r * out.columns + column] = yearVector[r];
+    for (std::size_t r = 0; r < yearVector.size(); ++r) out.values[r * out.columns + k] = yearVector[r];
   }
   return nitrogenShort ? kTooLittleNitrogen : std::string();
 }

@@ -71,6 +71,10 @@ class ParDict {
                     std::span<float> vec2, std::span<const float> dflt = {});
 
  private:
+  // The getters above: one or more values of `key`, or the default; an
+  // unreadable value text keeps `failure` and the key's text as the message.
+  template <class T>
+  void getValues(std::string_view key, std::span<T> values, std::span<const T> dflt, std::string_view failure);
   // Adds a defaulted entry for `key`; false when the dictionary is full.
   bool addDefaulted(std::string_view key);
   kvabi::ParDictRecord& rec_;

@@ -655,11 +655,14 @@ void TForm1::giveModelItsDirectory() {
 std::string TForm1::AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                      const std::string& filter) {
   const QString current = QDir::currentPath();
+  // The dialog starts in the start directory, proposing the last data file (or "Korvelp.in").
   std::string proposal = startDirectory;
   if (useLast) {
     const std::string name = LastDataFileName.empty() ? std::string("Korvelp.in") : LastDataFileName;
-    proposal = name.find('/') == 0 || startDirectory.empty() ? name : startDirectory + "/" + name;
-    if (!LastDataFileName.empty() && LastDataFileName.front() == '/') proposal = LastDataFileName;
+    if (name.front() == '/' || startDirectory.empty())
+      proposal = name;
+    else
+      proposal = startDirectory + (startDirectory.back() == '/' ? "" : "/") + name;
   }
   for (;;) {
     std::string chosen = dialogs_->AskOpenFileName(proposal, filter);
@@ -754,7 +757,6 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 
   if (FormOptions->GetIss() > 0) dialogs_->ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");
   BrowseDir = DirectoryOfPath(fileName);
-  Model->DataDir = BrowseDir;
   giveModelItsDirectory();
 
   WebBrowser1->lower();

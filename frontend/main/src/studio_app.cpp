@@ -1,5 +1,6 @@
 #include "studio/studio_app.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <clocale>
@@ -28,7 +29,8 @@ int RunStudio(QApplication& app, const StartOptions& options) {
     return 1;
   }
   window->show();
-  const std::string siteFile = SiteFileArgument(options.Arguments);
+  std::string siteFile = SiteFileArgument(options.Arguments);
+  if (!siteFile.empty()) siteFile = QFileInfo(QString::fromStdString(siteFile)).absoluteFilePath().toStdString();
   TForm1* w = window.get();
   if (!siteFile.empty()) QTimer::singleShot(0, w, [w, siteFile] { w->OpenDataFileNamed(siteFile); });
   const int code = app.exec();

@@ -16,8 +16,6 @@ const std::array<const char*, 8> CModParamList::kVegetationTypes = {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 // Numbers in values are read as the C library reads them: leading number, 0 when none.
 int readInt(const std::string& text) { return std::atoi(text.c_str()); }
 float readFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
@@ -29,7 +27,7 @@ std::string printInt(int value) { return std::to_string(value); }
 std::string exchangeModelValue(const std::string& text, const std::string& current) {
   if (text == "Gaines Thomas") return printInt(1);
   if (text == "Gapon") return printInt(2);
-  if (startsWith(text, "Missing")) return printInt(0);
+  if (text.starts_with("Missing")) return printInt(0);
   if (text.empty()) return current;
   throw ModelError("Unknown exchange model!");
 }
@@ -230,7 +228,7 @@ void CModParamList::ValueToDisplay(CModParam& p) const {
 // Value from a display text, then whether the value stands for the default.
 void CModParamList::CheckParamValue(CModParam& p, const std::string& text) const {
   if (p.Name == "RCOOmod") {
-    if (startsWith(text, "Missing")) {
+    if (text.starts_with("Missing")) {
       p.Value = "-2";
     } else {
       for (std::size_t i = 0; i < kOrganicAcidModels.size(); ++i) {
@@ -288,9 +286,9 @@ int CModParamList::ListMissing(int task, std::vector<std::string>& names, std::s
       if (task > 0) {
         const std::size_t column = static_cast<std::size_t>(task - 1);
         const bool examined = column < p.TaskMask.size() && p.TaskMask[column] == '1';
-        missing = examined && (unset || startsWith(p.Value, "Missing"));
+        missing = examined && (unset || p.Value.starts_with("Missing"));
       } else {
-        missing = (unset && !p.Optional) || startsWith(p.Value, "Missing");
+        missing = (unset && !p.Optional) || p.Value.starts_with("Missing");
       }
     }
     if (missing) names.push_back(p.Name);

@@ -18,8 +18,6 @@ constexpr const char* kVegKeys[CModParamList::kVegParams] = {"PARtop", "ThetaWP"
                                                               "LeafToR"};
 constexpr const char* kVegHeader = "!VEG parameters:";
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 std::string format(const char* pattern, const std::string& a, const std::string& b) {
   const int n = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
   std::string out(static_cast<std::size_t>(n), '\0');
@@ -127,7 +125,7 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
 
   for (const auto& item : Items) {
     const CModParam& p = *item;
-    if (p.Value.empty() || startsWith(p.Value, "Missing")) continue;
+    if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
     file.add(keyLine(p.Name, WrittenValue(p, base), p.Comment));
   }
@@ -185,7 +183,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
 
   std::string raw;
   while (ReadTextLine(file.get(), raw)) {
-    if (startsWith(raw, "!")) {
+    if (raw.starts_with("!")) {
       ExtraLines.push_back(raw);
       continue;
     }

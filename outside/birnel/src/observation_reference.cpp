@@ -8,19 +8,12 @@
 #include "flib/colref.h"
 #include "flib/items.h"
 #include "flib/numtext_read.h"
+#include "blank_text.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
 namespace birnel {
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Words separated by blanks or TABs.
 std::vector<std::string> words(std::string_view text) {

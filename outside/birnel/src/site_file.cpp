@@ -3,19 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "blank_text.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
 namespace birnel {
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Position of the "!" that starts an unquoted comment of the value text, or npos.
 std::size_t commentStart(std::string_view rest) {

@@ -70,7 +70,8 @@ __attribute__((visibility("default"))) void KORVELCORE(
     cond.percolationMPerYr = *percolationMPerYr;
     // The same single-precision product the critical-load routines put into their record.
     cond.equilibria.khco3TimesPco2 = outside::carbonate::bicarbonateConstant(*tempC) * yearPrep->pCO2;
-    cond.equilibria.kCaCO3 = outside::carbonate::calciteConstant(*tempC);
+    // Only calcite equilibrium reads the calcite constant.
+    if (layer.calcareous) cond.equilibria.kCaCO3 = outside::carbonate::calciteConstant(*tempC);
     cond.equilibria.kGibb = yearPrep->kGibb;
     cond.equilibria.expAl = yearPrep->expAl;
     cond.equilibria.organicAcidConc = *organicAcidConc;

@@ -119,14 +119,14 @@ void MONWRITE(const kvabi::MonitorFileRecord* outputFile, const char* siteInfo, 
   char message[kvabi::kMessageSize];
   kvabi::clearMessage(message);
   kvabi::guard(message, [&] {
-    morvix::OutputFileSpec spec;
-    spec.fileName = kvabi::fromCString(outputFile->fileName, sizeof outputFile->fileName);
-    spec.title = kvabi::fromCString(siteInfo, kvabi::kMessageSize);
-    spec.header = outputFile->headerCode != 'p';
-    spec.numberFormat = kvabi::fromCString(outputFile->numberFormat, sizeof outputFile->numberFormat);
+    morvix::OutputFileOptions options;
+    options.fileName = kvabi::fromCString(outputFile->fileName, sizeof outputFile->fileName);
+    options.title = kvabi::fromCString(siteInfo, kvabi::kMessageSize);
+    options.header = outputFile->headerCode != 'p';
+    options.numberFormat = kvabi::fromCString(outputFile->numberFormat, sizeof outputFile->numberFormat);
     const std::int32_t rowLength = *lastYear - *firstYear + 1;
     const std::int32_t n = std::clamp(*nYears, 0, std::max(rowLength, 0));
-    morvix::writeModelOutput(spec, std::span<const kvabi::VarInfoRecord>(varTable, kMaxTableEntries),
+    morvix::writeModelOutput(options, std::span<const kvabi::VarInfoRecord>(varTable, kMaxTableEntries),
                              selected(nSelected, variables), std::span<const float>(times, static_cast<std::size_t>(n)),
                              morvix::ResultsView{results, rowLength});
   });

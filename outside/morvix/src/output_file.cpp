@@ -84,19 +84,19 @@ std::string NumberFormat::format(float value) const {
   return printfValue(printf_.c_str(), static_cast<double>(value));
 }
 
-void writeModelOutput(const OutputFileSpec& spec, std::span<const kvabi::VarInfoRecord> varTable,
+void writeModelOutput(const OutputFileOptions& options, std::span<const kvabi::VarInfoRecord> varTable,
                       std::span<const std::int32_t> variables, std::span<const float> times, ResultsView results) {
-  const NumberFormat number(spec.numberFormat);
+  const NumberFormat number(options.numberFormat);
   for (std::int32_t v : variables)
     if (v < 1 || v > static_cast<std::int32_t>(varTable.size()))
-      kvabi::fail("output variable number " + std::to_string(v) + " out of range for " + spec.fileName);
+      kvabi::fail("output variable number " + std::to_string(v) + " out of range for " + options.fileName);
   if (static_cast<std::int32_t>(times.size()) > results.rowLength)
-    kvabi::fail("more simulated years than the results hold for " + spec.fileName);
+    kvabi::fail("more simulated years than the results hold for " + options.fileName);
 
-  std::ofstream out(spec.fileName, std::ios::binary | std::ios::trunc);
-  if (spec.fileName.empty() || !out) kvabi::fail("cannot write model output file " + spec.fileName);
-  if (spec.header) {
-    out << spec.title << '\n';
+  std::ofstream out(options.fileName, std::ios::binary | std::ios::trunc);
+  if (options.fileName.empty() || !out) kvabi::fail("cannot write model output file " + options.fileName);
+  if (options.header) {
+    out << options.title << '\n';
     out << "! " << times.size() << " simulated years, " << variables.size() << " output variables\n";
     out << "!count,Year";
     for (std::int32_t v : variables) {
@@ -112,7 +112,7 @@ void writeModelOutput(const OutputFileSpec& spec, std::span<const kvabi::VarInfo
     out << '\n';
   }
   out.flush();
-  if (!out) kvabi::fail("cannot write model output file " + spec.fileName);
+  if (!out) kvabi::fail("cannot write model output file " + options.fileName);
 }
 
 bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {

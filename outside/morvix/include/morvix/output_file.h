@@ -41,7 +41,7 @@ class NumberFormat {
   bool integer_ = false;
 };
 
-struct OutputFileSpec {
+struct OutputFileOptions {
   std::string fileName;
   std::string title;
   bool header = true;
@@ -51,7 +51,7 @@ struct OutputFileSpec {
 // Writes the file. `variables` are 1-based indices into `varTable` and the
 // results; `times` holds one time per simulated year. Throws kvabi::Failure
 // ('x' message naming the file) when the file cannot be written.
-void writeModelOutput(const OutputFileSpec& spec, std::span<const kvabi::VarInfoRecord> varTable,
+void writeModelOutput(const OutputFileOptions& options, std::span<const kvabi::VarInfoRecord> varTable,
                       std::span<const std::int32_t> variables, std::span<const float> times, ResultsView results);
 
 // A model output file read back for drawing it beside a run.
