@@ -123,7 +123,13 @@ bool CKorvelp::Run() {
              TempC.data(), percol.data(), cRCOO.data(), RCOOpars.data(), floats(WeatheringIon), floats(UptakeIon),
              floats(DepositionIon), &SO4admax, &SO4half, &PO4admax, &PO4half, &seaSalt, MDX, Results.data(),
              message.data());
-  if (message.first() != ' ') throw ModelError(message.text());
+  // A warning ("warning: too little N available") comes with every year computed:
+  // the run is kept and the warning handed to whoever shows the run.
+  RunWarning.clear();
+  if (message.first() == 'w')
+    RunWarning = message.text();
+  else if (message.first() != ' ')
+    throw ModelError(message.text());
 
   OutputIndexSet indices;
   GetOutputIndexSet(indices);

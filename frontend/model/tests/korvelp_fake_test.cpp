@@ -64,7 +64,7 @@ TEST_F(KorvelpFakeTest, MessageKindsThatFailEachRoutine) {
       {"READINPAGRO", kRun, "<NUL>", false, ""},
       {"READINPAGRO", kRun, "Efertiliser", true, "Efertiliser"},
       {"KORVELPRUN", kRun, "<NUL>", true, ""},
-      {"KORVELPRUN", kRun, "wwarning", true, "wwarning"},
+      {"KORVELPRUN", kRun, "wwarning", false, ""},
       {"KORVELPRUN", kRun, "too many steps in odeint", true, "too many steps in odeint"},
       {"KORVELPSMB", kLoadFunction, "wwarning", false, ""},
       {"KORVELPSMB", kLoadFunction, "Wchbaln    iteration limit", false, ""},
@@ -123,6 +123,18 @@ TEST_F(KorvelpFakeTest, RunDerivesSeriesForEverySimulatedYear) {
   EXPECT_EQ(model_->NetBcInput[1999], 0.f);
   EXPECT_TRUE(std::isnan(model_->ResultAt(1, 2011)));
   EXPECT_EQ(FakeLibraries::get(libs_.korvelp, "prep.firstYearCa"), "1.100000");
+}
+
+TEST_F(KorvelpFakeTest, AWarningOfTheRunKeepsItsResultsUntilTheNextRun) {
+  FakeLibraries::set(libs_.korvelp, "message.KORVELPRUN", "warning: too little N available");
+  ASSERT_TRUE(model_->Run());
+  EXPECT_EQ(model_->RunWarning, "warning: too little N available");
+  EXPECT_FLOAT_EQ(model_->ResultAt(2, 2010), 10.f);
+  EXPECT_FLOAT_EQ(model_->NetNInput[2005], 0.5f);
+
+  FakeLibraries::set(libs_.korvelp, "message.KORVELPRUN", "");
+  ASSERT_TRUE(model_->Run());
+  EXPECT_EQ(model_->RunWarning, "");
 }
 
 TEST_F(KorvelpFakeTest, UnknownKeysReachTheWorkingDataFile) {

@@ -64,6 +64,9 @@ class CKorvelp : public CMOD {
   IonSeries FertIon;
   Series NetBcInput;  // eq/m2/yr
   Series NetNInput;   // eq/m2/yr
+  // The warning of the last run, empty when there was none; the run's results
+  // are complete either way.
+  std::string RunWarning;
 
   int LoadFnCriterion = 0;
   std::array<float, kAxisNodes> LoadFnAxis1{};  // axis A of the library (eq/m2/yr)
