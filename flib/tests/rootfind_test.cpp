@@ -138,6 +138,31 @@ TEST(RootScan, StepsUntilTheSignChanges) {
   EXPECT_NEAR(root, 2.5, 1e-9);
 }
 
+TEST(RootScan, AFunctionThatNeverChangesSignEndsAfterTheStepLimit) {
+  struct Case {
+    const char* what;
+    double (*f)(double*, void*);
+  } cases[] = {
+      {"positive everywhere", [](double* x, void*) { return 1.0 + *x * *x; }},
+      {"not a number", [](double* x, void*) { return *x > 0.5 ? std::nan("") : 1.0; }},
+  };
+  for (const auto& c : cases) {
+    int evaluations = 0;
+    const double root = flib::scanRoot(
+        [&](double x) {
+          ++evaluations;
+          return c.f(&x, nullptr);
+        },
+        0.0, 1.0, 1e-9, 50);
+    EXPECT_EQ(evaluations, 2 + 50) << c.what;
+    EXPECT_DOUBLE_EQ(root, 51.0) << c.what;
+  }
+  // Through the library edge, with its own bound.
+  const double x0 = 0.0, step = 1.0, tol = 1e-9;
+  const double end = ROOTSCAN(&x0, &step, nullptr, &tol, cases[0].f);
+  EXPECT_TRUE(std::isfinite(end));
+}
+
 TEST(SafeDivision, BoundedForAZeroDenominator) {
   struct Case {
     float a;
