@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "kvabi/dynamic_library.h"
 #include "kvabi/message.h"
@@ -31,6 +32,18 @@ TEST(Message, LongMessageIsCutAndTerminated) {
   kvabi::setMessage(buffer.data(), "x" + std::string(300, 'a'));
   EXPECT_EQ(buffer.back(), '\0');
   EXPECT_EQ(kvabi::message(buffer.data()).size(), kvabi::kMessageSize - 1);
+}
+
+TEST(Message, PaddedMessageIsBlankFilledUpToItsTerminatingNul) {
+  struct Case { const char* text; std::size_t size; const char* buffer; } cases[] = {
+      {"wlow", 8, "wlow   "}, {"", 4, "   "}, {"xtoo long", 6, "xtoo "}};
+  for (const auto& c : cases) {
+    std::array<char, 16> buffer;
+    buffer.fill('?');
+    kvabi::setPaddedMessage(buffer.data(), c.text, c.size);
+    EXPECT_EQ(std::string(buffer.data(), c.size), std::string(c.buffer) + '\0') << c.text;
+    EXPECT_EQ(buffer[c.size], '?') << c.text << ": nothing beyond the buffer";
+  }
 }
 
 TEST(DynamicLibrary, MissingLibraryReportsAndResolvesNothing) {

@@ -25,13 +25,6 @@ namespace {
 using kvabi::IonRecord;
 using kvabi::YearPrepRecord;
 
-// A message as the library hands it back: the text, blanks up to 127
-// characters, a terminating NUL (an empty text is the blank message).
-void putMessage(char* errmsg, const std::string& text) {
-  kvabi::toFixed(errmsg, kvabi::kMessageSize - 1, text);
-  errmsg[kvabi::kMessageSize - 1] = '\0';
-}
-
 const IonRecord& ion(const float* record) { return *reinterpret_cast<const IonRecord*>(record); }
 IonRecord& ion(float* record) { return *reinterpret_cast<IonRecord*>(record); }
 
@@ -45,6 +38,50 @@ std::span<T> series(T* first, std::size_t count) {
 kvabi::CoreWorkRecord& coreWork() {
   static kvabi::CoreWorkRecord work{};
   return work;
+}
+
+// The layer's properties from the arguments both the single year and the
+// yearly run take.
+korvelp::LayerProperties layerProperties(const float* thickM, const float* bulkdens, const float* cec,
+                                         const float* so4admax, const float* so4half, const float* po4admax,
+                                         const float* po4half, const float* parentCa, const int32_t* excmod,
+                                         const float* kAlBC, const float* kHBC, const float* rcooPars) {
+  korvelp::LayerProperties layer;
+  layer.thickM = *thickM;
+  layer.bulkdens = *bulkdens;
+  layer.cec = *cec;
+  layer.so4admax = *so4admax;
+  layer.so4halfEqPerM3 = *so4half;
+  layer.po4admax = *po4admax;
+  layer.po4halfEqPerM3 = *po4half;
+  layer.parentCa = *parentCa;
+  layer.excmod = *excmod;
+  layer.kAlBC = *kAlBC;
+  layer.kHBC = *kHBC;
+  std::copy(rcooPars, rcooPars + layer.rcooPars.size(), layer.rcooPars.begin());
+  return layer;
+}
+
+// Organic matter as the caller keeps it: ten pools with their C:N ratios and
+// the soil's totals (the nitrogen deficit travels on its own).
+korvelp::OrganicMatter organicMatter(const float* pools10, const float* cn10, float cpool, float npool,
+                                     float cnrat) {
+  korvelp::OrganicMatter om;
+  std::copy(pools10, pools10 + korvelp::kOrganicPools, om.carbonGPerM2.begin());
+  std::copy(cn10, cn10 + korvelp::kOrganicPools, om.cnRatio.begin());
+  om.cpoolGPerM2 = cpool;
+  om.npoolGPerM2 = npool;
+  om.cnRatioSoil = cnrat;
+  return om;
+}
+
+void writeOrganicMatter(const korvelp::OrganicMatter& om, float* pools10, float* cn10, float* cpool, float* npool,
+                        float* cnrat) {
+  std::copy(om.carbonGPerM2.begin(), om.carbonGPerM2.end(), pools10);
+  std::copy(om.cnRatio.begin(), om.cnRatio.end(), cn10);
+  *cpool = om.cpoolGPerM2;
+  *npool = om.npoolGPerM2;
+  *cnrat = om.cnRatioSoil;
 }
 
 }  // namespace
@@ -61,7 +98,7 @@ KV_EXPORT void GETVARINFO(int32_t* nmain, int32_t* nextra, kvabi::VarInfoRecord*
 KV_EXPORT int32_t MDX(const char* name, int32_t length) { return korvelp::variableIndex(name, length); }
 
 KV_EXPORT void VER_KORVELP(char* text) {
-  if (text) putMessage(text, korvelp::kVersionText);
+  if (text) kvabi::setPaddedMessage(text, korvelp::kVersionText);
 }
 
 KV_EXPORT void READINPKORVELP(void* dict, const int32_t* iy0, const int32_t* /*iyLastHeld*/, const int32_t* iy1,
@@ -69,7 +106,7 @@ KV_EXPORT void READINPKORVELP(void* dict, const int32_t* iy0, const int32_t* /*i
                               float* knit, float* kdenit, float* rfMiR, float* rfNit, float* cpar30, float* cn10,
                               float* clayCt, float* rfDenit, float* frN2ONit, float* frN2ODenit, float* nfix,
                               float* nupeff, char* errmsg) {
-  putMessage(errmsg, "");
+  kvabi::setPaddedMessage(errmsg, "");
   kvabi::guard(errmsg, [&] {
     const flib::SeriesSpan years{*iy0, *iy1, *iy2, *nval};
     if (years.nval < 1 || years.iy1 < years.iy0) kvabi::fail("READINPKORVELP: bad year range or values per year");
@@ -84,19 +121,19 @@ KV_EXPORT void READINPKORVELP(void* dict, const int32_t* iy0, const int32_t* /*i
     t.frN2ONit = frN2ONit;
     t.frN2ODenit = frN2ODenit;
     t.nupeff = nupeff;
-    putMessage(errmsg, korvelp::readCarbonNitrogenInputs(*static_cast<kvabi::ParDictRecord*>(dict), years, t));
+    kvabi::setPaddedMessage(errmsg, korvelp::readCarbonNitrogenInputs(*static_cast<kvabi::ParDictRecord*>(dict), years, t));
   });
 }
 
 KV_EXPORT void READINPAGRO(void* dict, const int32_t* iy0, const int32_t* iyLastHeld, const int32_t* iy1,
                            const int32_t* iy2, const int32_t* nval, float* fertiliser, char* errmsg) {
-  putMessage(errmsg, "");
+  kvabi::setPaddedMessage(errmsg, "");
   kvabi::guard(errmsg, [&] {
     const flib::SeriesSpan years{*iy0, *iy1, *iy2, *nval};
     if (years.nval < 1 || years.iy1 < years.iy0 || *iyLastHeld < *iy0)
       kvabi::fail("READINPAGRO: bad year range or values per year");
     const auto held = static_cast<std::size_t>(*iyLastHeld - *iy0 + 1);
-    putMessage(errmsg, korvelp::readFertiliserInputs(*static_cast<kvabi::ParDictRecord*>(dict), years,
+    kvabi::setPaddedMessage(errmsg, korvelp::readFertiliserInputs(*static_cast<kvabi::ParDictRecord*>(dict), years,
                                                      series(reinterpret_cast<IonRecord*>(fertiliser), held)));
   });
 }
@@ -154,21 +191,10 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
                        const float* frN2ODenit, float* nImmob, float* nNitrified, float* nDenitrified,
                        float* nDeficit, float* cH, float* conc, float* cAl, float* cOrg, float* cHCO3,
                        float* cANC, float* eCa, float* eMg, float* eK, float* eAl, float* eH, char* errmsg) {
-  putMessage(errmsg, "");
+  kvabi::setPaddedMessage(errmsg, "");
   kvabi::guard(errmsg, [&] {
-    korvelp::LayerProperties layer;
-    layer.thickM = *thickM;
-    layer.bulkdens = *bulkdens;
-    layer.cec = *cec;
-    layer.so4admax = *so4admax;
-    layer.so4halfEqPerM3 = *so4half;
-    layer.po4admax = *po4admax;
-    layer.po4halfEqPerM3 = *po4half;
-    layer.parentCa = *parentCa;
-    layer.excmod = *excmod;
-    layer.kAlBC = *kAlBC;
-    layer.kHBC = *kHBC;
-    std::copy(rcooPars, rcooPars + 3, layer.rcooPars.begin());
+    const korvelp::LayerProperties layer = layerProperties(thickM, bulkdens, cec, so4admax, so4half, po4admax,
+                                                           po4half, parentCa, excmod, kAlBC, kHBC, rcooPars);
     korvelp::NitrogenParameters npar{*knit, *kdenit, *nupeff, *frN2ONit, *frN2ODenit, *clayCt};
 
     korvelp::YearDrivers year;
@@ -190,11 +216,7 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
 
     korvelp::SoilState state;
     state.flags = *flag;
-    std::copy(pools10, pools10 + 10, state.organic.carbonGPerM2.begin());
-    std::copy(cn10, cn10 + 10, state.organic.cnRatio.begin());
-    state.organic.cpoolGPerM2 = *cpool;
-    state.organic.npoolGPerM2 = *npool;
-    state.organic.cnRatioSoil = *cnrat;
+    state.organic = organicMatter(pools10, cn10, *cpool, *npool, *cnrat);
     state.organic.nDeficitEqPerM2PerYr = *nDeficit;
     state.solution = {*cH, ion(conc), *cAl, *cOrg, *cHCO3, *cANC};
     state.exchange = {*eCa, *eMg, *eK, *eAl, *eH};
@@ -209,11 +231,7 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
     *flag = state.flags;
     ion(uptake) = netUptake;
     *nDemand = demand;
-    std::copy(state.organic.carbonGPerM2.begin(), state.organic.carbonGPerM2.end(), pools10);
-    std::copy(state.organic.cnRatio.begin(), state.organic.cnRatio.end(), cn10);
-    *cpool = state.organic.cpoolGPerM2;
-    *npool = state.organic.npoolGPerM2;
-    *cnrat = state.organic.cnRatioSoil;
+    writeOrganicMatter(state.organic, pools10, cn10, cpool, npool, cnrat);
     *nDeficit = state.organic.nDeficitEqPerM2PerYr;
     *nImmob = state.nitrogen.immobilisationEqPerM2PerYr;
     *nNitrified = state.nitrogen.nitrifiedEqPerM2PerYr;
@@ -229,7 +247,7 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
     *eK = state.exchange.eK;
     *eAl = state.exchange.eAl;
     *eH = state.exchange.eH;
-    putMessage(errmsg, message);
+    kvabi::setPaddedMessage(errmsg, message);
   });
 }
 
@@ -247,7 +265,7 @@ KV_EXPORT void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t
                           const float* so4admax, const float* so4half, const float* po4admax,
                           const float* po4half, const int32_t* seaSaltOption, kvabi::IndexRoutine* indexRoutine,
                           float* results, char* errmsg) {
-  putMessage(errmsg, "");
+  kvabi::setPaddedMessage(errmsg, "");
   kvabi::guard(errmsg, [&] {
     const korvelp::YearSpan years{*iy0, *iy1h, *iy1, *iy2};
     if (years.iy2 < years.iy1) return;
@@ -257,19 +275,8 @@ KV_EXPORT void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t
     if (indexRoutine == nullptr) kvabi::fail("Korvelrun: no index routine for the output variables");
     const std::size_t n = years.heldYears();
 
-    korvelp::LayerProperties layer;
-    layer.thickM = *thickM;
-    layer.bulkdens = *bulkdens;
-    layer.cec = *cec;
-    layer.so4admax = *so4admax;
-    layer.so4halfEqPerM3 = *so4half;
-    layer.po4admax = *po4admax;
-    layer.po4halfEqPerM3 = *po4half;
-    layer.parentCa = *parentCa;
-    layer.excmod = *excmod;
-    layer.kAlBC = *kAlBC;
-    layer.kHBC = *kHBC;
-    std::copy(rcooPars, rcooPars + 3, layer.rcooPars.begin());
+    const korvelp::LayerProperties layer = layerProperties(thickM, bulkdens, cec, so4admax, so4half, po4admax,
+                                                           po4half, parentCa, excmod, kAlBC, kHBC, rcooPars);
     const korvelp::NitrogenParameters npar{*knit, *kdenit, *nupeff, *frN2ONit, *frN2ODenit, *clayCt};
 
     korvelp::RunSeries s;
@@ -293,11 +300,7 @@ KV_EXPORT void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t
     state.eCa = *eCa;
     state.eMg = *eMg;
     state.eK = *eK;
-    std::copy(pools10, pools10 + 10, state.organic.carbonGPerM2.begin());
-    std::copy(cn10, cn10 + 10, state.organic.cnRatio.begin());
-    state.organic.cpoolGPerM2 = *cpool;
-    state.organic.npoolGPerM2 = *npool;
-    state.organic.cnRatioSoil = *cnrat;
+    state.organic = organicMatter(pools10, cn10, *cpool, *npool, *cnrat);
 
     korvelp::RunSettings settings;
     settings.seaSaltOption = *seaSaltOption;
@@ -316,11 +319,7 @@ KV_EXPORT void KORVELPRUN(const int32_t* iy0, const int32_t* iy1h, const int32_t
     *eCa = state.eCa;
     *eMg = state.eMg;
     *eK = state.eK;
-    std::copy(state.organic.carbonGPerM2.begin(), state.organic.carbonGPerM2.end(), pools10);
-    std::copy(state.organic.cnRatio.begin(), state.organic.cnRatio.end(), cn10);
-    *cpool = state.organic.cpoolGPerM2;
-    *npool = state.organic.npoolGPerM2;
-    *cnrat = state.organic.cnRatioSoil;
-    putMessage(errmsg, message);
+    writeOrganicMatter(state.organic, pools10, cn10, cpool, npool, cnrat);
+    kvabi::setPaddedMessage(errmsg, message);
   });
 }

@@ -129,6 +129,5 @@ KV_EXPORT void WRATECL(const int32_t* textureClass, const int32_t* parentMateria
 }
 
 KV_EXPORT void VER_QUIRRA(char* text) {
-  kvabi::toFixed(text, kvabi::kMessageSize, kVersion);
-  text[kvabi::kMessageSize - 1] = '\0';
+  kvabi::setPaddedMessage(text, kVersion);
 }

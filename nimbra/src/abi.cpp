@@ -26,14 +26,8 @@ namespace {
 constexpr std::size_t kFileNameSize = 128;
 constexpr std::size_t kHeaderTextSize = 64;
 
-// Message text blank-padded to size - 1 characters, then a NUL.
-void writeMessage(char* buffer, std::size_t size, const std::string& text) {
-  kvabi::toFixed(buffer, size - 1, text);
-  buffer[size - 1] = '\0';
-}
-
 // A message left by kvabi::guard (text, NUL, blanks) in the padded form.
-void padMessage(char* buffer, std::size_t size) { writeMessage(buffer, size, kvabi::message(buffer, size)); }
+void padMessage(char* buffer, std::size_t size) { kvabi::setPaddedMessage(buffer, kvabi::message(buffer, size), size); }
 
 std::size_t count(const std::int32_t* n) { return *n > 0 ? static_cast<std::size_t>(*n) : 0; }
 
@@ -51,7 +45,7 @@ void writeLines(const nimbra::IsolineResult& lines, std::int32_t* nLines, std::i
   std::copy(lines.lineEnds.begin(), lines.lineEnds.end(), lineEnds);
   std::copy(lines.x.begin(), lines.x.end(), x);
   std::copy(lines.y.begin(), lines.y.end(), y);
-  if (!lines.message.empty()) writeMessage(errmsg, kvabi::kNimbraIsoMessageSize, lines.message);
+  if (!lines.message.empty()) kvabi::setPaddedMessage(errmsg, lines.message, kvabi::kNimbraIsoMessageSize);
 }
 
 constexpr std::size_t kIsoPoints = static_cast<std::size_t>(kvabi::kNimbraIsoPointCapacity);
@@ -210,7 +204,7 @@ NIMBRA_EXPORT void ISONS2S(const std::int32_t* clamp, const float* baseCationInp
           if (!failure.empty()) {
             *nLines = 0;
             lineEnds[0] = 0;
-            writeMessage(errmsg, kvabi::kNimbraIsoMessageSize, failure);
+            kvabi::setPaddedMessage(errmsg, failure, kvabi::kNimbraIsoMessageSize);
             return;
           }
           *recompute = 0;

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "kvabi/fixed_text.h"
 
@@ -25,10 +26,16 @@ class Failure : public std::runtime_error {
 // Throws an error message of kind 'x'.
 [[noreturn]] inline void fail(const std::string& text) { throw Failure("x" + text); }
 
-inline void clearMessage(char* buffer, std::size_t size = kMessageSize) {
-  toFixed(buffer, size, "");
-  if (size > 0) buffer[size - 1] = '\0';
+// The padded form: the text, blanks up to size - 1 characters, a terminating
+// NUL, so a caller that reads the whole buffer sees no stray characters.
+inline void setPaddedMessage(char* buffer, std::string_view text, std::size_t size = kMessageSize) {
+  if (size == 0) return;
+  toFixed(buffer, size - 1, text);
+  buffer[size - 1] = '\0';
 }
+
+// The blank message in the padded form.
+inline void clearMessage(char* buffer, std::size_t size = kMessageSize) { setPaddedMessage(buffer, "", size); }
 
 inline void setMessage(char* buffer, const std::string& message, std::size_t size = kMessageSize) {
   toFixed(buffer, size, "");
