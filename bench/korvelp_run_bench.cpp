@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,20 @@ void BM_Run221Years(benchmark::State& state) {
   FrontEndRun& site = exampleSite();
   const std::vector<kvabi::IonRecord> uptake = site.uptake;
   const float eCa = site.eCa, eMg = site.eMg, eK = site.eK;
+  const int years = site.lastSim - site.firstSim + 1;
+  double runMicroseconds = 0;  // of the runs alone, without restoring the inputs
   for (auto _ : state) {
     std::copy(uptake.begin() + site.firstSim, uptake.begin() + site.lastSim + 1, site.uptake.begin() + site.firstSim);
     site.eCa = eCa, site.eMg = eMg, site.eK = eK;
+    const auto start = std::chrono::steady_clock::now();
     const std::string message = site.run();
+    runMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     if (!message.empty()) state.SkipWithError(message.c_str());
     benchmark::DoNotOptimize(site.results.data());
   }
-  state.counters["years"] = site.lastSim - site.firstSim + 1;
-  state.counters["us_per_year"] =
-      benchmark::Counter(static_cast<double>(site.lastSim - site.firstSim + 1) * 1e-6,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["years"] = years;
+  // Microseconds per model year, averaged over the runs: a plain number, not a rate.
+  state.counters["us_per_year"] = benchmark::Counter(runMicroseconds / years, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Run221Years)->Unit(benchmark::kMicrosecond);
 

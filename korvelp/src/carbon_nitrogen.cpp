@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "korvelp/decomposition.h"
@@ -117,13 +118,137 @@ std::string buildInitialPools(const CarbonNitrogenInputs& in, const Decompositio
   return {};
 }
 
-// Organic N after the year's decomposition at humus N factor r: writes the
-// pools and the humus C:N into om and returns the organic N (eq/m2).
-float decompose(const YearDecomposition& decomposition, float r, OrganicMatter& om) {
-  const YearDecomposition::State y = decomposition.integrate(r);
-  for (int i = 0; i <= kIOM; ++i) om.carbonGPerM2[i] = y[i];
-  om.cnRatio[kHUM] = y[kHUM] / y[YearDecomposition::kStateNHUM];
-  return organicNitrogenEq(om);
+// The year's decomposition as the N balance needs it: organic N (eq/m2) after
+// the year for a humus N factor r. The carbon of every pool and the C:N of all
+// but the humus do not depend on r, so their terms of the organic N are formed
+// once; each trial adds the terms in pool order, as organicNitrogenEq of the
+// decomposed pools does, and gives the same sum.
+class DecomposedNitrogen {
+ public:
+  struct Trial {
+    float humusCn = 0;
+    float organicNEq = 0;
+  };
+
+  // From the pools and C:N ratios at the start of the year; the carbon after
+  // the year is that of any trial.
+  DecomposedNitrogen(const YearDecomposition& decomposition, const OrganicMatter& om)
+      : decomposition_(decomposition), carbon_(decomposition.integrate(1.0f)), humusCarbon_(carbon_[kHUM]) {
+    for (int i = 0; i < kOrganicPools; ++i) {
+      const float c = i <= kIOM ? carbon_[i] : om.carbonGPerM2[i];
+      if (c != 0) terms_[i] = c / (kGramsNPerEq * om.cnRatio[i]);
+    }
+    for (int i = 0; i < kHUM; ++i) beforeHumus_ += terms_[i];
+  }
+
+  Trial at(float r) const {
+    Trial t;
+    t.humusCn = humusCarbon_ / decomposition_.integrate(r)[YearDecomposition::kStateNHUM];
+    float n = beforeHumus_;
+    if (humusCarbon_ != 0) n += humusCarbon_ / (kGramsNPerEq * t.humusCn);
+    for (int i = kHUM + 1; i < kOrganicPools; ++i) n += terms_[i];
+    t.organicNEq = n;
+    return t;
+  }
+
+  // The decomposed pools with the humus C:N of a trial.
+  void writeTo(const Trial& t, OrganicMatter& om) const {
+    for (int i = 0; i <= kIOM; ++i) om.carbonGPerM2[i] = carbon_[i];
+    om.cnRatio[kHUM] = t.humusCn;
+  }
+
+ private:
+  const YearDecomposition& decomposition_;
+  YearDecomposition::State carbon_;  // after the year, the same for every r
+  float humusCarbon_;
+  std::array<float, kOrganicPools> terms_{};  // of the pools but the humus; 0 for an empty pool
+  float beforeHumus_ = 0;                     // sum of the terms of DPM, RPM and BIO
+};
+
+// The N balance of the year as a function of the humus N factor r:
+// B(r) = available N + organic N before - organic N after - demand (eq/m2/yr),
+// which falls as r grows. It keeps the closest trials on either side of the
+// root, so the sign of B at an r outside that bracket is known without a trial.
+class HumusNitrogenBalance {
+ public:
+  using Trial = DecomposedNitrogen::Trial;
+
+  HumusNitrogenBalance(const DecomposedNitrogen& decomposed, float availableEq, float organicBeforeEq, float demandEq)
+      : decomposed_(decomposed), available_(availableEq), organicBefore_(organicBeforeEq), demand_(demandEq) {}
+
+  float of(const Trial& t) const { return available_ + organicBefore_ - t.organicNEq - demand_; }
+
+  Trial trialAt(float r) {
+    if (last_ && lastR_ == r) return *last_;
+    const Trial t = decomposed_.at(r);
+    (of(t) < 0 ? negativeFrom_ : notNegativeUpTo_) = r;
+    last_ = t;
+    lastR_ = r;
+    return t;
+  }
+
+  bool negativeAt(float r) {
+    if (r <= notNegativeUpTo_) return false;
+    if (r >= negativeFrom_) return true;
+    return of(trialAt(r)) < 0;
+  }
+
+  // Narrows the bracket by false position (the Illinois variant) from B(0) >= 0
+  // and B(1) < 0 until it is narrower than width * its upper end, or after
+  // maxTrials trials: B is close to linear in r, so a few trials will do.
+  void narrow(float b0, float b1, float width, int maxTrials) {
+    float lo = 0.0f, hi = 1.0f, bLo = b0, bHi = b1;
+    int lastSide = 0;
+    for (int trial = 0; trial < maxTrials && hi - lo > width * hi; ++trial) {
+      float r = lo + (hi - lo) * (bLo / (bLo - bHi));
+      if (!(r > lo && r < hi)) r = 0.5f * (lo + hi);
+      const float b = of(trialAt(r));
+      if (b < 0) {
+        hi = r, bHi = b;
+        if (lastSide < 0) bLo *= 0.5f;
+        lastSide = -1;
+      } else {
+        lo = r, bLo = b;
+        if (lastSide > 0) bHi *= 0.5f;
+        lastSide = 1;
+      }
+    }
+  }
+
+ private:
+  const DecomposedNitrogen& decomposed_;
+  float available_, organicBefore_, demand_;
+  float notNegativeUpTo_ = 0.0f;  // largest r tried with B(r) >= 0
+  float negativeFrom_ = 1.0f;     // smallest r tried with B(r) < 0
+  std::optional<Trial> last_;
+  float lastR_ = 0.0f;
+};
+
+struct HumusFactor {
+  float r = 0;
+  DecomposedNitrogen::Trial trial;
+  bool converged = false;
+};
+
+// The root of B in [0, 1], given B(0) >= 0 > B(1), as halving [0, 1] finds it:
+// until (hi - lo) <= 1e-5 hi, or hi - lo <= 1e-7 next to 0, where it keeps the
+// lower end; at most 500 halvings. The halving needs only the sign of B at its
+// midpoints, so once a few false-position trials have bracketed the root
+// closely, only the midpoints inside that bracket and the one kept cost a
+// trial, and the answer is the halving's own.
+HumusFactor solveHumusFactor(HumusNitrogenBalance& balance, float b0, float b1) {
+  // Below about ten times the halving's tolerance the rounding of the organic N
+  // makes B a staircase in r, where false position gains no more than halving.
+  balance.narrow(b0, b1, 10.0f * kRelativeTolerance, 8);
+  float lo = 0.0f, hi = 1.0f, mid = 0.0f;
+  for (int halving = 1; halving <= kMaxHalvings; ++halving) {
+    mid = 0.5f * (lo + hi);
+    (balance.negativeAt(mid) ? hi : lo) = mid;
+    if (hi - lo <= kRelativeTolerance * hi) return {mid, balance.trialAt(mid), true};
+    // The root is (next to) 0: keep the lower end, whose balance is not negative.
+    if (hi - lo <= kAbsoluteTolerance) return {lo, balance.trialAt(lo), true};
+  }
+  return {mid, balance.trialAt(mid), false};
 }
 
 }  // namespace
@@ -157,43 +282,31 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
                            in.nupeff * (in.depositionNO3EqPerM2PerYr + in.depositionNH4EqPerM2PerYr) +
                            in.nfixEqPerM2PerYr;
   const YearDecomposition decomposition(k, x, om);
-  const auto balance = [&](float nOrgAfter) { return nAvailable + nOrg0 - nOrgAfter - demand; };
+  const DecomposedNitrogen decomposed(decomposition, om);
+  HumusNitrogenBalance balance(decomposed, nAvailable, nOrg0, demand);
 
-  float nOrg1 = decompose(decomposition, 1.0f, om);
-  if (balance(nOrg1) < 0) {
+  DecomposedNitrogen::Trial kept = decomposed.at(1.0f);
+  const float b1 = balance.of(kept);
+  if (b1 < 0) {
     // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
-    nOrg1 = decompose(decomposition, 0.0f, om);
+    kept = decomposed.at(0.0f);
     out.humusNFactor = 0.0f;
-    const float b0 = balance(nOrg1);
+    const float b0 = balance.of(kept);
     if (b0 < 0) {
       om.nDeficitEqPerM2PerYr = b0;
       demand += b0;
     } else {
-      float lo = 0.0f, hi = 1.0f, mid = 0.0f;
-      bool converged = false;
-      for (int halving = 1; halving <= kMaxHalvings; ++halving) {
-        mid = 0.5f * (lo + hi);
-        nOrg1 = decompose(decomposition, mid, om);
-        if (balance(nOrg1) < 0)
-          hi = mid;
-        else
-          lo = mid;
-        if (hi - lo <= kRelativeTolerance * hi) {
-          converged = true;
-          break;
-        }
-        if (hi - lo <= kAbsoluteTolerance) {
-          // The root is (next to) 0: keep the lower end, whose balance is not negative.
-          if (balance(nOrg1) < 0) nOrg1 = decompose(decomposition, lo, om);
-          mid = lo;
-          converged = true;
-          break;
-        }
+      const HumusFactor solved = solveHumusFactor(balance, b0, b1);
+      kept = solved.trial;
+      if (!solved.converged) {
+        decomposed.writeTo(kept, om);  // the pools of the last trial
+        return kTooManyIterations;
       }
-      if (!converged) return kTooManyIterations;
-      out.humusNFactor = mid;
+      out.humusNFactor = solved.r;
     }
   }
+  decomposed.writeTo(kept, om);
+  const float nOrg1 = kept.organicNEq;
 
   out.netImmobilisationEqPerM2PerYr = nOrg1 - in.nfixEqPerM2PerYr - nOrg0;
   out.uptakeNH4EqPerM2PerYr =
