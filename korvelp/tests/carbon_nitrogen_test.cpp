@@ -37,6 +37,25 @@ OrganicMatter siteStart() {
   return om;
 }
 
+// A nitrogen-poor later year: no deposition, so the uptake rests on mineralisation.
+CarbonNitrogenInputs poorYear() {
+  CarbonNitrogenInputs in = siteYear(false);
+  in.depositionNO3EqPerM2PerYr = in.depositionNH4EqPerM2PerYr = 0.0f;
+  return in;
+}
+
+// Later years start from the pools the site's first year leaves.
+class CarbonNitrogenYear : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    float demand = 0.0f;
+    CarbonNitrogenResult out;
+    ASSERT_EQ(stepCarbonNitrogen(siteYear(true), demand, afterFirstYear, out), "");
+  }
+  OrganicMatter afterFirstYear = siteStart();
+};
+using CarbonNitrogenDecomposition = CarbonNitrogenYear;
+
 TEST(CarbonNitrogenRates, ClayFactorAndRateConstants) {
   EXPECT_NEAR(clayFactor(0.0f), 5.7615f, 1e-4f);
   EXPECT_NEAR(clayFactor(100.0f), 3.0905f, 1e-3f);
@@ -115,42 +134,34 @@ TEST(CarbonNitrogenFirstYear, UnusableStartsGiveMessagesNotNumbers) {
   }
 }
 
-TEST(CarbonNitrogenYear, LaterYearWithoutDecompositionKeepsItsPools) {
-  OrganicMatter om = siteStart();
-  float demand = 0.0f;
+TEST_F(CarbonNitrogenYear, LaterYearWithoutDecompositionKeepsItsPools) {
+  OrganicMatter om = afterFirstYear;
   CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), demand, om, out), "");
   CarbonNitrogenInputs in = siteYear(false);
   in.rfMiR = 0.0f;  // allowed after the first year: nothing decomposes
   in.clfGCPerM2PerYr = 0.0f;
   in.nlfGNPerM2PerYr = 0.0f;
   const OrganicMatter before = om;
-  demand = 0.01f;
+  float demand = 0.01f;
   ASSERT_EQ(stepCarbonNitrogen(in, demand, om, out), "");
   for (int i = 0; i < kOrganicPools; ++i) EXPECT_FLOAT_EQ(om.carbonGPerM2[i], before.carbonGPerM2[i]) << i;
   EXPECT_NEAR(out.netImmobilisationEqPerM2PerYr, -in.nfixEqPerM2PerYr, 1e-6f);
 }
 
-TEST(CarbonNitrogenYear, NegativeOrBrokenPoolsOfALaterYearAreRefused) {
-  OrganicMatter om = siteStart();
+TEST_F(CarbonNitrogenYear, NegativeOrBrokenPoolsOfALaterYearAreRefused) {
   float demand = 0.0f;
   CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), demand, om, out), "");
-  OrganicMatter negative = om;
+  OrganicMatter negative = afterFirstYear;
   negative.carbonGPerM2[kHUM] = -5.0f;
   EXPECT_EQ(stepCarbonNitrogen(siteYear(false), demand, negative, out).substr(0, 28), "xorganic carbon pool 4 is ne");
-  OrganicMatter noRatio = om;
+  OrganicMatter noRatio = afterFirstYear;
   noRatio.cnRatio[kBIO] = 0.0f;
   EXPECT_EQ(stepCarbonNitrogen(siteYear(false), demand, noRatio, out).substr(0, 30), "xC:N ratio of organic pool 3 m");
 }
 
-TEST(CarbonNitrogenYear, UptakeSplitTakesAmmoniumFirst) {
-  OrganicMatter start = siteStart();
-  float demand0 = 0.0f;
-  CarbonNitrogenResult out0;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), demand0, start, out0), "");
+TEST_F(CarbonNitrogenYear, UptakeSplitTakesAmmoniumFirst) {
   for (float demand : {0.005f, 0.02f, 0.08f}) {
-    OrganicMatter om = start;
+    OrganicMatter om = afterFirstYear;
     CarbonNitrogenInputs in = siteYear(false);
     in.depositionNO3EqPerM2PerYr = 0.5f;  // plenty: r stays 1
     float d = demand;
@@ -176,13 +187,10 @@ float balanceAtZero(const OrganicMatter& start, const CarbonNitrogenInputs& in) 
   return om.nDeficitEqPerM2PerYr + huge;  // what r = 0 leaves for uptake
 }
 
-TEST(CarbonNitrogenYear, ShortfallIsCarriedToTheNextYear) {
-  OrganicMatter om = siteStart();
-  float d = 0.0f;
+TEST_F(CarbonNitrogenYear, ShortfallIsCarriedToTheNextYear) {
+  OrganicMatter om = afterFirstYear;
   CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), d, om, out), "");
-  CarbonNitrogenInputs poor = siteYear(false);
-  poor.depositionNO3EqPerM2PerYr = poor.depositionNH4EqPerM2PerYr = 0.0f;
+  const CarbonNitrogenInputs poor = poorYear();
   const float available = balanceAtZero(om, poor);
 
   float demand = available + 0.01f;
@@ -199,13 +207,10 @@ TEST(CarbonNitrogenYear, ShortfallIsCarriedToTheNextYear) {
   EXPECT_EQ(om.nDeficitEqPerM2PerYr, 0.0f);
 }
 
-TEST(CarbonNitrogenYear, HumusFactorSearchConvergesAnywhereInItsBracket) {
-  OrganicMatter start = siteStart();
-  float d = 0.0f;
+TEST_F(CarbonNitrogenYear, HumusFactorSearchConvergesAnywhereInItsBracket) {
+  const OrganicMatter& start = afterFirstYear;
   CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), d, start, out), "");
-  CarbonNitrogenInputs poor = siteYear(false);
-  poor.depositionNO3EqPerM2PerYr = poor.depositionNH4EqPerM2PerYr = 0.0f;
+  const CarbonNitrogenInputs poor = poorYear();
   const float atZero = balanceAtZero(start, poor);
   // Demands just around what r = 0 leaves put the root at (or next to) 0,
   // where a purely relative bracket test never converges.
@@ -227,11 +232,9 @@ TEST(CarbonNitrogenYear, HumusFactorSearchConvergesAnywhereInItsBracket) {
   EXPECT_EQ(om.nDeficitEqPerM2PerYr, 0.0f);
 }
 
-TEST(CarbonNitrogenYear, NitrogenPoolChangesByFixationMinusMineralisationPlusLitter) {
-  OrganicMatter om = siteStart();
-  float d = 0.0f;
+TEST_F(CarbonNitrogenYear, NitrogenPoolChangesByFixationMinusMineralisationPlusLitter) {
+  OrganicMatter om = afterFirstYear;
   CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), d, om, out), "");
   // Rich, poor and in-between years in turn: r = 1, r = 0 with a deficit, r searched.
   const float no3Deposition[] = {0.2f, 0.0f, 0.01f, 0.05f, 0.0f, 0.3f};
   const float demands[] = {0.05f, 0.3f, 0.04f, 0.06f, 0.02f, 0.05f};
@@ -251,13 +254,9 @@ TEST(CarbonNitrogenYear, NitrogenPoolChangesByFixationMinusMineralisationPlusLit
   }
 }
 
-TEST(CarbonNitrogenDecomposition, HumusNitrogenAloneMatchesTheWholeSystem) {
-  OrganicMatter om = siteStart();
-  float d = 0.0f;
-  CarbonNitrogenResult out;
-  ASSERT_EQ(stepCarbonNitrogen(siteYear(true), d, om, out), "");
+TEST_F(CarbonNitrogenDecomposition, HumusNitrogenAloneMatchesTheWholeSystem) {
   for (float rfMiR : {0.3f, 1.0f, 2.5f}) {
-    const YearDecomposition decomposition(decompositionRates(rfMiR), clayFactor(12.0f), om);
+    const YearDecomposition decomposition(decompositionRates(rfMiR), clayFactor(12.0f), afterFirstYear);
     for (float r : {0.0f, 1e-7f, 0.3f, 0.5f, 0.77f, 1.0f}) {
       const YearDecomposition::State fast = decomposition.integrate(r);
       const YearDecomposition::State whole = decomposition.integrateWholeSystem(r);

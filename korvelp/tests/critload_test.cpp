@@ -10,67 +10,51 @@
 
 #include "../src/critload.h"
 #include "kvabi/birnel.h"
-#include "kvabi/dynamic_library.h"
-#include "kvabi/korvelp_loads.h"
 #include "kvabi/message.h"
+#include "steady_state_site.h"
 
 namespace {
 
-// One year of a simple non-calcareous upland site without organic acids.
-struct Site {
-  kvabi::YearPrepRecord prep{0, 0, 0.004f, 950.0f, 0, 3.0f};  // pCO2 (atm), Kgibb ((m3/eq)^2), expAl
-  float thickM = 0.5f;
-  float parentCa = -1.0f;
-  int32_t exchangeModel = 1;
-  float kAlBc = 88.9f;  // Gaines-Thomas units, lgKAlBC = -1
-  float kHBc = 20.0f;   // lgKHBC = 4
-  float tempC = 8.0f;
-  float percolationMPerYr = 0.3f;
-  float organicAcidConc = 0.0f;
-  float rcooPars[3] = {0, 0, 0};
-  kvabi::IonRecord weatheringPerM3{0, 0, 0, 0.04f, 0.02f, 0.01f, 0.01f, 0, 0};
-  kvabi::IonRecord uptake{0.0f, 0, 0, 0.02f, 0.005f, 0.005f, 0, 0, 0};
-  kvabi::IonRecord deposition{0.05f, 0.04f, 0.05f, 0.03f, 0.01f, 0.005f, 0.02f, 0.025f, 0};
-  float kNit = 4.0f, kDenit = 3.0f, rfNit = 1.0f, rfDenit = 0.1f;
-  float nFixation = 0.002f, nUptake = 0.05f, nLitterfall = 0.1f;  // Nlf: mineralisation 0.00713
-};
+using korvelp::testing::criticalLoads;
+using korvelp::testing::kUnset;
+using korvelp::testing::LoadResult;
+using Site = korvelp::testing::UplandSite;
 
-constexpr float kUnset = -12345.0f;
+kvabi::DynamicLibrary& library() { return korvelp::testing::korvelpLibrary(); }
 
-struct LoadResult {
-  float ancLeachingCrit = kUnset, limitS = 1.0f, limitN = 1.0f;
-  std::vector<float> axisA, axisB, grid;
-  float clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset, clMaxNH3 = kUnset;
-  std::string message;
-  char raw[128];
-  float at(int i, int j) const { return grid[static_cast<std::size_t>(i * (static_cast<int>(axisA.size())) + j)]; }
-};
-
-kvabi::DynamicLibrary& library() {
-  static kvabi::DynamicLibrary lib("libkorvelp.so", KV_BIN_DIR);
-  return lib;
+// A four-step nitrogen-criterion request for the site, for the tests that call
+// the computation with a root search of their own.
+korvelp::loads::CriticalLoadRequest nitrogenRequest(const Site& s) {
+  korvelp::loads::CriticalLoadRequest req;
+  req.criterion = korvelp::loads::kNConc;
+  req.criticalValue = 0.02f;
+  req.parentCa = s.parentCa;
+  req.year.prep = s.prep;
+  req.year.thickM = s.thickM;
+  req.year.exchangeModel = s.exchangeModel;
+  req.year.kAlBc = s.kAlBc;
+  req.year.kHBc = s.kHBc;
+  req.year.tempC = s.tempC;
+  req.year.percolationMPerYr = s.percolationMPerYr;
+  req.year.weatheringPerM3 = s.weatheringPerM3;
+  req.year.uptake = s.uptake;
+  req.year.deposition = s.deposition;
+  req.nitrogen = {s.kNit, s.kDenit, s.rfNit, s.rfDenit, s.nFixation, s.nUptake, s.nLitterfall};
+  req.steps = 4;
+  return req;
 }
 
-LoadResult criticalLoads(const Site& s, int32_t criterion, float value, int32_t steps = 30, float limitS = 1.0f,
-                         float limitN = 1.0f) {
-  auto* smb = library().symbol<kvabi::KorvelpSmbFunction>("KORVELPSMB");
-  EXPECT_NE(smb, nullptr) << library().error();
-  LoadResult r;
-  r.limitS = limitS;
-  r.limitN = limitN;
-  const std::size_t nodes = static_cast<std::size_t>(steps) + 1;
-  r.axisA.assign(nodes, kUnset);
-  r.axisB.assign(nodes, kUnset);
-  r.grid.assign(nodes * nodes, kUnset);
-  std::fill(std::begin(r.raw), std::end(r.raw), '#');
-  smb(&criterion, &value, &s.prep, &s.thickM, &s.parentCa, &s.exchangeModel, &s.kAlBc, &s.kHBc, &s.tempC,
-      &s.percolationMPerYr, &s.organicAcidConc, s.rcooPars, &s.weatheringPerM3, &s.uptake, &s.deposition, &s.kNit,
-      &s.kDenit, &s.rfNit, &s.rfDenit, &r.ancLeachingCrit, &s.nFixation, &s.nUptake, &s.nLitterfall, &steps,
-      &r.limitS, &r.limitN, r.axisA.data(), r.axisB.data(), r.grid.data(), &r.clMaxS, &r.clMinN, &r.clMaxNOx,
-      &r.clMaxNH3, r.raw);
-  r.message = kvabi::message(r.raw);
-  return r;
-}
+// The caller's memory for a four-step request, every output unset.
+struct FourStepOutputs {
+  float anc = kUnset, limitS = 0.5f, limitN = 1.0f, clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset,
+        clMaxNH3 = kUnset;
+  std::vector<float> axisA = std::vector<float>(5, kUnset), axisB = axisA, grid = std::vector<float>(25, kUnset);
+  korvelp::loads::CriticalLoadOutputs view{anc, limitS, limitN, axisA, axisB, grid, clMaxS, clMinN, clMaxNOx, clMaxNH3};
+
+  FourStepOutputs() = default;
+  FourStepOutputs(const FourStepOutputs&) = delete;  // the view refers to this object's own values
+  FourStepOutputs& operator=(const FourStepOutputs&) = delete;
+};
 
 // Textbook steady-state mass balance for a Bc/Al criterion with gibbsite
 // equilibrium and no organic acids, in double precision.
@@ -322,33 +306,13 @@ TEST(CriticalLoadRootSearch, IterationLimitFinishesTheFunctionWithAWarning) {
     if (++calls == 5) result.status = flib::RootStatus::IterationLimit;
     return result;
   });
-  const Site s;
-  ld::CriticalLoadRequest req;
-  req.criterion = ld::kNConc;
-  req.criticalValue = 0.02f;
-  req.parentCa = s.parentCa;
-  req.year.prep = s.prep;
-  req.year.thickM = s.thickM;
-  req.year.exchangeModel = s.exchangeModel;
-  req.year.kAlBc = s.kAlBc;
-  req.year.kHBc = s.kHBc;
-  req.year.tempC = s.tempC;
-  req.year.percolationMPerYr = s.percolationMPerYr;
-  req.year.weatheringPerM3 = s.weatheringPerM3;
-  req.year.uptake = s.uptake;
-  req.year.deposition = s.deposition;
-  req.nitrogen = {s.kNit, s.kDenit, s.rfNit, s.rfDenit, s.nFixation, s.nUptake, s.nLitterfall};
-  req.steps = 4;
-  float anc = kUnset, limitS = 0.5f, limitN = 1.0f, clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset,
-        clMaxNH3 = kUnset;
-  std::vector<float> axisA(5, kUnset), axisB(5, kUnset), grid(25, kUnset);
-  ld::CriticalLoadOutputs out{anc, limitS, limitN, axisA, axisB, grid, clMaxS, clMinN, clMaxNOx, clMaxNH3};
-  const std::string message = ld::criticalLoads(req, out, roots);
+  FourStepOutputs out;
+  const std::string message = ld::criticalLoads(nitrogenRequest(Site{}), out.view, roots);
   EXPECT_GT(calls, 5);
   ASSERT_FALSE(message.empty());
   EXPECT_EQ(message[0], 'W');
   EXPECT_NE(message.find("ROOTIO: exceeding maximum iterations."), std::string::npos) << message;
-  for (float v : grid) EXPECT_TRUE(std::isfinite(v) && v != kUnset);
+  for (float v : out.grid) EXPECT_TRUE(std::isfinite(v) && v != kUnset);
 }
 
 TEST(CriticalLoads, WithoutNetNitrificationThereIsNoMaximumNH3Load) {
@@ -371,36 +335,18 @@ TEST(CriticalLoadFailures, AFailedSearchKeepsTheRowsWrittenBeforeIt) {
     if (x2 == 10.0f && ++outerSearches == 2) result.status = flib::RootStatus::NotBracketed;  // at sulphur node 1
     return result;
   });
-  const Site s;
-  ld::CriticalLoadRequest req;
-  req.criterion = ld::kNConc;
-  req.criticalValue = 0.02f;
-  req.year.prep = s.prep;
-  req.year.thickM = s.thickM;
-  req.year.kAlBc = s.kAlBc;
-  req.year.kHBc = s.kHBc;
-  req.year.tempC = s.tempC;
-  req.year.percolationMPerYr = s.percolationMPerYr;
-  req.year.weatheringPerM3 = s.weatheringPerM3;
-  req.year.uptake = s.uptake;
-  req.year.deposition = s.deposition;
-  req.nitrogen = {s.kNit, s.kDenit, s.rfNit, s.rfDenit, s.nFixation, s.nUptake, s.nLitterfall};
-  req.steps = 4;
-  float anc = kUnset, limitS = 0.5f, limitN = 1.0f, clMaxS = kUnset, clMinN = kUnset, clMaxNOx = kUnset,
-        clMaxNH3 = kUnset;
-  std::vector<float> axisA(5, kUnset), axisB(5, kUnset), grid(25, kUnset);
-  ld::CriticalLoadOutputs out{anc, limitS, limitN, axisA, axisB, grid, clMaxS, clMinN, clMaxNOx, clMaxNH3};
+  FourStepOutputs out;
   try {
-    ld::criticalLoads(req, out, roots);
+    ld::criticalLoads(nitrogenRequest(Site{}), out.view, roots);
     ADD_FAILURE() << "the failed search must end the computation";
   } catch (const kvabi::Failure& f) {
     EXPECT_EQ(std::string(f.what()), "EchbalKORVEROOTIO: root not bracketed.");
   }
   for (int j = 0; j < 5; ++j) {
-    EXPECT_NE(grid[j], kUnset) << "row 0 is complete";
-    EXPECT_EQ(grid[5 + j], kUnset) << "row 1 is not written";
+    EXPECT_NE(out.grid[j], kUnset) << "row 0 is complete";
+    EXPECT_EQ(out.grid[5 + j], kUnset) << "row 1 is not written";
   }
-  EXPECT_EQ(clMaxNH3, kUnset);
+  EXPECT_EQ(out.clMaxNH3, kUnset);
 }
 
 TEST(CriticalLoads, ExceedanceOfTheComputedFunction) {

@@ -9,31 +9,25 @@
 #include "kvabi/dynamic_library.h"
 #include "kvabi/korvelp_loads.h"
 #include "kvabi/message.h"
+#include "steady_state_site.h"
 
 namespace {
 
-struct Site {
-  kvabi::YearPrepRecord prep{0, 0, 0.004f, 950.0f, 0, 3.0f};
-  float thickM = 0.5f;
-  float parentCa = -1.0f;
-  int32_t exchangeModel = 1;
-  float kAlBc = 88.9f;
-  float kHBc = 20.0f;
-  float tempC = 8.0f;
-  float percolationMPerYr = 0.3f;
-  float organicAcidConc = 0.05f;
-  float rcooPars[3] = {4.5f, 0, 0};  // monoprotic organic acid, pK 4.5
-  kvabi::IonRecord weatheringPerM3{0, 0, 0, 0.04f, 0.02f, 0.01f, 0.01f, 0, 0};
-  kvabi::IonRecord uptake{0.0f, 0, 0, 0.02f, 0.005f, 0.005f, 0, 0, 0};
-  kvabi::IonRecord deposition{0.05f, 0.04f, 0.05f, 0.03f, 0.01f, 0.005f, 0.02f, 0.025f, 0};
+// The upland site with a monoprotic organic acid (pK 4.5), no nitrogen fixation
+// and no litterfall.
+struct Site : korvelp::testing::UplandSite {
+  Site() {
+    organicAcidConc = 0.05f;
+    rcooPars[0] = 4.5f;
+    kDenit = 4.0f;
+    nFixation = 0.0f;
+    nLitterfall = 0.0f;
+  }
 };
 
-constexpr float kUnset = -12345.0f;
+using korvelp::testing::kUnset;
 
-kvabi::DynamicLibrary& library() {
-  static kvabi::DynamicLibrary lib("libkorvelp.so", KV_BIN_DIR);
-  return lib;
-}
+kvabi::DynamicLibrary& library() { return korvelp::testing::korvelpLibrary(); }
 
 struct Equivalents {
   std::vector<float> values = std::vector<float>(8, kUnset);
@@ -55,19 +49,9 @@ Equivalents equivalents(const Site& s, int32_t criterion, float value) {
 
 // CLmaxS and the critical ANC leaching for a criterion.
 std::pair<float, float> clMaxS(const Site& s, int32_t criterion, float value) {
-  auto* smb = library().symbol<kvabi::KorvelpSmbFunction>("KORVELPSMB");
-  EXPECT_NE(smb, nullptr) << library().error();
-  float kNit = 4, kDenit = 4, rfNit = 1, rfDenit = 0.1f, nFix = 0, nUpt = 0.05f, nLf = 0;
-  int32_t steps = 30;
-  float anc = kUnset, limitS = 1, limitN = 1, maxS = kUnset, minN = kUnset, maxNOx = kUnset, maxNH3 = kUnset;
-  std::vector<float> axisA(31), axisB(31), grid(31 * 31);
-  char message[128];
-  smb(&criterion, &value, &s.prep, &s.thickM, &s.parentCa, &s.exchangeModel, &s.kAlBc, &s.kHBc, &s.tempC,
-      &s.percolationMPerYr, &s.organicAcidConc, s.rcooPars, &s.weatheringPerM3, &s.uptake, &s.deposition, &kNit,
-      &kDenit, &rfNit, &rfDenit, &anc, &nFix, &nUpt, &nLf, &steps, &limitS, &limitN, axisA.data(), axisB.data(),
-      grid.data(), &maxS, &minN, &maxNOx, &maxNH3, message);
-  EXPECT_EQ(message[0], ' ') << "criterion " << criterion << ": " << kvabi::message(message);
-  return {maxS, anc};
+  const korvelp::testing::LoadResult r = korvelp::testing::criticalLoads(s, criterion, value);
+  EXPECT_EQ(r.raw[0], ' ') << "criterion " << criterion << ": " << r.message;
+  return {r.clMaxS, r.ancLeachingCrit};
 }
 
 struct ExchangeCase {

@@ -2,6 +2,7 @@
 // loaded library: every value must reach its own argument position.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,26 @@ namespace {
 
 using korvelp::testing::Dictionary;
 
+// The single values of a read, compared and printed as one.
+struct Scalars {
+  float knit, kdenit, frNit, frDenit, nupeff, clay;
+  bool operator==(const Scalars&) const = default;
+};
+void PrintTo(const Scalars& v, std::ostream* os) {
+  *os << "knit " << v.knit << ", kdenit " << v.kdenit << ", frNit " << v.frNit << ", frDenit " << v.frDenit
+      << ", nupeff " << v.nupeff << ", clay " << v.clay;
+}
+
+// One year of the series that are read as plain values (litterfall apart).
+struct YearValues {
+  float nfix, rfMiR, rfNit, rfDenit, qilf;
+  bool operator==(const YearValues&) const = default;
+};
+void PrintTo(const YearValues& v, std::ostream* os) {
+  *os << "nfix " << v.nfix << ", rfMiR " << v.rfMiR << ", rfNit " << v.rfNit << ", rfDenit " << v.rfDenit
+      << ", qilf " << v.qilf;
+}
+
 struct Outputs {
   static constexpr int kIy0 = 1980, kIy1 = 1990, kIy2 = 2000, kLast = 2010;
   static constexpr std::size_t kHeld = kLast - kIy0 + 1;
@@ -24,6 +45,8 @@ struct Outputs {
   float cpar[30], cn[10];
   char message[128];
   std::size_t at(int year) const { return static_cast<std::size_t>(year - kIy0); }
+  Scalars scalars() const { return {knit, kdenit, frNit, frDenit, nupeff, clay}; }
+  YearValues year(int y) const { return {nfix[at(y)], rfMiR[at(y)], rfNit[at(y)], rfDenit[at(y)], qilf[at(y)]}; }
 };
 
 class ModelInputs : public ::testing::Test {
@@ -55,21 +78,11 @@ TEST_F(ModelInputs, EmptyDictionaryGivesEveryDefaultAndAddsItsKeys) {
   EXPECT_EQ(o.message[127], '\0');
   for (float v : o.cpar) EXPECT_EQ(v, 0.0f);
   for (float v : o.cn) EXPECT_EQ(v, 10.0f);
-  EXPECT_EQ(o.knit, 4.0f);
-  EXPECT_EQ(o.kdenit, 4.0f);
-  EXPECT_EQ(o.frNit, 0.0f);
-  EXPECT_EQ(o.frDenit, 0.0f);
-  EXPECT_EQ(o.nupeff, 0.92f);
-  EXPECT_EQ(o.clay, 0.0f);
+  EXPECT_EQ(o.scalars(), (Scalars{4.0f, 4.0f, 0.0f, 0.0f, 0.92f, 0.0f}));
   for (int y = Outputs::kIy1; y <= Outputs::kIy2; ++y) {
-    const std::size_t i = o.at(y);
-    EXPECT_EQ(o.nfix[i], 0.0f);
-    EXPECT_EQ(o.rfMiR[i], 1.0f);
-    EXPECT_EQ(o.rfNit[i], 1.0f);
-    EXPECT_EQ(o.rfDenit[i], 0.1f);
-    EXPECT_EQ(o.clf[i], 0.0f);
-    EXPECT_EQ(o.nlf[i], 0.0f);
-    EXPECT_EQ(o.qilf[i], 0.25f);
+    EXPECT_EQ(o.year(y), (YearValues{0.0f, 1.0f, 1.0f, 0.1f, 0.25f})) << y;
+    EXPECT_EQ(o.clf[o.at(y)], 0.0f) << y;
+    EXPECT_EQ(o.nlf[o.at(y)], 0.0f) << y;
   }
   // Years outside the simulated period are not written.
   EXPECT_EQ(o.qilf[o.at(1989)], -5.0f);
@@ -96,20 +109,10 @@ TEST_F(ModelInputs, EveryKeyReachesItsOwnArgument) {
   EXPECT_EQ(kvabi::fromCString(o.message, 128), "");
   for (int n = 1; n <= 30; ++n) EXPECT_EQ(o.cpar[n - 1], 100.0f + n);
   for (int n = 1; n <= 10; ++n) EXPECT_EQ(o.cn[n - 1], 200.0f + n);
-  EXPECT_EQ(o.knit, 3.1f);
-  EXPECT_EQ(o.kdenit, 3.2f);
-  EXPECT_EQ(o.frNit, 0.03f);
-  EXPECT_EQ(o.frDenit, 0.04f);
-  EXPECT_EQ(o.nupeff, 0.9f);
-  EXPECT_EQ(o.clay, 12.0f);
-  const std::size_t y1995 = o.at(1995);
-  EXPECT_EQ(o.nfix[y1995], 0.005f);
-  EXPECT_EQ(o.rfMiR[y1995], 0.6f);
-  EXPECT_EQ(o.rfNit[y1995], 0.7f);
-  EXPECT_EQ(o.rfDenit[y1995], 0.08f);
-  EXPECT_EQ(o.qilf[y1995], 0.3f);
-  EXPECT_FLOAT_EQ(o.clf[y1995], 150.0f);  // straight line between 1990 and 2000
-  EXPECT_FLOAT_EQ(o.nlf[y1995], 3.0f);
+  EXPECT_EQ(o.scalars(), (Scalars{3.1f, 3.2f, 0.03f, 0.04f, 0.9f, 12.0f}));
+  EXPECT_EQ(o.year(1995), (YearValues{0.005f, 0.6f, 0.7f, 0.08f, 0.3f}));
+  EXPECT_FLOAT_EQ(o.clf[o.at(1995)], 150.0f);  // straight line between 1990 and 2000
+  EXPECT_FLOAT_EQ(o.nlf[o.at(1995)], 3.0f);
   EXPECT_EQ(dict.count(), 53);  // nothing added
 }
 
