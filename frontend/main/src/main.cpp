@@ -1,6 +1,9 @@
 // korvelpstudio: the program a modeller starts. Arguments: an optional first
 // switch "-e" (extended mode) or "-a" (calibration of the initial exchangeable
 // base cations), then optionally a site data file to open at start.
+// The environment variable KORVELPSTUDIO_CLOSE_AFTER_MS (a number of milliseconds)
+// closes the window after that time as File, Exit would; tests use it to run the
+// program from start to its end.
 #include <QApplication>
 
 #include "kvabi/dynamic_library.h"
@@ -15,5 +18,6 @@ int main(int argc, char** argv) {
   options.ProgramDir = kvabi::DynamicLibrary::programDirectory();
   for (int i = 1; i < argc; ++i) options.Arguments.emplace_back(argv[i]);
   options.Dialogs = &dialogs;
+  options.CloseAfterMs = qEnvironmentVariableIntValue("KORVELPSTUDIO_CLOSE_AFTER_MS");
   return studio::RunStudio(app, options);
 }

@@ -12,10 +12,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -152,6 +154,11 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   QApplication::setApplicationName(kApplicationTitle);
   setWindowTitle(q(std::string(kApplicationTitle) + VersionSuffix));
+  // Room for the three columns of the parameter sheet, within the screen.
+  QSize size(1280, 800);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
 
   // Model-option controls.
   GroupBoxOrgAcids->show();
@@ -837,6 +844,7 @@ bool TForm1::loadDataFile() {
   RebuildParameterSheet();
   SaveDataFile->setEnabled(true);
   results_->LoadDisplaySettings();
+  EnablePageCommands(PageControl1->currentWidget());
   showDataCommands(true);
   calibVeg_->ShowObservations();
   results_->RefreshOutputVarChecks();
@@ -889,6 +897,7 @@ void TForm1::NewDataFileClick() {
   RebuildParameterSheet();
 
   results_->LoadDisplaySettings();
+  EnablePageCommands(PageControl1->currentWidget());
   showDataCommands(true);
   setInputFileStatus(kNewFileName, {StatusBar1, StatusBar3, StatusBar5});
 
@@ -1040,6 +1049,8 @@ void TForm1::ShowTimesSeries(ParamLabel* label) {
 void TForm1::PageControl1Change(int) {
   QWidget* page = PageControl1->currentWidget();
   if (RadioGroupParentCa->ItemIndex() == 1 && ParamList) {
+    // What was typed on the sheet is kept: the sheet is rebuilt from the list below.
+    SheetToParamList();
     ParamList->SetValueEditable("parentCa", EditparentCa->text().toStdString(), true);
     ParamList->SetCalcareous(true);
     ParamList->Disable("parentCa");
@@ -1052,11 +1063,7 @@ void TForm1::PageControl1Change(int) {
     else
       Timer1->stop();
   }
-  const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
-                         page == TabSheetVEG || page == TabSheetKorvelout;
-  for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph, SpeedButtonSaveGraph}) b->setEnabled(chartPage);
-  const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;
-  for (QToolButton* b : {SpeedButtonReorder, SpeedButtonMergeOrSplit, SpeedButtonSettings}) b->setEnabled(varsPage);
+  EnablePageCommands(page);
 
   if (page == TabSheetKorvelout && LabelNoResYet->isHidden()) {
     results_->DrawTimeDevelopment();
@@ -1096,16 +1103,25 @@ void TForm1::PageControl1Change(int) {
   }
 }
 
+void TForm1::EnablePageCommands(const QWidget* page) {
+  const bool xyGraph = PageControl3 && TabSheetXY && PageControl3->currentWidget() == TabSheetXY;
+  const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
+                         page == TabSheetVEG || (page == TabSheetKorvelout && xyGraph);
+  for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph, SpeedButtonSaveGraph}) b->setEnabled(chartPage);
+  const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;
+  for (QToolButton* b : {SpeedButtonReorder, SpeedButtonMergeOrSplit, SpeedButtonSettings}) b->setEnabled(varsPage);
+}
+
 void TForm1::Timer1Timer() {
   Timer1->setInterval(1000);
+  QWidget* page = PageControl1->currentWidget();
   if (!textPageShown_) {
     textPageShown_ = true;
     WebBrowser1->setSource(QUrl::fromLocalFile(q(ProgramDir + "html/korvelp_text.html")));
     OpenDataFile->setEnabled(true);
-    QWidget* page = PageControl1->currentWidget();
-    if (!PageControl1->isHidden() && page != TabSheetTL && page != TabSheetCL) Timer1->stop();
+    // From now on the timer runs only on the load pages (PageControl1Change starts it there).
+    if (page != TabSheetTL && page != TabSheetCL) Timer1->stop();
   }
-  QWidget* page = PageControl1->currentWidget();
   if ((page == TabSheetTL || page == TabSheetCL) && FormOptions->GetIss() > 0) {
     BlinkSeasaltTitle(page == TabSheetTL ? ChartTL : ChartCL, blinkPhase_);
     blinkPhase_ = !blinkPhase_;

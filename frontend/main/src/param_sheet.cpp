@@ -1,8 +1,12 @@
 #include "studio/param_sheet.h"
 
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "femodel/mod_param.h"
@@ -50,13 +54,34 @@ void ParamEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   QLineEdit::mouseDoubleClickEvent(event);
 }
 
+QString ParamEdit::TipText() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  const QMargins margins = textMargins();
+  // A line edit keeps a few pixels of its contents free at each side.
+  const int width = room.width() - margins.left() - margins.right() - 4;
+  return fontMetrics().horizontalAdvance(text()) > width ? text() : QString();
+}
+
+bool ParamEdit::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QLineEdit::event(event);
+  const QString tip = TipText();
+  if (tip.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+  return true;
+}
+
 ParameterSheet::ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::function<void()> showSecondPage)
     : showSecondPage_(std::move(showSecondPage)) {
   auto* firstLayout = new QGridLayout(firstPage);
   auto* secondLayout = new QGridLayout(secondPage);
+  pageLayouts_ = {firstLayout, secondLayout};
   for (auto* layout : {firstLayout, secondLayout}) {
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->setHorizontalSpacing(2);
+    layout->setHorizontalSpacing(4);
   }
   int labelNumber = 1;
   for (int pair = 0; pair < kPairs; ++pair) {
@@ -73,6 +98,8 @@ ParameterSheet::ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::fun
       l->setContentsMargins(0, 0, 0, 0);
       l->setSpacing(2);
     }
+    // A gap between a value column and the names of the next pair.
+    if (pair % 4 != 0) labels->setContentsMargins(8, 0, 0, 0);
     for (int row = 0; row < kRowsPerPair[static_cast<std::size_t>(pair)]; ++row, ++labelNumber) {
       auto* label = new ParamLabel(QString("Label%1").arg(labelNumber), p.LabelPanel);
       label->setObjectName(QString("LabelPar%1_%2").arg(pair + 1).arg(row + 1));
@@ -94,9 +121,17 @@ ParameterSheet::ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::fun
     const int column = (pair % 4) * 2;
     layout->addWidget(p.LabelPanel, 0, column);
     layout->addWidget(p.EditPanel, 0, column + 1);
-    layout->setColumnStretch(column + 1, 1);
     p.LabelPanel->hide();
     p.EditPanel->hide();
+  }
+  stretchShownColumns();
+}
+
+void ParameterSheet::stretchShownColumns() {
+  for (int pair = 0; pair < kPairs; ++pair) {
+    const ParameterPanelPair& p = Pairs[static_cast<std::size_t>(pair)];
+    const bool shown = !p.EditPanel->isHidden();
+    pageLayouts_[pair < 4 ? 0 : 1]->setColumnStretch((pair % 4) * 2 + 1, shown ? 1 : 0);
   }
 }
 
@@ -117,6 +152,7 @@ void ParameterSheet::HideParameterPanels() {
     p.EditPanel->hide();
   }
   rowsPlaced_ = 0;
+  stretchShownColumns();
 }
 
 void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, bool loading) {
@@ -134,8 +170,11 @@ void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, boo
     if (panelIndex_ > 3 && showSecondPage_) showSecondPage_();
   }
   ParameterPanelPair& pair = pairAt(panelIndex_);
-  pair.LabelPanel->show();
-  pair.EditPanel->show();
+  if (pair.EditPanel->isHidden()) {
+    pair.LabelPanel->show();
+    pair.EditPanel->show();
+    stretchShownColumns();
+  }
 
   ParamLabel* label = pair.Labels[static_cast<std::size_t>(rowIndex_)];
   ParamEdit* edit = pair.Edits[static_cast<std::size_t>(rowIndex_)];
@@ -149,19 +188,25 @@ void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, boo
   // default or missing row white before the row's own colour is set.
   const QSignalBlocker quiet(edit);
   const QString display = QString::fromStdString(row.DisplayText);
+  const QString before = edit->text();
+  const bool wasModified = edit->isModified();
+  // Like the platform's edits: only a different text replaces the present one.
+  auto place = [edit](const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+  };
   QString remembered;
   if (row.IsDefault && row.DisplayText.empty()) {
     edit->SetColour(EditColour::Default);
-    edit->setText(QString::fromStdString(row.DefaultText));
+    place(QString::fromStdString(row.DefaultText));
   } else if (!row.IsDefault && row.DisplayText.empty() && row.Editable) {
     edit->SetColour(EditColour::Missing);
-    edit->setText(kMissingText);
+    place(kMissingText);
   } else if (display.trimmed() == kMissingText) {
     edit->SetColour(EditColour::Missing);
-    edit->setText(kMissingText);
+    place(kMissingText);
   } else {
     remembered = edit->text();
-    edit->setText(display);
+    place(display);
     edit->SetColour(EditColour::Window);
   }
   edit->setCursorPosition(0);
@@ -177,7 +222,11 @@ void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, boo
   label->show();
   edit->show();
   edit->setEnabled(row.Editable);
-  edit->setModified(!loading && display != remembered);
+  // A new text clears the modified mark, an unchanged one keeps it: a rebuild after
+  // a model option must not forget what the user typed and has not saved.
+  bool modified = edit->text() == before && wasModified;
+  if (!loading && display != remembered) modified = true;
+  edit->setModified(modified);
   ++rowIndex_;
   ++rowsPlaced_;
 }

@@ -33,6 +33,7 @@ int RunStudio(QApplication& app, const StartOptions& options) {
   if (!siteFile.empty()) siteFile = QFileInfo(QString::fromStdString(siteFile)).absoluteFilePath().toStdString();
   TForm1* w = window.get();
   if (!siteFile.empty()) QTimer::singleShot(0, w, [w, siteFile] { w->OpenDataFileNamed(siteFile); });
+  if (options.CloseAfterMs > 0) QTimer::singleShot(options.CloseAfterMs, w, [w] { w->close(); });
   const int code = app.exec();
   window.reset();
   return code;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 
+#include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_browser.h"
@@ -69,6 +70,7 @@ class DialogsTest : public QObject {
   void aboutShowsTheVersionsAndOpensTheLink();
   void newDataFileReportsCancelWhenNothingWasSaved();
   void observationDialogsKeepTheirChoices();
+  void observationAndDataFileDialogsShowTheirCaptionsItemsAndButtons();
   void dataFileEditorSavesOnlyWhatWasChangedAndConfirmed();
 
  private:
@@ -427,6 +429,48 @@ void DialogsTest::observationDialogsKeepTheirChoices() {
   QCOMPARE(editObs.GetObsText(), std::string("1996 0.40"));
 }
 
+void DialogsTest::observationAndDataFileDialogsShowTheirCaptionsItemsAndButtons() {
+  auto window = makeWindow();  // the window creates each of them once
+  struct Case {
+    QDialog* dialog;
+    const char* caption;
+    std::vector<std::pair<const char*, const char*>> buttons;  // object name, caption
+  };
+  const Case cases[] = {
+      {window->FormOpenObs, "Observation files", {{"Button1", "OK"}, {"Button2", "Cancel"}}},
+      {window->FormNewObs, "Observation files", {{"ButtonOK", "OK"}, {"ButtonCancel", "Cancel"}}},
+      {window->FormEditObs, "Observations", {{"ButtonSave", "Save"}, {"ButtonCancel", "Cancel"}}},
+      {window->FormNewDataFile, "New observation file",
+       {{"ButtonCancel", "Cancel"}, {"ButtonHelp", "Help"}, {"ButtonSave", "Save"}}}};
+  for (const Case& c : cases) {
+    QVERIFY(c.dialog);
+    QCOMPARE(c.dialog->windowTitle(), QString(c.caption));
+    QCOMPARE(c.dialog->parent(), window.get());
+    for (const auto& [name, caption] : c.buttons) {
+      auto* button = c.dialog->findChild<QPushButton*>(name);
+      QVERIFY2(button, name);
+      QCOMPARE(button->text(), QString(caption));
+    }
+  }
+  studio::RadioGroup* open = window->FormOpenObs->RadioGroup1;
+  QCOMPARE(open->title(), QString("Open or omit observation file"));
+  QCOMPARE(open->ItemText(0), QString("Open this observation file"));
+  QCOMPARE(open->ItemText(1), QString("Do no longer use this observations file"));
+  QCOMPARE(open->ItemIndex(), 0);
+  studio::RadioGroup* create = window->FormNewObs->RadioGroup1;
+  QCOMPARE(create->title(), QString("Select or create observation file"));
+  QCOMPARE(create->ItemText(0), QString("Select existing observation file"));
+  QCOMPARE(create->ItemText(1), QString("Create new observation file"));
+  QCOMPARE(window->FormNewObs->CheckBox1->text(), QString("Observations (will) have standard deviations"));
+  QVERIFY(!window->FormNewObs->CheckBox1->isChecked());
+  QCOMPARE(window->FormEditObs->findChild<QLabel*>("Label1")->text(), QString("Observation year and value"));
+  QVERIFY(!(window->FormEditObs->windowFlags() & Qt::WindowCloseButtonHint));  // no close box
+  QVERIFY(window->FormNewDataFile->SavedFileName.empty());
+  // Help does nothing.
+  click(window->FormNewDataFile, "ButtonHelp");
+  QVERIFY(dialogs_.messages.empty());
+}
+
 void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
   studio::TFormEditDataFile editor(dialogs_);
   const fs::path file = dir_ / "series.txt";
@@ -472,6 +516,7 @@ void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
 }
 
 int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   DialogsTest test;

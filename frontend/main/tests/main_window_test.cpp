@@ -16,16 +16,20 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
+#include "studio/model_option_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "studio/radio_group.h"
+#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +61,14 @@ std::string fileValue(const fs::path& path, const std::string& key) {
   return {};
 }
 
+// Where a screenshot goes: KV_SCREENSHOT_DIR, or the directory the environment
+// variable of that name gives (the run under Xvfb keeps its own).
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
 class RecordingSeriesView : public InputSeriesView {
  public:
   void ShowSeries(int first, int last, const float* series, const std::string& name, float lo, float hi) override {
@@ -71,6 +83,36 @@ class RecordingSeriesView : public InputSeriesView {
   int shown = 0, firstYear = 0, lastYear = 0;
   std::string title;
   float yMin = 0.f, yMax = 0.f, firstValue = 0.f;
+};
+
+// The run side's stand-in, counting what tab switching asks of it.
+class RecordingResults : public studio::StandInResults {
+ public:
+  using StandInResults::StandInResults;
+  void DrawTimeDevelopment() override { calls.push_back("DrawTimeDevelopment"); }
+  void ListSelectedOutputs() override { calls.push_back("ListSelectedOutputs"); }
+  void ButtonNextXClick() override { calls.push_back("ButtonNextXClick"); }
+  std::vector<std::string> calls;
+};
+
+class RecordingCalibVeg : public studio::StandInCalibVeg {
+ public:
+  void InitVeg() override { ++initVeg; }
+  int initVeg = 0;
+};
+
+class WorkingVegetation : public studio::VegetationSetup {
+ public:
+  void CreateVegModel(const std::string& text, int years) override {
+    modelText = text;
+    yearsGiven = years;
+    ++created;
+  }
+  bool HasVegModel() const override { return created > 0; }
+  double ProbabilityThreshold() const override { return 0.001; }
+  void DeleteVegModel() override {}
+  std::string modelText;
+  int yearsGiven = 0, created = 0;
 };
 
 class FailingVegetation : public studio::VegetationSetup {
@@ -93,7 +135,9 @@ class MainWindowTest : public QObject {
   void openEditSaveAndReopenKeepsTheValue();
   void unsavedChangesAskSaveDiscardOrCancel_data();
   void unsavedChangesAskSaveDiscardOrCancel();
-  void closingWithUnsavedChangesCanBeCancelled();
+  void closingWithUnsavedChangesAsksSaveDiscardOrCancel_data();
+  void closingWithUnsavedChangesAsksSaveDiscardOrCancel();
+  void typedValuesSurviveARebuildOfTheSheet();
   void cancellingTheOpenDialogChangesNothing();
   void unreadableFileLeavesNoFileLoaded();
   void newShowsTheRequiredParametersInTheirColours();
@@ -107,6 +151,11 @@ class MainWindowTest : public QObject {
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
   void newWithUnsavedChangesAsksFirst();
+  void timerRunsOnlyOnTheLoadPagesAfterItsFirstTick();
+  void pageCommandsFollowThePageShown();
+  void outputPageIsRedrawnOnlyWhenResultsExist();
+  void vegetationTabIsSetUpAtTheFirstVisitThatCan();
+  void calcareousParentCaIsTakenOverWhenThePageChanges();
   void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
   void freshUserFirstOpeningUsesTheFallbackOptions();
   void extendedParametersFillTheFirstPage();
@@ -299,18 +348,58 @@ void MainWindowTest::unsavedChangesAskSaveDiscardOrCancel() {
   QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));  // the opened file itself is never overwritten unasked
 }
 
-void MainWindowTest::closingWithUnsavedChangesCanBeCancelled() {
+void MainWindowTest::closingWithUnsavedChangesAsksSaveDiscardOrCancel_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("saveName");  // "" = the save dialog is cancelled
+  QTest::addColumn<bool>("closed");
+  QTest::newRow("cancel keeps the window and the data") << int(SaveAnswer::Cancel) << "" << false;
+  QTest::newRow("save, then cancel the save dialog") << int(SaveAnswer::Save) << "" << false;
+  QTest::newRow("save under a new name") << int(SaveAnswer::Save) << "closing.inp" << true;
+  QTest::newRow("discard") << int(SaveAnswer::Discard) << "" << true;
+}
+
+void MainWindowTest::closingWithUnsavedChangesAsksSaveDiscardOrCancel() {
+  QFETCH(int, answer);
+  QFETCH(QString, saveName);
+  QFETCH(bool, closed);
+
   auto window = openExample();
   typeInto(editOf(*window, "thick"), "0.8");
+  dialogs_.saveAnswers.push_back(static_cast<SaveAnswer>(answer));
+  const fs::path saveTarget = dir_ / "site" / saveName.toStdString();
+  if (!saveName.isEmpty()) dialogs_.saveNames.push_back(saveTarget.string());
+  QCOMPARE(window->close(), closed);
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{"Save changes to data file ? | Parameter values changed.."});
+  if (!closed) {
+    QVERIFY(window->Model);
+    QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
+    QVERIFY(!window->Closing);
+    // Asked again at the next close; discarding then ends it.
+    dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+    QVERIFY(window->close());
+    QCOMPARE(dialogs_.questions.size(), std::size_t{2});
+  }
+  if (!saveName.isEmpty()) QCOMPARE(fileValue(saveTarget, "thick"), std::string("0.8"));
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
+}
+
+void MainWindowTest::typedValuesSurviveARebuildOfTheSheet() {
+  // A model option rebuilds the sheet from the list; what was typed and not saved
+  // stays on the sheet and still counts as unsaved.
+  auto window = openExample();
+  typeInto(editOf(*window, "thick"), "0.8");
+  QTimer::singleShot(0, window.get(), [&] { window->FormExcMod->reject(); });
+  window->RadioGroupExcmod->SetItemIndex(1);  // "Gapon", cancelled: the sheet is rebuilt
+  QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
+  QVERIFY(!window->OptionsChanged);
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
+  QVERIFY(editOf(*window, "thick")->isModified());
+
   dialogs_.saveAnswers.push_back(SaveAnswer::Cancel);
   QVERIFY(!window->close());
-  QVERIFY(window->Model);
-  QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
-
+  QCOMPARE(dialogs_.questions.size(), std::size_t{1});
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
-  QCOMPARE(dialogs_.questions.size(), std::size_t{2});
-  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
 }
 
 void MainWindowTest::cancellingTheOpenDialogChangesNothing() {
@@ -393,6 +482,8 @@ void MainWindowTest::newShowsTheRequiredParametersInTheirColours() {
     ++defaults;
   }
   QVERIFY(defaults > 10);
+  window->resize(1280, 800);
+  QVERIFY(window->grab().save(screenshotFile("main_window_new_site.png")));
 
   // The model object can write its working data file.
   QFileInfo modelDir(QString::fromStdString(window->Model->DataDir));
@@ -584,16 +675,45 @@ void MainWindowTest::rightClickOnASeriesNameShowsTheSeries() {
 }
 
 void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
-  auto window = openExample();
-  window->resize(1500, 820);
+  auto window = makeWindow();
+  window->Timer1Timer();  // a second after the start: opening is enabled
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  window->resize(1280, 800);  // a common laptop screen
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   QTest::qWait(50);
-  QDir().mkpath(KV_SCREENSHOT_DIR);
-  const QString file = QString(KV_SCREENSHOT_DIR) + "/main_window_example_site.png";
-  QVERIFY(window->grab().save(file));
+  QVERIFY(window->grab().save(screenshotFile("main_window_example_site.png")));
+
+  // What a modeller reads on it: every name whole, every value whole (or in its tool
+  // tip), the columns sharing the page, only the commands of this page enabled.
+  int shownEdits = 0, rightmost = 0;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k) {
+      ParamLabel* label = pair.Labels[k];
+      if (label->isHidden()) continue;
+      QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+      ParamEdit* edit = pair.Edits[k];
+      QVERIFY2(edit->TipText().isEmpty(), qPrintable(label->text() + ": " + edit->text()));
+      QVERIFY2(edit->width() >= 250, qPrintable(label->text()));
+      rightmost = std::max(rightmost, edit->mapTo(window->TabSheetValues, QPoint(edit->width(), 0)).x());
+      ++shownEdits;
+    }
+  QCOMPARE(shownEdits, 52);
+  QVERIFY2(rightmost > window->TabSheetValues->width() - 20, "the value columns leave the page's right side empty");
+  QVERIFY(window->OpenDataFile->isEnabled());
+  for (QToolButton* b : {window->SpeedButtonPrintGraph, window->SpeedButtonClearGraph, window->SpeedButtonSaveGraph,
+                         window->SpeedButtonReorder, window->SpeedButtonMergeOrSplit, window->SpeedButtonSettings})
+    QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+
+  // A value wider than its edit shows whole in the tool tip.
+  ParamEdit* info = editOf(*window, "SiteInfo");
+  const QString longInfo = "Spruce on podzol " + QString(200, 'x');
+  typeInto(info, longInfo);
+  QCOMPARE(info->TipText(), longInfo);
+
   window->PageControl1->setCurrentWidget(window->TabSheetModel);
-  QVERIFY(window->grab().save(QString(KV_SCREENSHOT_DIR) + "/main_window_model_options.png"));
+  QVERIFY(window->grab().save(screenshotFile("main_window_model_options.png")));
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
@@ -607,12 +727,179 @@ void MainWindowTest::newWithUnsavedChangesAsksFirst() {
   QCOMPARE(window->OpenedDataFile, site_.string());
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.3"));
 
+  dialogs_.saveAnswers.push_back(SaveAnswer::Save);  // and then the save dialog is cancelled
+  window->NewDataFileClick();
+  QCOMPARE(dialogs_.saveDialogs, 1);
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.3"));
+
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   window->NewDataFileClick();
   QCOMPARE(window->OpenedDataFile, std::string("file1.inp"));
   QCOMPARE(window->DataFile, site_.string());  // "New" keeps the user's file name
-  QCOMPARE(dialogs_.questions.size(), std::size_t{2});
+  QCOMPARE(dialogs_.questions.size(), std::size_t{3});
   QCOMPARE(editOf(*window, "SO2_dep")->text(), QString("Missing !"));
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
+}
+
+void MainWindowTest::timerRunsOnlyOnTheLoadPagesAfterItsFirstTick() {
+  auto window = openExample();
+  // Before the first tick the timer runs whatever the page: that tick enables "Open".
+  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  QVERIFY(window->Timer1->isActive());
+  window->Timer1Timer();
+  QVERIFY(window->OpenDataFile->isEnabled());
+  QVERIFY(!window->Timer1->isActive());
+  QCOMPARE(window->Timer1->interval(), 1000);
+
+  struct Case {
+    QWidget* page;
+    bool running;
+  };
+  const Case cases[] = {{window->TabSheetCL, true},   {window->TabSheetValues, false}, {window->TabSheetTL, true},
+                        {window->TabSheetVars, false}, {window->TabSheetCL, true},     {window->TabSheetKorvelout, false}};
+  for (const Case& c : cases) {
+    window->PageControl1->setTabVisible(window->PageControl1->indexOf(c.page), true);
+    window->PageControl1->setCurrentWidget(c.page);
+    QVERIFY2(window->Timer1->isActive() == c.running, qPrintable(c.page->objectName()));
+  }
+}
+
+void MainWindowTest::pageCommandsFollowThePageShown() {
+  auto window = openExample();
+  // The output tab's X-Y graph page belongs to the results side; a stand-in here.
+  QTabWidget outputPages;
+  QWidget* timeDevelopment = new QWidget;
+  QWidget* xy = new QWidget;
+  outputPages.addTab(timeDevelopment, "Time development");
+  outputPages.addTab(xy, "X-Y graph");
+  window->PageControl3 = &outputPages;
+  window->TabSheetXY = xy;
+
+  struct Case {
+    QWidget* page;
+    QWidget* outputPage;
+    bool chartCommands;
+    bool variableCommands;
+  };
+  const Case cases[] = {{window->TabSheetModel, timeDevelopment, false, false},
+                        {window->TabSheetCL, timeDevelopment, true, false},
+                        {window->TabSheetVars, timeDevelopment, false, true},
+                        {window->TabSheetKorvelout, timeDevelopment, false, true},
+                        {window->TabSheetQuirra, timeDevelopment, true, false},
+                        {window->TabSheetKorvelout, xy, true, true},
+                        {window->TabSheetValues, xy, false, false},
+                        {window->TabSheetTL, xy, true, false},
+                        {window->TabSheetDT, xy, true, false},
+                        {window->TabSheetGen, xy, false, false}};
+  for (const Case& c : cases) {
+    outputPages.setCurrentWidget(c.outputPage);
+    window->PageControl1->setTabVisible(window->PageControl1->indexOf(c.page), true);
+    window->PageControl1->setCurrentWidget(c.page);
+    const QString where = c.page->objectName() + " / " + outputPages.tabText(outputPages.indexOf(c.outputPage));
+    for (QToolButton* b : {window->SpeedButtonPrintGraph, window->SpeedButtonClearGraph, window->SpeedButtonSaveGraph})
+      QVERIFY2(b->isEnabled() == c.chartCommands, qPrintable(where + ": " + b->objectName()));
+    for (QToolButton* b : {window->SpeedButtonReorder, window->SpeedButtonMergeOrSplit, window->SpeedButtonSettings})
+      QVERIFY2(b->isEnabled() == c.variableCommands, qPrintable(where + ": " + b->objectName()));
+  }
+  window->PageControl3 = nullptr;
+  window->TabSheetXY = nullptr;
+}
+
+void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
+  auto window = openExample();
+  auto results = std::make_unique<RecordingResults>(*window);
+  RecordingResults* seen = results.get();
+  window->SetResultsServices(std::move(results));
+
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);  // no run yet
+  QVERIFY(seen->calls.empty());
+
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  window->LabelNoResYet->hide();  // what a run leaves
+  window->XYIndexX = 7;
+  window->XYIndexY = 9;
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  QCOMPARE(seen->calls, (std::vector<std::string>{"DrawTimeDevelopment", "ListSelectedOutputs", "ButtonNextXClick"}));
+  QCOMPARE(window->XYIndexX, -1);
+  QCOMPARE(window->XYIndexY, 1);
+}
+
+void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
+  auto window = openExample();
+  auto vegetation = std::make_unique<WorkingVegetation>();
+  WorkingVegetation* veg = vegetation.get();
+  window->SetVegetationSetup(std::move(vegetation));
+  auto calibVeg = std::make_unique<RecordingCalibVeg>();
+  RecordingCalibVeg* calib = calibVeg.get();
+  window->SetCalibVegServices(std::move(calibVeg));
+  CKorvelp& model = *window->Model;
+  QCOMPARE(model.FirstSimYear, 1880);
+  QCOMPARE(model.LastSimYear, 2100);
+  const int firstYear = model.FirstSimYear;
+  dialogs_.clear();
+
+  auto visit = [&] {
+    window->PageControl1->setCurrentWidget(window->TabSheetValues);
+    window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  };
+  // Refused visits leave the tab to be set up later.
+  model.HasPrecip = false;
+  visit();
+  model.HasPrecip = true;
+  model.LastSimYear = firstYear + 1500;  // 1501 years
+  visit();
+  QCOMPARE(dialogs_.messages,
+           (std::vector<std::string>{"No precipitation data in Korvel+ input file / No model run yet, cannot use Nimbra",
+                                     "Max. length of simulation period for vegetation (1500 years) exceeded"}));
+  QCOMPARE(veg->created, 0);
+  QVERIFY(window->VegTabPending);
+
+  model.LastSimYear = firstYear + 1499;  // a shorter run: 1500 years
+  window->UseAllSpecies = true;
+  visit();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{2});
+  QCOMPARE(veg->created, 1);
+  QCOMPARE(veg->yearsGiven, 1500);
+  QCOMPARE(veg->modelText, window->ComboBoxVegModel->itemText(0).toStdString());
+  QVERIFY(!window->VegTabPending);
+  QVERIFY(!window->UseAllSpecies);
+  QCOMPARE(window->VegDataFile, window->DataDir + window->DefaultNimbraFile);
+  QCOMPARE(window->EditVegDataFile->text(), QString::fromStdString(window->VegDataFile));
+  QCOMPARE(calib->initVeg, 1);
+  QVERIFY(window->SpeedButtonOpenVegDataFile->isEnabled());
+
+  visit();  // set up once
+  QCOMPARE(veg->created, 1);
+  QCOMPARE(calib->initVeg, 1);
+}
+
+void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
+  auto window = openExample();
+  window->EditparentCa->setText("0.3");
+  window->RadioGroupParentCa->SetItemIndex(1);
+  QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("0.3"));
+
+  // A value typed after the choice reaches the list when the page changes; what was
+  // typed on the sheet meanwhile stays.
+  window->EditparentCa->setText("0.45");
+  typeInto(editOf(*window, "thick"), "0.9");
+  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  const CModParam* parentCa = window->ParamList->Find("parentCa");
+  QCOMPARE(parentCa->Value, std::string("0.45"));
+  QVERIFY(!parentCa->Editable);
+  QCOMPARE(window->ParamList->GetValue("thick"), std::string("0.9"));
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.9"));
+  QCOMPARE(editOf(*window, "parentCa")->text(), QString("0.45"));
+  QVERIFY(editOf(*window, "CEC")->Colour() == EditColour::Disabled);
+  window->SheetToParamList();
+  QVERIFY(window->ParamsChanged);
+
+  // A non-calcareous soil takes nothing over.
+  window->RadioGroupParentCa->SetItemIndex(0);
+  window->EditparentCa->setText("0.6");
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
 }
 
 void MainWindowTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
@@ -703,6 +990,7 @@ void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
 }
 
 int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   MainWindowTest test;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/model_option_dialogs.h"
@@ -50,6 +51,9 @@ class ModelOptionsTest : public QObject {
   void noneClearsTheOrganicAcidParametersAndTheirRequiredMarks();
   void gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas();
   void gaponAcceptedSetsTheExchangeModelAndConstants();
+  void organicAcidOkCountsThePkValuesOfEachModel();
+  void exchangeConstantsShowFifteenDigitsAndExpHFollowsTheModel();
+  void exchangeDialogIsFilledFromTheListOnlyAtTheFirstChange();
   void calcareousSoilDisablesTheExchangeParameters();
   void cancelledAdsorptionDialogsReturnTheirGroup();
   void aluminiumDialogsCheckTheirInput();
@@ -240,6 +244,99 @@ void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
   QVERIFY(window->OptionsChanged);
 }
 
+void ModelOptionsTest::organicAcidOkCountsThePkValuesOfEachModel() {
+  struct Case {
+    int model;  // item of the combo box: 1 Oliver, 2 Monoprotic, 3 Diprotic, 4 Triprotic
+    const char* pars;
+    const char* concentration;
+    const char* message;  // "" = accepted
+  };
+  const Case cases[] = {{1, "0.96 0.90 -0.039", "0.1", ""},
+                        {1, "0.96 0.90", "0.1", "Number of pK values incorrect"},
+                        {2, "4.5", "0.1", ""},
+                        {2, "  4.5   ", "0.1", ""},  // runs of blanks count once
+                        {2, "4.5 5.5", "0.1", "Number of pK values incorrect"},
+                        {2, "4.5", "", "No RCOO concentration given"},
+                        {3, "4.5 5.5", "0.1", ""},
+                        {3, "4.5", "0.1", "Number of pK values incorrect"},
+                        {4, "3 4.5 5.5", "0.1", ""},
+                        {4, "3 4.5 5.5 6", "0.1", "Number of pK values incorrect"},
+                        {4, " ", "0.1", "Number of pK values incorrect"}};
+  studio::TFormOrgAcids dialog(dialogs_);
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    dialog.Model = c.model;
+    bool accepted = false;
+    whenDialogShows([&] {
+      dialog.EditRCOOpars->setText(c.pars);
+      dialog.EditcRCOO->setText(c.concentration);
+      click(&dialog, "ButtonOk");
+      accepted = !dialog.isVisible();
+      if (!accepted) click(&dialog, "ButtonCancel");
+    });
+    const int result = dialog.exec();
+    const std::string where = std::to_string(c.model) + " '" + c.pars + "'";
+    QVERIFY2(accepted == (*c.message == 0), where.c_str());
+    QVERIFY2((result == QDialog::Accepted) == accepted, where.c_str());
+    if (*c.message) QCOMPARE(dialogs_.messages, std::vector<std::string>{c.message});
+    else QVERIFY(dialogs_.messages.empty());
+  }
+}
+
+void ModelOptionsTest::exchangeConstantsShowFifteenDigitsAndExpHFollowsTheModel() {
+  studio::TFormExcMod dialog;
+  dialog.SetConstants(-2.3f, 0.f);
+  QCOMPARE(dialog.EditlgKHBC->text(), QString("-2.29999995231628"));
+  QCOMPARE(dialog.EditlgKAlBC->text(), QString("0"));
+  dialog.EditexpH->setText("0.5");
+  dialog.SetModel(1);
+  QCOMPARE(dialog.Status->PanelText(0), QString("Exchange Model: Gaines Thomas"));
+  QVERIFY(dialog.EditexpH->isEnabled() && dialog.LabelexpH->isEnabled());
+  QCOMPARE(dialog.EditexpH->text(), QString("0.5"));
+  dialog.SetModel(2);
+  QCOMPARE(dialog.Status->PanelText(0), QString("Exchange Model: Gapon"));
+  QCOMPARE(dialog.EditexpH->text(), QString("2"));
+  QVERIFY(!dialog.EditexpH->isEnabled() && !dialog.LabelexpH->isEnabled());
+  dialog.SetModel(1);
+  QVERIFY(dialog.EditexpH->isEnabled());
+  QCOMPARE(dialog.windowTitle(), QString("Exchange constants"));
+}
+
+void ModelOptionsTest::exchangeDialogIsFilledFromTheListOnlyAtTheFirstChange() {
+  auto window = openSite(site_);
+  studio::TFormExcMod* dialog = window->FormExcMod;
+  std::vector<QString> shownKAl;
+  auto accept = [&](const char* kAl) {
+    whenDialogShows([&, kAl] {
+      shownKAl.push_back(dialog->EditlgKAlBC->text());
+      if (kAl) dialog->EditlgKAlBC->setText(kAl);
+      click(dialog, "ButtonOK");
+    });
+  };
+  accept("-1.5");
+  window->RadioGroupExcmod->SetItemIndex(1);  // Gapon: filled from the list (0.0)
+  QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("2"));
+
+  // The sheet changes lgKAlBC; the next change of model shows what the dialog held.
+  editOf(*window, "lgKAlBC")->selectAll();
+  QTest::keyClicks(editOf(*window, "lgKAlBC"), "-4");
+  accept(nullptr);
+  window->RadioGroupExcmod->SetItemIndex(0);  // back to Gaines Thomas
+  QCOMPARE(shownKAl, (std::vector<QString>{"0", "-1.5"}));
+  QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("1"));
+  QCOMPARE(editOf(*window, "Excmod")->text(), QString("Gaines Thomas"));
+  QCOMPARE(window->ParamList->GetValue("lgKAlBC"), std::string("-1.5"));
+  QVERIFY(dialog->EditexpH->isEnabled());
+
+  // Opening a file starts over: the list fills the dialog again.
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  accept(nullptr);
+  window->RadioGroupExcmod->SetItemIndex(1);
+  QCOMPARE(shownKAl.back(), QString("0"));
+}
+
 void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
   auto window = openSite(site_);
   window->EditparentCa->setText("0.3");
@@ -330,6 +427,7 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
 }
 
 int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   ModelOptionsTest test;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "isolated_settings.h"
 #include "femodel/out_param.h"
 #include "studio/settings.h"
 
@@ -205,6 +206,7 @@ void SettingsTest::defaultSelectionFollowsTheNameListNotTheTable() {
 }
 
 int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
   QCoreApplication app(argc, argv);
   SettingsTest test;
   return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/studio_app.h"
 
@@ -85,6 +86,7 @@ void StartupTest::siteFileArgumentFollowsTheSwitch() {
 }
 
 int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   StartupTest test;

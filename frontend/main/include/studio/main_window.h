@@ -71,6 +71,9 @@ struct StartOptions {
   std::string ProgramDir;  // libraries and html/ are looked for here; ends without "/"
   std::vector<std::string> Arguments;  // the command line after the program name
   StudioDialogs* Dialogs = nullptr;    // not owned; must outlive the window
+  // Closes the window this many milliseconds after the message loop started, as
+  // File, Exit would (0: never). Lets a test run the program itself to its end.
+  int CloseAfterMs = 0;
 };
 
 // Makes the left-axis title of a load chart blink while the sea-salt correction is
@@ -112,6 +115,9 @@ class TForm1 : public QMainWindow {
   // user's file after the question. False when the user cancelled (data kept).
   bool SaveDataChanges();
   void PageControl1Change(int index);
+  // Enables the chart commands (print, clear, save graph) and the output-variable
+  // commands (reorder, merge or split, graph settings) by the page shown.
+  void EnablePageCommands(const QWidget* page);
   void Timer1Timer();
   void LabelClick(ParamLabel* label);
   void EditParClick(ParamEdit* edit);
@@ -251,6 +257,9 @@ class TForm1 : public QMainWindow {
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
+  // The pages of the output tab and its X-Y graph page (the results side creates them).
+  QTabWidget* PageControl3 = nullptr;
+  QWidget* TabSheetXY = nullptr;
 
   TFormOptions* FormOptions = nullptr;
   TFormEditDataFile* FormEditDataFile = nullptr;

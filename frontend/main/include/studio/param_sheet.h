@@ -13,6 +13,7 @@
 #include <vector>
 
 class CModParamList;
+class QGridLayout;
 
 namespace studio {
 
@@ -33,18 +34,22 @@ class ParamLabel : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
-// A parameter value; remembers its colour and reports double clicks.
+// A parameter value; remembers its colour and reports double clicks. A value wider
+// than the edit shows whole in the edit's tool tip.
 class ParamEdit : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
   void SetColour(EditColour colour);
   EditColour Colour() const { return colour_; }
+  // The whole text when the edit is too narrow to show it, else empty.
+  QString TipText() const;
  signals:
   void doubleClicked(ParamEdit* edit);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   EditColour colour_ = EditColour::Window;
@@ -101,7 +106,11 @@ class ParameterSheet {
   int RowsPlaced() const { return rowsPlaced_; }
 
  private:
+  // Only the value columns of shown pairs share the width of a page.
+  void stretchShownColumns();
+
   std::function<void()> showSecondPage_;
+  std::array<QGridLayout*, 2> pageLayouts_{};
   int panelIndex_ = 0;
   int rowIndex_ = 0;
   int rowsPlaced_ = 0;
