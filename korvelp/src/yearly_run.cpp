@@ -115,6 +115,46 @@ std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const Y
   return v;
 }
 
+// The year columns of the output matrix, gathered a block of years at a time
+// and written row by row when the block is full and when the writer goes: each
+// row then gets a run of consecutive values, where writing a year's column
+// straight into the matrix touches a cache line (and often a page) per row.
+class BlockedColumnWriter {
+ public:
+  explicit BlockedColumnWriter(OutputMatrix& out)
+      : out_(out), rows_(static_cast<std::size_t>(out.nrow)), block_(kBlockYears * rows_) {}
+  ~BlockedColumnWriter() { flush(); }
+  BlockedColumnWriter(const BlockedColumnWriter&) = delete;
+  BlockedColumnWriter& operator=(const BlockedColumnWriter&) = delete;
+
+  // The column of the k-th simulated year (0-based; the years come in order), all 0.
+  std::span<float> startColumn(std::size_t k) {
+    if (gathered_ == kBlockYears) flush();
+    if (gathered_ == 0) firstColumn_ = k;
+    const std::span<float> column(block_.data() + gathered_ * rows_, rows_);
+    std::fill(column.begin(), column.end(), 0.0f);
+    ++gathered_;
+    return column;
+  }
+
+ private:
+  static constexpr std::size_t kBlockYears = 16;  // a run of 64 bytes per row
+
+  void flush() {
+    for (std::size_t r = 0; r < rows_; ++r) {
+      float* row = out_.values.data() + r * out_.columns + firstColumn_;
+      for (std::size_t j = 0; j < gathered_; ++j) row[j] = block_[j * rows_ + r];
+    }
+    gathered_ = 0;
+  }
+
+  OutputMatrix& out_;
+  std::size_t rows_;
+  std::vector<float> block_;  // column after column
+  std::size_t firstColumn_ = 0;
+  std::size_t gathered_ = 0;
+};
+
 }  // namespace
 
 std::span<const std::string_view> storedVariableNames() { return kStoredNames; }
@@ -152,7 +192,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
   }
   if (layer.po4admax <= 0) rows[kPsoil] = 0;
   if (layer.so4admax <= 0) rows[kSsoil] = 0;
-  std::vector<float> yearVector(static_cast<std::size_t>(out.nrow));
+  BlockedColumnWriter columns(out);
 
   SoilState state;
   state.flags = -1;
@@ -200,10 +240,9 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
     if (state.organic.nDeficitEqPerM2PerYr < 0) nitrogenShort = true;
 
     const std::array<float, kStoredCount> values = yearValues(layer, year, series.uptake[i], state);
-    std::fill(yearVector.begin(), yearVector.end(), 0.0f);
+    const std::span<float> column = columns.startColumn(k);
     for (int v = 0; v < kStoredCount; ++v)
-      if (rows[v] > 0) yearVector[static_cast<std::size_t>(rows[v] - 1)] = values[v];
-    for (std::size_t r = 0; r < yearVector.size(); ++r) out.values[r * out.columns + k] = yearVector[r];
+      if (rows[v] > 0) column[static_cast<std::size_t>(rows[v] - 1)] = values[v];
   }
   return nitrogenShort ? kTooLittleNitrogen : std::string();
 }

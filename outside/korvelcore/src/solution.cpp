@@ -14,6 +14,16 @@ double SolutionEquilibria::organicAnion(double x) const {
   return organicAcidConc / (1.0 + std::pow(10.0, pk - ph));
 }
 
+SolutionEquilibria::Species SolutionEquilibria::speciesAt(double x) const {
+  Species s;
+  s.h = x;
+  s.al = aluminium(x);
+  s.org = organicAnion(x);
+  s.hco3 = bicarbonate(x);
+  s.anc = s.hco3 + s.org - x - s.al;  // as anc(x) sums them
+  return s;
+}
+
 namespace {
 constexpr double kLn10 = 2.302585092994045684;
 }

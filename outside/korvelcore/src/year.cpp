@@ -113,12 +113,12 @@ IonArray steadyConcentrations(double q, const IonArray& net) {
   return c;
 }
 
-void completeSolution(const SolutionEquilibria& eq, double x, YearResult& r) {
-  r.hConc = x;
-  r.alConc = eq.aluminium(x);
-  r.orgConc = eq.organicAnion(x);
-  r.hco3Conc = eq.bicarbonate(x);
-  r.ancConc = r.hco3Conc + r.orgConc - x - r.alConc;
+void completeSolution(const SolutionEquilibria::Species& s, YearResult& r) {
+  r.hConc = s.h;
+  r.alConc = s.al;
+  r.orgConc = s.org;
+  r.hco3Conc = s.hco3;
+  r.ancConc = s.anc;
   for (double v : r.conc) requireFinite(v, "a concentration of the result");
   for (double v : {r.hConc, r.alConc, r.orgConc, r.hco3Conc, r.ancConc}) requireFinite(v, "the solution of the year");
 }
@@ -144,8 +144,9 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
   };
   const double x =
       std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint));
-  const double bc = std::max(0.0, eq.anc(x) - strongIons);
-  const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, eq.aluminium(x), bc);
+  const SolutionEquilibria::Species species = eq.speciesAt(x);
+  const double bc = std::max(0.0, species.anc - strongIons);
+  const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc);
   YearResult r;
   const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
                            stockBc > 0 ? stocks.k / stockBc : 0.0};
@@ -156,7 +157,7 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
   r.fractions = {e.bc * share[0], e.bc * share[1], e.bc * share[2]};
   r.eH = e.h;
   r.eAl = e.al;
-  completeSolution(eq, x, r);
+  completeSolution(species, r);
   return r;
 }
 
@@ -184,7 +185,7 @@ YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond,
   YearResult r;
   r.conc = conc;
   r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
-  completeSolution(eq, x, r);
+  completeSolution(eq.speciesAt(x), r);
   return r;
 }
 
@@ -231,7 +232,7 @@ YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& 
     const double bc = conc[Ca] + conc[Mg] + conc[K];
     r.conc = conc;
     r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
-    completeSolution(eq, x, r);
+    completeSolution(eq.speciesAt(x), r);
     return r;
   }
   const double bc = steady[Ca] + steady[Mg] + steady[K];
@@ -245,7 +246,7 @@ YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& 
   if (bc > 0.0) r.fractions = {e.bc * conc[Ca] / bc, e.bc * conc[Mg] / bc, e.bc * conc[K] / bc};
   r.eH = e.h;
   r.eAl = e.al;
-  completeSolution(eq, x, r);
+  completeSolution(eq.speciesAt(x), r);
   return r;
 }
 

@@ -22,6 +22,13 @@ struct SolutionEquilibria {
   double anc(double x) const { return bicarbonate(x) + organicAnion(x) - x - aluminium(x); }
   // Calcium in equilibrium with calcite: CaCO3 + H+ = Ca2+ + HCO3-.
   double calciteCalcium(double x) const { return kCaCO3 * x * x / khco3TimesPco2; }
+
+  // The solution at x, each species worked out once (the same numbers as the
+  // functions above give one by one).
+  struct Species {
+    double h = 0.0, al = 0.0, org = 0.0, hco3 = 0.0, anc = 0.0;
+  };
+  Species speciesAt(double x) const;
 };
 
 inline double phFromHydrogen(double x) { return 3.0 - std::log10(x); }
