@@ -3,11 +3,7 @@
 // message of the column reader.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +12,7 @@
 #include "flib/keyword.h"
 #include "flib/pardict.h"
 #include "flib/text.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -188,20 +185,8 @@ TEST_F(ColumnSeries, SeveralSeriesOfOneKey) {
 
 // --- VARIN01 on small files written for one case each ---------------------
 
-class ColumnFiles : public ::testing::Test {
+class ColumnFiles : public flib::testing::ScratchFiles {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("flib_colref_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
   struct Read {
     std::vector<float> vec;  // from index n0
     std::string message;
@@ -218,8 +203,6 @@ class ColumnFiles : public ::testing::Test {
     read.message = std::string(flib::trimmedRight(message));
     return read;
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(ColumnFiles, EveryMessageVerbatim) {

@@ -2,41 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "flib/keyreader_abi.h"
 #include "flib/units.h"
+#include "scratch_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class KeywordCompanions : public ::testing::Test {
+class KeywordCompanions : public flib::testing::ScratchFiles {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flib_keyreader_" + std::string(::testing::UnitTest::GetInstance()
-                                                                            ->current_test_info()
-                                                                            ->name()));
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     flib::closeUnit(1);
     flib::closeUnit(7);
-    fs::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(path(name), std::ios::binary) << content;
-    return path(name);
-  }
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   // Opens the two-line keyword file on unit 1, as callers do.
   void openKeywordFile(const std::string& content) { flib::openUnit(1, write("two.txt", content), flib::FileStatus::Old); }
@@ -45,7 +23,6 @@ class KeywordCompanions : public ::testing::Test {
     m.erase(m.find_last_not_of(' ') + 1);
     return m;
   }
-  fs::path dir_;
 };
 
 constexpr const char* kKeywordFile = "alpha\n1\nbeta    trailing words\n2 ! beta's value\nalpha\nsecond\n";

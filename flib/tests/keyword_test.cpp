@@ -1,10 +1,7 @@
 // Keyword files read into a dictionary or copied with a key check.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,28 +11,19 @@
 #include "flib/pardict.h"
 #include "flib/text.h"
 #include "flib/units.h"
+#include "scratch_files.h"
 
 namespace {
 
-class KeywordFiles : public ::testing::Test {
+class KeywordFiles : public flib::testing::ScratchFiles {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("flib_keyword_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     dict_ = std::make_unique<kvabi::ParDictRecord>();
     std::memset(dict_.get(), 0, sizeof(kvabi::ParDictRecord));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
   }
   std::string key(int entry) const { return std::string(flib::trimmedRight(std::string_view(dict_->KEY[entry - 1], 16))); }
   std::string line(int entry) const { return std::string(flib::trimmedRight(std::string_view(dict_->LINE[entry - 1], 256))); }
 
-  std::filesystem::path dir_;
   std::unique_ptr<kvabi::ParDictRecord> dict_;
 };
 
@@ -75,7 +63,7 @@ TEST_F(KeywordFiles, AcceptedKeysAndTheLastRejectedOne) {
   EXPECT_EQ(key(2), "thick");
   EXPECT_EQ(dict.substr(16), "width   ");
 
-  const std::string out = (dir_ / "copy.out").string();
+  const std::string out = path("copy.out");
   flib::UnitFile output(out, flib::FileStatus::Replace);
   const std::int32_t unit = output.unit();
   std::string check = "period  thick   xxxxxxxx";
@@ -109,7 +97,7 @@ TEST_F(KeywordFiles, MissingFileAndFullDictionaryAreReported) {
   char dict[1] = {' '};
   const std::int32_t ndict = 0;
   char errmsg[128];
-  const std::string missing = (dir_ / "none.inp").string();
+  const std::string missing = path("none.inp");
   PARAGET(missing.data(), static_cast<std::int32_t>(missing.size()), "!", 1, &ndict, dict, 1, dict_.get(), errmsg);
   EXPECT_EQ(std::string(errmsg), "xPARAGET: File " + missing + " does not exist!");
   EXPECT_EQ(dict_->NPAR, 0);

@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "flib/matrixfile_abi.h"
+#include "scratch_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class MatrixFiles : public ::testing::Test {
+class MatrixFiles : public flib::testing::ScratchFiles {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("flib_matrix_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
 
   struct Characteristics {
     std::int32_t offsetI = -1, offsetJ = -1, ni = -1, nj = -1;
@@ -71,8 +55,6 @@ class MatrixFiles : public ::testing::Test {
     m.message.erase(m.message.find_last_not_of(' ') + 1);
     return m;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(MatrixFiles, TripletLayout) {
@@ -224,8 +206,8 @@ TEST_F(MatrixFiles, FailuresComeBackAsMessages) {
   EXPECT_EQ(filechar(comments, "*").message, "xFILECHAR: no data in file!");
   EXPECT_EQ(getmat2(comments, "*", grid, 0.0f).message, "xgetmat2: no data in filen!");
   EXPECT_EQ(getmat2(good, "*", grid, 0.0f, 5, comments).message, "xgetmat2: no data in outfil!");
-  EXPECT_EQ(filechar((dir_ / "missing.txt").string(), "*").message,
-            "xFILECHAR: cannot open file " + (dir_ / "missing.txt").string());
+  EXPECT_EQ(filechar(path("missing.txt"), "*").message,
+            "xFILECHAR: cannot open file " + path("missing.txt"));
 
   struct Case {
     std::string what;

@@ -2,41 +2,19 @@
 // and the small file utilities.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "flib/text.h"
 #include "flib/units.h"
 #include "kvabi/message.h"
+#include "scratch_files.h"
 
 namespace {
 
-class Units : public ::testing::Test {
+class Units : public flib::testing::ScratchFiles {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("flib_units_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static std::int32_t len(const std::string& s) { return static_cast<std::int32_t>(s.size()); }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(Units, LowestFreeUnitIsHandedOutAgain) {
@@ -85,21 +63,21 @@ TEST_F(Units, SkipCommentLines) {
 }
 
 TEST_F(Units, NthNonCommentLine) {
-  const std::string path = write("g.txt", "!x\na\n!y\nb\n");
+  const std::string file = write("g.txt", "!x\na\n!y\nb\n");
   char line[8];
   char errmsg[128];
   const std::int32_t n = 2;
-  GET1LINE(&n, path.data(), len(path), "!", 1, line, 8, errmsg);
+  GET1LINE(&n, file.data(), len(file), "!", 1, line, 8, errmsg);
   EXPECT_EQ(std::string(line, 8), "b       ");
   EXPECT_EQ(errmsg[0], ' ');
-  const std::string missing = (dir_ / "none.txt").string();
+  const std::string missing = path("none.txt");
   GET1LINE(&n, missing.data(), len(missing), "!", 1, line, 8, errmsg);
   EXPECT_EQ(std::string(errmsg), "xFile " + missing + " does not exist");
 }
 
 TEST_F(Units, CopyWithoutComments) {
   const std::string in = write("in.txt", "x = 1 ! note\n! whole line\nplain   \n");
-  const std::string out = (dir_ / "out.txt").string();
+  const std::string out = path("out.txt");
   EXPECT_EQ(REMCOM2(in.data(), len(in), out.data(), len(out), "!", 1), 2);
   EXPECT_EQ(read(out), "x = 1 \nplain\n");
   REMCOM(in.data(), len(in), out.data(), len(out), "!", 1);
@@ -114,7 +92,7 @@ TEST_F(Units, NonEmptyAndDelete) {
   EXPECT_FALSE(NONEMPFI("   ", 3));
 
   DELFILE("   ", 3);
-  const std::string missing = (dir_ / "none.txt").string();
+  const std::string missing = path("none.txt");
   DELFILE(missing.data(), len(missing));
   EXPECT_FALSE(std::filesystem::exists(missing));
 
@@ -126,7 +104,7 @@ TEST_F(Units, NonEmptyAndDelete) {
 
 TEST_F(Units, TmpDirectoryFromTheCurrentDirectory) {
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
+  std::filesystem::current_path(dir());
   char tmpdir[16];
   GETXTMP(tmpdir, 16);
   EXPECT_EQ(std::string(tmpdir, 16), std::string(16, ' '));
@@ -140,7 +118,7 @@ TEST_F(Units, TmpDirectoryFromTheCurrentDirectory) {
 }
 
 TEST_F(Units, FailuresNameTheFileOrUnit) {
-  EXPECT_THROW(flib::openUnit(120, (dir_ / "none.txt").string(), flib::FileStatus::Old), kvabi::Failure);
+  EXPECT_THROW(flib::openUnit(120, path("none.txt"), flib::FileStatus::Old), kvabi::Failure);
   try {
     flib::readRecord(555);
     FAIL();
