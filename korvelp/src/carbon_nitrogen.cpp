@@ -130,10 +130,11 @@ class DecomposedNitrogen {
     float organicNEq = 0;
   };
 
-  // From the pools and C:N ratios at the start of the year; the carbon after
-  // the year is that of any trial.
-  DecomposedNitrogen(const YearDecomposition& decomposition, const OrganicMatter& om)
-      : decomposition_(decomposition), carbon_(decomposition.integrate(1.0f)), humusCarbon_(carbon_[kHUM]) {
+  // From the pools and C:N ratios at the start of the year and the state after
+  // the year for any r (the carbon is the same for every r).
+  DecomposedNitrogen(const YearDecomposition& decomposition, const YearDecomposition::State& decomposed,
+                     const OrganicMatter& om)
+      : decomposition_(decomposition), carbon_(decomposed), humusCarbon_(carbon_[kHUM]) {
     for (int i = 0; i < kOrganicPools; ++i) {
       const float c = i <= kIOM ? carbon_[i] : om.carbonGPerM2[i];
       if (c != 0) terms_[i] = c / (kGramsNPerEq * om.cnRatio[i]);
@@ -141,9 +142,12 @@ class DecomposedNitrogen {
     for (int i = 0; i < kHUM; ++i) beforeHumus_ += terms_[i];
   }
 
-  Trial at(float r) const {
+  Trial at(float r) const { return trialOf(decomposition_.integrate(r)); }
+
+  // The trial of a state after the year.
+  Trial trialOf(const YearDecomposition::State& decomposed) const {
     Trial t;
-    t.humusCn = humusCarbon_ / decomposition_.integrate(r)[YearDecomposition::kStateNHUM];
+    t.humusCn = humusCarbon_ / decomposed[YearDecomposition::kStateNHUM];
     float n = beforeHumus_;
     if (humusCarbon_ != 0) n += humusCarbon_ / (kGramsNPerEq * t.humusCn);
     for (int i = kHUM + 1; i < kOrganicPools; ++i) n += terms_[i];
@@ -282,10 +286,11 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
                            in.nupeff * (in.depositionNO3EqPerM2PerYr + in.depositionNH4EqPerM2PerYr) +
                            in.nfixEqPerM2PerYr;
   const YearDecomposition decomposition(k, x, om);
-  const DecomposedNitrogen decomposed(decomposition, om);
+  const YearDecomposition::State atOne = decomposition.integrate(1.0f);
+  const DecomposedNitrogen decomposed(decomposition, atOne, om);
   HumusNitrogenBalance balance(decomposed, nAvailable, nOrg0, demand);
 
-  DecomposedNitrogen::Trial kept = decomposed.at(1.0f);
+  DecomposedNitrogen::Trial kept = decomposed.trialOf(atOne);
   const float b1 = balance.of(kept);
   if (b1 < 0) {
     // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
