@@ -69,17 +69,17 @@ void validateFractions(const BaseCationFractions& f) {
 const double kMinLogHydrogen = std::log(kMinHydrogen);
 const double kMaxLogHydrogen = std::log(kMaxHydrogen);
 
-// ln [H+] of the root of a monotone g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
+// ln [H+] of the root of a decreasing g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
 // 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+].
 double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3) {
   std::optional<double> hint;
   if (hintEqPerM3 > kMinHydrogen && hintEqPerM3 < kMaxHydrogen) hint = std::log(hintEqPerM3);
-  const auto u = solveMonotoneLog(g, kMinLogHydrogen, kMaxLogHydrogen, hint);
+  const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, hint);
   if (!u) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
   return *u;
 }
 
-// [H+] (eq/m3) of the root of a monotone f(x).
+// [H+] (eq/m3) of the root of a decreasing f(x).
 double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0) {
   const auto g = [&](double u) { return f(std::exp(u)); };
   return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3));

@@ -24,7 +24,7 @@ struct SearchCase {
   std::optional<double> hintU;
 };
 
-TEST(MonotoneLogSearch, FindsTheRootFromAnyHint) {
+TEST(DecreasingLogSearch, FindsTheRootFromAnyHint) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const SearchCase cases[] = {
       {"no hint", -5.0, std::nullopt},
@@ -46,20 +46,20 @@ TEST(MonotoneLogSearch, FindsTheRootFromAnyHint) {
       const double d = c.rootU - u;
       return d * d * d + 1e-3 * d;
     };
-    const auto u = solveMonotoneLog(g, kLo, kHi, c.hintU);
+    const auto u = solveDecreasingLog(g, kLo, kHi, c.hintU);
     ASSERT_TRUE(u.has_value());
     EXPECT_NEAR(*u, c.rootU, 1e-9);
     EXPECT_LT(calls, 200);
   }
 }
 
-TEST(MonotoneLogSearch, NoRootOrNonFiniteEndsGiveNothing) {
+TEST(DecreasingLogSearch, NoRootOrNonFiniteEndsGiveNothing) {
   const auto positive = [](double u) { return 1.0 + std::exp(u); };
-  EXPECT_FALSE(solveMonotoneLog(positive, kLo, kHi, std::nullopt));
-  EXPECT_FALSE(solveMonotoneLog(positive, kLo, kHi, -3.0));
+  EXPECT_FALSE(solveDecreasingLog(positive, kLo, kHi, std::nullopt));
+  EXPECT_FALSE(solveDecreasingLog(positive, kLo, kHi, -3.0));
   // Not finite anywhere but at the hint: the whole range is tried and refused.
   const auto broken = [](double u) { return u == -3.0 ? 1.0 : std::numeric_limits<double>::infinity(); };
-  EXPECT_FALSE(solveMonotoneLog(broken, kLo, kHi, -3.0));
+  EXPECT_FALSE(solveDecreasingLog(broken, kLo, kHi, -3.0));
 }
 
 TEST(EquilibriaAtLogHydrogen, AgreeWithTheSolutionEquilibria) {

@@ -92,29 +92,24 @@ std::optional<double> brentBracketed(G&& g, double uA, double uB, double gA, dou
   return b;
 }
 
-// Root in u of a monotone g(u) on [uLo, uHi], the same root a bisection over the whole
+// Root in u of a decreasing g(u) on [uLo, uHi], the same root a bisection over the whole
 // range finds, to within tolU. The search starts at a hint (e.g. last year's solution):
-// the bracket grows from it in steps that double until g changes sign, so a root near
-// the hint costs a handful of evaluations. Without a usable hint, or when the growing
-// bracket meets a non-finite value or the ends of the range, the whole range is taken,
-// and there is no root when g is not finite or has one sign at both of its ends.
+// the bracket grows from it towards the root (larger u where g is positive) in steps
+// that double until g changes sign, so a root near the hint costs a handful of
+// evaluations. Without a usable hint, or when the growing bracket meets a non-finite
+// value or the ends of the range, the whole range is taken, and there is no root when
+// g is not finite or has one sign at both of its ends.
 template <class G>
-std::optional<double> solveMonotoneLog(G&& g, double uLo, double uHi, std::optional<double> uHint,
-                                       double tolU = 1e-13) {
+std::optional<double> solveDecreasingLog(G&& g, double uLo, double uHi, std::optional<double> uHint,
+                                         double tolU = 1e-13) {
   if (uHint && std::isfinite(*uHint) && *uHint > uLo && *uHint < uHi) {
     double u0 = *uHint;
     double g0 = g(u0);
     if (g0 == 0.0) return u0;
     if (std::isfinite(g0)) {
-      // First step towards the side where g moves towards 0.
-      double step = 0.02;
-      double u1 = std::fmin(uHi, u0 + step);
+      double step = g0 > 0.0 ? 0.02 : -0.02;
+      double u1 = g0 > 0.0 ? std::fmin(uHi, u0 + step) : std::fmax(uLo, u0 + step);
       double g1 = g(u1);
-      if (std::isfinite(g1) && (g1 > 0.0) == (g0 > 0.0) && std::fabs(g1) > std::fabs(g0)) {
-        step = -step;
-        u1 = std::fmax(uLo, u0 + step);
-        g1 = g(u1);
-      }
       for (int i = 0; i < 64 && std::isfinite(g1); ++i) {
         if ((g1 > 0.0) != (g0 > 0.0) || g1 == 0.0) {
           if (const auto u = brentBracketed(g, u0, u1, g0, g1, tolU)) return u;
