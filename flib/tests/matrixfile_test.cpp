@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,19 @@ class MatrixFiles : public flib::testing::ScratchFiles {
     std::int32_t offsetI = -1, offsetJ = -1, ni = -1, nj = -1;
     double minValue = 0, maxValue = 0;
     std::string message;
+    // Offsets, extents and value range in one row, to compare with what a file should give.
+    std::tuple<int, int, int, int, double, double> shape() const {
+      return {offsetI, offsetJ, ni, nj, minValue, maxValue};
+    }
   };
+  // A grid of ni x nj values without offsets, as a caller states it.
+  static Characteristics grid(std::int32_t ni, std::int32_t nj) {
+    Characteristics c;
+    c.offsetI = c.offsetJ = 0;
+    c.ni = ni;
+    c.nj = nj;
+    return c;
+  }
   static Characteristics filechar(const std::string& file, const std::string& format) {
     Characteristics c;
     char errmsg[128];
@@ -61,12 +74,7 @@ TEST_F(MatrixFiles, TripletLayout) {
   const std::string file = write("t.txt", "3 5 1.0\n4 7 2.0\r\n6,5,-1.0\n");
   const auto c = filechar(file, "i-j-val");
   EXPECT_EQ(c.message, "");
-  EXPECT_EQ(c.offsetI, 2);
-  EXPECT_EQ(c.offsetJ, 4);
-  EXPECT_EQ(c.ni, 4);
-  EXPECT_EQ(c.nj, 3);
-  EXPECT_EQ(c.minValue, -1.0);
-  EXPECT_EQ(c.maxValue, 2.0);
+  EXPECT_EQ(c.shape(), std::tuple(2, 4, 4, 3, -1.0, 2.0));
   const auto m = getmat2(file, "i-j-val", c, 0.0f);
   EXPECT_EQ(m.message, "");
   for (int b = 1; b <= 3; ++b) {
@@ -81,12 +89,7 @@ TEST_F(MatrixFiles, FullLayoutTurnedByQuarterTurns) {
   const std::string file = write("f.txt", "! a grid\n! i along a row\n1 2\n3 4\n5 6\n");
   const auto c = filechar(file, "*");
   EXPECT_EQ(c.message, "");
-  EXPECT_EQ(c.offsetI, 0);
-  EXPECT_EQ(c.offsetJ, 0);
-  EXPECT_EQ(c.ni, 2);
-  EXPECT_EQ(c.nj, 3);
-  EXPECT_EQ(c.minValue, 1.0);
-  EXPECT_EQ(c.maxValue, 6.0);
+  EXPECT_EQ(c.shape(), std::tuple(0, 0, 2, 3, 1.0, 6.0));
 
   struct Case {
     float angle;
@@ -186,11 +189,7 @@ TEST_F(MatrixFiles, LongLinesAreReportedNotReadOutOfStep) {
       << c.message;
   EXPECT_EQ(c.ni, 0);
   EXPECT_EQ(c.nj, 0);
-  Characteristics grid;
-  grid.ni = 2;
-  grid.nj = 2;
-  grid.offsetI = grid.offsetJ = 0;
-  const auto m = getmat2(longFile, "*", grid, 0.0f);
+  const auto m = getmat2(longFile, "*", grid(2, 2), 0.0f);
   EXPECT_EQ(m.message.rfind("xgetmat2: line 3", 0), 0u) << m.message;
   EXPECT_EQ(m.extent1, 0);
 }
@@ -198,14 +197,11 @@ TEST_F(MatrixFiles, LongLinesAreReportedNotReadOutOfStep) {
 TEST_F(MatrixFiles, FailuresComeBackAsMessages) {
   const std::string comments = write("c.txt", "! only\n! comments\n");
   const std::string good = write("g.txt", "1 2\n3 4\n");
-  Characteristics grid;
-  grid.ni = 2;
-  grid.nj = 2;
-  grid.offsetI = grid.offsetJ = 0;
+  const Characteristics twoByTwo = grid(2, 2);
 
   EXPECT_EQ(filechar(comments, "*").message, "xFILECHAR: no data in file!");
-  EXPECT_EQ(getmat2(comments, "*", grid, 0.0f).message, "xgetmat2: no data in filen!");
-  EXPECT_EQ(getmat2(good, "*", grid, 0.0f, 5, comments).message, "xgetmat2: no data in outfil!");
+  EXPECT_EQ(getmat2(comments, "*", twoByTwo, 0.0f).message, "xgetmat2: no data in filen!");
+  EXPECT_EQ(getmat2(good, "*", twoByTwo, 0.0f, 5, comments).message, "xgetmat2: no data in outfil!");
   EXPECT_EQ(filechar(path("missing.txt"), "*").message,
             "xFILECHAR: cannot open file " + path("missing.txt"));
 
@@ -217,17 +213,15 @@ TEST_F(MatrixFiles, FailuresComeBackAsMessages) {
     std::int32_t ld;
     std::string messageStart;
   };
-  Characteristics threeRows = grid;
-  threeRows.nj = 3;
-  Characteristics shifted = grid;
+  Characteristics shifted = twoByTwo;
   shifted.offsetI = 1;
   const Case cases[] = {
-      {"fewer rows", good, "*", threeRows, 5, "xgetmat2: file " + good + " holds fewer than 3 rows"},
-      {"triplet outside", write("t.txt", "1 1 5\n3 1 6\n"), "i-j-val", grid, 5, "xgetmat2: line 2 of file"},
+      {"fewer rows", good, "*", grid(2, 3), 5, "xgetmat2: file " + good + " holds fewer than 3 rows"},
+      {"triplet outside", write("t.txt", "1 1 5\n3 1 6\n"), "i-j-val", twoByTwo, 5, "xgetmat2: line 2 of file"},
       {"triplet below", write("u.txt", "1 1 5\n"), "i-j-val", shifted, 5, "xgetmat2: line 1 of file"},
-      {"not a number", write("n.txt", "1 x\n3 4\n"), "*", grid, 5, "xgetmat2: line 1 of file"},
-      {"ld too small", good, "*", grid, 1, "xgetmat2: leading dimension 1 is smaller"},
-      {"bad format", good, "(a8)", grid, 5, "xgetmat2: cannot read rows with the format (a8)"},
+      {"not a number", write("n.txt", "1 x\n3 4\n"), "*", twoByTwo, 5, "xgetmat2: line 1 of file"},
+      {"ld too small", good, "*", twoByTwo, 1, "xgetmat2: leading dimension 1 is smaller"},
+      {"bad format", good, "(a8)", twoByTwo, 5, "xgetmat2: cannot read rows with the format (a8)"},
   };
   for (const Case& k : cases) {
     const auto m = getmat2(k.file, k.format, k.grid, 0.0f, k.ld);

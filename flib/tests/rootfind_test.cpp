@@ -41,6 +41,21 @@ std::string labelled(const std::string& label) {
 
 std::string trimmedRight(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
+// One ROOTIO call as the callers make it: the label in a 128-character message,
+// a Linear record with the given root as the first record.
+struct RootCall {
+  float root;
+  std::string message;  // all 128 characters
+  int calls;
+};
+RootCall rootio(KvRootFunction* function, float x1, float x2, float tol, const std::string& label,
+                float linearRoot = 0.0f) {
+  Linear f{linearRoot};
+  std::string message = labelled(label);
+  const float root = ROOTIO(&x1, &x2, &f, nullptr, &tol, function, message.data(), 128);
+  return {root, message, f.calls};
+}
+
 TEST(RootFinder, FindsTheRootAndLeavesTheMessage) {
   struct Case {
     float x1;
@@ -48,35 +63,23 @@ TEST(RootFinder, FindsTheRootAndLeavesTheMessage) {
     float tol;
   } cases[] = {{0.0f, 10.0f, 1e-6f}, {10.0f, 0.0f, 1e-6f}, {1e-6f, 10.0f, 1e-6f}};
   for (const auto& c : cases) {
-    Linear f{2.5f};
-    std::string message = labelled(" fHcrit");
-    const float root = ROOTIO(&c.x1, &c.x2, &f, nullptr, &c.tol, linearFunction, message.data(), 128);
-    EXPECT_NEAR(root, 2.5f, 1e-5f) << c.x1 << ".." << c.x2;
-    EXPECT_EQ(message, labelled(" fHcrit"));
-    EXPECT_LE(f.calls, 2 + 100);
+    const RootCall r = rootio(linearFunction, c.x1, c.x2, c.tol, " fHcrit", 2.5f);
+    EXPECT_NEAR(r.root, 2.5f, 1e-5f) << c.x1 << ".." << c.x2;
+    EXPECT_EQ(r.message, labelled(" fHcrit"));
+    EXPECT_LE(r.calls, 2 + 100);
   }
 }
 
 TEST(RootFinder, NotBracketedAfterTwoEvaluationsWithTheLabelKept) {
-  Linear f{0.0f};
-  std::string message = labelled(" fHcrit");
-  const float x1 = -1.0f;
-  const float x2 = 1.0f;
-  const float tol = 1e-6f;
-  ROOTIO(&x1, &x2, &f, nullptr, &tol, positiveFunction, message.data(), 128);
-  EXPECT_EQ(f.calls, 2);
-  EXPECT_EQ(trimmedRight(message), "EfHcrit    ROOTIO: root not bracketed.");
-  EXPECT_EQ(message.size(), 128u);
+  const RootCall r = rootio(positiveFunction, -1.0f, 1.0f, 1e-6f, " fHcrit");
+  EXPECT_EQ(r.calls, 2);
+  EXPECT_EQ(trimmedRight(r.message), "EfHcrit    ROOTIO: root not bracketed.");
+  EXPECT_EQ(r.message.size(), 128u);
 }
 
 TEST(RootFinder, LabelIsCutAtPositionTwelve) {
-  Linear f{0.0f};
-  std::string message = labelled(" chbalKORVEL");
-  const float x1 = 1e-6f;
-  const float x2 = 10.0f;
-  const float tol = 1e-6f;
-  ROOTIO(&x1, &x2, &f, nullptr, &tol, positiveFunction, message.data(), 128);
-  EXPECT_EQ(trimmedRight(message), "EchbalKORVEROOTIO: root not bracketed.");
+  const RootCall r = rootio(positiveFunction, 1e-6f, 10.0f, 1e-6f, " chbalKORVEL");
+  EXPECT_EQ(trimmedRight(r.message), "EchbalKORVEROOTIO: root not bracketed.");
 }
 
 TEST(RootFinder, EvaluationsAreTwoPlusHalvings) {
@@ -95,25 +98,15 @@ TEST(RootFinder, ZeroAtTheLowerEndConvergesThere) {
 }
 
 TEST(RootFinder, SignsNotProductsDecideTheBracket) {
-  Linear f{3.0f};
-  std::string message = labelled(" tiny");
-  const float x1 = 0.0f;
-  const float x2 = 10.0f;
-  const float tol = 1e-5f;
-  const float root = ROOTIO(&x1, &x2, &f, nullptr, &tol, tinyFunction, message.data(), 128);
-  EXPECT_EQ(message, labelled(" tiny"));
-  EXPECT_NEAR(root, 3.0f, 1e-4f);
+  const RootCall r = rootio(tinyFunction, 0.0f, 10.0f, 1e-5f, " tiny", 3.0f);
+  EXPECT_EQ(r.message, labelled(" tiny"));
+  EXPECT_NEAR(r.root, 3.0f, 1e-4f);
 }
 
 TEST(RootFinder, NanIsNotBracketed) {
-  Linear f{0.0f};
-  std::string message = labelled(" nan");
-  const float x1 = 0.0f;
-  const float x2 = 10.0f;
-  const float tol = 1e-6f;
-  ROOTIO(&x1, &x2, &f, nullptr, &tol, nanAtUpperEnd, message.data(), 128);
-  EXPECT_EQ(message[0], 'E');
-  EXPECT_EQ(f.calls, 2);
+  const RootCall r = rootio(nanAtUpperEnd, 0.0f, 10.0f, 1e-6f, " nan");
+  EXPECT_EQ(r.message[0], 'E');
+  EXPECT_EQ(r.calls, 2);
 }
 
 TEST(RootFinder, StopsWhenTheMidpointReachesAnEnd) {
