@@ -53,19 +53,6 @@ std::optional<std::int32_t> parseInt(std::string_view item) {
   return static_cast<std::int32_t>(v);
 }
 
-bool readLine(std::FILE* file, std::string& line) {
-  line.clear();
-  int c = 0;
-  bool any = false;
-  while ((c = std::fgetc(file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
 bool isBlankLine(std::string_view line) {
   for (char c : line)
     if (!isSpace(c)) return false;

@@ -21,8 +21,6 @@ inline File openFile(const std::string& name, const char* mode) { return File(st
 std::vector<std::string_view> splitItems(std::string_view line);
 std::optional<float> parseReal(std::string_view item);
 std::optional<std::int32_t> parseInt(std::string_view item);
-// A line of a text file without its line end (LF, CRLF).
-bool readLine(std::FILE* file, std::string& line);
 bool isBlankLine(std::string_view line);
 
 }  // namespace quirra::detail

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "flib/text_file.h"
 #include "free_format.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -64,7 +65,7 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
   std::string line;
   int lineNumber = 0;
   bool firstDataLine = true;
-  while (detail::readLine(file.get(), line)) {
+  while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (line.size() > kObsLineWidth) line.resize(kObsLineWidth);
     if ((!line.empty() && line[0] == '!') || detail::isBlankLine(line)) continue;

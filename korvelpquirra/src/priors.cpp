@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "flib/random.h"
+#include "flib/text_file.h"
 #include "free_format.h"
 #include "korvelpquirra/kernel.h"
 #include "kvabi/message.h"
@@ -59,7 +60,7 @@ ParameterList readParameterList(const std::string& fileName) {
   std::string line;
   bool inCorrelations = false;
   int lineNumber = 0;
-  while (detail::readLine(file.get(), line)) {
+  while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (line.size() > kLineWidth) line.resize(kLineWidth);
     if (!line.empty() && line[0] == '!') continue;

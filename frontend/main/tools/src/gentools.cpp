@@ -5,6 +5,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "flib/text_file.h"
+
 namespace {
 
 bool isDigitOrPunct(char c) {
@@ -142,18 +144,7 @@ void ShellSortInt2(int* keys, int* companion1, int* companion2, int count) {
   shellSort(keys, count, companion1, companion2);
 }
 
-bool ReadTextLine(std::FILE* file, std::string& line) {
-  line.clear();
-  int c = 0;
-  bool any = false;
-  while ((c = std::fgetc(file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
+bool ReadTextLine(std::FILE* file, std::string& line) { return flib::readTextLine(file, line); }
 
 bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std::string& value) {
   std::FILE* file = std::fopen(fileName.c_str(), "r");
