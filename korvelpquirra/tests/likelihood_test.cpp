@@ -9,11 +9,13 @@
 
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
+#include "failure_text.h"
 #include "scratch.h"
 
 namespace quirra {
 namespace {
 
+using testing::failureOf;
 using testing::ScratchDir;
 
 const std::vector<std::string> kNames = {"ps", "pH", "bsat", "cAl"};
@@ -35,15 +37,6 @@ kvabi::ObsDefRecord inlineDef(float year, float value, float sd) {
   d.inlineValue = value;
   d.inlineSd = sd;
   return d;
-}
-
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kvabi::Failure& e) {
-    return e.what();
-  }
-  return "";
 }
 
 const auto kAllRows = [](int) { return true; };

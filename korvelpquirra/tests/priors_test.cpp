@@ -9,21 +9,14 @@
 #include "flib/random.h"
 #include "korvelpquirra/kernel.h"
 #include "kvabi/message.h"
+#include "failure_text.h"
 #include "scratch.h"
 
 namespace quirra {
 namespace {
 
+using testing::failureOf;
 using testing::ScratchDir;
-
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kvabi::Failure& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(ParameterList, ReadsBoundsOfEachLineForm) {
   ScratchDir dir("quirra_priors");
