@@ -4,7 +4,8 @@
 // front end and the calibration call them. Inputs are read once (READINP,
 // READINPKORVELP, READINPAGRO, KORVELPPREP) outside the timing; the run's
 // in/out inputs (initial exchangeable fractions, uptake records) are restored
-// inside the timed loop, which costs well under a microsecond.
+// inside the timed loop, which costs well under a microsecond; us_per_year
+// times the runs alone.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -192,9 +192,8 @@ class HumusNitrogenBalance {
   }
 
   bool negativeAt(float r) {
-    if (r <= notNegativeUpTo_) return false;
-    if (r >= negativeFrom_) return true;
-    return of(trialAt(r)) < 0;
+    if (r > notNegativeUpTo_ && r < negativeFrom_) return of(trialAt(r)) < 0;
+    return r >= negativeFrom_;  // outside the bracket B falls as r grows
   }
 
   // Narrows the bracket by false position (the Illinois variant) from B(0) >= 0
