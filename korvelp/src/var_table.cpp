@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "flib/text.h"
+
 namespace korvelp {
 
 namespace {
@@ -78,11 +80,8 @@ void fillField(char (&field)[N], std::string_view text) {
 
 // NUL and TAB count as blanks; trailing blanks do not count.
 std::string tidyName(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == '\0' || c == '\t') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  const std::string blanked = flib::tidy(text);
+  return std::string(flib::trimmedRight(blanked));
 }
 
 }  // namespace
