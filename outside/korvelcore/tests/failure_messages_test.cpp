@@ -1,0 +1,194 @@
+// KORVELCORE's refusals as its callers see them: the whole message text of each,
+// and a failed year hands nothing back (every output keeps the caller's value and
+// the first-year flag stays set), so no NaN can pass as the year's solution. Valid
+// inputs next to each refusal give a year whose outputs are all numbers.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "kvabi/korvelcore.h"
+#include "kvabi/message.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The caller's variables of one layer: the example spruce site (Gaines-Thomas
+// lgKHBC 4.1 and lgKAlBC 1.2, lgKAlox 7.8, in model units). The outputs hold a
+// previous year's solution, which a later year also reads as its start.
+struct CoreCall {
+  int32_t flags = -1;
+  float parentCa = -1.0f;
+  float thick = 0.5f, bulkdens = 1.1f, temp = 6.0f, percol = 0.55f, theta = 0.25f, thetaPrev = 0.25f;
+  float so4AdMax = 2.0f, so4Half = 0.05f, po4AdMax = 0.0f, po4Half = 0.0f;
+  float cec = 65.0f;
+  int32_t excMod = 1;
+  float kAlBc = 14084.0f, kHBc = 25.18f;
+  float cRCOO = 0.08f;
+  std::array<float, 3> rcooPars{4.5f, 0.0f, 0.0f};
+  kvabi::YearPrepRecord prep{0, 0, 0.004f, 189.3f, 0, 3.0f};
+  std::array<float, 9> net{0.08f, 0.03f, 0.005f, 0.04f, 0.015f, 0.01f, 0.02f, 0.025f, 0.001f};
+  std::array<float, 9> conc{0.15f, 0.05f, 0.01f, 0.07f, 0.03f, 0.02f, 0.04f, 0.05f, 0.002f};
+  float h = 0.06f, al = 0.04f, org = 0.07f, hco3 = 0.001f, anc = -0.08f;
+  kvabi::CoreWorkRecord work{};
+  float eCa = -1.0f, eMg = -1.0f, eK = -1.0f, eAl = 0.5f, eH = 0.3f;
+  char msg[kvabi::kMessageSize];
+
+  // A later year: the first-year bit cleared, the exchanger's fractions given.
+  void laterYear() {
+    flags = 0;
+    eCa = 0.3f;
+    eMg = 0.1f;
+    eK = 0.05f;
+  }
+
+  void run() {
+    KORVELCORE(&flags, &parentCa, &thick, &bulkdens, &temp, &percol, &theta, &thetaPrev, &so4AdMax, &so4Half,
+               &po4AdMax, &po4Half, &cec, &excMod, &kAlBc, &kHBc, &cRCOO, rcooPars.data(), &prep, net.data(),
+               conc.data(), &h, &al, &org, &hco3, &anc, &work, &eCa, &eMg, &eK, &eAl, &eH, msg);
+  }
+  std::string message() const { return kvabi::message(msg); }
+
+  // Everything KORVELCORE writes besides the flags and the message.
+  std::array<float, 19> outputs() const {
+    return {conc[0], conc[1], conc[2], conc[3], conc[4], conc[5], conc[6], conc[7], conc[8], h,
+            al,      org,     hco3,    anc,     eCa,     eMg,     eK,      eAl,     eH};
+  }
+};
+
+// Net inputs of a base-rich year: little sulphate and nitrate, so the base cations,
+// sodium and ammonium exceed the strong anions and need bicarbonate to balance them.
+void baseRichInputs(CoreCall& c) {
+  c.net[0] = 0.01f;   // SO4
+  c.net[1] = 0.005f;  // NO3
+}
+
+const std::string kNoWaterFlux = "xKORVELCORE: no water flux (percolation must be above 0)";
+
+struct Refusal {
+  const char* name;
+  void (*spoil)(CoreCall&);
+  std::string message;
+};
+
+const Refusal kRefusals[] = {
+    // Inputs that are not numbers, named in the message.
+    {"temperature NaN", [](CoreCall& c) { c.temp = kNaN; }, "xKORVELCORE: temperature is not a finite number"},
+    {"percolation NaN", [](CoreCall& c) { c.percol = kNaN; }, "xKORVELCORE: percolation is not a finite number"},
+    {"thickness infinite", [](CoreCall& c) { c.thick = kInf; }, "xKORVELCORE: thick is not a finite number"},
+    {"CEC infinite", [](CoreCall& c) { c.cec = kInf; }, "xKORVELCORE: CEC is not a finite number"},
+    {"previous water content NaN", [](CoreCall& c) { c.thetaPrev = kNaN; },
+     "xKORVELCORE: previous Theta is not a finite number"},
+    {"SO4 half-saturation NaN", [](CoreCall& c) { c.so4Half = kNaN; },
+     "xKORVELCORE: SO4half is not a finite number"},
+    {"CO2 pressure NaN", [](CoreCall& c) { c.prep.pCO2 = kNaN; },
+     "xKORVELCORE: KHCO3 * pCO2 is not a finite number"},
+    {"gibbsite exponent NaN", [](CoreCall& c) { c.prep.expAl = kNaN; },
+     "xKORVELCORE: expAl is not a finite number"},
+    {"pK parameter NaN with organic acids", [](CoreCall& c) { c.rcooPars[2] = kNaN; },
+     "xKORVELCORE: RCOOpars is not a finite number"},
+    {"KAlBC infinite", [](CoreCall& c) { c.kAlBc = kInf; }, "xKORVELCORE: KAlBC is not a finite number"},
+    {"chloride input NaN", [](CoreCall& c) { c.net[7] = kNaN; },
+     "xKORVELCORE: net input of Cl is not a finite number"},
+    {"later year, exchangeable Mg NaN",
+     [](CoreCall& c) {
+       c.laterYear();
+       c.eMg = kNaN;
+     },
+     "xKORVELCORE: exchangeable fraction is not a finite number"},
+    {"later year, starting K concentration NaN",
+     [](CoreCall& c) {
+       c.laterYear();
+       c.conc[5] = kNaN;
+     },
+     "xKORVELCORE: concentration of K at the start of the year is not a finite number"},
+    // No water leaves the layer.
+    {"no percolation", [](CoreCall& c) { c.percol = 0.0f; }, kNoWaterFlux},
+    {"upward water flux", [](CoreCall& c) { c.percol = -0.1f; }, kNoWaterFlux},
+    {"later year, no percolation",
+     [](CoreCall& c) {
+       c.laterYear();
+       c.percol = 0.0f;
+     },
+     kNoWaterFlux},
+    // No [H+] of the search range balances the solution: without soil CO2 there is
+    // no bicarbonate, and nothing else can carry a surplus of cations.
+    {"first year without soil CO2, base-rich inputs",
+     [](CoreCall& c) {
+       baseRichInputs(c);
+       c.prep.pCO2 = 0.0f;
+     },
+     "xKORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 gives a steady solution of the year's inputs"},
+    {"later year without soil CO2, sodium above the strong anions",
+     [](CoreCall& c) {
+       c.laterYear();
+       c.net[6] = 0.5f;  // Na
+       c.prep.pCO2 = 0.0f;
+     },
+     "xKORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 balances the base cations of the year"},
+};
+
+TEST(KorvelcoreRefusals, WholeMessageAndNothingWritten) {
+  for (const Refusal& r : kRefusals) {
+    SCOPED_TRACE(r.name);
+    CoreCall c;
+    r.spoil(c);
+    const int32_t flags = c.flags;
+    const std::array<float, 19> before = c.outputs();
+    c.run();
+    EXPECT_EQ(c.message(), r.message);
+    EXPECT_EQ(c.flags, flags) << "a refused first year is not done";
+    const std::array<float, 19> after = c.outputs();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      // NaN inputs compare unequal to themselves: compare bit for bit.
+      EXPECT_EQ(std::memcmp(&before[i], &after[i], sizeof(float)), 0) << "output " << i;
+    }
+  }
+}
+
+// Valid inputs beside the refusals: a little percolation, no soil CO2 where the
+// strong anions carry the charge, the base-rich year with CO2, unset pK values
+// without organic acids. The year is done and every output is a number.
+TEST(KorvelcoreRefusals, ValidNeighboursGiveFiniteYears) {
+  struct Case {
+    const char* name;
+    void (*set)(CoreCall&);
+  } cases[] = {
+      {"percolation 1 mm/yr", [](CoreCall& c) { c.percol = 0.001f; }},
+      {"later year, percolation 1 mm/yr",
+       [](CoreCall& c) {
+         c.laterYear();
+         c.percol = 0.001f;
+       }},
+      {"no soil CO2 with acid inputs", [](CoreCall& c) { c.prep.pCO2 = 0.0f; }},
+      {"base-rich inputs with soil CO2", baseRichInputs},
+      {"later year, sodium above the strong anions with soil CO2",
+       [](CoreCall& c) {
+         c.laterYear();
+         c.net[6] = 0.5f;
+       }},
+      {"pK parameters NaN without organic acids",
+       [](CoreCall& c) {
+         c.cRCOO = 0.0f;
+         c.rcooPars.fill(kNaN);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CoreCall c;
+    k.set(c);
+    c.run();
+    EXPECT_EQ(c.msg[0], ' ') << c.message();
+    EXPECT_EQ(c.flags & 1, 0);
+    for (const float v : c.outputs()) EXPECT_TRUE(std::isfinite(v)) << v;
+  }
+}
+
+}  // namespace
