@@ -104,7 +104,7 @@ std::string realFieldSingle(float value, int width, int decimals) { return realF
 
 SpeciesFile readSpeciesFile(const std::string& path) {
   const std::vector<std::string> lines = readLines(path);
-  if (lines.size() < 5) kvabi::fail("INITNIMBRA: species file " + path + " has fewer than five header lines");
+  if (lines.size() < 5) kvabi::fail("INITNIMBRA: fewer than five header lines in " + path);  // the path last: it may be cut
   SpeciesFile file;
   auto where = [&](std::size_t lineNumber, const std::exception& e) {
     return "INITNIMBRA: line " + std::to_string(lineNumber) + ": " + e.what() + " in " + path;

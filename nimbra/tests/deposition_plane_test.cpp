@@ -215,6 +215,21 @@ TEST_F(DepositionPlaneTest, NoSpeciesGivesAnEmptySurface) {
   EXPECT_EQ(l.text(), "");
 }
 
+TEST_F(DepositionPlaneTest, SpeciesWhoseMaximumIsZeroAddsNothing) {
+  // A constant so low that the single-precision maximum underflows to 0: the
+  // species counts in the mean with suitability 0 instead of 0/0.
+  SpeciesRecord absent = file_.species[1];
+  absent.Con = -1.0e4;
+  ASSERT_EQ(nimbra::maximumProbability(file_.scaling, file_.limits, absent, {}, {}).probability, 0.0);
+  call_.maximumMode = 2;
+  const std::vector<SpeciesRecord> one = {file_.species[1]}, both = {file_.species[1], absent};
+  nimbra::DepositionPlaneIsolines alone, withAbsent;
+  ASSERT_EQ(alone.computeSurface(call_.s, call_.request(), file_.scaling, file_.limits, one, kCore), "");
+  ASSERT_EQ(withAbsent.computeSurface(call_.s, call_.request(), file_.scaling, file_.limits, both, kCore), "");
+  for (std::size_t k = 0; k < alone.surface().size(); k += 97)
+    ASSERT_DOUBLE_EQ(withAbsent.surface()[k], alone.surface()[k] / 2.0) << k;
+}
+
 }  // namespace
 
 #endif  // NIMBRA_WITH_CORE_CHEMISTRY

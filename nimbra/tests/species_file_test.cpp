@@ -80,6 +80,12 @@ class SpeciesFileTest : public ::testing::Test {
     for (const auto& l : lines) out << l << '\n';
     return path(name);
   }
+  // A file of exactly these lines.
+  std::string fileOf(const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream out(path(name));
+    for (const auto& l : lines) out << l << '\n';
+    return path(name);
+  }
   fs::path dir_;
 };
 
@@ -164,8 +170,22 @@ TEST_F(SpeciesFileTest, UnreadableInputIsReportedNotStored) {
     std::string file;
     const char* expected;  // part of the message
   };
+  const auto header = linesOf(kSmallFile);
+  const std::string oneSpecies = "7,Grassland,3,Poa,10,0.5,1.0,0,0,0,0,0,0,0,0,0,0";
   const Case cases[] = {
       {"missing file", path("nothing.dat"), "cannot open species file"},
+      {"fewer than five header lines", fileOf("head.dat", {header[0], header[1], header[2]}),
+       "fewer than five header lines"},
+      {"letters among the limits",
+       fileOf("limits.dat", {header[0], header[1], "3.5, 8.5, ten, 45, 0.005, 0.4, 400, 2000, -2, 14,", "   1" +
+                             header[3].substr(4), header[4], oneSpecies}),
+       "line 3"},
+      {"only nine limits", fileOf("nine.dat", {header[0], header[1], "3.5, 8.5, 10, 45, 0.005, 0.4, 400, 2000, -2",
+                                                "   1" + header[3].substr(4), header[4], oneSpecies}),
+       "line 3"},
+      {"a count that is not a whole number",
+       fileOf("count.dat", {header[0], header[1], header[2], " 1.5" + header[3].substr(4), header[4], oneSpecies}),
+       "line 4"},
       {"letters for a coefficient",
        withSpeciesLines("bad.dat", 1, {"7,Grassland,3,Poa,10,0.5,1.0,0.1,abc,0.3,0.4,0.5,-0.1,-0.2,-0.3,-0.4,-0.5"}),
        "line 6"},
