@@ -123,6 +123,19 @@ void completeSolution(const SolutionEquilibria::Species& s, YearResult& r) {
   for (double v : {r.hConc, r.alConc, r.orgConc, r.hco3Conc, r.ancConc}) requireFinite(v, "the solution of the year");
 }
 
+// The exchanger in equilibrium with the year's solution, its base saturation set to
+// hold the base cations that the solution does not (eq/m2), H and Al sharing the rest
+// in their equilibrium ratio. Usually this moves EBc by rounding only. But with almost
+// no base cations in solution ([Bc] ~ 1e-9 eq/m3 on a sodic, alkaline site) the balance
+// jumps between neighbouring representable [H+], and the equilibrium EBc alone would
+// lose or make base cations every year.
+ExchangeFractions holdingTheRest(const ExchangeFractions& e, double capacityEqPerM2, double exchangeableEqPerM2) {
+  if (capacityEqPerM2 <= 0.0 || e.h + e.al <= 0.0) return e;
+  const double eBc = std::clamp(exchangeableEqPerM2 / capacityEqPerM2, 0.0, 1.0);
+  const double acidity = (1.0 - eBc) / (e.h + e.al);
+  return {eBc, e.h * acidity, e.al * acidity};
+}
+
 // Base cations and exchanger of a non-calcareous soil, given the stock of each base
 // cation that the end of the year has to hold (exchangeable + dissolved + leached).
 YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc,
@@ -146,7 +159,9 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
       std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint));
   const SolutionEquilibria::Species species = eq.speciesAt(x);
   const double bc = std::max(0.0, species.anc - strongIons);
-  const ExchangeFractions e = exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc);
+  const ExchangeFractions e = holdingTheRest(
+      exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc), capacity,
+      stockBc - waterAndLeach * bc);
   YearResult r;
   const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
                            stockBc > 0 ? stocks.k / stockBc : 0.0};

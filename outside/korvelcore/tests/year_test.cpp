@@ -189,6 +189,31 @@ TEST(YearSolution, ConstantInputsConvergeToTheirSteadyState) {
   }
 }
 
+// Sodium far in excess of the strong anions under air CO2 makes the solution alkaline
+// while the exchanger stays acid: hardly any base cations remain in solution, and the
+// balance in [H+] turns so steep that neighbouring representable [H+] values straddle
+// it. The base cations of the year must still all be accounted for.
+TEST(YearSolution, BaseCationsAreKeptWhenTheSolutionHoldsAlmostNone) {
+  for (double sodium : {0.4, 1.0, 2.0}) {
+    SCOPED_TRACE(sodium);
+    Variant v{"GT, air CO2"};
+    v.pco2 = 0.0004;
+    const LayerProperties layer = testsite::layerOf(v);
+    const YearConditions cond = testsite::conditionsOf(v);
+    IonArray net = testsite::netInputsOf(v);
+    net[Na] = sodium;
+    const LayerState start{{}, {0.15, 0.05, 0.05}};
+    const YearResult r = solveYear(layer, cond, net, start);
+    const double bc = r.conc[Ca] + r.conc[Mg] + r.conc[K];
+    EXPECT_LT(bc, 1e-6);
+    EXPECT_NEAR(r.fractions.sum(), 0.25, 0.01);
+    expectMassBalance(layer, cond.percolationMPerYr, net, start, r);
+    expectChargeBalanced(r);
+    expectNothingNegative(r);
+    EXPECT_NEAR(r.fractions.sum() + r.eH + r.eAl, 1.0, 1e-12);
+  }
+}
+
 TEST(YearSolution, AcidLoadLowersPhAndBaseSaturation) {
   Variant v{"GT"};
   std::vector<double> ph, bsat;
