@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::size_t kNamesPerHeaderLine = 50;
 
-// Fixed point with `decimals` in `width`, or, when that leaves no leading blank
-// (the field would run into its neighbour) or does not fit, an exponent form of
-// the same width, which always keeps one leading blank.
+// Fixed point with `decimals` in `width` (a value that fills the field exactly
+// is still written so: readers take the values by position), or, when it does
+// not fit, an exponent form of the same width instead of a row of asterisks.
 std::string numberField(float value, int width, int decimals, int exponentDigits) {
   char buffer[64];
   int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
-  if (n == width && buffer[0] == ' ') return std::string(buffer, static_cast<std::size_t>(n));
+  if (n == width) return std::string(buffer, static_cast<std::size_t>(n));
   n = std::snprintf(buffer, sizeof buffer, "%*.*E", width, exponentDigits, static_cast<double>(value));
   return std::string(buffer, static_cast<std::size_t>(n));
 }

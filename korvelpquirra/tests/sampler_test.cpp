@@ -297,13 +297,16 @@ TEST(ChainFiles, ValuesThatDoNotFitUseAnExponentForm) {
       {-0.25f, "   -0.25000000"},
       {1234.5f, " 1234.50000000"},
       {-123.5f, " -123.50000000"},
-      {-1234.5f, " -1.234500E+03"},  // fixed form fills the field: no blank before it
-      {12345.5f, "  1.234550E+04"},
+      {-1234.5f, "-1234.50000000"},  // an integer part of five characters still fits
+      {99999.5f, "99999.50000000"},
+      {-12345.5f, " -1.234550E+04"},
+      {123456.0f, "  1.234560E+05"},
       {-123456.0f, " -1.234560E+05"},
       {3.0e30f, "  3.000000E+30"},
   };
   for (const Case& k : cases) EXPECT_EQ(chainValueField(k.value), k.field) << k.value;
   EXPECT_EQ(fitValueField(-99.0f), " -99.00000");
+  EXPECT_EQ(fitValueField(-999.5f), "-999.50000");
   EXPECT_EQ(fitValueField(12345.0f), "  1.23E+04");
 }
 
