@@ -82,11 +82,23 @@ TEST(Bridge, EveryInputCheckHasItsMessage) {
 }
 
 TEST(Bridge, SiteReaderMessagesPassThrough) {
-  // The site-input reader refuses a file without a period before the bridge's
-  // own check could say "No simulation period" (see SiteCheck below).
-  ScratchDir dir("quirra_bridge");
-  BridgeRun r;
-  EXPECT_EQ(r.run(exampleSite(dir, {"period", ""}), {}).substr(0, 22), "xno simulation period ");
+  struct Case {
+    SiteEdit edit;
+    const char* message;  // prefix
+  } cases[] = {
+      // The site-input reader refuses a file without a period before the
+      // bridge's own check could say "No simulation period" (see SiteCheck below).
+      {{"period", ""}, "xno simulation period "},
+      // A series only the soil model's own reader reads.
+      {{"rf_nit", "rf_nit      missing.txt;2"}, "xFile  "},
+      {{"Cl_dep", "Cl_dep      -0.01\nAddSO4ss    1"}, "xrunKorvel: Sdep from sea salts < 0!"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("quirra_bridge");
+    BridgeRun r;
+    const std::string msg = r.run(exampleSite(dir, c.edit), {});
+    EXPECT_EQ(msg.substr(0, std::strlen(c.message)), c.message) << c.edit.key << ": " << msg;
+  }
 }
 
 // A dictionary as the site reader leaves it: these keys found in the file.
