@@ -1144,9 +1144,10 @@ void TForm1::writeSettingsAtClose() {
   bool written = false;
   try {
     const double llcov = vegetation_->HasVegModel() ? vegetation_->ProbabilityThreshold() : 1e-6;
-    const StoredOptions options = FormOptions->CollectStoredOptions(LoadAxisLimits[0], LoadAxisLimits[1],
-                                                                    LoadAxisLimits[2], LoadAxisLimits[3], AutoAxis,
-                                                                    llcov);
+    StoredOptions stored;  // what an edit without a number keeps: its stored value, else the fallback
+    ReadRegistryOptions(SettingsVersion, stored);
+    const StoredOptions options = FormOptions->CollectStoredOptions(
+        stored, LoadAxisLimits[0], LoadAxisLimits[1], LoadAxisLimits[2], LoadAxisLimits[3], AutoAxis, llcov);
     written = WriteRegistryOptions(SettingsVersion, DataFile, options);
   } catch (const std::exception&) {
     written = false;

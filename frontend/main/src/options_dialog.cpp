@@ -391,29 +391,36 @@ void TFormOptions::SetYearRange(int firstYear, int lastYear) {
 
 void TFormOptions::SetCLYear(int year) { EditCLYear->setText(QString::number(year)); }
 
-StoredOptions TFormOptions::CollectStoredOptions(double xmin, double ymin, double xmax, double ymax, bool autoAxis,
-                                                 double llcov) const {
-  StoredOptions o;
+StoredOptions TFormOptions::CollectStoredOptions(const StoredOptions& stored, double xmin, double ymin, double xmax,
+                                                 double ymax, bool autoAxis, double llcov) const {
+  StoredOptions o = stored;
+  // The value of a getter that reads an edit, or the stored one when the edit holds no number.
+  auto orStored = [](auto getter, auto& target) {
+    try {
+      target = getter();
+    } catch (const ConversionError&) {
+    }
+  };
   o.AutoAxis = autoAxis;
   o.Xmin = xmin;
   o.Ymin = ymin;
   o.Xmax = xmax;
   o.Ymax = ymax;
-  o.NrAngles = GetNrAngles();
+  orStored([this] { return GetNrAngles(); }, o.NrAngles);
   o.iShft = GetIShft();
   o.OnePoint = GetOnePoint();
   o.minCL = GetMinCL();
   o.kRed = GetKRed();
   o.DispPrevRun = GetDispPrevRun();
   o.ShowDepWin = GetShowDepWin();
-  o.BsatAcc = GetBsatAcc();
+  orStored([this] { return GetBsatAcc(); }, o.BsatAcc);
   o.TitleInGraph = GetTitleInGraph();
   o.Iss = GetIss();
   o.GraphRes = GetGraphRes();
   o.LLCov = llcov;
-  o.NrRunBC = GetNrRuns();
-  o.StepSizeBC = GetStepSize();
-  o.BurnInBC = GetBurnIn();
+  orStored([this] { return GetNrRuns(); }, o.NrRunBC);
+  orStored([this] { return GetStepSize(); }, o.StepSizeBC);
+  orStored([this] { return GetBurnIn(); }, o.BurnInBC);
   return o;
 }
 

@@ -586,6 +586,24 @@ void MainWindowTest::settingsWrittenAtCloseAreReadAtTheNextStart() {
     QCOMPARE(window->FormOptions->GetGraphRes(), 120);
     QVERIFY(window->close());
   }
+  // Edits left without a number keep their stored values; the rest is written as usual.
+  {
+    auto window = openExample();
+    window->FormOptions->EditNrAngles->setText("11");
+    window->FormOptions->EditBsatAcc->setText("0,006");
+    window->FormOptions->EditNrRunBC->setText("many");
+    dialogs_.clear();
+    QVERIFY(window->close());
+    QVERIFY(dialogs_.messages.empty());
+  }
+  auto window = makeWindow();
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QCOMPARE(dialogs_.openProposals.back(), site_.string());
+  QCOMPARE(window->FormOptions->EditNrAngles->text(), QString("11"));
+  QCOMPARE(window->FormOptions->EditBsatAcc->text(), QString("0.0050"));
+  QCOMPARE(window->FormOptions->EditNrRunBC->text(), QString("1234"));
+  QVERIFY(window->close());
 }
 
 void MainWindowTest::longValuesAreNeitherCutOnTheSheetNorInTheFile() {

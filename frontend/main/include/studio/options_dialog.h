@@ -45,8 +45,10 @@ class TFormOptions : public QDialog {
   void SetYearRange(int firstYear, int lastYear);
   void SetCLYear(int year);
   // The options the settings key stores (shutdown); the axis limits are the main window's.
-  StoredOptions CollectStoredOptions(double xmin, double ymin, double xmax, double ymax, bool autoAxis,
-                                     double llcov) const;
+  // An edit that holds no number keeps its value of `stored`, so one mistyped edit
+  // does not cost the other settings.
+  StoredOptions CollectStoredOptions(const StoredOptions& stored, double xmin, double ymin, double xmax, double ymax,
+                                     bool autoAxis, double llcov) const;
 
   float GetBsatAcc() const;
   int GetCLYear() const;  // -1 for an empty edit
