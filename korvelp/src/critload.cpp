@@ -176,6 +176,37 @@ std::string nAvailabilityLoads(const CriticalLoadRequest& req, CriticalLoadOutpu
   return message;
 }
 
+// The nitrogen terms of the year: numbers, and rate constants and rate factors
+// that are not negative (as the model year requires them).
+void requireUsableNitrogenTerms(const NitrogenYear& n) {
+  const struct {
+    const char* name;
+    float value;
+    bool mayBeNegative;
+  } terms[] = {{"knit", n.kNit, false},       {"kdenit", n.kDenit, false},     {"rf_nit", n.rfNit, false},
+               {"rf_denit", n.rfDenit, false}, {"Nfix", n.fixation, true},     {"N uptake", n.uptake, true},
+               {"Nlf", n.litterfall, true}};
+  for (const auto& t : terms) {
+    if (!std::isfinite(t.value)) kvabi::fail(std::string("KorvelSMB: ") + t.name + " is not a finite number!");
+    if (!t.mayBeNegative && t.value < 0) kvabi::fail(std::string("KorvelSMB: ") + t.name + " must not be negative!");
+  }
+}
+
+// Inputs far outside their range (a negative gibbsite or exchange constant, say)
+// can leave values that are no loads: those are a failure, never a result.
+void requireFiniteResults(int32_t criterion, int32_t steps, const CriticalLoadOutputs& out) {
+  const std::size_t nodes = static_cast<std::size_t>(steps) + 1;
+  bool finite = std::isfinite(out.clMaxS) && std::isfinite(out.clMinN) && std::isfinite(out.clMaxNOx) &&
+                std::isfinite(out.clMaxNH3) && std::isfinite(out.limitS) && std::isfinite(out.limitN);
+  if (criterion <= 9) finite = finite && std::isfinite(out.ancLeachingCrit);
+  const auto allFinite = [](std::span<const float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  };
+  finite = finite && allFinite(out.axisA.first(nodes)) && allFinite(out.axisB.first(nodes)) &&
+           allFinite(out.grid.first(nodes * nodes));
+  if (!finite) kvabi::fail("KorvelSMB: critical loads are not finite numbers!");
+}
+
 }  // namespace
 
 std::string criticalLoads(const CriticalLoadRequest& req, CriticalLoadOutputs& out, RootSearch& roots) {
@@ -196,6 +227,7 @@ std::string criticalLoads(const CriticalLoadRequest& req, CriticalLoadOutputs& o
   records.chem.rfNit = req.nitrogen.rfNit;
   records.chem.rfDenit = req.nitrogen.rfDenit;
 
+  requireUsableNitrogenTerms(req.nitrogen);
   // Every criterion but the N availability lives on the leaching flux.
   if (criterion != kNAvailability && !(year.percolationMPerYr > 0))
     kvabi::fail("KorvelSMB: percolation has to be > 0!");
@@ -215,6 +247,7 @@ std::string criticalLoads(const CriticalLoadRequest& req, CriticalLoadOutputs& o
   } else {
     kvabi::fail("KorvelSMB: Unknown chemical criterion.");
   }
+  requireFiniteResults(criterion, req.steps, out);
   if (message.empty()) message = roots.warning();
   return message;
 }

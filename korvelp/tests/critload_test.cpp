@@ -251,6 +251,46 @@ TEST(CriticalLoadFailures, EveryMessageOfTheRoutine) {
   }
 }
 
+// Values that are no numbers, or out of any range, are refused with a message:
+// a blank message always comes with finite loads and a finite function.
+TEST(CriticalLoadFailures, UnusableInputsGiveMessagesNotNumbers) {
+  struct Case {
+    const char* what;
+    int32_t criterion;
+    float value;
+    void (*adjust)(Site&);
+    const char* message;
+  } cases[] = {
+      {"knit not a number", 1, 1.0f, [](Site& s) { s.kNit = NAN; }, "xKorvelSMB: knit is not a finite number!"},
+      {"kdenit not a number", 10, 0.02f, [](Site& s) { s.kDenit = NAN; }, "xKorvelSMB: kdenit is not a finite number!"},
+      {"negative knit", 1, 1.0f, [](Site& s) { s.kNit = -1e30f; }, "xKorvelSMB: knit must not be negative!"},
+      {"negative rf_nit", 4, 4.2f, [](Site& s) { s.rfNit = -1.0f; }, "xKorvelSMB: rf_nit must not be negative!"},
+      {"negative rf_denit", 1, 1.0f, [](Site& s) { s.rfDenit = -1.0f; }, "xKorvelSMB: rf_denit must not be negative!"},
+      {"infinite fixation", 1, 1.0f, [](Site& s) { s.nFixation = INFINITY; }, "xKorvelSMB: Nfix is not a finite number!"},
+      {"uptake not a number", 5, 0.0f, [](Site& s) { s.nUptake = NAN; }, "xKorvelSMB: N uptake is not a finite number!"},
+      {"litterfall not a number", 11, 0.1f, [](Site& s) { s.nLitterfall = NAN; },
+       "xKorvelSMB: Nlf is not a finite number!"},
+      {"negative gibbsite constant, Gapon", 3, 0.2f,
+       [](Site& s) {
+         s.exchangeModel = 2;
+         s.prep.kGibb = -1.0f;
+       },
+       "xKorvelSMB: critical loads are not finite numbers!"},
+      {"negative exchange constant, Gapon", 3, 0.2f,
+       [](Site& s) {
+         s.exchangeModel = 2;
+         s.kHBc = -1e30f;
+       },
+       "xKorvelSMB: critical loads are not finite numbers!"},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    c.adjust(site);
+    const LoadResult r = criticalLoads(site, c.criterion, c.value);
+    EXPECT_EQ(r.message, c.message) << c.what;
+  }
+}
+
 TEST(CriticalLoadFailures, AFunctionNeedsAtLeastOneStep) {
   const LoadResult r = criticalLoads(Site{}, 1, 1.0f, 0);
   EXPECT_EQ(r.message, "xKorvelSMB: number of steps has to be > 0!");
