@@ -86,6 +86,9 @@ Exceedance nitrogenFunctionExceedance(const DepositionEqPerM2PerYr& dep, const L
 
 Exceedance exceedance(int32_t criterion, const DepositionEqPerM2PerYr& deposition, const LoadFunctionGrid& grid) {
   if (grid.steps < 1) kvabi::fail("Exceed: number of steps has to be > 0!");
+  // A deposition that is no number lies nowhere: it must not pass as "not exceeded".
+  if (!std::isfinite(deposition.sulphur) || !std::isfinite(deposition.nh3) || !std::isfinite(deposition.nox))
+    kvabi::fail("Exceed: deposition is not a finite number");
   if (criterion <= 9) return sulphurFunctionExceedance(deposition, grid);
   if (criterion == 10) return nitrogenFunctionExceedance(deposition, grid);
   if (criterion == 11) {

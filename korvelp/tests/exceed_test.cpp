@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ TEST(ExceedanceFailures, NameWhatIsOutOfRange) {
       {10, {0.5f, 0.0f, 1.5f}, &positiveAtEnds, "xExceed: NOx deposition out of range for CL funtion"},
       {10, {0.5f, 0.0f, 1.5f}, &zeroAtEnds, ""},
       {12, {0.0f, 0.0f, 0.0f}, &zeroAtEnds, "xExceed: Unknown/unsuitable chemical criterion."},
+      {1, {NAN, 0.0f, 0.0f}, &zeroAtEnds, "xExceed: deposition is not a finite number"},
+      {10, {0.1f, NAN, 0.0f}, &zeroAtEnds, "xExceed: deposition is not a finite number"},
+      {11, {0.0f, 0.0f, INFINITY}, &zeroAtEnds, "xExceed: deposition is not a finite number"},
   };
   for (const Case& c : cases) EXPECT_EQ(failureOf(c.criterion, c.dep, c.f->grid()), c.message) << c.criterion;
 
