@@ -102,6 +102,44 @@ TEST_F(KorvelpFakeTest, MessageKindsThatFailEachRoutine) {
   }
 }
 
+// The site-input reader, the series reader and the plot writer fail on any first
+// character but a blank (a NUL and a warning included) and keep their whole text.
+TEST_F(KorvelpFakeTest, OutsideRoutinesFailOnAnythingButABlank) {
+  enum Operation { kReadInput, kReadSeries, kPlot };
+  struct Case {
+    const kvabi::DynamicLibrary* library;
+    const char* routine;
+    Operation operation;
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {&libs_.birnel, "READINP", kReadInput, "<NUL>", ""},
+      {&libs_.birnel, "READINP", kReadInput, "wperiod short", "wperiod short"},
+      {&libs_.birnel, "READINP", kReadInput, "Eno file", "Eno file"},
+      {&libs_.morvix, "GETVEC", kReadSeries, "<NUL>", ""},
+      {&libs_.morvix, "GETVEC", kReadSeries, "wgap in column", "wgap in column"},
+      {&libs_.morvix, "MONPLOT", kPlot, "<NUL>", ""},
+      {&libs_.morvix, "MONPLOT", kPlot, "wno plot file", "wno plot file"},
+  };
+  model_->Run();
+  list_.SetValue("SO2_dep", "dep.txt;2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " '" + c.message + "'");
+    FakeLibraries::set(*c.library, std::string("message.") + c.routine, c.message);
+    try {
+      switch (c.operation) {
+        case kReadInput: model_->ReadModelInput(); break;
+        case kReadSeries: model_->ReadDepositionSeries(); break;
+        case kPlot: model_->WriteMonitor(kvabi::MonitorSettings{}); break;
+      }
+      ADD_FAILURE() << "accepted";
+    } catch (const ModelError& e) {
+      EXPECT_STREQ(e.what(), c.shown);
+    }
+    FakeLibraries::set(*c.library, std::string("message.") + c.routine, "");
+  }
+}
+
 TEST_F(KorvelpFakeTest, RunDerivesSeriesForEverySimulatedYear) {
   ASSERT_TRUE(model_->Run());
   EXPECT_EQ(model_->FirstSimYear, 2000);

@@ -108,6 +108,8 @@ TEST_F(SiteDataFileTest, RoundTripOfTheExampleSiteKeepsEverything) {
   ASSERT_EQ(second.KeptLines.size(), list_.KeptLines.size());
   for (std::size_t i = 0; i < list_.KeptLines.size(); ++i) {
     EXPECT_EQ(second.KeptLines[i].Key, list_.KeptLines[i].Key);
+    const std::string& value = list_.KeptLines[i].Value;  // a file next to the site becomes absolute
+    EXPECT_EQ(second.KeptLines[i].Value, IsNumber(value) ? value : exampleDir + value) << list_.KeptLines[i].Key;
     EXPECT_EQ(second.KeptLines[i].Comment, list_.KeptLines[i].Comment);
   }
 }
