@@ -122,6 +122,10 @@ ObservationReference parseObservationReference(std::string_view text, const std:
 
 void fillObsDefRecord(const ObservationReference& ref, std::string_view referenceText, std::string_view variable,
                       kvabi::ObsDefRecord& record) {
+  // A cut name would send the readers of the record to another file.
+  if (ref.fileName.size() > sizeof record.fileName)
+    kvabi::fail("observation file name longer than " + std::to_string(sizeof record.fileName) +
+                " characters: " + ref.fileName);
   record.inUse = 1;
   kvabi::toFixed(record.fileName, sizeof record.fileName,
                  ref.isInline ? std::string_view(kvabi::kInlineObservationTag) : std::string_view(ref.fileName));

@@ -85,6 +85,14 @@ TEST(ObservationReference, UnreadableReferencesFailWithTheirText) {
   }
 }
 
+TEST(ObservationReference, AFileNameBeyondTheRecordIsRefusedNotCut) {
+  const std::string longName = std::string(250, 'o') + ".obs";
+  const auto ref = birnel::parseObservationReference(longName + ";\\1", kDir);
+  kvabi::ObsDefRecord record{};
+  EXPECT_THROW(birnel::fillObsDefRecord(ref, longName + ";\\1", "pH", record), kvabi::Failure);
+  EXPECT_EQ(record.inUse, 0);
+}
+
 TEST(ObservationReference, RecordRoundTrip) {
   kvabi::ObsDefRecord record{};
   const auto ref = birnel::parseObservationReference("obs/ph.obs/x;0.5*\\1 \\2", kDir);

@@ -218,6 +218,8 @@ TEST_F(ReadinpTest, FailuresGiveAnXMessageNamingWhatFailed) {
       {"no period", "thick 0.5\n", 5000, "period"},
       {"unreadable period", "period 1880\n", 5000, "period"},
       {"bad observation column", base + "pHobs ph.obs;\\a\n", 5000, "pHobs"},
+      {"observation file name beyond its record", base + "pHobs " + std::string(240, 'o') + ".obs;\\1\n", 5000,
+       "pHobs"},
   };
   for (const FailCase& k : cases) {
     ReadinpCall c(0, k.lastYear);

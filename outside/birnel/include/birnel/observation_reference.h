@@ -47,6 +47,7 @@ bool isBlankReference(std::string_view text);
 ObservationReference parseObservationReference(std::string_view text, const std::string& directory);
 
 // Writes the parsed reference of output variable `variable` into a record.
+// Throws kvabi::Failure when the completed file name does not fit the record.
 void fillObsDefRecord(const ObservationReference& ref, std::string_view referenceText,
                       std::string_view variable, kvabi::ObsDefRecord& record);
 
