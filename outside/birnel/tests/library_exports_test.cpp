@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "birnel/panes.h"
 #include "kvabi/birnel.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/message.h"
@@ -66,6 +67,29 @@ TEST_F(BirnelLibrary, PanesThroughTheLibrary) {
   EXPECT_GE(columns * rows, n);
   EXPECT_GT(pw, 0.0f);
   EXPECT_LE(lower[4], h);
+}
+
+// The layout's properties (inside the area, no overlap) are tested on the
+// layout itself; here every count of the chart pages reaches it through the
+// library's argument positions.
+TEST_F(BirnelLibrary, PanesThroughTheLibraryAreTheLayoutForEveryCount) {
+  auto* getPanes = library.symbol<kvabi::GETPANES_fn>("GETPANES");
+  const int32_t one = 1;
+  const float w = 1100, h = 700, zero = 0, margin = 0.05f, aspect = 1.618f;
+  for (int32_t n = 1; n <= birnel::kMaxPanes; ++n) {
+    int32_t columns = 0, rows = 0;
+    float left[16], lower[16], pw = 0, ph = 0;
+    getPanes(&one, &n, &w, &h, &zero, &zero, &margin, &zero, &aspect, &zero, &zero, &columns, &rows, left, lower,
+             &pw, &ph);
+    const birnel::PaneLayout expected = birnel::layoutPanes(n, w, h, margin, aspect);
+    EXPECT_EQ(columns, expected.columns) << n;
+    EXPECT_EQ(pw, expected.paneWidth) << n;
+    EXPECT_EQ(ph, expected.paneHeight) << n;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(left[i], expected.left[std::size_t(i)]) << n << " pane " << i;
+      EXPECT_EQ(lower[i], expected.lower[std::size_t(i)]) << n << " pane " << i;
+    }
+  }
 }
 
 TEST_F(BirnelLibrary, KeywordFileListerFillsTheDictionary) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "fetools/comparison_file.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -128,6 +129,24 @@ TEST_F(OutputWriters, ModelOutputFileReadsBackExactly) {
           << "year " << k << " column " << j;
   }
   EXPECT_EQ(plot(""), "");  // the write succeeded: nothing to report
+}
+
+TEST_F(OutputWriters, TheProgramsComparisonReaderReadsTheOutputFileBackExactly) {
+  const std::string file = (scratch / "comparison.out").string();
+  const std::vector<int32_t> vars = {3, 1, 5, 4};
+  write(file, vars);
+  auto data = std::make_unique<ComparisonData>();
+  ASSERT_TRUE(ReadComparisonFile(table.data(), nOutVars, file, *data));
+  ASSERT_EQ(data->NCols, 4);
+  ASSERT_EQ(data->NRows, nYears);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(data->ColVar[std::size_t(k)], vars[std::size_t(k)] - 1) << k;
+  for (int row = 0; row < nYears; ++row) {
+    EXPECT_EQ(data->Years[std::size_t(row)], times[std::size_t(row)]) << row;
+    for (int32_t v : vars)
+      EXPECT_EQ(static_cast<float>(data->Values[std::size_t(row)][std::size_t(v - 1)]),
+                results[std::size_t(v - 1) * kRowLength + std::size_t(row)])
+          << "row " << row << " variable " << v;
+  }
 }
 
 TEST_F(OutputWriters, HeaderCodeAndNumberFormat) {
