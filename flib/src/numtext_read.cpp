@@ -1,5 +1,6 @@
 #include "flib/numtext_read.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 
@@ -11,8 +12,9 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Expands "r*v" and "r*" repeat forms; other items stay as they are.
-void appendItem(std::string_view token, std::vector<std::optional<std::string>>& items) {
+// Expands "r*v" and "r*" repeat forms, never beyond maxItems items in all;
+// other items stay as they are.
+void appendItem(std::string_view token, std::vector<std::optional<std::string>>& items, std::size_t maxItems) {
   const std::size_t star = token.find('*');
   if (star != std::string_view::npos && star > 0) {
     const std::string_view countText = token.substr(0, star);
@@ -22,7 +24,9 @@ void appendItem(std::string_view token, std::vector<std::optional<std::string>>&
       const std::optional<std::int32_t> count = parseInteger(countText);
       if (count && *count > 0) {
         const std::string_view value = token.substr(star + 1);
-        for (std::int32_t i = 0; i < *count; ++i) {
+        const std::size_t room = maxItems - items.size();
+        const std::size_t repeats = std::min(static_cast<std::size_t>(*count), room);
+        for (std::size_t i = 0; i < repeats; ++i) {
           if (value.empty()) {
             items.emplace_back(std::nullopt);
           } else {
@@ -38,11 +42,11 @@ void appendItem(std::string_view token, std::vector<std::optional<std::string>>&
 
 }  // namespace
 
-std::vector<std::optional<std::string>> freeFormatItems(std::string_view record) {
+std::vector<std::optional<std::string>> freeFormatItems(std::string_view record, std::size_t maxItems) {
   std::vector<std::optional<std::string>> items;
   bool valueSinceComma = false;
   std::size_t pos = 0;
-  while (pos < record.size()) {
+  while (pos < record.size() && items.size() < maxItems) {
     const char c = record[pos];
     if (isBlankLike(c)) {
       ++pos;
@@ -64,7 +68,7 @@ std::vector<std::optional<std::string>> freeFormatItems(std::string_view record)
         if (pos < record.size()) ++pos;
       }
       while (pos < record.size() && !isBlankLike(record[pos]) && record[pos] != ',' && record[pos] != '/') ++pos;
-      appendItem(record.substr(start, pos - start), items);
+      appendItem(record.substr(start, pos - start), items, maxItems);
       valueSinceComma = true;
     }
   }
@@ -113,7 +117,7 @@ std::optional<float> parseReal(std::string_view item) {
 namespace {
 template <class T, class Parse>
 bool readValues(std::string_view record, std::span<T> values, Parse parse) {
-  const auto items = freeFormatItems(record);
+  const auto items = freeFormatItems(record, values.size());
   if (items.size() < values.size()) return false;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!items[i]) continue;

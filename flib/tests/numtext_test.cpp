@@ -78,4 +78,16 @@ TEST(FreeFormat, ReadingStopsAtTheValuesAskedFor) {
   EXPECT_FALSE(flib::readIntegers("5.0", std::span<std::int32_t>(&one, 1)));
 }
 
+TEST(FreeFormat, AHugeRepeatCountIsNotExpandedBeyondUse) {
+  // "2000000000*1.5" once held two billion items in memory to read one value.
+  float value = 0.0f;
+  EXPECT_TRUE(flib::readReals("2000000000*1.5 7", std::span<float>(&value, 1)));
+  EXPECT_EQ(value, 1.5f);
+  std::int32_t pair[2] = {0, 0};
+  EXPECT_TRUE(flib::readIntegers("2000000000*4", pair));
+  EXPECT_EQ(pair[1], 4);
+  EXPECT_EQ(flib::freeFormatItems("2000000000* 1 2").size(), flib::kMaxFreeFormatItems);
+  EXPECT_EQ(flib::freeFormatItems("1 2 3 4", 2), (std::vector<std::optional<std::string>>{"1", "2"}));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // repeats v r times and "r*" gives r null values; a null value (",,") leaves
 // its target as it was; a quoted word ('a b') is one item, quotes kept.
 // Reading is locale-independent ('.' always).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,8 +14,14 @@
 
 namespace flib {
 
-// The value items of a record; a null value is an empty optional.
-std::vector<std::optional<std::string>> freeFormatItems(std::string_view record);
+// Most items a record gives by default: a repeat count such as "2000000000*1"
+// in a value text must not make a reader hold billions of items.
+inline constexpr std::size_t kMaxFreeFormatItems = std::size_t{1} << 20;
+
+// The value items of a record, at most maxItems of them (reading stops there);
+// a null value is an empty optional.
+std::vector<std::optional<std::string>> freeFormatItems(std::string_view record,
+                                                        std::size_t maxItems = kMaxFreeFormatItems);
 
 // One item as an integer (optional sign and digits) or a real (optional sign,
 // digits with an optional decimal point, optional exponent with E or D).
