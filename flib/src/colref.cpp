@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,7 +58,8 @@ std::int32_t columnNumberFrom(std::string_view digits, bool afterBackslash) {
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); })) return 0;
   const auto items = freeFormatItems(text);
   const std::optional<std::int32_t> number = items.empty() || !items[0] ? std::nullopt : parseInteger(*items[0]);
-  if (!number) return 0;
+  // "\n" counts from the item after the year; the largest integer has no such item.
+  if (!number || (afterBackslash && *number == std::numeric_limits<std::int32_t>::max())) return 0;
   return afterBackslash ? *number + 1 : *number;
 }
 

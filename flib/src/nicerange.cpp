@@ -33,6 +33,9 @@ namespace {
 float powerOfTen(std::int32_t e) {
   float p = 1.0f;
   for (std::int32_t i = 0; i < (e < 0 ? -e : e); ++i) p *= 10.0f;
+  // Below 1e-38 the reciprocal of an overflowed power would be 0 (and a range
+  // bound NaN); the subnormal power itself is still representable.
+  if (e < 0 && std::isinf(p)) return std::pow(10.0f, static_cast<float>(e));
   return e < 0 ? 1.0f / p : p;
 }
 

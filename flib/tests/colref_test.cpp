@@ -223,6 +223,7 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
       {dep + ";#1a", 1, "x#1a: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {dep + ";#", 1, "x#: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {dep + ";\\1-5", 1, "x\\1-5: \"\\\" or \"#\" must be followed by column NUMBER!"},
+      {dep + ";\\2147483647", 1, "x\\2147483647: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {comments + ";Name", 1, "xFile  " + comments + "  holds no data!"},
       {comments + ";\\1", 1, "xVARIN01: File " + comments + ": No data in column   2"},
       {dep + ";soxdep", 1, "xColumn with name  soxdep  not found in  " + dep},
@@ -306,6 +307,7 @@ TEST(ColumnParts, ParsedIntoFactorColumnAndTerm) {
       {"#2", 1.0f, 0.0f, false, 2, ""},       {"\\0", 1.0f, 0.0f, false, 1, ""},
       {"0.5*\\2+1", 0.5f, 1.0f, false, 3, ""}, {"2*SOxdep", 2.0f, 0.0f, true, 0, "SOxdep"},
       {"\\ 3 ", 1.0f, 0.0f, false, 4, ""},    {"#x", 1.0f, 0.0f, false, 0, ""},
+      {"\\2147483647", 1.0f, 0.0f, false, 0, ""},  // no item after the largest number
   };
   for (const auto& c : cases) {
     float factor = 0, term = 0;

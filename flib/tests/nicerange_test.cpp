@@ -37,6 +37,8 @@ TEST(NiceRange, Examples) {
       {0.0f, 0.37f, 0.0f, 0.4f},
       {-70.0f, -3.0f, -70.0f, -3.0f},  // both negative: each bound rounded on its own scale
       {-0.33f, -0.031f, -0.4f, -0.03f},
+      // A subnormal bound still has a power of ten to round on (not 0, which made it NaN).
+      {std::numeric_limits<float>::denorm_min(), 1.0f, 0.0f, 1.0f},
   };
   for (const Case& c : cases) {
     float lo = -1.0f;
