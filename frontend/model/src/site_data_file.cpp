@@ -67,32 +67,45 @@ std::string absoluteIfFileNearby(const std::string& value, const std::string& di
 }
 
 // Collects the lines of a file and writes them at once: the old file is replaced
-// only when every byte reached the disk.
+// only when every byte reached the disk. A file the user protected (no write bit)
+// is refused as an open for writing would be; a link is followed, so the file it
+// points to is the one replaced, and the replacement keeps the old permissions.
 class AtomicTextFile {
  public:
-  explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)), tempName_(fileName_ + ".part") {}
+  explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)) {}
   void add(const std::string& line) { text_ += line + "\n"; }
   void commit() {
-    FilePtr file(std::fopen(tempName_.c_str(), "wb"), &std::fclose);
+    namespace fs = std::filesystem;
+    std::error_code absent;  // a new file has no status to keep
+    std::error_code error;
+    fs::path target = fileName_;
+    if (fs::is_symlink(fs::symlink_status(target, absent))) target = fs::weakly_canonical(target, error);
+    if (error) throw ModelError("Cannot open data file for write: " + fileName_);
+    const fs::file_status old = fs::status(target, absent);
+    const bool replacing = fs::is_regular_file(old);
+    if (replacing && (old.permissions() & fs::perms::owner_write) == fs::perms::none)
+      throw ModelError("Cannot open data file for write: " + fileName_);
+
+    const std::string tempName = target.string() + ".part";
+    FilePtr file(std::fopen(tempName.c_str(), "wb"), &std::fclose);
     if (!file) throw ModelError("Cannot open data file for write: " + fileName_);
     const bool written = std::fwrite(text_.data(), 1, text_.size(), file.get()) == text_.size() &&
                          std::fflush(file.get()) == 0;
     const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-      std::remove(tempName_.c_str());
+    if (replacing) fs::permissions(tempName, old.permissions(), error);
+    if (!written || !closed || error) {
+      std::remove(tempName.c_str());
       throw ModelError("Cannot write data file: " + fileName_);
     }
-    std::error_code error;
-    std::filesystem::rename(tempName_, fileName_, error);
+    fs::rename(tempName, target, error);
     if (error) {
-      std::remove(tempName_.c_str());
+      std::remove(tempName.c_str());
       throw ModelError("Cannot write data file: " + fileName_);
     }
   }
 
  private:
   std::string fileName_;
-  std::string tempName_;
   std::string text_;
 };
 

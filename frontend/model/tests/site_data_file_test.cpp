@@ -241,4 +241,23 @@ TEST_F(SiteDataFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
   EXPECT_EQ(readAll(dir_ / "keep.inp"), "thick       0.5\n");
 }
 
+TEST_F(SiteDataFileTest, ASaveReplacesOnlyWhatAnOpenForWritingWould) {
+  list_.SetValue("thick", "0.5");
+  // A file without its write bit is refused, and stays as it was.
+  writeAll(dir_ / "locked.inp", "old content\n");
+  fs::permissions(dir_ / "locked.inp", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_THROW(write(dir_ / "locked.inp"), ModelError);
+  EXPECT_EQ(readAll(dir_ / "locked.inp"), "old content\n");
+
+  // A link keeps pointing at the file it named, which now holds the new content
+  // with its permissions.
+  writeAll(dir_ / "shared.inp", "old content\n");
+  fs::permissions(dir_ / "shared.inp", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("shared.inp", dir_ / "link.inp");
+  write(dir_ / "link.inp");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.inp"));
+  EXPECT_EQ(readAll(dir_ / "shared.inp"), "thick       0.5\n");
+  EXPECT_EQ(fs::status(dir_ / "shared.inp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace

@@ -101,6 +101,7 @@ class CModParamList {
   // `outputNames` are the names of the whole output-variable table.
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
+  // A file without its write bit is refused; a link is followed to its file.
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
                      int seaSaltOption, bool vegetationBlock) const;
