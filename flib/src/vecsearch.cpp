@@ -136,9 +136,12 @@ std::int32_t subscriptsToLinear(std::span<const std::int32_t> subscripts, std::s
   const std::size_t n = std::min(subscripts.size(), extents.size());
   if (n == 0) return 0;
   if (n == 1) return subscripts[0];
-  std::int32_t b = subscripts[n - 1] - 1;
-  for (std::size_t i = n - 2; i >= 1; --i) b = subscripts[i] - 1 + b * extents[i];
-  return b * extents[0] + subscripts[0];
+  // Unsigned arithmetic: an index beyond the 4-byte range wraps instead of
+  // overflowing (undefined); every index within the array is unchanged.
+  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  std::uint32_t b = u(subscripts[n - 1]) - 1u;
+  for (std::size_t i = n - 2; i >= 1; --i) b = u(subscripts[i]) - 1u + b * u(extents[i]);
+  return static_cast<std::int32_t>(b * u(extents[0]) + u(subscripts[0]));
 }
 
 void shuffle(std::span<std::int32_t> values) { shuffleImpl(values); }
