@@ -15,6 +15,13 @@ namespace {
 
 constexpr float kNoData = -99999.0f;  // years a series read did not fill
 constexpr int kObservationBuffer = 1000;
+// Morvix reads a reference as at most this many characters; a longer one would be
+// cut and could name another file or column, so it is refused.
+constexpr std::size_t kMaxReferenceLength = 255;
+
+void checkReferenceLength(const std::string& reference) {
+  if (reference.size() > kMaxReferenceLength) throw ModelError("File reference too long: " + reference);
+}
 
 void checkYears(int fromYear, int toYear, int firstYear, int lastYear) {
   if (fromYear < firstYear || toYear > lastYear)
@@ -135,6 +142,7 @@ int CMOD::ReadSeries(int fromYear, int toYear, const std::string& name, float* s
   if (text.empty()) return 0;
   if (!IsNumber(text) && text.front() != '/') text.insert(0, ReferenceDir());
   checkYears(fromYear, toYear, FirstYear, LastYear);
+  checkReferenceLength(text);
 
   const int32_t one = 1;
   const float noData = kNoData;
@@ -155,6 +163,7 @@ void CMOD::ReadDepositionSeries() {
 void CMOD::ReadObservations(const std::string& reference, std::span<int> years, std::span<double> values,
                             int& count, ObservationReader* reader) {
   if (!reader) throw ModelError("No observation reader");
+  checkReferenceLength(reference);
   std::vector<int32_t> readYears(kObservationBuffer, 0);
   std::vector<float> readValues(kObservationBuffer, 0.f);
   std::vector<float> readSds(kObservationBuffer, 0.f);

@@ -296,6 +296,21 @@ TEST_F(KorvelpFakeTest, SeriesReferencesResolveAgainstTheSiteDirectory) {
   FakeLibraries::set(libs_.morvix, "message.GETVEC", "xno column 2");
   EXPECT_THROW(model_->ReadDepositionSeries(), ModelError);
   EXPECT_THROW(model_->ReadSeries(4990, 5001, "1", model_->Precip.data(), true), ModelError);
+
+  // A reference longer than the reader takes would be cut into another column or file.
+  FakeLibraries::set(libs_.morvix, "message.GETVEC", "");
+  const std::string deep = "/" + std::string(250, 'd') + "/dep.txt;\\12";
+  EXPECT_THROW(model_->ReadSeries(2000, 2010, deep, model_->SO2Dep.data(), true), ModelError);
+  const std::string longest = deep.substr(deep.size() - 255);  // begins with "d": relative
+  model_->ReadSeries(2000, 2010, "/" + longest.substr(1), model_->SO2Dep.data(), true);
+  EXPECT_EQ(FakeLibraries::get(libs_.morvix, "getvec.reference"), "/" + longest.substr(1));
+  std::array<int, 5> years{};
+  std::array<double, 5> values{};
+  int count = -1;
+  EXPECT_THROW(model_->ReadObservations(deep, years, values, count,
+                                        libs_.morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS")),
+               ModelError);
+  EXPECT_EQ(count, -1);
 }
 
 TEST_F(KorvelpFakeTest, PrecipitationIsReadWhenTheSiteHasIt) {
