@@ -27,11 +27,15 @@ THelpWindow::THelpWindow(std::string helpDir, QWidget* parent) : QDialog(parent)
 
 bool THelpWindow::showPage(const std::string& page) {
   const QString path = QString::fromStdString(helpDir_ + page);
-  if (!QFileInfo::exists(path)) return false;
-  Browser->setSource(QUrl::fromLocalFile(path));
+  const bool found = QFileInfo::exists(path);
+  // The viewer says when a page is missing rather than leaving the click unanswered.
+  if (found)
+    Browser->setSource(QUrl::fromLocalFile(path));
+  else
+    Browser->setPlainText("Cannot find help page " + path);
   show();
   raise();
-  return true;
+  return found;
 }
 
 bool THelpWindow::ShowContext(int context) {

@@ -340,6 +340,14 @@ void DialogsTest::helpOpensAtTheTopicOrSaysItIsMissing() {
 
   window->MIHelpClick();
   QVERIFY(window->HelpWindow->Browser->source().toLocalFile().endsWith("contents.html"));
+  window->HelpWindow->hide();
+
+  // A topic whose page is not shipped: the help window says which page it lacks.
+  studio::THelpWindow bare((dir_ / "nohelp").string() + "/");
+  QVERIFY(!bare.ShowContext(2001));
+  QVERIFY(bare.isVisible());
+  QVERIFY(bare.Browser->toPlainText().startsWith("Cannot find help page "));
+  QVERIFY(bare.Browser->toPlainText().endsWith("nohelp/2001.html"));
 }
 
 void DialogsTest::aboutShowsTheVersionsAndOpensTheLink() {

@@ -16,7 +16,8 @@ class THelpWindow : public QDialog {
  public:
   // `helpDir` holds the pages: "<context>.html" and "contents.html".
   THelpWindow(std::string helpDir, QWidget* parent = nullptr);
-  // Shows the page of a context number; false (nothing shown) when there is none.
+  // Shows the page of a context number; false when there is none (the window then
+  // names the missing page; a negative number shows nothing).
   bool ShowContext(int context);
   void ShowContents();
   QTextBrowser* Browser = nullptr;
