@@ -10,6 +10,7 @@
 #include "flib/colref.h"
 #include "flib/items.h"
 #include "flib/numtext_read.h"
+#include "flib/pardict.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
@@ -87,9 +88,10 @@ class SiteValues {
       return;
     }
     if (value->empty()) unreadable(key, *value);
-    // A plain number and the first-year marker "=" go to the column reader as they are.
-    const bool isFileReference = !flib::isPlainNumber(*value) && !flib::onlyChar(*value, '=');
-    const std::string reference = isFileReference ? flib::withDirectory(file_.directory, *value) : *value;
+    // The dictionary's series getter decides what is a file reference, so the
+    // model's own readers complete a value exactly as this reader does.
+    const std::string reference =
+        flib::isColumnReference(*value) ? flib::withDirectory(file_.directory, *value) : *value;
     try {
       flib::readYearSeries(reference, period.first, period.last, 1, kMissingBound, stretch);
     } catch (const kvabi::Failure& f) {
