@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 
 #include "flib/items.h"
 #include "flib/numtext_read.h"
@@ -34,6 +35,8 @@ std::string valueLine(std::string_view keyName, std::size_t length) {
 void echoParameterFile(std::string_view program, std::int32_t unit, std::string_view prefix,
                        const std::string& fileName) {
   if (unit == 0 || !fileExists(fileName)) return;
+  // The smallest integer has no 4-byte magnitude, and so no unit to write to.
+  if (unit == std::numeric_limits<std::int32_t>::min()) kvabi::fail("Unit " + std::to_string(unit) + " is not open");
   const std::int32_t outUnit = std::abs(unit);
   const std::string head(prefix);
   writeRecord(outUnit, head + "-- Begin: Parameters used by " + std::string(program) + " --");

@@ -1,5 +1,6 @@
 #include "flib/units.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,7 +175,9 @@ void skipRecords(std::int32_t unit, std::int32_t n) {
 }
 
 void backRecords(std::int32_t unit, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) backspaceUnit(unit);
+  OpenFile& file = openFileOf(unit);
+  // Nothing lies before the first record: a huge count ends there at once.
+  file.next -= std::min(static_cast<std::size_t>(std::max(n, 0)), file.next);
 }
 
 bool isNonEmptyFile(const std::string& fileName) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "flib/keyreader_abi.h"
@@ -144,6 +145,9 @@ TEST_F(KeywordCompanions, FailuresBecomeMessages) {
   const std::int32_t closed = 55;
   PARSUSED("p", 1, &closed, "", 0, file.data(), static_cast<std::int32_t>(file.size()), errmsg);
   EXPECT_EQ(trimmedMessage(errmsg), "xUnit 55 is not open");
+  const std::int32_t smallest = std::numeric_limits<std::int32_t>::min();
+  PARSUSED("p", 1, &smallest, "", 0, file.data(), static_cast<std::int32_t>(file.size()), errmsg);
+  EXPECT_EQ(trimmedMessage(errmsg), "xUnit -2147483648 is not open");
 }
 
 }  // namespace

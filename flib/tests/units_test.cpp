@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "flib/text.h"
@@ -60,6 +61,10 @@ TEST_F(Units, SkipCommentLines) {
   const std::int32_t one = 1;
   BACKLINE(&unit, &one);
   EXPECT_EQ(file.read(), "1990 3.5");
+  // Back past the first record stops there, however large the count.
+  const std::int32_t huge = std::numeric_limits<std::int32_t>::max();
+  BACKLINE(&unit, &huge);
+  EXPECT_EQ(file.read(), "!a");
 }
 
 TEST_F(Units, NthNonCommentLine) {
