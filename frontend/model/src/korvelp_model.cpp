@@ -224,6 +224,9 @@ void CKorvelp::CompEquivalentCriteria(int criterion, float criticalValue, int ye
 }
 
 void CKorvelp::CompExceedance(float /*unused*/, int year) {
+  // Against the empty grid of a new object the library would report an exceedance
+  // of a function that was never computed.
+  if (NLoadFnNodes == 0) throw ModelError("No critical load function computed yet");
   CheckSimulatedYear(year);
   const auto y = static_cast<std::size_t>(year);
   const int32_t steps = kLoadFunctionNodes;

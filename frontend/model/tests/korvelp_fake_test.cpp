@@ -234,7 +234,14 @@ TEST_F(KorvelpFakeTest, LoadFunctionGridInEqPerHaPerYear) {
   EXPECT_EQ(model_->CurveY, before);
 }
 
-TEST_F(KorvelpFakeTest, YearsOutsideTheSimulatedPeriodAreRefused) {
+TEST_F(KorvelpFakeTest, AMissingLoadFunctionAndYearsOutsideTheSimulatedPeriodAreRefused) {
+  model_->Run();
+  try {
+    model_->CompExceedance(0.f, 2010);
+    ADD_FAILURE() << "exceedance without a load function";
+  } catch (const ModelError& e) {
+    EXPECT_STREQ(e.what(), "No critical load function computed yet");
+  }
   float critical = 0.5f;
   model_->CompLoadFunction(0, 1, critical, 0.f);
   std::array<float, 8> equivalents{};

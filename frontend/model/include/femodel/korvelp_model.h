@@ -30,7 +30,8 @@ class CKorvelp : public CMOD {
   void CompEquivalentCriteria(int criterion, float criticalValue, int year,
                               std::array<float, 8>& equivalents) override;
   bool Run() override;
-  // Exceedance of the last load function by the deposition of a simulated year.
+  // Exceedance of the last load function by the deposition of a simulated year;
+  // refused before any load function was computed.
   void CompExceedance(float unused, int year) override;
 
   void GetNumOutputVars(int& count, bool extendedMode);
