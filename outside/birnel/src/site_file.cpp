@@ -30,9 +30,9 @@ std::size_t commentStart(std::string_view rest) {
 
 SiteLine parseSiteLine(std::string_view line) {
   SiteLine out;
-  if (!line.empty() && line.front() == '!') return out;
   const std::string_view text = trim(line);
-  if (text.empty()) return out;
+  // An indented comment line is a comment too, not a parameter named "!".
+  if (text.empty() || text.front() == '!') return out;
   std::size_t keyEnd = 0;
   while (keyEnd < text.size() && !isSpace(text[keyEnd])) ++keyEnd;
   out.key = std::string(text.substr(0, keyEnd));

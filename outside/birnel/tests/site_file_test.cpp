@@ -29,6 +29,8 @@ TEST(SiteLine, KeyValueAndComment) {
       {"period", "period", ""},
       {"  thick 0.5", "thick", "0.5"},
       {"! a comment line", "", ""},
+      {"   ! an indented comment line", "", ""},
+      {"\t!Cpool_0 9000", "", ""},
       {"   ", "", ""},
       {"", "", ""},
   };
