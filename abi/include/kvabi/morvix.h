@@ -37,8 +37,9 @@ void GETVEC(const char* reference, const int32_t* firstYear, const int32_t* last
 void FREADOBS(const char* reference, int32_t* count, int32_t* years, float* values, float* sds,
               char* kind, int32_t* valueItem, int32_t* sdItem, char* errmsg);
 
-// Splits a column or observation reference; the file name (blank-padded) is the
-// part the callers use. Only the ColumnRefRecord fields are written.
+// Splits a column or observation reference; the file name (blank-padded, a NUL
+// in its last byte) is the part the callers use. Only the ColumnRefRecord
+// fields are written.
 void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record);
 
 // Rounds lower..upper outwards to convenient axis bounds. Missing values

@@ -31,6 +31,28 @@ std::span<const std::int32_t> selected(const int32_t* nSelected, const int32_t* 
   return {variables, static_cast<std::size_t>(n)};
 }
 
+// Fills the parts of a non-blank column or observation reference.
+void splitReference(const std::string& text, kvabi::ColumnRefRecord* record) {
+  record->found = 1;
+  try {
+    if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
+      flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
+      return;
+    }
+    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
+    kvabi::toFixed(record->fileName, sizeof record->fileName, ref.fileName);
+    record->kind = ref.kind;
+    record->column = ref.valueItem;
+    record->column2 = ref.sdItem;
+    record->factor = ref.scale;
+  } catch (...) {
+    // A reference whose columns cannot be understood still names its file.
+    std::string file = text.substr(0, text.find(';'));
+    file.erase(0, std::min(file.size(), file.find_first_not_of(" \t")));
+    kvabi::toFixed(record->fileName, sizeof record->fileName, file);
+  }
+}
+
 }  // namespace
 
 // Only these routines are visible; the version script lists the same names.
@@ -76,24 +98,9 @@ void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record) {
     record->found = 0;
     return;
   }
-  record->found = 1;
-  try {
-    if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
-      flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
-      return;
-    }
-    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
-    kvabi::toFixed(record->fileName, sizeof record->fileName, ref.fileName);
-    record->kind = ref.kind;
-    record->column = ref.valueItem;
-    record->column2 = ref.sdItem;
-    record->factor = ref.scale;
-  } catch (...) {
-    // A reference whose columns cannot be understood still names its file.
-    std::string file = text.substr(0, text.find(';'));
-    file.erase(0, std::min(file.size(), file.find_first_not_of(" \t")));
-    kvabi::toFixed(record->fileName, sizeof record->fileName, file);
-  }
+  splitReference(text, record);
+  // Blank-padded and NUL-terminated: a caller reading it as a C text stops inside the field.
+  record->fileName[sizeof record->fileName - 1] = '\0';
 }
 
 void GETNICEINT(const float* lower, const float* upper, float* niceLower, float* niceUpper) {

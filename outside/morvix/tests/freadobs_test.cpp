@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -119,9 +120,11 @@ TEST_F(FreadobsTest, ColumnSplitterKeepsTheFileName) {
                         {"2*/data/obs.txt#3 4/m", "/data/obs.txt", 3},
                         {" ;\\a", "", 1}};  // no file name at all
   for (const Case& c : cases) {
-    kvabi::ColumnRefRecord record{};
+    kvabi::ColumnRefRecord record;
+    std::memset(&record, 'Z', sizeof record);  // a caller's record that was never cleared
     record.column = 1;
     getscaficol(c.ref, &record);
+    EXPECT_LT(strnlen(record.fileName, sizeof record.fileName), sizeof record.fileName) << c.ref;
     EXPECT_EQ(record.found, 1) << c.ref;
     EXPECT_EQ(std::string(record.fileName, 256).substr(0, std::string(c.file).size() + 1), std::string(c.file) + " ")
         << c.ref;
