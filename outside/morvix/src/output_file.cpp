@@ -38,11 +38,26 @@ NumberFormat::NumberFormat(std::string_view text) {
   if (t.empty()) return;
   const auto bad = [&] { kvabi::fail("cannot understand the number format \"" + std::string(text) + "\""); };
   if (t.front() == '%') {
-    // One conversion of a real: flags, width, precision, and f, e, E, g or G.
+    // One conversion of a real: flags, width, precision, and f, e, E, g or G;
+    // width and precision as bounded as in the other forms, so a value stays a
+    // field of a line.
     std::size_t i = 1;
     while (i < t.size() && std::string_view("-+ 0#").find(t[i]) != std::string_view::npos) ++i;
-    while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.')) ++i;
+    const auto digits = [&] {
+      const std::size_t start = i;
+      while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+      return t.substr(start, i - start);
+    };
+    const std::string width = digits();
+    std::string precision;
+    if (i < t.size() && t[i] == '.') {
+      ++i;
+      precision = digits();
+    }
     if (i + 1 != t.size() || std::string_view("feEgG").find(t[i]) == std::string_view::npos) bad();
+    if (width.size() > 2 || precision.size() > 2 || (!width.empty() && std::stoi(width) > 60) ||
+        (!precision.empty() && std::stoi(precision) > 40))
+      bad();
     printf_ = t;
     return;
   }

@@ -165,6 +165,18 @@ TEST_F(OutputWriters, HeaderCodeAndNumberFormat) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(year, 1990.5);
   EXPECT_EQ(value, "0.6667");
+
+  struct FormatCase { const char* format; const char* value; };
+  const FormatCase formats[] = {{"(E12.4)", "6.6667E-01"}, {"%9.3f", "0.667"}, {"%-12.2e", "6.67e-01"}, {"I8", "1"}};
+  for (const FormatCase& c : formats) {
+    kvabi::toCString(settings->files[0].numberFormat, 64, c.format);
+    write(file, {2});
+    std::ifstream again(file);
+    std::getline(again, first);
+    std::istringstream fields(first);
+    fields >> count >> year >> value;
+    EXPECT_EQ(value, c.value) << c.format;
+  }
 }
 
 TEST_F(OutputWriters, WriteFailureIsReportedByThePlotWriter) {
@@ -175,9 +187,11 @@ TEST_F(OutputWriters, WriteFailureIsReportedByThePlotWriter) {
   EXPECT_NE(message.find("run.out"), std::string::npos);
   EXPECT_EQ(plot(""), "");  // reported once
 
-  kvabi::toCString(settings->files[0].numberFormat, 64, "Q7");
-  write((scratch / "bad_format.out").string(), {1});
-  EXPECT_EQ(plot("")[0], 'x');
+  for (const char* format : {"Q7", "%s", "%1000000000.2f", "%12.999f", "%8.3f.2f"}) {
+    kvabi::toCString(settings->files[0].numberFormat, 64, format);
+    write((scratch / "bad_format.out").string(), {1});
+    EXPECT_EQ(plot("")[0], 'x') << format;
+  }
 
   settings->files[0].used = 0;  // a load-tab run writes nothing
   write((scratch / "unused.out").string(), {1});
