@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -249,10 +250,22 @@ MatrixCharacteristics readMatrixCharacteristics(const std::string& fileName, con
       c.minValue = std::min(c.minValue, t.value);
       c.maxValue = std::max(c.maxValue, t.value);
     }
-    c.offsetI = smallestI - 1;
-    c.offsetJ = smallestJ - 1;
-    c.ni = std::max(largestI - c.offsetI, 0);
-    c.nj = std::max(largestJ - c.offsetJ, 0);
+    // Offsets and extents in 8 bytes: indices near the 4-byte limits must be
+    // reported, not overflow.
+    const std::int64_t offsetI = std::int64_t{smallestI} - 1;
+    const std::int64_t offsetJ = std::int64_t{smallestJ} - 1;
+    const std::int64_t ni = std::max<std::int64_t>(largestI - offsetI, 0);
+    const std::int64_t nj = std::max<std::int64_t>(largestJ - offsetJ, 0);
+    const auto fits = [](std::int64_t v) {
+      return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (!fits(offsetI) || !fits(offsetJ) || !fits(ni) || !fits(nj)) {
+      kvabi::fail("FILECHAR: the cell indices of file " + fileName + " span more than a grid can hold");
+    }
+    c.offsetI = static_cast<std::int32_t>(offsetI);
+    c.offsetJ = static_cast<std::int32_t>(offsetJ);
+    c.ni = static_cast<std::int32_t>(ni);
+    c.nj = static_cast<std::int32_t>(nj);
     return c;
   }
   const auto rowFormat = rowFormatFor(layout, format, routine);

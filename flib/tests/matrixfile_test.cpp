@@ -204,6 +204,9 @@ TEST_F(MatrixFiles, FailuresComeBackAsMessages) {
   EXPECT_EQ(getmat2(good, "*", twoByTwo, 0.0f, 5, comments).message, "xgetmat2: no data in outfil!");
   EXPECT_EQ(filechar(path("missing.txt"), "*").message,
             "xFILECHAR: cannot open file " + path("missing.txt"));
+  const std::string spread = write("s.txt", "-2147483648 1 1\n2147483647 1 2\n");
+  EXPECT_EQ(filechar(spread, "i-j-val").message,
+            "xFILECHAR: the cell indices of file " + spread + " span more than a grid can hold");
 
   struct Case {
     std::string what;
