@@ -1,6 +1,8 @@
 #include "morvix/nice_interval.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace morvix {
@@ -30,8 +32,10 @@ Interval niceInterval(float lower, float upper) {
     hi += widen;
   }
   const double step = niceStep((hi - lo) / 5.0);
-  const double niceLo = std::floor(lo / step + 1e-9) * step;
-  const double niceHi = std::ceil(hi / step - 1e-9) * step;
+  // Near the largest float a bound rounded outwards would become infinite.
+  const double largest = std::numeric_limits<float>::max();
+  const double niceLo = std::max(std::floor(lo / step + 1e-9) * step, -largest);
+  const double niceHi = std::min(std::ceil(hi / step - 1e-9) * step, largest);
   return {static_cast<float>(niceLo), static_cast<float>(niceHi)};
 }
 

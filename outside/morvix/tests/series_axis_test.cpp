@@ -56,6 +56,7 @@ TEST_F(SeriesAndAxes, NiceIntervals) {
       {-99999.0f, 0.38f, 0.34f, 0.42f},      // missing lower bound: the upper one alone
       {-99999.0f, -99999.0f, 0.0f, 1.0f},
       {0.38f, 0.0f, 0.0f, 0.4f},             // reversed
+      {0.0f, 3.0e38f, 0.0f, 3.4028235e38f},  // rounding up would pass the largest float
   };
   for (const Case& c : cases) {
     float lo = 0, hi = 0;
