@@ -12,56 +12,12 @@
 #include <limits>
 #include <string>
 
-#include "kvabi/korvelcore.h"
-#include "kvabi/message.h"
+#include "core_call.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The caller's variables of one layer: the example spruce site (Gaines-Thomas
-// lgKHBC 4.1 and lgKAlBC 1.2, lgKAlox 7.8, in model units). The outputs hold a
-// previous year's solution, which a later year also reads as its start.
-struct CoreCall {
-  int32_t flags = -1;
-  float parentCa = -1.0f;
-  float thick = 0.5f, bulkdens = 1.1f, temp = 6.0f, percol = 0.55f, theta = 0.25f, thetaPrev = 0.25f;
-  float so4AdMax = 2.0f, so4Half = 0.05f, po4AdMax = 0.0f, po4Half = 0.0f;
-  float cec = 65.0f;
-  int32_t excMod = 1;
-  float kAlBc = 14084.0f, kHBc = 25.18f;
-  float cRCOO = 0.08f;
-  std::array<float, 3> rcooPars{4.5f, 0.0f, 0.0f};
-  kvabi::YearPrepRecord prep{0, 0, 0.004f, 189.3f, 0, 3.0f};
-  std::array<float, 9> net{0.08f, 0.03f, 0.005f, 0.04f, 0.015f, 0.01f, 0.02f, 0.025f, 0.001f};
-  std::array<float, 9> conc{0.15f, 0.05f, 0.01f, 0.07f, 0.03f, 0.02f, 0.04f, 0.05f, 0.002f};
-  float h = 0.06f, al = 0.04f, org = 0.07f, hco3 = 0.001f, anc = -0.08f;
-  kvabi::CoreWorkRecord work{};
-  float eCa = -1.0f, eMg = -1.0f, eK = -1.0f, eAl = 0.5f, eH = 0.3f;
-  char msg[kvabi::kMessageSize];
-
-  // A later year: the first-year bit cleared, the exchanger's fractions given.
-  void laterYear() {
-    flags = 0;
-    eCa = 0.3f;
-    eMg = 0.1f;
-    eK = 0.05f;
-  }
-
-  void run() {
-    KORVELCORE(&flags, &parentCa, &thick, &bulkdens, &temp, &percol, &theta, &thetaPrev, &so4AdMax, &so4Half,
-               &po4AdMax, &po4Half, &cec, &excMod, &kAlBc, &kHBc, &cRCOO, rcooPars.data(), &prep, net.data(),
-               conc.data(), &h, &al, &org, &hco3, &anc, &work, &eCa, &eMg, &eK, &eAl, &eH, msg);
-  }
-  std::string message() const { return kvabi::message(msg); }
-
-  // Everything KORVELCORE writes besides the flags and the message.
-  std::array<float, 19> outputs() const {
-    return {conc[0], conc[1], conc[2], conc[3], conc[4], conc[5], conc[6], conc[7], conc[8], h,
-            al,      org,     hco3,    anc,     eCa,     eMg,     eK,      eAl,     eH};
-  }
-};
 
 // Net inputs of a base-rich year: little sulphate and nitrate, so the base cations,
 // sodium and ammonium exceed the strong anions and need bicarbonate to balance them.
@@ -139,6 +95,7 @@ TEST(KorvelcoreRefusals, WholeMessageAndNothingWritten) {
   for (const Refusal& r : kRefusals) {
     SCOPED_TRACE(r.name);
     CoreCall c;
+    c.previousYearSolution();
     r.spoil(c);
     const int32_t flags = c.flags;
     const std::array<float, 19> before = c.outputs();
@@ -183,6 +140,7 @@ TEST(KorvelcoreRefusals, ValidNeighboursGiveFiniteYears) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CoreCall c;
+    c.previousYearSolution();
     k.set(c);
     c.run();
     EXPECT_EQ(c.msg[0], ' ') << c.message();
