@@ -18,6 +18,7 @@
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
+#include "studio/shared_state.h"
 #include "studio/studio_dialogs.h"
 
 class QAction;
@@ -167,6 +168,8 @@ class TForm1 : public QMainWindow {
   VegetationSetup& Vegetation() { return *vegetation_; }
   StudioDialogs& Dialogs() { return *dialogs_; }
 
+  // State the capabilities share (run results shown, the calibration guard).
+  SharedState Shared;
   // Members shared with the run, calibration and vegetation sides.
   std::string ProgramDir;  // ends with "/"
   std::string VersionSuffix;
