@@ -125,7 +125,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   Help = std::make_unique<HelpBrowser>();
 
   results_ = std::make_unique<StandInResults>(*this);
-  calibVeg_ = std::make_unique<StandInCalibVeg>();
+  calibration_ = std::make_unique<StandInCalibration>();
   vegetation_ = std::make_unique<StandInVegetation>(options.ProgramDir);
 
   buildMenus();
@@ -567,7 +567,9 @@ void TForm1::buildCalibrationPlaceholders() {
 // Services
 
 void TForm1::SetResultsServices(std::unique_ptr<ResultsServices> services) { results_ = std::move(services); }
-void TForm1::SetCalibVegServices(std::unique_ptr<CalibVegServices> services) { calibVeg_ = std::move(services); }
+void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> services) {
+  calibration_ = std::move(services);
+}
 void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
 
@@ -768,7 +770,7 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 
   WebBrowser1->lower();
   WebBrowser1->hide();
-  calibVeg_->FillCalibratableParams();
+  calibration_->FillCalibratableParams();
   try {
     Model->ReadModelInput();
   } catch (const std::exception& error) {
@@ -846,7 +848,7 @@ bool TForm1::loadDataFile() {
   results_->LoadDisplaySettings();
   EnablePageCommands(PageControl1->currentWidget());
   showDataCommands(true);
-  calibVeg_->ShowObservations();
+  calibration_->ShowObservations();
   results_->RefreshOutputVarChecks();
   setInputFileStatus(OpenedDataFile, {StatusBar1, StatusBar2, StatusBar5, StatusBarQuirra});
   LoadingSheet = false;
@@ -955,7 +957,7 @@ bool TForm1::SaveDataChanges() {
   std::string directory = DirectoryOfPath(DataFile);
   if (directory.empty()) directory = DataDir;
   ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
-                           calibVeg_->VegRun());
+                           vegetation_->VegRun());
 
   if (!SaveForRun) {
     Sheet->ClearModified(NParamPanels);
@@ -1098,7 +1100,7 @@ void TForm1::PageControl1Change(int) {
     ComboBoxVegModel->setCurrentIndex(0);
     VegDataFile = DataDir + DefaultNimbraFile;
     EditVegDataFile->setText(q(VegDataFile));
-    calibVeg_->InitVeg();
+    vegetation_->InitVeg();
     SpeedButtonOpenVegDataFile->setEnabled(true);
   }
 }

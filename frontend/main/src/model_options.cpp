@@ -201,7 +201,7 @@ void TForm1::RadioGroupParentCaClick(int item) {
   }
   OptionsChanged = true;
   RebuildParameterSheet();
-  calibVeg_->FillCalibratableParams();
+  calibration_->FillCalibratableParams();
 }
 
 }  // namespace studio

@@ -95,12 +95,6 @@ class RecordingResults : public studio::StandInResults {
   std::vector<std::string> calls;
 };
 
-class RecordingCalibVeg : public studio::StandInCalibVeg {
- public:
-  void InitVeg() override { ++initVeg; }
-  int initVeg = 0;
-};
-
 class WorkingVegetation : public studio::VegetationSetup {
  public:
   void CreateVegModel(const std::string& text, int years) override {
@@ -111,7 +105,10 @@ class WorkingVegetation : public studio::VegetationSetup {
   bool HasVegModel() const override { return created > 0; }
   double ProbabilityThreshold() const override { return 0.001; }
   void DeleteVegModel() override {}
+  void InitVeg() override { ++initVeg; }
+  bool VegRun() const override { return false; }
   std::string modelText;
+  int initVeg = 0;
   int yearsGiven = 0, created = 0;
 };
 
@@ -121,6 +118,8 @@ class FailingVegetation : public studio::VegetationSetup {
   bool HasVegModel() const override { return false; }
   double ProbabilityThreshold() const override { return 0.0; }
   void DeleteVegModel() override {}
+  void InitVeg() override {}
+  bool VegRun() const override { return false; }
 };
 
 }  // namespace
@@ -848,9 +847,6 @@ void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
   auto vegetation = std::make_unique<WorkingVegetation>();
   WorkingVegetation* veg = vegetation.get();
   window->SetVegetationSetup(std::move(vegetation));
-  auto calibVeg = std::make_unique<RecordingCalibVeg>();
-  RecordingCalibVeg* calib = calibVeg.get();
-  window->SetCalibVegServices(std::move(calibVeg));
   CKorvelp& model = *window->Model;
   QCOMPARE(model.FirstSimYear, 1880);
   QCOMPARE(model.LastSimYear, 2100);
@@ -884,12 +880,12 @@ void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
   QVERIFY(!window->UseAllSpecies);
   QCOMPARE(window->VegDataFile, window->DataDir + window->DefaultNimbraFile);
   QCOMPARE(window->EditVegDataFile->text(), QString::fromStdString(window->VegDataFile));
-  QCOMPARE(calib->initVeg, 1);
+  QCOMPARE(veg->initVeg, 1);
   QVERIFY(window->SpeedButtonOpenVegDataFile->isEnabled());
 
   visit();  // set up once
   QCOMPARE(veg->created, 1);
-  QCOMPARE(calib->initVeg, 1);
+  QCOMPARE(veg->initVeg, 1);
 }
 
 void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {

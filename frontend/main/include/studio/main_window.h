@@ -3,7 +3,7 @@
 // object, the parameter list, the output-variable display records and the options
 // dialog, opens, creates and saves site data files on the parameter sheet, and
 // keeps its settings. The run, results and load side (ResultsServices) and the
-// calibration and vegetation side (CalibVegServices, VegetationSetup) plug in
+// calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
 // through interfaces; stand-ins serve until those sides are built.
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -65,6 +65,10 @@ class VegetationSetup {
   virtual bool HasVegModel() const = 0;
   virtual double ProbabilityThreshold() const = 0;  // LLCov
   virtual void DeleteVegModel() = 0;
+  // Initialises the vegetation object with the species file and fills the species list.
+  virtual void InitVeg() = 0;
+  // Whether a vegetation run was made (the site data file then gets the VEG block).
+  virtual bool VegRun() const = 0;
 };
 
 // What the program is started with.
@@ -160,11 +164,11 @@ class TForm1 : public QMainWindow {
 
   // The neighbouring services; the window owns them.
   void SetResultsServices(std::unique_ptr<ResultsServices> services);
-  void SetCalibVegServices(std::unique_ptr<CalibVegServices> services);
+  void SetCalibrationServices(std::unique_ptr<CalibrationServices> services);
   void SetVegetationSetup(std::unique_ptr<VegetationSetup> setup);
   void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
   ResultsServices& Results() { return *results_; }
-  CalibVegServices& CalibVeg() { return *calibVeg_; }
+  CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
   StudioDialogs& Dialogs() { return *dialogs_; }
 
@@ -306,7 +310,7 @@ class TForm1 : public QMainWindow {
 
   StudioDialogs* dialogs_ = nullptr;
   std::unique_ptr<ResultsServices> results_;
-  std::unique_ptr<CalibVegServices> calibVeg_;
+  std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;

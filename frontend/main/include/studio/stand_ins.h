@@ -31,12 +31,10 @@ class StandInResults : public ResultsServices {
   TForm1& window_;
 };
 
-class StandInCalibVeg : public CalibVegServices {
+class StandInCalibration : public CalibrationServices {
  public:
-  void InitVeg() override {}
   void ShowObservations() override {}
   void FillCalibratableParams() override {}
-  bool VegRun() const override { return false; }
 };
 
 // Loads the vegetation model library by name; the species handling is the vegetation side's.
@@ -47,6 +45,8 @@ class StandInVegetation : public VegetationSetup {
   bool HasVegModel() const override { return library_ != nullptr; }
   double ProbabilityThreshold() const override { return 1e-6; }
   void DeleteVegModel() override { library_.reset(); }
+  void InitVeg() override {}
+  bool VegRun() const override { return false; }
 
  private:
   std::string directory_;

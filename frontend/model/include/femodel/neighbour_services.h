@@ -1,7 +1,7 @@
 #pragma once
 // What the model-binding side of the front end (start, opening and saving site data
 // files, model options) calls of the run/results side and of the calibration and
-// vegetation side. The main window implements both when those sides are built;
+// vegetation sides. The main window implements both when those sides are built;
 // until then tests and the start code can pass stand-ins.
 #include <string>
 
@@ -40,16 +40,12 @@ class InputSeriesView {
                           float yMin, float yMax) = 0;
 };
 
-// The calibration and vegetation side.
-class CalibVegServices {
+// The calibration side.
+class CalibrationServices {
  public:
-  virtual ~CalibVegServices() = default;
-  // Initialises the vegetation object with the species file and fills the species list.
-  virtual void InitVeg() = 0;
+  virtual ~CalibrationServices() = default;
   // Fills the observed C:N, C pool and base saturation edits from the bound observations.
   virtual void ShowObservations() = 0;
   // Lists the calibratable parameters as candidates of the Bayesian calibration.
   virtual void FillCalibratableParams() = 0;
-  // Whether a vegetation run was made (the site data file then gets the VEG block).
-  virtual bool VegRun() const = 0;
 };
