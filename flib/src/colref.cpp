@@ -126,7 +126,8 @@ bool isPlainNumber(std::string_view text) {
   if (t.find_first_of("/*") != std::string::npos) return false;
   const auto items = freeFormatItems(t);
   if (items.empty()) return false;
-  return std::all_of(items.begin(), items.end(), [](const auto& item) { return item && parseReal(*item); });
+  const auto& runs = items.runs();
+  return std::all_of(runs.begin(), runs.end(), [](const auto& run) { return run.item && parseReal(*run.item); });
 }
 
 ColumnSelector parseColumn(std::string_view columnPart) {

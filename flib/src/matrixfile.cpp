@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "flib/items.h"
@@ -67,20 +68,18 @@ std::optional<RowFormat> parseRowFormat(std::string_view format) {
   return f;
 }
 
+// Cells follow the free-format number syntax of every other reader.
 template <class T>
 std::optional<T> parseNumber(std::string_view item) {
-  std::string text(item);
-  for (char& c : text) {
-    if (c == 'd' || c == 'D') c = 'e';
+  if constexpr (std::is_same_v<T, float>) {
+    return parseReal(item);
+  } else {
+    return parseRealAsDouble(item);
   }
-  std::size_t start = 0;
-  if (!text.empty() && text[0] == '+') start = 1;
-  if (start >= text.size()) return std::nullopt;
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
+
+// Most values a free-format row may hold, repeats expanded.
+constexpr std::size_t kMaxRowValues = kMaxFreeFormatItems;
 
 // The data lines of a file: everything after the leading comment lines.
 struct DataLines {
@@ -131,21 +130,25 @@ class RowReader {
       : data_(data), layout_(layout), format_(format), rowLength_(rowLength), routine_(routine) {}
 
   // The next row; nothing when the file ends before the row is complete.
-  // A value left out (",,") is nothing in the row.
-  std::optional<std::vector<std::optional<T>>> next() {
-    std::vector<std::optional<T>> row;
+  // A value left out (",,") is nothing in the row. The row's storage is kept
+  // for the next one: rows may hold a million values.
+  const std::vector<std::optional<T>>* next() {
+    std::vector<std::optional<T>>& row = row_;
+    row.clear();
     row.reserve(rowLength_);
     while (row.size() < rowLength_) {
-      if (line_ >= data_.lines.size()) return std::nullopt;
+      if (line_ >= data_.lines.size()) return nullptr;
       const std::string& text = data_.lines[line_];
       if (isBlankText(text)) {
         ++line_;
         continue;
       }
       if (layout_ == Layout::FreeRows) {
-        for (const auto& item : freeFormatItems(text)) {
-          if (row.size() == rowLength_) break;
-          row.push_back(item ? std::optional<T>(value(*item)) : std::nullopt);
+        // One reading per repeat run: "1000000*1.5" is read once, not a million times.
+        const FreeFormatItems items = freeFormatItems(text, rowLength_ - row.size());
+        for (const auto& run : items.runs()) {
+          const std::optional<T> cell = run.item ? std::optional<T>(value(*run.item)) : std::nullopt;
+          row.insert(row.end(), run.count, cell);
         }
       } else {
         for (std::size_t k = 0; k < format_->fieldsPerLine && row.size() < rowLength_; ++k) {
@@ -155,7 +158,7 @@ class RowReader {
       }
       ++line_;
     }
-    return row;
+    return &row;
   }
 
  private:
@@ -184,6 +187,7 @@ class RowReader {
   std::size_t rowLength_;
   std::string_view routine_;
   std::size_t line_ = 0;
+  std::vector<std::optional<T>> row_;
 };
 
 std::optional<RowFormat> rowFormatFor(Layout layout, const std::string& format, std::string_view routine) {
@@ -208,7 +212,7 @@ Triplet readTriplet(const DataLines& data, std::size_t k, std::string_view routi
     j = parseInteger(*items[1]);
     value = parseNumber<double>(*items[2]);
   }
-  if (!i || !j || !value) kvabi::fail(std::string(routine) + ": " + data.where(k) + " is not \"i j value\"");
+  if (!i || !j || !value) kvabi::fail(std::string(routine) + ": " + data.where(k) + " is not \"i j value\": \"" + data.lines[k] + "\"");
   return {*i, *j, *value};
 }
 
@@ -269,7 +273,17 @@ MatrixCharacteristics readMatrixCharacteristics(const std::string& fileName, con
     return c;
   }
   const auto rowFormat = rowFormatFor(layout, format, routine);
-  c.ni = countItems(data.lines[0]);
+  if (layout == Layout::FreeRows) {
+    // Repeats such as "3*1.5" count as the values they stand for.
+    const std::size_t values = freeFormatItems(data.lines[0], kMaxRowValues + 1).size();
+    if (values > kMaxRowValues) {
+      kvabi::fail("FILECHAR: " + data.where(0) + " holds a row of more than " + std::to_string(kMaxRowValues) +
+                  " values");
+    }
+    c.ni = static_cast<std::int32_t>(values);
+  } else {
+    c.ni = countItems(data.lines[0]);
+  }
   if (c.ni <= 0) kvabi::fail("FILECHAR: no data in file!");
   RowReader<double> rows(data, layout, rowFormat, static_cast<std::size_t>(c.ni), routine);
   while (const auto row = rows.next()) {

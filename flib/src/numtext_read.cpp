@@ -12,9 +12,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Expands "r*v" and "r*" repeat forms, never beyond maxItems items in all;
-// other items stay as they are.
-void appendItem(std::string_view token, std::vector<std::optional<std::string>>& items, std::size_t maxItems) {
+// Adds "r*v" and "r*" repeat forms as one run each; other items stay as they are.
+void appendItem(std::string_view token, FreeFormatItems& items, std::size_t maxItems) {
   const std::size_t star = token.find('*');
   if (star != std::string_view::npos && star > 0) {
     const std::string_view countText = token.substr(0, star);
@@ -24,26 +23,32 @@ void appendItem(std::string_view token, std::vector<std::optional<std::string>>&
       const std::optional<std::int32_t> count = parseInteger(countText);
       if (count && *count > 0) {
         const std::string_view value = token.substr(star + 1);
-        const std::size_t room = maxItems - items.size();
-        const std::size_t repeats = std::min(static_cast<std::size_t>(*count), room);
-        for (std::size_t i = 0; i < repeats; ++i) {
-          if (value.empty()) {
-            items.emplace_back(std::nullopt);
-          } else {
-            items.emplace_back(std::string(value));
-          }
-        }
+        items.append(value.empty() ? std::nullopt : std::optional<std::string>(std::string(value)),
+                     static_cast<std::size_t>(*count), maxItems);
         return;
       }
     }
   }
-  items.emplace_back(std::string(token));
+  items.append(std::string(token), 1, maxItems);
 }
 
 }  // namespace
 
-std::vector<std::optional<std::string>> freeFormatItems(std::string_view record, std::size_t maxItems) {
-  std::vector<std::optional<std::string>> items;
+void FreeFormatItems::append(value_type item, std::size_t count, std::size_t limit) {
+  const std::size_t room = limit > size() ? limit - size() : 0;
+  count = std::min(count, room);
+  if (count == 0) return;
+  runs_.push_back({std::move(item), count});
+  ends_.push_back(size() + count);
+}
+
+const FreeFormatItems::value_type& FreeFormatItems::operator[](std::size_t i) const {
+  const auto run = std::upper_bound(ends_.begin(), ends_.end(), i);
+  return runs_.at(static_cast<std::size_t>(run - ends_.begin())).item;
+}
+
+FreeFormatItems freeFormatItems(std::string_view record, std::size_t maxItems) {
+  FreeFormatItems items;
   bool valueSinceComma = false;
   std::size_t pos = 0;
   while (pos < record.size() && items.size() < maxItems) {
@@ -53,7 +58,7 @@ std::vector<std::optional<std::string>> freeFormatItems(std::string_view record,
     } else if (c == '/') {
       break;
     } else if (c == ',') {
-      if (!valueSinceComma) items.emplace_back(std::nullopt);
+      if (!valueSinceComma) items.append(std::nullopt, 1, maxItems);
       valueSinceComma = false;
       ++pos;
     } else {
@@ -84,7 +89,11 @@ std::optional<std::int32_t> parseInteger(std::string_view item) {
   return value;
 }
 
-std::optional<float> parseReal(std::string_view item) {
+namespace {
+
+// The item rewritten for from_chars ('e' exponent, no '+'), or nothing when it
+// is not an integer or real of the free-format syntax.
+std::optional<std::string> realText(std::string_view item) {
   std::string text;
   std::size_t i = 0;
   if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
@@ -108,7 +117,24 @@ std::optional<float> parseReal(std::string_view item) {
     while (i < item.size() && isDigit(item[i])) text += item[i++], ++exponentDigits;
     if (exponentDigits == 0 || i != item.size()) return std::nullopt;
   }
+  return text;
+}
+
+}  // namespace
+
+std::optional<float> parseReal(std::string_view item) {
+  const std::optional<std::string> text = realText(item);
+  if (!text) return std::nullopt;
   float value = 0.0f;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseRealAsDouble(std::string_view item) {
+  if (!parseReal(item)) return std::nullopt;
+  const std::string text = *realText(item);
+  double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;

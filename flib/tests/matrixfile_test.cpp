@@ -2,6 +2,7 @@
 // mask, and the failures reported instead of rows read out of step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -237,6 +238,47 @@ TEST_F(MatrixFiles, FailuresComeBackAsMessages) {
   FILECHAR(comments.data(), static_cast<std::int32_t>(comments.size()), "*", 1, &offI, &offJ, &ni, &nj, &lo, &hi);
   EXPECT_EQ(ni, 0);
   EXPECT_EQ(nj, 0);
+}
+
+TEST_F(MatrixFiles, CellsFollowTheOneNumberSyntaxAndRepeatsCountAsValues) {
+  using Clock = std::chrono::steady_clock;
+  std::string wideRows;  // a small file of rows of a million repeated values
+  for (int k = 0; k < 10; ++k) wideRows += "1048576*1.5\n";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string format;
+    std::string message;  // empty: read, with the shape below
+    std::tuple<int, int, int, int, double, double> shape;
+  };
+  const Case cases[] = {
+      {"repeat counted", "3*1.5 2\n1 2 3 4\n", "*", "", {0, 0, 4, 2, 1.0, 4.0}},
+      {"null values", "1,,3\n4 5 6\n", "*", "", {0, 0, 3, 2, 1.0, 6.0}},
+      {"wide rows", wideRows, "*", "", {0, 0, 1048576, 10, 1.5, 1.5}},
+      {"too wide", "2000000000*1\n", "*", "xFILECHAR: line 1 of file @ holds a row of more than 1048576 values", {}},
+      {"nan cell", "1 2\nnan 4\n", "*", "xFILECHAR: line 2 of file @: \"nan\" is not a number", {}},
+      {"inf cell", "inf 2\n", "*", "xFILECHAR: line 1 of file @: \"inf\" is not a number", {}},
+      {"hex cell", "1 0x10\n", "*", "xFILECHAR: line 1 of file @: \"0x10\" is not a number", {}},
+      {"beyond a real", "1 1e39\n", "*", "xFILECHAR: line 1 of file @: \"1e39\" is not a number", {}},
+      {"triplet nan", "1 1 2\n2 1 nan\n", "i-j-val",
+       "xFILECHAR: line 2 of file @ is not \"i j value\": \"2 1 nan\"", {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = write("m" + std::to_string(n++) + ".txt", c.text);
+    const auto start = Clock::now();
+    const Characteristics got = filechar(file, c.format);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << c.what;
+    std::string expected = c.message;
+    if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, file);
+    EXPECT_EQ(got.message, expected) << c.what;
+    if (c.message.empty()) EXPECT_EQ(got.shape(), c.shape) << c.what;
+  }
+  // The row that "3*1.5 2" begins is read whole.
+  const std::string file = write("r.txt", "3*1.5 2\n");
+  const auto m = getmat2(file, "*", filechar(file, "*"), 0.0f);
+  EXPECT_EQ(m.message, "");
+  EXPECT_EQ(m.extent1, 4);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Integers as fixed-width text, and free-format reading of numbers.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +91,54 @@ TEST(FreeFormat, AHugeRepeatCountIsNotExpandedBeyondUse) {
   EXPECT_EQ(pair[1], 4);
   EXPECT_EQ(flib::freeFormatItems("2000000000* 1 2").size(), flib::kMaxFreeFormatItems);
   EXPECT_EQ(flib::freeFormatItems("1 2 3 4", 2), (std::vector<std::optional<std::string>>{"1", "2"}));
+}
+
+TEST(FreeFormat, OneNumberSyntaxRefusesWhatIsNoFourByteReal) {
+  struct Case {
+    const char* item;
+    std::optional<double> value;  // nothing: refused
+  } cases[] = {
+      {"1.5", 1.5},          {"+2", 2.0},          {".5", 0.5},         {"1.", 1.0},       {"1d3", 1000.0},
+      {"-2.5E-1", -0.25},    {"3.4e38", 3.4e38},   {"1e-40", 1e-40},    {"nan", {}},       {"NaN", {}},
+      {"inf", {}},           {"-Infinity", {}},    {"0x1CEC", {}},      {"0x1p3", {}},     {"1e39", {}},
+      {"-1e39", {}},         {"1e400", {}},        {"1e-50", {}},       {"1e", {}},        {"", {}},
+      {"1.5.2", {}},         {"- 1", {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<float> single = flib::parseReal(c.item);
+    const std::optional<double> twice = flib::parseRealAsDouble(c.item);
+    ASSERT_EQ(single.has_value(), c.value.has_value()) << c.item;
+    ASSERT_EQ(twice.has_value(), c.value.has_value()) << c.item;
+    if (!c.value) continue;
+    EXPECT_EQ(*single, static_cast<float>(*c.value)) << c.item;
+    EXPECT_DOUBLE_EQ(*twice, *c.value) << c.item;
+  }
+}
+
+TEST(FreeFormat, RepeatsCostWhatTheReaderLooksAt) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  // Every item of two billion repeats counted, the last one read, without holding them.
+  const auto all = flib::freeFormatItems("2000000000*1.5 2000000000* 7", std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(all.size(), 4000000001u);
+  EXPECT_EQ(all.runs().size(), 3u);
+  EXPECT_EQ(all[0], "1.5");
+  EXPECT_EQ(all[1999999999], "1.5");
+  EXPECT_EQ(all[2000000000], std::nullopt);
+  EXPECT_EQ(all[4000000000], "7");
+  // A 500-byte record of repeats read into a few values.
+  std::string record;
+  while (record.size() < 500) record += "2000000000*2.5 ";
+  float values[3] = {0, 0, 0};
+  EXPECT_TRUE(flib::readReals(record, values));
+  EXPECT_EQ(values[2], 2.5f);
+  EXPECT_EQ(flib::freeFormatItems(record).size(), flib::kMaxFreeFormatItems);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  // Walking the items expands the repeats in order.
+  const auto items = flib::freeFormatItems("2*a ,, 3* b");
+  const std::vector<std::optional<std::string>> walked(items.begin(), items.end());
+  EXPECT_EQ(walked, (std::vector<std::optional<std::string>>{"a", "a", std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt, "b"}));
 }
 
 }  // namespace

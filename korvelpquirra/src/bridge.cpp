@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "flib/ion.h"
@@ -56,6 +57,12 @@ std::string siteCheckMessage(kvabi::ParDictRecord& dict, const SiteCheckFacts& f
   if (!found("percol")) return "No percol ";
   if (!facts.runoff) return "Zero or negative runoff!";
   if (facts.bsat0 > 1.0f || facts.eCa0 + facts.eMg0 + facts.eK0 > 1.0f) return "Initial base saturation > 1!";
+  if (facts.rfMiRYear >= 0) {
+    char range[160];
+    std::snprintf(range, sizeof range, "rf_miR %g in year %d lies outside 0 to %g: the carbon pools would not stay finite",
+                  static_cast<double>(facts.rfMiR), facts.rfMiRYear, static_cast<double>(kLargestRfMiR));
+    return range;
+  }
   return {};
 }
 
@@ -140,6 +147,13 @@ void SoilModelBridge::SiteInputs::checkInput(const std::string& fileNameIn, std:
   SiteCheckFacts facts{cpool0, rcooMod, false, bsat0, eCa0, eMg0, eK0};
   for (int32_t y = std::max(firstSim, 0); y <= std::min(lastSim, kMaxYear); ++y)
     if (percol[static_cast<std::size_t>(y)] > 0.0f) facts.runoff = true;
+  for (int32_t y = std::max(firstSim, 0); y <= std::min(lastSim, kMaxYear) && facts.rfMiRYear < 0; ++y) {
+    const float rf = rfMiR[static_cast<std::size_t>(y)];
+    if (!(rf >= 0.0f && rf <= kLargestRfMiR)) {
+      facts.rfMiRYear = y;
+      facts.rfMiR = rf;
+    }
+  }
   if (const std::string m = siteCheckMessage(dict, facts); !m.empty()) refuse(m);
   prepare();
 }

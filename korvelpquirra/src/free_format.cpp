@@ -1,9 +1,6 @@
-#include <cstdio>
-#include <cstdlib>
-#include <cerrno>
-#include <cmath>
-
 #include "free_format.h"
+
+#include "flib/numtext_read.h"
 
 namespace quirra::detail {
 
@@ -30,28 +27,12 @@ std::vector<std::string_view> splitItems(std::string_view line) {
   return items;
 }
 
-std::optional<float> parseReal(std::string_view item) {
-  if (item.empty() || item.size() > 64) return std::nullopt;
-  std::string text(item);
-  // Fortran exponent letters d/D read like e.
-  for (char& c : text)
-    if (c == 'd' || c == 'D') c = 'e';
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
-  return static_cast<float>(v);
-}
+// The numbers of the calibration files follow the one free-format syntax of
+// the model's readers: no hexadecimal, "nan" or "inf", nothing beyond the
+// range of a 4-byte real.
+std::optional<float> parseReal(std::string_view item) { return flib::parseReal(item); }
 
-std::optional<std::int32_t> parseInt(std::string_view item) {
-  if (item.empty() || item.size() > 16) return std::nullopt;
-  std::string text(item);
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(v);
-}
+std::optional<std::int32_t> parseInt(std::string_view item) { return flib::parseInteger(item); }
 
 bool isBlankLine(std::string_view line) {
   for (char c : line)

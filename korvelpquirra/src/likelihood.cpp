@@ -75,17 +75,21 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
       kvabi::fail("File  " + fileName + " line " + std::to_string(lineNumber) + ": not enough columns");
     }
     firstDataLine = false;
-    const auto year = detail::parseReal(items[0]);
-    const auto value = detail::parseReal(items[static_cast<std::size_t>(valueItem - 1)]);
-    std::optional<float> sd = 0.0f;
-    if (sdItem >= 2) sd = detail::parseReal(items[static_cast<std::size_t>(sdItem - 1)]);
-    if (!year || !value || !sd)
-      kvabi::fail("File  " + fileName + " line " + std::to_string(lineNumber) + ": not a number");
-    if (*value == missingMarker) continue;
-    if (*year < static_cast<float>(years.first) || *year > static_cast<float>(years.last)) continue;
+    const auto number = [&](std::size_t item) {
+      const auto x = detail::parseReal(items[item]);
+      if (!x)
+        kvabi::fail("File  " + fileName + " line " + std::to_string(lineNumber) + ": \"" + std::string(items[item]) +
+                    "\" is not a number");
+      return *x;
+    };
+    const float year = number(0);
+    const float value = number(static_cast<std::size_t>(valueItem - 1));
+    const std::optional<float> sd = sdItem >= 2 ? number(static_cast<std::size_t>(sdItem - 1)) : 0.0f;
+    if (value == missingMarker) continue;
+    if (year < static_cast<float>(years.first) || year > static_cast<float>(years.last)) continue;
     if (kept.size() == static_cast<std::size_t>(kMaxObservationsPerVariable))
       kvabi::fail("File  " + fileName + ": more than 80 observations in the simulation period");
-    kept.push_back({*year, *value, *sd});
+    kept.push_back({year, value, *sd});
   }
   return kept;
 }

@@ -29,12 +29,12 @@ CalParameter parameterLine(std::string_view line, const std::string& file, int l
   CalParameter p;
   p.name = std::string(items[0].substr(0, kNameWidth));
   const auto code = detail::parseInt(items[1]);
-  if (!code) refuseLine(file, lineNumber, "the distribution code is not an integer");
+  if (!code) refuseLine(file, lineNumber, "the distribution code \"" + std::string(items[1]) + "\" is not an integer");
   p.distribution = *code;
   std::vector<float> values;
   for (std::size_t i = 2; i < k; ++i) {
     const auto v = detail::parseReal(items[i]);
-    if (!v) refuseLine(file, lineNumber, "item " + std::to_string(i + 1) + " is not a number");
+    if (!v) refuseLine(file, lineNumber, "item " + std::to_string(i + 1) + " \"" + std::string(items[i]) + "\" is not a number");
     values.push_back(*v);
   }
   if (p.distribution == static_cast<std::int32_t>(Distribution::Uniform)) {

@@ -150,10 +150,34 @@ TEST(SiteCheck, FirstMissingKeyOrFactInOrder) {
       {all, "", {8100.0f, 1, false, 0.4f, -1, -1, -1}, "Zero or negative runoff!"},
       {all, "", {8100.0f, 1, true, 1.01f, -1, -1, -1}, "Initial base saturation > 1!"},
       {all, "", {8100.0f, 1, true, 0.9f, 0.5f, 0.3f, 0.3f}, "Initial base saturation > 1!"},
+      {all, "", {8100.0f, 1, true, 0.4f, -1, -1, -1, 1900, 50.0f},
+       "rf_miR 50 in year 1900 lies outside 0 to 5.5: the carbon pools would not stay finite"},
   };
   for (const Case& c : cases) {
     auto d = dictionaryWith(c.keys, c.defaulted);
     EXPECT_EQ(siteCheckMessage(*d, c.facts), c.message);
+  }
+}
+
+TEST(Bridge, DecompositionRatesThatWouldNotStayFiniteAreRefused) {
+  struct Case {
+    const char* line;
+    const char* message;  // empty: the run's carbon pool stays finite
+  } cases[] = {
+      {"rf_miR 5.5", ""},
+      {"rf_miR 5.6", "rf_miR 5.6 in year 1880 lies outside 0 to 5.5: the carbon pools would not stay finite"},
+      {"rf_miR 50", "rf_miR 50 in year 1880 lies outside 0 to 5.5: the carbon pools would not stay finite"},
+      {"rf_miR -1", "rf_miR -1 in year 1880 lies outside 0 to 5.5: the carbon pools would not stay finite"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("quirra_bridge");
+    const std::string site = exampleSite(dir, {"rf_miR", c.line});
+    BridgeRun r;
+    EXPECT_EQ(r.run(site, {}), c.message) << c.line;
+    if (*c.message == '\0') {
+      for (int y = r.years.first; y <= r.years.last; ++y) ASSERT_TRUE(std::isfinite(r.at("Cpool", y))) << y;
+      EXPECT_LT(r.at("Cpool", r.years.last), 9999.0f);
+    }
   }
 }
 

@@ -67,6 +67,10 @@ TEST(ObservationFile, RefusesWhatItCannotRead) {
       {"1900 2\n", 3, ": Not enough columns"},
       {"1900 2 0.1\n1901 2\n", 3, "line 2: not enough columns"},
       {"1900 two 0.1\n", 3, "not a number"},
+      {"1900 0x10 0.1\n", 3, "line 1: \"0x10\" is not a number"},
+      {"1900 2 0.1\n1e39 2 0.1\n", 3, "line 2: \"1e39\" is not a number"},
+      {"1900 nan 0.1\n", 3, "\"nan\" is not a number"},
+      {"1900 2 inf\n", 3, "\"inf\" is not a number"},
   };
   for (const Case& c : cases) {
     const std::string f = dir.write("bad.obs", c.text);

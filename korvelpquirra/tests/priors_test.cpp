@@ -78,6 +78,12 @@ TEST(ParameterList, RefusesWhatItCannotRead) {
       {"a 0 0\n", "two values"},
       {"a 1 1 2 3 4 5\n", "more than 6 items"},
       {"a 0 zero 1\n", "not a number"},
+      // One number syntax with the model's readers: line and value named.
+      {"CEC 2 65 0x1CEC\n", "line 1: item 4 \"0x1CEC\" is not a number"},
+      {"! c\nCEC 0 1e39 100\n", "line 2: item 3 \"1e39\" is not a number"},
+      {"CEC 0 nan 100\n", "item 3 \"nan\" is not a number"},
+      {"CEC 0 0 inf\n", "item 4 \"inf\" is not a number"},
+      {"CEC 0x2 0 1\n", "the distribution code \"0x2\" is not an integer"},
       {"a 0 0 1\ncorrelations\n1 2\n", "two positions and a value"},
       {"a 0 0 1\ncorrelations\n1 81 0.5\n", "1..80"},
   };

@@ -1,5 +1,7 @@
 #include "nimbra/free_format.h"
 
+#include "flib/numtext_read.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <system_error>
@@ -92,13 +94,10 @@ std::optional<std::int32_t> FreeFormatLine::nextInt() {
 std::optional<double> FreeFormatLine::nextReal() {
   auto t = next("number");
   if (!t) return std::nullopt;
-  std::string s(withoutPlusSign(*t));
-  for (char& c : s)
-    if (c == 'd' || c == 'D') c = 'e';  // 1.5d-3 as well as 1.5e-3
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw std::runtime_error("\"" + *t + "\" is not a number");
+  // The one number syntax of the model's readers: no "nan", "inf" or
+  // hexadecimal form, nothing beyond the range of a 4-byte real.
+  const std::optional<double> v = flib::parseRealAsDouble(*t);
+  if (!v) throw std::runtime_error("\"" + *t + "\" is not a number");
   return v;
 }
 

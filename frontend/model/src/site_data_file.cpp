@@ -195,7 +195,13 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   sourceDir_ = DirectoryOfPath(error ? fileName : absolute.string());
 
   std::string raw;
+  int lineNumber = 0;
   while (ReadTextLine(file.get(), raw)) {
+    ++lineNumber;
+    // A NUL would end the line early when it is written back: the rest would be lost.
+    if (raw.find('\0') != std::string::npos)
+      throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
+                       " holds a NUL character");
     if (raw.starts_with("!")) {
       ExtraLines.push_back(raw);
       continue;
@@ -235,9 +241,10 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       if (!value.empty()) balanceFileName = value;
       continue;
     }
-    if (SetFromFile(key, value, comment))
-      ++NRead;
-    else
+    if (SetFromFile(key, value, comment)) {
+      // An empty value is not written back, so it reads no parameter either.
+      if (!value.empty()) ++NRead;
+    } else
       KeptLines.push_back({key, value, comment, raw});
     if (key == "Area_c") SetExtended("Area_c");
   }

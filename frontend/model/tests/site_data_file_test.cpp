@@ -163,6 +163,38 @@ TEST_F(SiteDataFileTest, ReadFailures) {
   }
 }
 
+TEST_F(SiteDataFileTest, WhatASaveCouldNotWriteBackIsRefusedOnReading) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string content;
+    std::string message;  // "@" stands for the file's name
+  } cases[] = {
+      // An empty value is not written back: a file of nothing else reads no parameter.
+      {"thick   \n", "No parameter of the model found in data file @"},
+      {"thick\t \r\n! a comment\n", "No parameter of the model found in data file @"},
+      // A NUL would cut the value on save.
+      {"thick 0.5\nCEC 65\0 12\n"s, "cannot read data file @: line 2 holds a NUL character"},
+      {"\0thick 0.5\n"s, "cannot read data file @: line 1 holds a NUL character"},
+  };
+  const std::string file = (dir_ / "odd.inp").string();
+  for (const Case& c : cases) {
+    writeAll(file, c.content);
+    std::string expected = c.message;
+    expected.replace(expected.find('@'), 1, file);
+    try {
+      read(file);
+      ADD_FAILURE() << c.content;
+    } catch (const ModelError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+  // An empty value beside a real one is read and the save still reads back.
+  writeAll(file, "thick 0.5\nCEC   \n");
+  EXPECT_EQ(read(file), 1);
+  write(dir_ / "saved.inp");
+  EXPECT_EQ(read(dir_ / "saved.inp"), 1);
+}
+
 TEST_F(SiteDataFileTest, SoilRulesAtTheEndOfARead) {
   writeAll(dir_ / "calc.inp", "parentCa 0.3\nRCOOmod 0\nRCOOpars 4.5 0 0\n");
   read(dir_ / "calc.inp");

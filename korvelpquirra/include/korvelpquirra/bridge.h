@@ -37,9 +37,18 @@ struct SiteCheckFacts {
   bool runoff = false;        // some simulated year has a percolation above 0
   float bsat0 = 0.0f;         // initial base saturation
   float eCa0 = 0.0f, eMg0 = 0.0f, eK0 = 0.0f;
+  // The first simulated year whose decomposition rate factor rf_miR lies outside
+  // kRfMiRRange, and that factor; year -1 when every year lies inside.
+  std::int32_t rfMiRYear = -1;
+  float rfMiR = 0.0f;
 };
+// rf_miR that the yearly carbon integration (12 fixed Runge-Kutta steps of the
+// fastest pool, 6 rf_miR per year) keeps finite: beyond about 5.57 every step
+// amplifies the litter pool and the pools run to infinity and NaN.
+inline constexpr float kLargestRfMiR = 5.5f;
 // The first message of the site check for a dictionary read from the site data
 // file ("No thick", "Zero or negative runoff!", ...), or empty when it passes.
+// It also refuses an rf_miR outside 0 to kLargestRfMiR, naming year and value.
 std::string siteCheckMessage(kvabi::ParDictRecord& dict, const SiteCheckFacts& facts);
 
 // Index (0-based) of the first parameter whose name equals `name`, leading and

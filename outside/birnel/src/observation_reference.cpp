@@ -28,16 +28,15 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-// All free-format items of the text as reals, or nothing when one is not a number.
+// The first three free-format items of the text as reals (year, value, standard
+// deviation), or nothing when one of the items is not a number.
 std::optional<std::vector<float>> numbersOnly(std::string_view text) {
+  const auto items = flib::freeFormatItems(text);
+  for (const auto& run : items.runs())
+    if (!run.item || !flib::parseReal(*run.item)) return std::nullopt;
+  if (items.empty()) return std::nullopt;
   std::vector<float> values;
-  for (const auto& item : flib::freeFormatItems(text)) {
-    if (!item) return std::nullopt;
-    const auto value = flib::parseReal(*item);
-    if (!value) return std::nullopt;
-    values.push_back(*value);
-  }
-  if (values.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 3); ++i) values.push_back(*flib::parseReal(*items[i]));
   return values;
 }
 

@@ -103,10 +103,13 @@ class SiteValues {
   const std::string& directory() const { return file_.directory; }
 
  private:
-  [[noreturn]] static void unreadable(std::string_view key, const std::string& value) {
-    kvabi::fail("cannot read the value of " + std::string(key) + ": \"" + value + "\"");
+  // Names the value, the key and where it stands (the file last: a long path may be cut).
+  [[noreturn]] void unreadable(std::string_view key, const std::string& value) const {
+    const SiteLine* line = findLine(file_, key);
+    kvabi::fail("cannot read the value of " + std::string(key) + ": \"" + value + "\" (line " +
+                std::to_string(line ? line->lineNumber : 0) + " of " + file_.path + ")");
   }
-  static std::int32_t wholeNumber(std::string_view key, const std::string& value, const std::string& item) {
+  std::int32_t wholeNumber(std::string_view key, const std::string& value, const std::string& item) const {
     if (const auto i = flib::parseInteger(item)) return *i;
     const auto x = flib::parseReal(item);
     if (!x || std::floor(*x) != *x || std::fabs(*x) > 2.0e9f) unreadable(key, value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -232,6 +233,37 @@ TEST_F(ReadinpTest, FailuresGiveAnXMessageNamingWhatFailed) {
   const std::string message = missing.run(readinp, (scratch / "nosuch.inp").string());
   EXPECT_EQ(message.rfind("x", 0), 0u);
   EXPECT_NE(message.find("nosuch.inp"), std::string::npos);
+}
+
+TEST_F(ReadinpTest, RepeatsAndNumbersTheModelCannotHoldAreRefusedQuickly) {
+  const std::string base = "period 1880 2100\nthick 0.5\n";
+  std::string repeats;  // a small series file of huge repeat counts
+  while (repeats.size() < 500) repeats += "2000000000*1900 2000000000*7\n";
+  std::ofstream(scratch / "rep.txt", std::ios::binary) << "!Year Value\n" << repeats;
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string message;  // "@" stands for the site file; empty: read
+  };
+  const Case cases[] = {
+      {"hex", base + "CEC 0x41\n", "xcannot read the value of CEC: \"0x41\" (line 3 of @)"},
+      {"nan", base + "CEC nan\n", "xcannot read the value of CEC: \"nan\" (line 3 of @)"},
+      {"inf", "thick inf\nperiod 1880 2100\n", "xcannot read the value of thick: \"inf\" (line 1 of @)"},
+      {"beyond a real", base + "bulkdens 1e39\n", "xcannot read the value of bulkdens: \"1e39\" (line 3 of @)"},
+      {"period repeat", "period 2000000000*1880\n", ""},  // 1880 to 1880
+      {"repeats in a value", base + "CEC 2000000000*65\n", ""},
+      {"repeats in a series file", base + "TempC rep.txt;\\1\n", ""},
+  };
+  for (const Case& k : cases) {
+    ReadinpCall c(0, 5000);
+    const std::string site = writeSite(k.body);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = c.run(readinp, site);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << k.what;
+    std::string expected = k.message;
+    if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, site);
+    EXPECT_EQ(message, expected.substr(0, 127)) << k.what;
+  }
 }
 
 TEST_F(ReadinpTest, AbsentKeysTakeTheRegisteredDefaultsAndAreNotAdded) {

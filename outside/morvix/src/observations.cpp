@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,20 +26,42 @@ std::string tidied(std::string line) {
   return line;
 }
 
+std::string formatReal(float x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(x));
+  return text;
+}
+
+// The year rounded to a whole one (halves away from zero), when a 4-byte integer holds it.
+std::optional<std::int32_t> yearOf(float year) {
+  const double rounded = std::round(static_cast<double>(year));
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max()))
+    return std::nullopt;
+  return static_cast<std::int32_t>(rounded);
+}
+
 }  // namespace
 
 ObservationSet readObservations(const birnel::ObservationReference& ref, std::size_t capacity) {
   ObservationSet set;
   if (ref.isInline) {
-    if (capacity > 0 && ref.inlineValue > kMissingObservation)
-      set.observations.push_back({static_cast<std::int32_t>(std::lround(ref.inlineYear)),
-                                  ref.inlineValue * ref.scale, ref.inlineSd * ref.scale});
+    const auto wholeYear = yearOf(ref.inlineYear);
+    if (!wholeYear) {
+      set.message = "xObservation year " + formatReal(ref.inlineYear) + " is out of range";
+    } else if (capacity > 0 && ref.inlineValue > kMissingObservation) {
+      set.observations.push_back({*wholeYear, ref.inlineValue * ref.scale, ref.inlineSd * ref.scale});
+    }
     return set;
   }
   std::error_code ec;
   std::ifstream in(ref.fileName, std::ios::binary);
   if (!in || std::filesystem::is_directory(ref.fileName, ec)) {
     set.message = "xFile  " + ref.fileName + "  does not exist!";
+    return set;
+  }
+  if (ref.scale < 0.0f) {
+    // A negative factor would turn every standard deviation negative.
+    set.message = "xFile  " + ref.fileName + ": the scale factor " + formatReal(ref.scale) + " is negative";
     return set;
   }
   const std::int32_t needed = std::max(ref.valueItem, ref.sdItem);
@@ -48,30 +72,39 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     if (!raw.empty() && raw.front() == '!') continue;
     const std::string line = tidied(raw);
     if (isBlankLine(line)) continue;
-    const auto items = flib::freeFormatItems(line);
-    const auto number = [&](std::int32_t item) -> std::optional<float> {
-      if (item < 1 || item > static_cast<std::int32_t>(items.size()) || !items[static_cast<std::size_t>(item - 1)])
-        return std::nullopt;
-      return flib::parseReal(*items[static_cast<std::size_t>(item - 1)]);
-    };
+    // Only the items up to the last column read are looked at, however many a repeat gives.
+    const auto items = flib::freeFormatItems(line, static_cast<std::size_t>(std::max(needed, 1)));
+    const auto where = [&] { return "xFile  " + ref.fileName + ", line " + std::to_string(lineNumber) + ": "; };
     if (static_cast<std::int32_t>(items.size()) < needed) {
       set.message = "xFile  " + ref.fileName + ": Not enough columns on line " + std::to_string(lineNumber);
       return set;
     }
-    const auto year = number(1);
-    const auto value = number(ref.valueItem);
-    const auto sd = ref.sdItem >= 2 ? number(ref.sdItem) : std::optional<float>(0.0f);
-    if (!year || !value || !sd) {
-      set.message = "xFile  " + ref.fileName + ": cannot read line " + std::to_string(lineNumber);
+    std::optional<float> numbers[3];
+    const std::int32_t columns[3] = {1, ref.valueItem, ref.sdItem >= 2 ? ref.sdItem : 0};
+    for (int k = 0; k < 3; ++k) {
+      if (columns[k] == 0) {
+        numbers[k] = 0.0f;
+        continue;
+      }
+      const auto& item = items[static_cast<std::size_t>(columns[k] - 1)];
+      numbers[k] = item ? flib::parseReal(*item) : std::nullopt;
+      if (!numbers[k]) {
+        set.message = where() + "\"" + item.value_or("") + "\" is not a number";
+        return set;
+      }
+    }
+    const float year = *numbers[0], value = *numbers[1], sd = *numbers[2];
+    if (value <= kMissingObservation) continue;
+    const auto wholeYear = yearOf(year);
+    if (!wholeYear) {
+      set.message = where() + "the year \"" + *items[0] + "\" is out of range";
       return set;
     }
-    if (*value <= kMissingObservation) continue;
     if (set.observations.size() == capacity) {
       set.message = "xFile  " + ref.fileName + ": more than " + std::to_string(capacity) + " observations";
       return set;
     }
-    set.observations.push_back(
-        {static_cast<std::int32_t>(std::lround(*year)), *value * ref.scale, *sd * ref.scale});
+    set.observations.push_back({*wholeYear, value * ref.scale, sd * ref.scale});
   }
   return set;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,41 @@ TEST_F(FreadobsTest, EmptyAndMissingFiles) {
   const Read shortLine = read(write("short.obs", "1990 0.5 0.1\n1991 0.6\n") + ";\\1 \\2");
   EXPECT_EQ(shortLine.message[0], 'x');
   EXPECT_EQ(shortLine.count, 1);
+}
+
+TEST_F(FreadobsTest, RefusesWhatIsNoNumberYearOrScale) {
+  std::string repeats = "!Year Value Sd\n";  // a small file of huge repeat counts
+  int repeatLines = 0;
+  for (; repeats.size() < 420; ++repeatLines) repeats += "2000000000*1990 2000000000*0.5\n";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string columns;
+    std::string message;  // after "xFile  <path>"; empty: read
+    int count;
+  };
+  const Case cases[] = {
+      {"repeats", repeats, "\\1 \\2", "", repeatLines},
+      {"hex value", "1990 0x10 0.1\n", "\\1 \\2", ", line 1: \"0x10\" is not a number", 0},
+      {"nan", "1990 0.5 0.1\n1991 nan 0.1\n", "\\1 \\2", ", line 2: \"nan\" is not a number", 1},
+      {"inf sd", "1990 0.5 inf\n", "\\1 \\2", ", line 1: \"inf\" is not a number", 0},
+      {"beyond a real", "1990 1e39\n", "\\1", ", line 1: \"1e39\" is not a number", 0},
+      {"year beyond an integer", "99999999999 0.5\n", "\\1", ", line 1: the year \"99999999999\" is out of range", 0},
+      {"negative scale", "1990 0.5 0.1\n", "-1*\\1 \\2", ": the scale factor -1 is negative", 0},
+      {"zero scale", "1990 0.5 0.1\n", "0*\\1 \\2", "", 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = write(std::string("f").append(std::to_string(n++)).append(".obs"), c.text);
+    const auto start = std::chrono::steady_clock::now();
+    const Read r = read(file + ";" + c.columns);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    std::string message = r.message;
+    message.erase(message.find_last_not_of(' ') + 1);
+    const std::string expected = c.message.empty() ? std::string() : std::string("xFile  ").append(file).append(c.message);
+    EXPECT_EQ(message, expected) << c.what;
+    EXPECT_EQ(r.count, c.count) << c.what;
+  }
 }
 
 TEST_F(FreadobsTest, NeverWritesPastTheCallersArrays) {

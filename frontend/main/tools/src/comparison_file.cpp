@@ -3,22 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "fetools/gentools.h"
+#include "flib/numtext_read.h"
 #include "kvabi/fixed_text.h"
 
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-double toNumber(const std::string& item) {
-  char* end = nullptr;
-  const double value = std::strtod(item.c_str(), &end);
-  if (item.empty() || end != item.c_str() + item.size())
-    throw std::invalid_argument("'" + item + "' is not a valid floating point value");
-  return value;
+// The number syntax of the model's own readers: no "nan", "inf" or hexadecimal
+// form, nothing beyond the range of a 4-byte real (a year of 1e39 is no year).
+double toNumber(const std::string& item, const std::string& fileName, int lineNumber) {
+  const std::optional<double> value = flib::parseRealAsDouble(item);
+  if (!value)
+    throw std::invalid_argument(fileName + ", line " + std::to_string(lineNumber) + ": '" + item +
+                                "' is not a valid floating point value");
+  return *value;
 }
 
 int indexOfName(const std::vector<std::string>& names, const std::string& name) {
@@ -36,9 +40,11 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
   data.NCols = 0;
   data.NRows = 0;
   std::string line;
+  int lineNumber = 1;
   ReadTextLine(file.get(), line);  // the title
 
   while (ReadTextLine(file.get(), line)) {
+    ++lineNumber;
     if (!line.starts_with("!count")) continue;
     const auto items = SplitString(line, ",");
     for (std::size_t k = 2; k < items.size() && data.NCols < ComparisonData::kMaxColumns; ++k)
@@ -48,15 +54,16 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
 
   int rows = 0;
   while (ReadTextLine(file.get(), line)) {
+    ++lineNumber;
     if (line.starts_with("!")) continue;
     const auto items = SplitString(line, " ");
     if (items.empty()) continue;  // a blank line is no data row
     if (rows == ComparisonData::kMaxRows) throw std::runtime_error("Too many comparison data (max =750 years) !");
-    if (items.size() > 1) data.Years[rows] = static_cast<float>(toNumber(items[1]));
+    if (items.size() > 1) data.Years[rows] = static_cast<float>(toNumber(items[1], fileName, lineNumber));
     for (int k = 0; k < data.NCols && static_cast<std::size_t>(k) + 2 < items.size(); ++k) {
       const int variable = data.ColVar[k];
       if (variable < 0 || variable >= ComparisonData::kMaxVariables) continue;
-      data.Values[rows][variable] = toNumber(items[k + 2]);
+      data.Values[rows][variable] = toNumber(items[k + 2], fileName, lineNumber);
     }
     ++rows;
   }

@@ -76,4 +76,29 @@ TEST_F(ComparisonFileTest, MissingFileBadItemAndNoCountLine) {
   EXPECT_EQ(data_->NRows, 0);
 }
 
+TEST_F(ComparisonFileTest, OnlyNumbersOfTheModelsSyntaxAreRead) {
+  struct Case {
+    const char* row;
+    const char* item;  // the item refused; nothing: read
+  } cases[] = {
+      {"1 1990 0.5", nullptr}, {"1 1990 5d-1", nullptr}, {"1 1990 nan", "nan"},    {"1 1990 inf", "inf"},
+      {"1 1990 1e400", "1e400"}, {"1 1990 0x1p-1", "0x1p-1"}, {"1 1e39 0.5", "1e39"}, {"1 -inf 0.5", "-inf"},
+  };
+  for (const Case& c : cases) {
+    write(std::string("title\n!count,year,bsat\n! a comment\n") + c.row + "\n");
+    if (!c.item) {
+      ASSERT_TRUE(ReadComparisonFile(kNames, path_, *data_)) << c.row;
+      EXPECT_EQ(data_->Values[0][3], 0.5) << c.row;
+      continue;
+    }
+    try {
+      ReadComparisonFile(kNames, path_, *data_);
+      ADD_FAILURE() << c.row << " accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()),
+                path_.string() + ", line 4: '" + c.item + "' is not a valid floating point value");
+    }
+  }
+}
+
 }  // namespace
