@@ -460,12 +460,14 @@ bool ResultsController::RunModel(int mode) {
   window_.LabelNoResYetXY->hide();
   window_.TabSheetVEG->setEnabled(true);
   SetYearSliderRange();  // the years of the new results
-  DrawTimeDevelopment();
   {
+    // The page is shown first so that the panes are laid out on its real size.
     const QSignalBlocker quiet(window_.PageControl1);
     window_.PageControl1->setCurrentWidget(window_.TabSheetKorvelout);
   }
   PageControl3->setCurrentWidget(Page);
+  if (window_.isVisible()) Page->layout()->activate();
+  DrawTimeDevelopment();
   window_.EnablePageCommands(window_.TabSheetKorvelout);
   YearCursorLocked = false;
   if (mode == 0 && model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);

@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -148,13 +149,15 @@ void TimeDevelopmentPage::makeChart(int g) {
   if (c.view) return;
   c.chart = new QChart;
   c.chart->setBackgroundBrush(Qt::white);
-  c.chart->setMargins(QMargins(12, 4, 12, 4));
+  c.chart->setBackgroundRoundness(0);
+  c.chart->setMargins(QMargins(12, 2, 12, 2));
+  c.chart->layout()->setContentsMargins(0, 0, 0, 0);
   c.chart->legend()->setAlignment(Qt::AlignTop);
   c.chart->legend()->setShowToolTips(true);
   c.axisX = new QValueAxis;
   c.axisX->setLabelFormat("%.0f");
   c.axisY = new QValueAxis;
-  c.axisY->setLabelFormat("%.4g");
+  c.axisY->setLabelFormat("%.6g");
   c.chart->addAxis(c.axisX, Qt::AlignBottom);
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -176,6 +179,7 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.view = new QChartView(c.chart, ChartArea);
   c.view->setObjectName(QString("Chart%1").arg(g + 1));
   c.view->setRenderHint(QPainter::Antialiasing);
+  c.view->setFrameShape(QFrame::NoFrame);
   c.overlay = new ChartOverlay(c.chart, c.lines[0]);
   c.chart->scene()->addItem(c.overlay);
   c.view->hide();
@@ -204,6 +208,14 @@ static QList<QPointF> toQt(const std::vector<Point>& points) {
   return list;
 }
 
+void TimeDevelopmentPage::applyFont(Chart& c, double fontScale) const {
+  // Legend size by the number of pane columns and the size of the page.
+  const int columnFactor = columns_ > 4 ? 7 : (columns_ >= 3 ? 8 : 12);
+  QFont legendFont("Arial");
+  legendFont.setPointSize(std::max(7, static_cast<int>(std::floor(columnFactor * fontScale))));
+  c.chart->legend()->setFont(legendFont);
+}
+
 void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours,
                                     int markerYear, double fontScale) {
   makeChart(g);
@@ -222,12 +234,9 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   c.axisX->setRange(graph.xMin, graph.xMax);
   c.axisX->setTickType(QValueAxis::TicksDynamic);
   c.axisX->setTickAnchor(0.0);
-  c.axisX->setTickInterval(niceInterval(graph.xMax - graph.xMin, 4));
+  c.axisX->setTickInterval(niceInterval(graph.xMax - graph.xMin, 6));
 
-  const int columnFactor = columns_ > 4 ? 7 : (columns_ >= 3 ? 8 : 12);
-  QFont legendFont("Arial");
-  legendFont.setPointSize(std::max(6, static_cast<int>(std::floor(columnFactor * fontScale))));
-  c.chart->legend()->setFont(legendFont);
+  applyFont(c, fontScale);
 
   std::vector<ChartOverlay::Bar> bars;
   QStringList lastValues;
@@ -345,6 +354,7 @@ void TimeDevelopmentPage::LayoutPanes() {
     const auto gg = static_cast<std::size_t>(g);
     charts_[gg].view->setGeometry(static_cast<int>(left[gg]), static_cast<int>(lower[gg] - paneHeight),
                                   static_cast<int>(paneWidth), static_cast<int>(paneHeight));
+    applyFont(charts_[gg], std::min(width, height) / 600.0);
   }
 }
 

@@ -81,6 +81,7 @@ class TimeDevelopmentPage : public QWidget {
   void fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours, int markerYear,
                  double fontScale);
   void attach(Chart& c, QLineSeries* series, bool inLegend);
+  void applyFont(Chart& c, double fontScale) const;
 
   kvabi::GETPANES_fn* getPanes_;
   std::array<Chart, kMaxCharts> charts_{};
