@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "fetools/gentools.h"
@@ -38,28 +40,27 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 QColor toQColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 
-// The observation marker beside an output-variable box; a click goes to the hook.
-class MarkerLabel : public QLabel {
+// A label that reports a left click (observation markers, line colours).
+class ClickLabel : public QLabel {
  public:
-  MarkerLabel(int variable, std::function<void(int)>* hook, QWidget* parent)
-      : QLabel("-", parent), variable_(variable), hook_(hook) {
-    setAlignment(Qt::AlignCenter);
-    setFixedSize(14, 14);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xF0, 0xFF, 0xFF));  // FFFFF0, blue in the high byte
-    setPalette(palette);
-  }
+  ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
+      : QLabel(text, parent), onClick_(std::move(onClick)) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && *hook_) (*hook_)(variable_);
+    if (event->button() == Qt::LeftButton && onClick_) onClick_();
   }
 
  private:
-  int variable_;
-  std::function<void(int)>* hook_;
+  std::function<void()> onClick_;
 };
+
+void setBackground(QWidget* widget, const QColor& colour) {
+  widget->setAutoFillBackground(true);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+}
 
 // What a run did: stopped before the model ran (earlier results stand), failed
 // in or after the model run (its results are partial), or succeeded.
@@ -102,7 +103,59 @@ void ResultsController::buildOutputVariablesPage() {
   grid->setRowStretch(kBoxesPerColumn + 1, 1);
   grid->setColumnStretch(10, 1);
   scroll->setWidget(GroupBoxVars);
-  layout->addWidget(scroll);
+  layout->addWidget(scroll, 1);
+
+  auto* selection = new QGroupBox("Select/Unselect all variables", window_.TabSheetVars);
+  selection->setObjectName("GroupBoxSelectAll");
+  auto* buttons = new QHBoxLayout(selection);
+  auto button = [&](const char* name, const QString& caption, void (ResultsController::*handler)()) {
+    auto* b = new QPushButton(caption, selection);
+    b->setObjectName(name);
+    connect(b, &QPushButton::clicked, this, handler);
+    buttons->addWidget(b);
+  };
+  button("ButtonSellAllOutVar", "Select all output variables", &ResultsController::ButtonSellAllOutVarClick);
+  button("ButtonUnselOutVar", "Clear all output variables", &ResultsController::ButtonUnselOutVarClick);
+  button("Button1", "Return to previous set", &ResultsController::Button1Click);
+  buttons->addStretch(1);
+  layout->addWidget(selection);
+}
+
+void ResultsController::saveBoxStates() {
+  window_.OutVarChecked.assign(OutputVarChecks.size(), 0);
+  for (std::size_t v = 0; v < OutputVarChecks.size(); ++v)
+    if (OutputVarChecks[v]->isVisible() || OutputVarChecks[v]->isVisibleTo(GroupBoxVars))
+      window_.OutVarChecked[v] = OutputVarChecks[v]->isChecked() ? 1 : 0;
+}
+
+void ResultsController::ButtonSellAllOutVarClick() {
+  saveBoxStates();
+  for (QCheckBox* box : OutputVarChecks)
+    if (box->isVisibleTo(GroupBoxVars) && box->isEnabled()) box->setChecked(true);
+}
+
+void ResultsController::ButtonUnselOutVarClick() {
+  saveBoxStates();
+  for (QCheckBox* box : OutputVarChecks)
+    if (box->isVisibleTo(GroupBoxVars)) box->setChecked(false);
+}
+
+void ResultsController::Button1Click() {
+  const auto& saved = window_.OutVarChecked;
+  if (std::none_of(saved.begin(), saved.end(), [](int state) { return state == 1; })) return;
+  for (std::size_t v = 0; v < OutputVarChecks.size() && v < saved.size(); ++v)
+    OutputVarChecks[v]->setChecked(saved[v] == 1);
+}
+
+void ResultsController::LineColorClick(int line) {
+  const auto k = static_cast<std::size_t>(line);
+  QColor colour = LineColorLabels[k]->palette().color(QPalette::Window);
+  int red = colour.red(), green = colour.green(), blue = colour.blue();
+  window_.Dialogs().AskColor(red, green, blue);  // Cancel keeps the colour
+  colour = QColor(red, green, blue);
+  setBackground(LineColorLabels[k], colour);
+  LineColors[k] = colour;
+  LineColorCodes[k] = ColorToCode({red, green, blue});
 }
 
 void ResultsController::buildOutputSettingsRows() {
@@ -129,14 +182,12 @@ void ResultsController::buildOutputSettingsRows() {
   auto* row = new QHBoxLayout(colours);
   row->setContentsMargins(0, 0, 0, 0);
   for (std::size_t k = 0; k < LineColorLabels.size(); ++k) {
-    QLabel* label = new QLabel(QString::number(k + 1), colours);
+    QLabel* label = new ClickLabel(QString::number(k + 1), [this, k] { LineColorClick(static_cast<int>(k)); }, colours);
     label->setObjectName(QString("LabelCol%1").arg(142 + k));
+    label->setProperty("Tag", static_cast<int>(k));
     label->setFixedSize(24, 16);
     label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, LineColors[k]);
-    label->setPalette(palette);
+    setBackground(label, LineColors[k]);
     label->setAccessibleName(QString("Colour of line %1").arg(k + 1));
     row->addWidget(label);
     LineColorLabels[k] = label;
@@ -207,7 +258,12 @@ void ResultsController::SetupOutputVarControls() {
     auto* box = new QCheckBox(GroupBoxVars);
     box->setObjectName(QString("CheckBoxVar%1").arg(v + 1));
     box->setProperty("index", v);
-    auto* marker = new MarkerLabel(v, &OnMarkerClick, GroupBoxVars);
+    auto* marker = new ClickLabel("-", [this, v] {
+      if (OnMarkerClick) OnMarkerClick(v);
+    }, GroupBoxVars);
+    marker->setAlignment(Qt::AlignCenter);
+    marker->setFixedSize(14, 14);
+    setBackground(marker, QColor(0xF0, 0xFF, 0xFF));  // FFFFF0, blue in the high byte
     marker->setObjectName(QString("LabelObsVar%1").arg(v + 1));
     const int column = v / kBoxesPerColumn, row = v % kBoxesPerColumn + 1;
     grid->addWidget(marker, row, 2 * column);
@@ -459,6 +515,8 @@ bool ResultsController::RunModel(int mode) {
   window_.LabelNoResYet->hide();
   window_.LabelNoResYetXY->hide();
   window_.TabSheetVEG->setEnabled(true);
+  ListSelectedOutputs();  // the X-Y graph
+  ButtonNextXClick();
   SetYearSliderRange();  // the years of the new results
   {
     // The page is shown first so that the panes are laid out on its real size.

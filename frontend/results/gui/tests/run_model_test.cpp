@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 #include <QValueAxis>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <algorithm>
 #include <sstream>
 
 #include "fetools/comparison_file.h"
@@ -73,6 +74,10 @@ class RunModelTest : public QObject {
   void boxesAndMarkersFollowTheVariablesAndTheirObservations();
   void comparisonFilesAreReadOnceAndReportedOnce();
   void runIsRefusedWhileACalibrationRuns();
+  void runWithoutDataFileOrWithMissingParametersStops();
+  void selectAllClearAllAndReturnToThePreviousSet();
+  void lineColoursComeFromTheColourDialog();
+  void extendedModeHasABoxPerVariable();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -451,6 +456,92 @@ void RunModelTest::runIsRefusedWhileACalibrationRuns() {
   QVERIFY(!window->RunModel(1));
   QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
   window->Shared.Calibration.SetRunning(false);
+}
+
+void RunModelTest::runWithoutDataFileOrWithMissingParametersStops() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  {
+    TForm1 window(options);
+    QVERIFY(!window.RunModel(0));
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{"No data file specified yet !"});
+    QVERIFY(!dynamic_cast<ResultsController&>(window.Results()).YearCursorLocked);
+  }
+  dialogs_.clear();
+  setFileValue(site_, "CEC", "");
+  auto window = openExample();
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].rfind("Mandatory parameter(s) missing: ", 0) == 0, dialogs_.messages[0].c_str());
+  QVERIFY(dialogs_.messages[0].find("CEC") != std::string::npos);
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(!side(*window).YearCursorLocked);
+}
+
+void RunModelTest::selectAllClearAllAndReturnToThePreviousSet() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  std::vector<bool> before;
+  for (QCheckBox* box : c.OutputVarChecks) before.push_back(box->isChecked());
+  c.Button1Click();  // nothing saved yet: nothing happens
+  for (std::size_t v = 0; v < before.size(); ++v) QCOMPARE(c.OutputVarChecks[v]->isChecked(), before[v]);
+
+  c.ButtonSellAllOutVarClick();
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+  std::vector<int> positions;
+  for (const auto& record : window->OutPars) positions.push_back(record->DisplayPos);
+  std::sort(positions.begin(), positions.end());
+  for (int v = 0; v < 51; ++v) QCOMPARE(positions[static_cast<std::size_t>(v)], v);  // 0..50 without gaps
+
+  c.ButtonUnselOutVarClick();
+  for (const auto& record : window->OutPars) QCOMPARE(record->DisplayPos, -1);
+  c.ButtonSellAllOutVarClick();
+  c.Button1Click();  // back to the set before "Clear all": all of them
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+  c.ButtonUnselOutVarClick();
+  c.Button1Click();
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+}
+
+void RunModelTest::lineColoursComeFromTheColourDialog() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  dialogs_.colours.push_back({255, 128, 26});
+  QTest::mouseClick(c.LineColorLabels[1], Qt::LeftButton);
+  QCOMPARE(dialogs_.colourStarts.back(), (std::array<int, 3>{0, 0, 255}));  // code 5
+  QCOMPARE(c.LineColorCodes[1], 520);
+  QCOMPARE(c.LineColors[1], QColor(255, 128, 26));
+  QCOMPARE(c.LineColorLabels[1]->palette().color(QPalette::Window), QColor(255, 128, 26));
+  QTest::mouseClick(c.LineColorLabels[1], Qt::LeftButton);  // cancelled: the colour stays
+  QCOMPARE(c.LineColors[1], QColor(255, 128, 26));
+  QCOMPARE(c.LineColorCodes[1], 520);
+  // The next run draws its second lines in that colour: merge two variables.
+  const int ph = window->Model->IndexOfOutput("pH"), bsat = window->Model->IndexOfOutput("bsat");
+  c.OutputVarChecks[static_cast<std::size_t>(bsat)]->setChecked(false);
+  window->OutPars[static_cast<std::size_t>(bsat)]->DisplayPos = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  window->MIRunModel->trigger();
+  const int g = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  QCOMPARE(runLineCount(c, g), 2);
+  QCOMPARE(c.Page->RunSeries(g, 1)->pen().color(), QColor(255, 128, 26));
+}
+
+void RunModelTest::extendedModeHasABoxPerVariable() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  options.Arguments = {"-e"};
+  TForm1 window(options);
+  dialogs_.openNames.push_back(site_.string());
+  window.OpenDataFileClick();
+  ResultsController& c = side(window);
+  QCOMPARE(static_cast<int>(c.OutputVarChecks.size()), 57);
+  QVERIFY(c.LabelObs[2]->isVisibleTo(c.GroupBoxVars));
+  QVERIFY(!c.LabelObs[3]->isVisibleTo(c.GroupBoxVars));
+  window.MIRunModel->trigger();
+  QVERIFY(window.Shared.HasResults);
+  QCOMPARE(c.NGraphs, 13);
 }
 
 int main(int argc, char** argv) {

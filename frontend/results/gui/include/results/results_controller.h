@@ -53,6 +53,12 @@ class ResultsController : public QObject, public ResultsServices {
 
   // A box was ticked or unticked (by the user or by code).
   void CheckBox2Click(int variable, bool checked);
+  // "Select all output variables", "Clear all output variables", "Return to previous set".
+  void ButtonSellAllOutVarClick();
+  void ButtonUnselOutVarClick();
+  void Button1Click();
+  // A line colour label was clicked: the colour dialog, then the line's colour and code.
+  void LineColorClick(int line);
   // The year slider moved.
   void TrackBarSimYrChange();
   void CheckBoxDispIndValClick();
@@ -90,6 +96,7 @@ class ResultsController : public QObject, public ResultsServices {
  private:
   void buildOutputVariablesPage();
   void buildOutputSettingsRows();
+  void saveBoxStates();
   void buildOutputPages();
   void runModel(int mode);
   void showNoResults();
