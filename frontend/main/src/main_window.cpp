@@ -1,5 +1,7 @@
 #include "studio/main_window.h"
 
+#include "results/results_controller.h"
+
 #include <QAction>
 #include <QChart>
 #include <QAbstractAxis>
@@ -215,6 +217,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   NOutputVars = Model->NOutVars;
   NOutParams = NOutputVars;
   AddSpeciesPending = true;
+  results_ = std::make_unique<results::ResultsController>(*this);
   results_->AllocOutParams();
 
   // Creation handler: the help topic table.
@@ -290,6 +293,7 @@ void TForm1::buildMenus() {
   MIRunModel = run->addAction("Run Korvel+");
   MIRunModel->setObjectName("MIRunModel");
   MIRunModel->setShortcut(QKeySequence(Qt::Key_F9));
+  connect(MIRunModel, &QAction::triggered, this, &TForm1::MIRunModelClick);
 
   QMenu* variables = menuBar()->addMenu("&Variables");
   MIVariables = variables->menuAction();

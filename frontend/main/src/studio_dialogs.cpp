@@ -1,6 +1,7 @@
 #include "studio/studio_dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -47,6 +48,15 @@ SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const st
   if (answer == QMessageBox::Save) return SaveAnswer::Save;
   if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
   return SaveAnswer::Cancel;
+}
+
+bool QtDialogs::AskColor(int& red, int& green, int& blue) {
+  const QColor chosen = QColorDialog::getColor(QColor(red, green, blue), parent_);
+  if (!chosen.isValid()) return false;
+  red = chosen.red();
+  green = chosen.green();
+  blue = chosen.blue();
+  return true;
 }
 
 }  // namespace studio

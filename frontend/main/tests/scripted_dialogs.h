@@ -1,6 +1,7 @@
 #pragma once
 // Answers for the user in GUI tests: every message and question is recorded; the
 // answers come from queues, and an empty queue answers No / Cancel / no file.
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ class ScriptedDialogs : public studio::StudioDialogs {
     return pop(saveAnswers, studio::SaveAnswer::Cancel);
   }
 
+  bool AskColor(int& red, int& green, int& blue) override {
+    colourStarts.push_back({red, green, blue});
+    if (colours.empty()) return false;
+    red = colours.front()[0];
+    green = colours.front()[1];
+    blue = colours.front()[2];
+    colours.pop_front();
+    return true;
+  }
+
   void clear() {
     messages.clear();
     questions.clear();
@@ -45,6 +56,8 @@ class ScriptedDialogs : public studio::StudioDialogs {
   std::deque<std::string> openNames;
   std::deque<std::string> saveNames;
   std::deque<studio::SaveAnswer> saveAnswers;
+  std::vector<std::array<int, 3>> colourStarts;
+  std::deque<std::array<int, 3>> colours;
 
  private:
   template <class T>

@@ -171,6 +171,9 @@ class TForm1 : public QMainWindow {
   CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
   StudioDialogs& Dialogs() { return *dialogs_; }
+  // The Run command (F9) and one model run (0 normal, 1 from a load tab).
+  void MIRunModelClick() { results_->MIRunModelClick(); }
+  bool RunModel(int mode) { return results_->RunModel(mode); }
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;

@@ -15,6 +15,9 @@ class StudioDialogs : public UserDialogs {
  public:
   // A question about unsaved data with the buttons Save, Discard and Cancel.
   virtual SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) = 0;
+  // A colour dialog opened with a colour (components 0..255); false when cancelled,
+  // the colour then left as it was.
+  virtual bool AskColor(int& /*red*/, int& /*green*/, int& /*blue*/) { return false; }
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
@@ -28,6 +31,7 @@ class QtDialogs : public StudioDialogs {
   std::string AskOpenFileName(const std::string& startDirectory, const std::string& filter) override;
   std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override;
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override;
+  bool AskColor(int& red, int& green, int& blue) override;
 
  private:
   QWidget* parent_;

@@ -28,6 +28,11 @@ class ResultsServices {
   virtual void ListSelectedOutputs() = 0;
   // Moves the X axis of the X-Y graph to the next variable and redraws.
   virtual void ButtonNextXClick() = 0;
+  // The Run command (F9): a normal run of the site.
+  virtual void MIRunModelClick() {}
+  // One model run: mode 0 normal, mode 1 from a load tab (no output file, drawn from
+  // the second set of display records). Shows its failures; true when it succeeded.
+  virtual bool RunModel(int /*mode*/) { return false; }
 };
 
 // The window that shows one yearly input series (right click on a bold parameter name).

@@ -1,0 +1,100 @@
+// Loading the stored selection and options: commas, merges, integrate flags,
+// tokens of another mode, the Gapon rule and the options words.
+#include "results/display_settings_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Records {
+  explicit Records(int n) {
+    for (int i = 0; i < n; ++i) {
+      owned.push_back(std::make_unique<COutParam>());
+      owned.back()->Description = "var" + std::to_string(i + 1);
+    }
+    for (auto& r : owned) list.push_back(r.get());
+  }
+  std::vector<int> positions() const {
+    std::vector<int> p;
+    for (const COutParam* r : list) p.push_back(r->DisplayPos);
+    return p;
+  }
+  std::vector<std::unique_ptr<COutParam>> owned;
+  results::DisplayRecords list;
+};
+
+TEST(SelectedVars, ItemsBecomePositionsWithMergesAndIntegrateFlags) {
+  struct Case {
+    const char* text;
+    std::vector<int> positions;
+    std::vector<int> groups;
+    std::vector<bool> integrated;
+    int merged;
+  };
+  const Case cases[] = {
+      {" 3 i2&4", {-1, 1, 0, 1, -1, -1}, {-1, 1, -1, 1, -1, -1}, {false, true, false, false, false, false}, 1},
+      {"3,i2&4", {-1, 1, 0, 1, -1, -1}, {-1, 1, -1, 1, -1, -1}, {false, true, false, false, false, false}, 1},
+      {" 1&2 5&6 3", {0, 0, 2, -1, 1, 1}, {1, 1, -1, -1, 2, 2}, {false, false, false, false, false, false}, 2},
+      {"", {-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}, {false, false, false, false, false, false}, 0},
+  };
+  for (const Case& c : cases) {
+    Records r(6);
+    int merged = 0;
+    results::ApplySelectedVars(c.text, r.list, merged, false);
+    EXPECT_EQ(r.positions(), c.positions) << c.text;
+    for (std::size_t v = 0; v < 6; ++v) {
+      EXPECT_EQ(r.list[v]->MergeGroup, c.groups[v]) << c.text << " variable " << v;
+      EXPECT_EQ(r.list[v]->Individual, c.integrated[v]) << c.text << " variable " << v;
+    }
+    EXPECT_EQ(merged, c.merged) << c.text;
+  }
+}
+
+TEST(SelectedVars, TokensNamingNoVariableAreSkippedWithoutGaps) {
+  // Saved with 57 variables, loaded with 51: 55 and 57 name nothing here.
+  Records r(51);
+  int merged = 0;
+  results::ApplySelectedVars(" 1 55 2&57 x7 3 0 i", r.list, merged, false);
+  EXPECT_EQ(r.list[0]->DisplayPos, 0);
+  EXPECT_EQ(r.list[1]->DisplayPos, 1);
+  EXPECT_EQ(r.list[1]->MergeGroup, -1);  // its partner does not exist here
+  EXPECT_EQ(r.list[2]->DisplayPos, 2);
+  EXPECT_EQ(merged, 0);
+  EXPECT_EQ(results::CountGraphs(r.list), 3);
+}
+
+TEST(SelectedVars, GaponTakesTheExchangeVariablesOutAndRenumbers) {
+  Records r(4);
+  r.list[0]->Description = "pH";
+  r.list[1]->Description = "[Ca] in solution";
+  r.list[2]->Description = "ECa exchangeable";
+  r.list[3]->Description = "bsat";
+  int merged = 0;
+  results::ApplySelectedVars(" 2 1 3 4", r.list, merged, true);
+  EXPECT_EQ(r.positions(), (std::vector<int>{0, -1, -1, 1}));
+  for (const char* d : {"[Ca]", "[Mg]x", "[K]", "ECa", "EMg", "EK"}) EXPECT_TRUE(results::HiddenUnderGapon(d)) << d;
+  for (const char* d : {"pH", "Ca", " [Ca]", "bsat"}) EXPECT_FALSE(results::HiddenUnderGapon(d)) << d;
+}
+
+TEST(OptionsText, WordsFillTheEditsTheyBelongTo) {
+  const auto defaults = results::SplitOptionsText(" 0  0 5  0  -2  100000  1");
+  EXPECT_EQ(defaults.BegEnd, "0 0");
+  EXPECT_EQ(defaults.NrIntX, "5");
+  EXPECT_EQ(defaults.NrSkip, "0");
+  EXPECT_EQ(defaults.Avg, "-2");
+  EXPECT_EQ(defaults.Module, "100000");
+  EXPECT_EQ(defaults.LineThick, "1");
+
+  const auto commas = results::SplitOptionsText("1900,2000,2:1,3");
+  EXPECT_EQ(commas.BegEnd, "1900 2000");
+  EXPECT_EQ(commas.NrIntX, "2 1");
+  EXPECT_EQ(commas.NrSkip, "3");
+  EXPECT_FALSE(commas.Avg.has_value());
+
+  const auto one = results::SplitOptionsText("1990");
+  EXPECT_FALSE(one.BegEnd.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// The run and results side of the main window: the output-variable check boxes
+// and their observation markers ("Output variables"), the output settings the run
+// reads ("Output settings"), the Run command (F9) in both modes and the
+// time-development page of "Korvel output". The computations are the plain
+// classes of results/core; this controller applies them to the widgets.
+#include <QObject>
+#include <QColor>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "femodel/neighbour_services.h"
+#include "results/monitor_settings_builder.h"
+#include "results/time_development_content.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace studio {
+class TForm1;
+}
+
+namespace results {
+
+class TimeDevelopmentPage;
+
+class ResultsController : public QObject, public ResultsServices {
+  Q_OBJECT
+ public:
+  explicit ResultsController(studio::TForm1& window);
+  ~ResultsController() override;
+
+  // ResultsServices.
+  void AllocOutParams() override;
+  void SetupOutputVarControls() override;
+  int LoadDisplaySettings() override;
+  void RefreshOutputVarChecks() override;
+  void SaveMonChanges() override {}  // saving comes with the display-settings side
+  void PeriodToOptions() override;
+  void DrawTimeDevelopment() override;
+  void ListSelectedOutputs() override {}
+  void ButtonNextXClick() override {}
+  void MIRunModelClick() override;
+  bool RunModel(int mode) override;
+
+  // A box was ticked or unticked (by the user or by code).
+  void CheckBox2Click(int variable, bool checked);
+  // "Select all output variables", "Clear all output variables", "Return to previous set".
+  void ButtonSellAllOutVarClick();
+  void ButtonUnselOutVarClick();
+  void Button1Click();
+  // A line colour label was clicked: the colour dialog, then the line's colour and code.
+  void LineColorClick(int line);
+  // The year slider moved.
+  void TrackBarSimYrChange();
+  void CheckBoxDispIndValClick();
+  // First and last year of the results shown (the slider's range).
+  std::pair<int, int> GetDisplayRange() const;
+  void SetYearSliderRange();
+
+  // Marker texts ("-", "x", "×") and the click hook for the observation binding.
+  void SetMarkerText(int variable, const QString& text);
+  std::function<void(int outputVariable)> OnMarkerClick;
+
+  // State of the run side.
+  std::array<int, 9> LineColorCodes = kDefaultLineColorCodes;
+  std::array<QColor, 9> LineColors{};
+  int MarkerYear = 0;
+  bool YearCursorLocked = false;
+  int NGraphs = 0;
+  int NCheckBoxes = 0;
+
+  // Controls.
+  QGroupBox* GroupBoxVars = nullptr;
+  std::vector<QCheckBox*> OutputVarChecks;
+  std::vector<QLabel*> OutVarMarkers;
+  std::array<QLabel*, 5> LabelObs{}, LabelOut{};
+  QLineEdit *EditTitle = nullptr, *EditOutFormat = nullptr, *EditBegEnd = nullptr, *EditNrIntX = nullptr,
+            *EditNrSkip = nullptr, *EditAvg = nullptr, *EditModule = nullptr, *EditLineThick = nullptr;
+  QComboBox* ComboBoxHeader = nullptr;
+  std::array<QLabel*, 9> LineColorLabels{};
+  QLabel* LabelSiteInfo = nullptr;
+  QTabWidget* PageControl3 = nullptr;
+  TimeDevelopmentPage* Page = nullptr;
+  QWidget* TabSheetXY = nullptr;
+  const ChartSources& Sources() const { return sources_; }
+
+ private:
+  void buildOutputVariablesPage();
+  void buildOutputSettingsRows();
+  void saveBoxStates();
+  void buildOutputPages();
+  void runModel(int mode);
+  void showNoResults();
+  RunOutputSettings readOutputSettings(int mode) const;
+  std::vector<COutParam*> shownRecords() const;
+  void resolveObservation(int variable);
+
+  studio::TForm1& window_;
+  ChartSources sources_;
+};
+
+}  // namespace results

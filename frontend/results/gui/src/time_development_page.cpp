@@ -1,0 +1,388 @@
+#include "results/time_development_page.h"
+
+#include <QCheckBox>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSlider>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "results/chart_overlay.h"
+
+namespace results {
+
+namespace {
+
+constexpr std::array<QColor, 4> kComparisonColours = {QColor(1, 250, 1), QColor(100, 180, 100), QColor(10, 120, 10),
+                                                      QColor(10, 80, 10)};
+
+// A tick interval of 1, 2 or 5 times a power of ten giving about `wanted` intervals.
+double niceInterval(double span, int wanted) {
+  if (!(span > 0)) return 1.0;
+  const double raw = span / std::max(wanted, 1);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double step : {1.0, 2.0, 5.0, 10.0})
+    if (raw <= step * power) return step * power;
+  return 10 * power;
+}
+
+// Marker images for the symbols Qt Charts has no shape for.
+QImage symbolImage(char symbol, const QColor& colour) {
+  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour.darker(150), 2));
+  p.setBrush(colour);
+  if (symbol == 'x') {
+    p.drawLine(2, 2, 10, 10);
+    p.drawLine(2, 10, 10, 2);
+  } else {  // 'n': a triangle pointing down
+    const QPointF corners[3] = {{1, 2}, {11, 2}, {6, 11}};
+    p.drawPolygon(corners, 3);
+  }
+  return image;
+}
+
+void styleObservations(QScatterSeries* series, char symbol, const QColor& colour) {
+  series->setLightMarker(QImage());
+  series->setColor(colour);
+  series->setBorderColor(colour.darker(150));
+  series->setMarkerSize(9);
+  switch (symbol) {
+    case 'o': series->setMarkerShape(QScatterSeries::MarkerShapeCircle); break;
+    case 't': series->setMarkerShape(QScatterSeries::MarkerShapeTriangle); break;
+    case 'v': series->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle); break;
+    case 'x':
+    case 'n': series->setLightMarker(symbolImage(symbol, colour)); break;
+    default: break;  // any other symbol keeps the shape it has
+  }
+}
+
+void hideFromLegend(QChart* chart, QAbstractSeries* series) {
+  for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
+}
+
+}  // namespace
+
+TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_fn* getPanes, QWidget* parent)
+    : QWidget(parent), LabelNoResYet(noResultsNote), getPanes_(getPanes) {
+  setObjectName("TabSheetTimeSeries");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  LabelNoResYet->setParent(this);
+  layout->addWidget(LabelNoResYet);
+  ChartArea = new QWidget(this);
+  ChartArea->setObjectName("ChartArea");
+  ChartArea->installEventFilter(this);
+  layout->addWidget(ChartArea, 1);
+
+  Panel18 = new QWidget(this);
+  Panel18->setObjectName("Panel18");
+  auto* bottom = new QHBoxLayout(Panel18);
+  bottom->setContentsMargins(4, 2, 4, 2);
+  CheckBoxDispIndVal = new QCheckBox("Display individual values in graphs", Panel18);
+  CheckBoxDispIndVal->setObjectName("CheckBoxDispIndVal");
+  LabelTrackBarSimMin = new QLabel("1900", Panel18);
+  LabelTrackBarSimMin->setObjectName("LabelTrackBarSimMin");
+  TrackBarSimYr = new QSlider(Qt::Horizontal, Panel18);
+  TrackBarSimYr->setObjectName("TrackBarSimYr");
+  TrackBarSimYr->setAccessibleName("Year of the value markers");
+  LabelTrackBarSimMax = new QLabel("2000", Panel18);
+  LabelTrackBarSimMax->setObjectName("LabelTrackBarSimMax");
+  LabelSimYear = new QLabel("Year", Panel18);
+  LabelSimYear->setObjectName("LabelSimYear");
+  LabelSimYear->setBuddy(TrackBarSimYr);
+  LabelGt16 = new QLabel(Panel18);
+  LabelGt16->setObjectName("LabelGt16");
+  LabelGt16->setStyleSheet("color: red;");
+  bottom->addWidget(CheckBoxDispIndVal);
+  bottom->addWidget(LabelTrackBarSimMin);
+  bottom->addWidget(TrackBarSimYr, 1);
+  bottom->addWidget(LabelTrackBarSimMax);
+  bottom->addWidget(LabelSimYear);
+  bottom->addWidget(LabelGt16);
+  Panel16 = new QWidget(Panel18);
+  Panel16->setObjectName("Panel16");
+  auto* legend = new QHBoxLayout(Panel16);
+  legend->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    LabelComp[static_cast<std::size_t>(i)] = new QLabel(Panel16);
+    LabelComp[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1").arg(i + 1));
+    LabelComp[static_cast<std::size_t>(i)]->setFixedSize(55, 7);
+    LabelComp[static_cast<std::size_t>(i)]->setAutoFillBackground(true);
+    LabelCompText[static_cast<std::size_t>(i)] = new QLabel(Panel16);
+    LabelCompText[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1Text").arg(i + 1));
+    legend->addWidget(LabelComp[static_cast<std::size_t>(i)]);
+    legend->addWidget(LabelCompText[static_cast<std::size_t>(i)]);
+    LabelComp[static_cast<std::size_t>(i)]->hide();
+    LabelCompText[static_cast<std::size_t>(i)]->hide();
+  }
+  bottom->addWidget(Panel16);
+  layout->addWidget(Panel18);
+  for (QWidget* w : {static_cast<QWidget*>(TrackBarSimYr), static_cast<QWidget*>(LabelTrackBarSimMin),
+                     static_cast<QWidget*>(LabelTrackBarSimMax), static_cast<QWidget*>(LabelSimYear)})
+    w->hide();
+}
+
+TimeDevelopmentPage::~TimeDevelopmentPage() = default;
+
+void TimeDevelopmentPage::attach(Chart& c, QLineSeries* series, bool inLegend) {
+  c.chart->addSeries(series);
+  series->attachAxis(c.axisX);
+  series->attachAxis(c.axisY);
+  if (!inLegend) hideFromLegend(c.chart, series);
+}
+
+void TimeDevelopmentPage::makeChart(int g) {
+  Chart& c = charts_[static_cast<std::size_t>(g)];
+  if (c.view) return;
+  c.chart = new QChart;
+  c.chart->setBackgroundBrush(Qt::white);
+  c.chart->setBackgroundRoundness(0);
+  c.chart->setMargins(QMargins(12, 2, 12, 2));
+  c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+  c.chart->legend()->setAlignment(Qt::AlignTop);
+  c.chart->legend()->setShowToolTips(true);
+  c.axisX = new QValueAxis;
+  c.axisX->setLabelFormat("%.0f");
+  c.axisY = new QValueAxis;
+  c.axisY->setLabelFormat("%.6g");
+  c.chart->addAxis(c.axisX, Qt::AlignBottom);
+  c.chart->addAxis(c.axisY, Qt::AlignLeft);
+  for (int k = 0; k < kMaxLinesPerChart; ++k) {
+    auto* line = new QLineSeries;
+    attach(c, line, true);
+    c.lines[static_cast<std::size_t>(k)] = line;
+  }
+  for (int k = 0; k < kMaxLinesPerChart; ++k) {
+    auto* points = new QScatterSeries;
+    c.chart->addSeries(points);
+    points->attachAxis(c.axisX);
+    points->attachAxis(c.axisY);
+    hideFromLegend(c.chart, points);
+    c.points[static_cast<std::size_t>(k)] = points;
+  }
+  c.cursor = new QLineSeries;
+  attach(c, c.cursor, false);
+  c.cursor->setPen(QPen(QColor(100, 100, 200), 1));
+  c.view = new QChartView(c.chart, ChartArea);
+  c.view->setObjectName(QString("Chart%1").arg(g + 1));
+  c.view->setRenderHint(QPainter::Antialiasing);
+  c.view->setFrameShape(QFrame::NoFrame);
+  c.overlay = new ChartOverlay(c.chart, c.lines[0]);
+  c.chart->scene()->addItem(c.overlay);
+  c.view->hide();
+}
+
+QLineSeries* TimeDevelopmentPage::RunSeries(int g, int k) const {
+  return charts_[static_cast<std::size_t>(g)].lines[static_cast<std::size_t>(k)];
+}
+QLineSeries* TimeDevelopmentPage::ComparisonSeries(int g, int k, int file) const {
+  return charts_[static_cast<std::size_t>(g)].comparison[static_cast<std::size_t>(k)][static_cast<std::size_t>(file)];
+}
+QScatterSeries* TimeDevelopmentPage::ObservationSeries(int g, int k) const {
+  return charts_[static_cast<std::size_t>(g)].points[static_cast<std::size_t>(k)];
+}
+
+void TimeDevelopmentPage::HideCharts() {
+  for (Chart& c : charts_)
+    if (c.view) c.view->hide();
+  shown_.clear();
+}
+
+static QList<QPointF> toQt(const std::vector<Point>& points) {
+  QList<QPointF> list;
+  list.reserve(static_cast<qsizetype>(points.size()));
+  for (const Point& p : points) list.append(QPointF(p.x, p.y));
+  return list;
+}
+
+void TimeDevelopmentPage::applyFont(Chart& c, double fontScale) const {
+  // Legend size by the number of pane columns and the size of the page.
+  const int columnFactor = columns_ > 4 ? 7 : (columns_ >= 3 ? 8 : 12);
+  QFont legendFont("Arial");
+  legendFont.setPointSize(std::max(7, static_cast<int>(std::floor(columnFactor * fontScale))));
+  c.chart->legend()->setFont(legendFont);
+}
+
+void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours,
+                                    int markerYear, double fontScale) {
+  makeChart(g);
+  Chart& c = charts_[static_cast<std::size_t>(g)];
+  // Widen first so that any new pair of limits is accepted.
+  c.axisY->setRange(-1e6, 1e6);
+  c.axisY->setRange(graph.yMin, graph.yMax);
+  if (graph.automaticTicks) {
+    c.axisY->setTickType(QValueAxis::TicksDynamic);
+    c.axisY->setTickAnchor(0.0);
+    c.axisY->setTickInterval(niceInterval(graph.yMax - graph.yMin, 5));
+  } else {
+    c.axisY->setTickType(QValueAxis::TicksFixed);
+    c.axisY->setTickCount(graph.intervals + 1);
+  }
+  c.axisX->setRange(graph.xMin, graph.xMax);
+  c.axisX->setTickType(QValueAxis::TicksDynamic);
+  c.axisX->setTickAnchor(0.0);
+  c.axisX->setTickInterval(niceInterval(graph.xMax - graph.xMin, 6));
+
+  applyFont(c, fontScale);
+
+  std::vector<ChartOverlay::Bar> bars;
+  QStringList lastValues;
+  for (int k = 0; k < kMaxLinesPerChart; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    QLineSeries* line = c.lines[kk];
+    QScatterSeries* points = c.points[kk];
+    const bool used = k < static_cast<int>(graph.lines.size());
+    if (!used) {
+      if (!line->points().isEmpty()) line->clear();
+      line->setVisible(false);
+      hideFromLegend(c.chart, line);
+      points->clear();
+      points->setVisible(false);
+      for (QLineSeries* comp : c.comparison[kk])
+        if (comp) {
+          comp->clear();
+          comp->setVisible(false);
+        }
+      continue;
+    }
+    const LineContent& content = graph.lines[kk];
+    line->setName(QString::fromStdString(content.title));
+    line->setPen(QPen(lineColours[kk], 2));
+    line->replace(toQt(content.run));
+    line->setVisible(true);
+    for (QLegendMarker* marker : c.chart->legend()->markers(line)) marker->setVisible(true);
+    if (!content.run.empty())
+      lastValues << QString("%1: %2").arg(QString::fromStdString(content.title)).arg(content.run.back().y, 0, 'g', 5);
+
+    for (int i = 0; i < kMaxDrawnComparisons; ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      QLineSeries*& comp = c.comparison[kk][ii];
+      if (content.comparison[ii].empty()) {
+        if (comp) {
+          comp->clear();
+          comp->setVisible(false);
+        }
+        continue;
+      }
+      if (!comp) {
+        comp = new QLineSeries;
+        attach(c, comp, false);
+      }
+      QPen pen(kComparisonColours[ii], 3, Qt::DashLine);
+      comp->setPen(pen);
+      comp->replace(toQt(content.comparison[ii]));
+      comp->setVisible(true);
+      hideFromLegend(c.chart, comp);
+    }
+
+    if (content.observations && !content.observations->points.empty()) {
+      styleObservations(points, content.observations->symbol, lineColours[kk]);
+      points->replace(toQt(content.observations->points));
+      points->setVisible(true);
+      for (const ErrorBar& bar : content.observations->bars) bars.push_back({bar.x, bar.low, bar.high});
+    } else {
+      points->clear();
+      points->setVisible(false);
+    }
+    hideFromLegend(c.chart, points);
+  }
+  if (markerYear > 0)
+    c.cursor->replace(QList<QPointF>{QPointF(markerYear, graph.yMin), QPointF(markerYear, graph.yMax)});
+  else
+    c.cursor->clear();
+  c.cursor->setVisible(markerYear > 0);
+  hideFromLegend(c.chart, c.cursor);
+  c.overlay->SetBars(std::move(bars));
+
+  QStringList titles;
+  for (const LineContent& line : graph.lines) titles << QString::fromStdString(line.title);
+  c.view->setAccessibleName(titles.join(", "));
+  c.view->setAccessibleDescription(lastValues.join("; "));
+  c.view->show();
+}
+
+void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std::array<QColor, 9>& lineColours,
+                                     const std::vector<std::string>& comparisonNames, int markerYear) {
+  shown_ = std::move(graphs);
+  lineColours_ = lineColours;
+  for (std::size_t g = shown_.size(); g < charts_.size(); ++g)
+    if (charts_[g].view) charts_[g].view->hide();
+  LayoutPanes();
+  const double fontScale = std::min(ChartArea->width(), ChartArea->height()) / 600.0;
+  for (std::size_t g = 0; g < shown_.size(); ++g)
+    fillChart(static_cast<int>(g), shown_[g], lineColours, markerYear, fontScale);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const bool drawn = i < comparisonNames.size();
+    if (drawn) {
+      QPalette palette = LabelComp[i]->palette();
+      palette.setColor(QPalette::Window, kComparisonColours[i]);
+      LabelComp[i]->setPalette(palette);
+      LabelCompText[i]->setText(QString::fromStdString(comparisonNames[i]));
+    }
+    LabelComp[i]->setVisible(drawn);
+    LabelCompText[i]->setVisible(drawn);
+  }
+}
+
+void TimeDevelopmentPage::LayoutPanes() {
+  const int n = static_cast<int>(shown_.size());
+  if (n == 0) return;
+  const int32_t one = 1, panes = n;
+  const float width = static_cast<float>(ChartArea->width()), height = static_cast<float>(ChartArea->height());
+  const float zero = 0.f, margin = 0.05f, aspect = 1.618f;
+  int32_t columns = 1, rows = 1;
+  std::array<float, 16> left{}, lower{};
+  float paneWidth = 0.f, paneHeight = 0.f;
+  getPanes_(&one, &panes, &width, &height, &zero, &zero, &margin, &zero, &aspect, &zero, &zero, &columns, &rows,
+            left.data(), lower.data(), &paneWidth, &paneHeight);
+  columns_ = std::max(1, columns);
+  for (int g = 0; g < n; ++g) {
+    makeChart(g);
+    const auto gg = static_cast<std::size_t>(g);
+    charts_[gg].view->setGeometry(static_cast<int>(left[gg]), static_cast<int>(lower[gg] - paneHeight),
+                                  static_cast<int>(paneWidth), static_cast<int>(paneHeight));
+    applyFont(charts_[gg], std::min(width, height) / 600.0);
+  }
+}
+
+bool TimeDevelopmentPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ChartArea && event->type() == QEvent::Resize) LayoutPanes();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TimeDevelopmentPage::PlaceValueMarkers(int year, int first, int last) {
+  const int half = (first + last) / 2;
+  for (std::size_t g = 0; g < shown_.size(); ++g) {
+    const GraphContent& graph = shown_[g];
+    std::vector<ChartOverlay::Marker> markers;
+    for (std::size_t k = 0; k < graph.lines.size(); ++k) {
+      const std::optional<double> value = ValueAtYear(graph.lines[k].run, year);
+      if (!value) continue;
+      char text[40];
+      std::snprintf(text, sizeof text, " %.5g", *value);
+      markers.push_back({static_cast<double>(year), *value, 0.05 * (graph.yMax - graph.yMin), QString(text),
+                         year >= half, lineColours_[k]});
+    }
+    charts_[g].overlay->SetMarkers(std::move(markers));
+  }
+}
+
+void TimeDevelopmentPage::ClearValueMarkers() {
+  for (Chart& c : charts_)
+    if (c.overlay) c.overlay->SetMarkers({});
+}
+
+}  // namespace results

@@ -1,0 +1,555 @@
+// The Run command on a copy of the example site with the real libraries: the
+// default graphs, their lines and observations, the output file as comparison of
+// a second run, the year slider's markers, the failures of a run, a load-tab run,
+// the output-variable boxes and a screenshot of the output tab.
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QValueAxis>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <sstream>
+
+#include "fetools/comparison_file.h"
+#include "isolated_settings.h"
+#include "results/chart_overlay.h"
+#include "results/results_controller.h"
+#include "results/time_development_page.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using results::ResultsController;
+using studio::TForm1;
+
+namespace {
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+// Replaces the value of a key in a site data file.
+void setFileValue(const fs::path& path, const std::string& key, const std::string& value) {
+  std::ifstream in(path);
+  std::stringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + " ", 0) == 0) line = key + "  " + value + "\r";
+    out << line << "\n";
+  }
+  in.close();
+  std::ofstream(path) << out.str();
+}
+
+}  // namespace
+
+class RunModelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations();
+  void outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear();
+  void failuresShowTheirTextAndReleaseTheSlider_data();
+  void failuresShowTheirTextAndReleaseTheSlider();
+  void aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun();
+  void aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns();
+  void aLoadTabRunWritesNothingAndDrawsTheSecondRecords();
+  void boxesAndMarkersFollowTheVariablesAndTheirObservations();
+  void comparisonFilesAreReadOnceAndReportedOnce();
+  void runIsRefusedWhileACalibrationRuns();
+  void runWithoutDataFileOrWithMissingParametersStops();
+  void selectAllClearAllAndReturnToThePreviousSet();
+  void lineColoursComeFromTheColourDialog();
+  void extendedModeHasABoxPerVariable();
+
+ private:
+  std::unique_ptr<TForm1> openExample();
+  static ResultsController& side(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
+  static int runLineCount(ResultsController& c, int g);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+  QString startDir_;
+};
+
+void RunModelTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("results_run_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  fs::create_directories(dir_ / "cwd");
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void RunModelTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> RunModelTest::openExample() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  window->resize(1600, 1000);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+int RunModelTest::runLineCount(ResultsController& c, int g) {
+  int n = 0;
+  for (int k = 0; k < 9; ++k)
+    if (c.Page->RunSeries(g, k)->isVisible()) ++n;
+  return n;
+}
+
+void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
+  auto window = openExample();
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  ResultsController& c = side(*window);
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
+
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(window->Shared.HasResults);
+  QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetKorvelout);
+  QVERIFY(!c.Page->LabelNoResYet->isVisible());
+  QCOMPARE(c.NGraphs, 13);
+  QCOMPARE(static_cast<int>(c.Page->Shown().size()), 13);
+  QVERIFY(!c.YearCursorLocked);
+
+  // Non-overlapping panes inside the chart area.
+  std::vector<QRect> panes;
+  for (int g = 0; g < 16; ++g) {
+    QChartView* view = c.Page->ChartView(g);
+    QCOMPARE(view != nullptr && view->isVisible(), g < 13);  // charts are made when first needed
+    if (g >= 13) continue;
+    QVERIFY(c.Page->ChartArea->rect().contains(view->geometry()));
+    for (const QRect& other : panes) QVERIFY(!other.intersects(view->geometry()));
+    panes.push_back(view->geometry());
+    QVERIFY(view->width() > 100 && view->height() > 80);
+  }
+
+  // Every line: one point per year 1880..2100 equal to the model's result.
+  const CKorvelp& model = *window->Model;
+  QCOMPARE(model.FirstSimYear, 1880);
+  QCOMPARE(model.LastSimYear, 2100);
+  for (int g = 0; g < 13; ++g) {
+    QCOMPARE(runLineCount(c, g), 1);
+    const int v = c.Page->Shown()[static_cast<std::size_t>(g)].lines[0].variable;
+    const QList<QPointF> points = c.Page->RunSeries(g, 0)->points();
+    QCOMPARE(points.size(), 221);
+    for (int i = 0; i < points.size(); ++i) {
+      QCOMPARE(points[i].x(), 1880.0 + i);
+      QCOMPARE(static_cast<float>(points[i].y()), model.ResultAt(v, 1880 + i));
+    }
+    QCOMPARE(c.Page->ChartView(g)->accessibleName(), QString::fromStdString(window->OutPars[static_cast<std::size_t>(v)]->Description));
+    QVERIFY(!c.Page->ChartView(g)->accessibleDescription().isEmpty());
+  }
+
+  // Observations with bars for pH, bsat, CNrat and Cpool (inline).
+  for (const char* name : {"pH", "bsat", "CNrat", "Cpool"}) {
+    const int v = model.IndexOfOutput(name);
+    QVERIFY2(v >= 0, name);
+    const int g = window->OutPars[static_cast<std::size_t>(v)]->DisplayPos;
+    QVERIFY2(g >= 0 && g < 13, name);
+    QScatterSeries* points = c.Page->ObservationSeries(g, 0);
+    QVERIFY2(points->isVisible() && points->count() > 0, name);
+    QVERIFY2(!c.Page->Overlay(g)->Bars().empty(), name);
+  }
+  const int cpool = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->DisplayPos;
+  QCOMPARE(c.Page->ObservationSeries(cpool, 0)->points().front(), QPointF(1995, 8150));
+  QCOMPARE(c.Page->Overlay(cpool)->Bars().front().low, 8150.0 - 600.0);
+
+  // The year axis covers 1880..2101.
+  auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
+  QCOMPARE(axis->min(), 1880.0);
+  QCOMPARE(axis->max(), 2101.0);
+
+  // The page shows one note for no results, not two.
+  QCOMPARE(window->TabSheetKorvelout->findChildren<QLabel*>("LabelNoResYet").size(), 1);
+  QVERIFY(window->LabelNoResYetXY->parentWidget() == c.TabSheetXY);
+
+  window->resize(1600, 1000);
+  QApplication::processEvents();
+  QVERIFY(window->grab().save(screenshotFile("results_time_development.png")));
+}
+
+void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->EditOutFile->setText("run1.out");
+  c.ComboBoxHeader->setEnabled(true);
+  c.ComboBoxHeader->setCurrentText("Standard header");
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  const fs::path written = site_.parent_path() / "run1.out";
+  QVERIFY(fs::exists(written));
+
+  const CKorvelp& model = *window->Model;
+  ComparisonData data;
+  QVERIFY(ReadComparisonFile(model.OutVarNames(), written.string(), data));
+  QCOMPARE(data.NRows, 221);
+  const int ph = model.IndexOfOutput("pH");
+  int checked = 0;
+  for (int col = 0; col < data.NCols; ++col) {
+    const int v = data.ColVar[static_cast<std::size_t>(col)];
+    if (v < 0) continue;
+    for (int r = 0; r < data.NRows; ++r) {
+      const int year = static_cast<int>(data.Years[static_cast<std::size_t>(r)]);
+      const double value = data.Values[static_cast<std::size_t>(r)][static_cast<std::size_t>(v)];
+      QVERIFY(std::fabs(value - model.ResultAt(v, year)) <= 1e-3 * std::max(1.0, std::fabs(value)));
+      ++checked;
+    }
+  }
+  QVERIFY(checked >= 13 * 221);
+
+  // The output of the first run is the comparison of the second.
+  window->EditCompFile->setText("run1.out");
+  window->EditOutFile->clear();
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  const int g = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  QLineSeries* comparison = c.Page->ComparisonSeries(g, 0, 0);
+  QVERIFY(comparison && comparison->isVisible());
+  QCOMPARE(comparison->pen().style(), Qt::DashLine);
+  const QList<QPointF> run = c.Page->RunSeries(g, 0)->points();
+  const QList<QPointF> compared = comparison->points();
+  QCOMPARE(compared.size(), run.size());
+  for (int i = 0; i < run.size(); ++i) {
+    QCOMPARE(compared[i].x(), run[i].x());
+    QVERIFY(std::fabs(compared[i].y() - run[i].y()) <= 1e-3 * std::max(1.0, std::fabs(run[i].y())));
+  }
+  QVERIFY(c.Page->LabelCompText[0]->text().endsWith("run1.out"));
+
+  // The slider at 1990: every marker shows its line's 1990 value.
+  c.Page->CheckBoxDispIndVal->setChecked(true);
+  QCOMPARE(c.Page->TrackBarSimYr->minimum(), 1880);
+  QCOMPARE(c.Page->TrackBarSimYr->maximum(), 2100);
+  c.Page->TrackBarSimYr->setValue(1990);
+  QCOMPARE(c.Page->LabelSimYear->text(), QString("Year: 1990"));
+  for (int graph = 0; graph < 13; ++graph) {
+    const auto& markers = c.Page->Overlay(graph)->Markers();
+    QCOMPARE(static_cast<int>(markers.size()), 1);
+    const int v = c.Page->Shown()[static_cast<std::size_t>(graph)].lines[0].variable;
+    char expected[40];
+    std::snprintf(expected, sizeof expected, " %.5g", static_cast<double>(model.ResultAt(v, 1990)));
+    QCOMPARE(markers[0].text, QString(expected));
+    QVERIFY(markers[0].rightAligned);  // 1990 lies in the later half of 1880..2100
+  }
+  c.Page->CheckBoxDispIndVal->setChecked(false);
+  QVERIFY(c.Page->Overlay(0)->Markers().empty());
+}
+
+void RunModelTest::failuresShowTheirTextAndReleaseTheSlider_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("end year above 5000") << "period" << "1900 5001"
+                                       << "End year for simulation must be between 1 and 5000 !";
+  QTest::newRow("end year 0") << "period" << "1900 0" << "End year for simulation must be between 1 and 5000 !";
+  QTest::newRow("integration period not a number")
+      << "EditModule" << "abc" << "'abc' is not a valid integer value";
+  QTest::newRow("statistic empty") << "EditAvg" << "" << "'' is not a valid integer value";
+  QTest::newRow("line thickness not a number")
+      << "EditLineThick" << "x" << "'x' is not a valid floating point value";
+  QTest::newRow("integration period 0") << "EditModule" << "0"
+                                        << "Integration period (years) must be at least 1 !";
+  QTest::newRow("skip not whole") << "EditNrSkip" << "1.5"
+                                  << "Number of years skipped: '1.5' is not a valid integer value";
+  QTest::newRow("ten comparison files") << "EditCompFile" << "a;b;c;d;e;f;g;h;i;j"
+                                        << "Too many comparison files (max = 9) !";
+  QTest::newRow("output name too long") << "EditOutFile" << QString(300, 'o')
+                                        << QString("File name too long: ") + "%DIR%" + QString(300, 'o');
+}
+
+void RunModelTest::failuresShowTheirTextAndReleaseTheSlider() {
+  QFETCH(QString, field);
+  QFETCH(QString, value);
+  QFETCH(QString, message);
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->MIRunModel->trigger();  // a first good run
+  QVERIFY(window->Shared.HasResults);
+  dialogs_.clear();
+  if (field == "period")
+    window->ParamList->SetValue("period", value.toStdString());
+  else
+    window->findChild<QLineEdit*>(field)->setText(value);
+  if (field == "period") {
+    // The sheet is copied into the list before the run: type the period there.
+    for (auto* edit : window->findChildren<QLineEdit*>())
+      if (edit->text() == "1880 2100") edit->setText(value);
+  }
+  window->MIRunModel->trigger();
+  message.replace("%DIR%", QString::fromStdString(site_.parent_path().string() + "/"));
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(dialogs_.messages.front()), message);
+  QVERIFY(!c.YearCursorLocked);
+  // Stopped before the model ran: the previous charts stand.
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(c.Page->ChartView(0)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  dialogs_.clear();
+  // A series file that is gone makes the model's input reading fail.
+  fs::rename(site_.parent_path() / "percol.txt", site_.parent_path() / "percol.gone");
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(!c.YearCursorLocked);
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
+  QVERIFY(window->LabelNoResYetXY->isVisibleTo(c.TabSheetXY));
+  for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
+  // A page change draws nothing of the failed run.
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  QVERIFY(!c.Page->ChartView(0)->isVisibleTo(c.Page));
+
+  fs::rename(site_.parent_path() / "percol.gone", site_.parent_path() / "percol.txt");
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(c.Page->ChartView(0)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns() {
+  setFileValue(site_, "N_gupt", "40.");
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"warning: too little N available"});
+  QVERIFY(window->Shared.HasResults);
+  QCOMPARE(c.Page->RunSeries(0, 0)->count(), 221);
+}
+
+void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->EditOutFile->setText("load.out");
+  window->EditCompFile->setText("none.out");
+  const CKorvelp& model = *window->Model;
+  const int ph = model.IndexOfOutput("pH"), bsat = model.IndexOfOutput("bsat");
+  window->OutParsPrev[static_cast<std::size_t>(bsat)]->DisplayPos = 0;
+  window->OutParsPrev[static_cast<std::size_t>(ph)]->DisplayPos = 1;
+  for (int v : {ph, bsat}) {
+    window->OutParsPrev[static_cast<std::size_t>(v)]->Description = window->OutPars[static_cast<std::size_t>(v)]->Description;
+    window->OutParsPrev[static_cast<std::size_t>(v)]->Ymin = 0;
+    window->OutParsPrev[static_cast<std::size_t>(v)]->Ymax = 8;
+    window->OutParsPrev[static_cast<std::size_t>(v)]->NIntervals = 4;
+  }
+  window->LoadRunMode = true;
+  QVERIFY(window->RunModel(1));
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(!fs::exists(site_.parent_path() / "load.out"));
+  QCOMPARE(c.NGraphs, 2);
+  QCOMPARE(c.Page->Shown()[0].lines[0].variable, bsat);
+  QCOMPARE(c.Page->Shown()[1].lines[0].variable, ph);
+  QVERIFY(!c.Page->ObservationSeries(1, 0)->isVisible());  // no observations in a load-tab run
+  QVERIFY(!c.Page->LabelComp[0]->isVisibleTo(c.Page));
+  QVERIFY(!c.YearCursorLocked);
+  window->LoadRunMode = false;
+}
+
+void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  QCOMPARE(static_cast<int>(c.OutputVarChecks.size()), 51);
+  const CKorvelp& model = *window->Model;
+  for (int v = 0; v < 51; ++v) {
+    QCheckBox* box = c.OutputVarChecks[static_cast<std::size_t>(v)];
+    QCOMPARE(box->property("index").toInt(), v);
+    QCOMPARE(box->isChecked(), window->OutPars[static_cast<std::size_t>(v)]->DisplayPos >= 0);
+  }
+  for (const char* name : {"pH", "bsat", "CNrat", "Cpool"})
+    QCOMPARE(c.OutVarMarkers[static_cast<std::size_t>(model.IndexOfOutput(name))]->text(), QString("×"));
+  QCOMPARE(c.OutVarMarkers[static_cast<std::size_t>(model.IndexOfOutput("cAl"))]->text(), QString("-"));
+  QVERIFY(window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->ObsRef.find("1995") !=
+          std::string::npos);
+  const std::string bsatRef = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->ObsRef;
+  QVERIFY(bsatRef.rfind(site_.parent_path().string() + "/obs/bsat.obs", 0) == 0);
+
+  // Ticking appends a graph, unticking closes the gap.
+  const int ph = model.IndexOfOutput("pH"), cAl = model.IndexOfOutput("cAl");
+  const int phPosition = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  c.OutputVarChecks[static_cast<std::size_t>(ph)]->click();
+  QCOMPARE(window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos, -1);
+  QCOMPARE(window->OutPars[static_cast<std::size_t>(cAl)]->DisplayPos, phPosition);  // cAl came after pH
+  c.OutputVarChecks[static_cast<std::size_t>(ph)]->setChecked(true);
+  QCOMPARE(window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos, 12);
+
+  // The marker hook and its text.
+  int clicked = -1;
+  c.OnMarkerClick = [&](int v) { clicked = v; };
+  c.OutVarMarkers[5]->show();
+  QTest::mouseClick(c.OutVarMarkers[5], Qt::LeftButton);
+  QCOMPARE(clicked, 5);
+  c.SetMarkerText(5, "x");
+  QCOMPARE(c.OutVarMarkers[5]->text(), QString("x"));
+  QVERIFY(window->grab().size().isValid());
+}
+
+void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->EditOutFile->setText("first.out");
+  window->MIRunModel->trigger();
+  window->EditOutFile->clear();
+  window->EditCompFile->setText("missing.out;first.out;first.out;first.out;first.out");
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages,
+           (std::vector<std::string>{"too many comparison file !", "Non-existent comparison file!"}));
+  QVERIFY(c.Page->ChartView(0)->isVisible() || c.Page->ChartView(0)->isVisibleTo(c.Page));
+  QCOMPARE(runLineCount(c, 0), 1);  // the run's own lines are drawn
+  const int reads = c.Sources().Reads();
+  dialogs_.clear();
+  window->resize(1300, 900);
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  QVERIFY(dialogs_.messages.empty());
+  QCOMPARE(c.Sources().Reads(), reads);  // nothing reread
+  window->EditCompFile->setText("first.out");
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  QVERIFY(c.Sources().Reads() > reads);  // other names: read again
+}
+
+void RunModelTest::runIsRefusedWhileACalibrationRuns() {
+  auto window = openExample();
+  window->Shared.Calibration.SetRunning(true);
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
+  QVERIFY(!window->Shared.HasResults);
+  dialogs_.clear();
+  QVERIFY(!window->RunModel(1));
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
+  window->Shared.Calibration.SetRunning(false);
+}
+
+void RunModelTest::runWithoutDataFileOrWithMissingParametersStops() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  {
+    TForm1 window(options);
+    QVERIFY(!window.RunModel(0));
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{"No data file specified yet !"});
+    QVERIFY(!dynamic_cast<ResultsController&>(window.Results()).YearCursorLocked);
+  }
+  dialogs_.clear();
+  setFileValue(site_, "CEC", "");
+  auto window = openExample();
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].rfind("Mandatory parameter(s) missing: ", 0) == 0, dialogs_.messages[0].c_str());
+  QVERIFY(dialogs_.messages[0].find("CEC") != std::string::npos);
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(!side(*window).YearCursorLocked);
+}
+
+void RunModelTest::selectAllClearAllAndReturnToThePreviousSet() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  std::vector<bool> before;
+  for (QCheckBox* box : c.OutputVarChecks) before.push_back(box->isChecked());
+  c.Button1Click();  // nothing saved yet: nothing happens
+  for (std::size_t v = 0; v < before.size(); ++v) QCOMPARE(c.OutputVarChecks[v]->isChecked(), before[v]);
+
+  c.ButtonSellAllOutVarClick();
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+  std::vector<int> positions;
+  for (const auto& record : window->OutPars) positions.push_back(record->DisplayPos);
+  std::sort(positions.begin(), positions.end());
+  for (int v = 0; v < 51; ++v) QCOMPARE(positions[static_cast<std::size_t>(v)], v);  // 0..50 without gaps
+
+  c.ButtonUnselOutVarClick();
+  for (const auto& record : window->OutPars) QCOMPARE(record->DisplayPos, -1);
+  c.ButtonSellAllOutVarClick();
+  c.Button1Click();  // back to the set before "Clear all": all of them
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+  c.ButtonUnselOutVarClick();
+  c.Button1Click();
+  for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
+}
+
+void RunModelTest::lineColoursComeFromTheColourDialog() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  dialogs_.colours.push_back({255, 128, 26});
+  QTest::mouseClick(c.LineColorLabels[1], Qt::LeftButton);
+  QCOMPARE(dialogs_.colourStarts.back(), (std::array<int, 3>{0, 0, 255}));  // code 5
+  QCOMPARE(c.LineColorCodes[1], 520);
+  QCOMPARE(c.LineColors[1], QColor(255, 128, 26));
+  QCOMPARE(c.LineColorLabels[1]->palette().color(QPalette::Window), QColor(255, 128, 26));
+  QTest::mouseClick(c.LineColorLabels[1], Qt::LeftButton);  // cancelled: the colour stays
+  QCOMPARE(c.LineColors[1], QColor(255, 128, 26));
+  QCOMPARE(c.LineColorCodes[1], 520);
+  // The next run draws its second lines in that colour: merge two variables.
+  const int ph = window->Model->IndexOfOutput("pH"), bsat = window->Model->IndexOfOutput("bsat");
+  c.OutputVarChecks[static_cast<std::size_t>(bsat)]->setChecked(false);
+  window->OutPars[static_cast<std::size_t>(bsat)]->DisplayPos = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  window->MIRunModel->trigger();
+  const int g = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  QCOMPARE(runLineCount(c, g), 2);
+  QCOMPARE(c.Page->RunSeries(g, 1)->pen().color(), QColor(255, 128, 26));
+}
+
+void RunModelTest::extendedModeHasABoxPerVariable() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  options.Arguments = {"-e"};
+  TForm1 window(options);
+  dialogs_.openNames.push_back(site_.string());
+  window.OpenDataFileClick();
+  ResultsController& c = side(window);
+  QCOMPARE(static_cast<int>(c.OutputVarChecks.size()), 57);
+  QVERIFY(c.LabelObs[2]->isVisibleTo(c.GroupBoxVars));
+  QVERIFY(!c.LabelObs[3]->isVisibleTo(c.GroupBoxVars));
+  window.MIRunModel->trigger();
+  QVERIFY(window.Shared.HasResults);
+  QCOMPARE(c.NGraphs, 13);
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  RunModelTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "run_model_test.moc"
