@@ -27,9 +27,14 @@ class ScriptedDialogs : public studio::StudioDialogs {
     questions.push_back(question + " | " + caption);
     return pop(saveAnswers, studio::SaveAnswer::Cancel);
   }
+  void ShowCaptionedMessage(const std::string& caption, const std::string& text) override {
+    captions.push_back(caption);
+    messages.push_back(text);
+  }
 
   void clear() {
     messages.clear();
+    captions.clear();
     questions.clear();
     openProposals.clear();
     saveStarts.clear();
@@ -37,6 +42,7 @@ class ScriptedDialogs : public studio::StudioDialogs {
   }
 
   std::vector<std::string> messages;
+  std::vector<std::string> captions;  // of the messages shown in a window of their own
   std::vector<std::string> questions;
   std::vector<std::string> openProposals;
   std::vector<std::string> saveStarts;

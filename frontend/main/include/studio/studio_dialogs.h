@@ -15,6 +15,11 @@ class StudioDialogs : public UserDialogs {
  public:
   // A question about unsaved data with the buttons Save, Discard and Cancel.
   virtual SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) = 0;
+  // A message in a window of its own caption (the critical load error window).
+  virtual void ShowCaptionedMessage(const std::string& caption, const std::string& text) {
+    (void)caption;
+    ShowMessage(text);
+  }
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
@@ -28,6 +33,7 @@ class QtDialogs : public StudioDialogs {
   std::string AskOpenFileName(const std::string& startDirectory, const std::string& filter) override;
   std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override;
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override;
+  void ShowCaptionedMessage(const std::string& caption, const std::string& text) override;
 
  private:
   QWidget* parent_;
