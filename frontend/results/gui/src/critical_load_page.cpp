@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 #include <functional>
 
 #include "femodel/model_error.h"
@@ -485,8 +486,23 @@ void CriticalLoadPage::setCell(int row, int column, const QString& text) {
 }
 
 void CriticalLoadPage::applyAxes(const AxisSpan& x, const AxisSpan& y) {
-  AxisN->setRange(x.Min, x.Max);
-  AxisS->setRange(y.Min, y.Max);
+  // Ticks at round steps from 0 (about five per axis), labelled without decimals
+  // where the step needs none.
+  auto apply = [](QValueAxis* axis, const AxisSpan& span) {
+    axis->setRange(span.Min, span.Max);
+    const double width = span.Max - span.Min;
+    if (!(width > 0.0)) return;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(width / 5.0)));
+    double step = magnitude;
+    for (double factor : {2.0, 5.0, 10.0})
+      if (width / step > 6.0) step = factor * magnitude;
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat("%g");
+  };
+  apply(AxisN, x);
+  apply(AxisS, y);
 }
 
 results::NiceInterval CriticalLoadPage::niceInterval() const {
