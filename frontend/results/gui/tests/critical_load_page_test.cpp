@@ -80,6 +80,9 @@ class CriticalLoadPageTest : public QObject {
   void clicksMarkPointsOfThePlaneInsideTheAxesOnly();
   void equivalentCriteriaGiveTheSameCriticalLoad();
   void equivalentCriteriaOfAlCaWarnAndOfBcHRefuse();
+  void equivalentCriteriaWithAMissingParameterShowMinus999();
+  void seaSaltOptionAndFixedAxesShapeTheChart();
+  void enteringTheTabRedrawsTheDepositionOfTheSheet();
   void commandsWaitForARunningCalibration();
   void screenshotOfTwoLinesWithDeposition();
 
@@ -497,6 +500,63 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   choose(*window, 0, "");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"No critical value specified !"});
+}
+
+void CriticalLoadPageTest::equivalentCriteriaWithAMissingParameterShowMinus999() {
+  auto window = openExample();
+  CriticalLoadPage& page = *window->CriticalLoads;
+  window->FormOptions->SetCLYear(2100);
+  choose(*window, 0, "1");
+  sheetEdit(*window, "bulkdens")->setText("");
+  page.ButtonEqCritCLClick();
+  std::string expected;
+  for (int item = 0; item < 7; ++item)
+    expected += std::string("CL criterion: ") + results::kCriterionItems[static_cast<std::size_t>(item)].Text +
+                ", missing: bulkdens\r\n";
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{expected});
+  QCOMPARE(page.CritEdits[0]->text(), QString("1"));
+  for (int k = 1; k < 7; ++k) QCOMPARE(page.CritEdits[static_cast<std::size_t>(k)]->text(), QString("-999"));
+}
+
+void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
+  auto window = openExample();
+  CriticalLoadPage& page = *window->CriticalLoads;
+  studio::TFormOptions& options = *window->FormOptions;
+  options.RadioGroupIss->SetItemIndex(1);
+  options.CheckBoxAutoAxis->setChecked(false);
+  options.EditXmin->setText("100");
+  options.EditYmin->setText("50");
+  options.EditXmax->setText("4000");
+  options.EditYmax->setText("3000");
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(page.AxisS->titleText(), QString("Seasalt corrected S deposition (eq/ha/yr)"));
+  QCOMPARE(page.AxisS->titleBrush().color(), QColor(200, 100, 250));
+  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
+  QCOMPARE(window->Model->SeaSaltOption, 1);
+  QVERIFY(!window->AutoAxis);
+  QCOMPARE(page.AxisN->min(), 100.0);
+  QCOMPARE(page.AxisN->max(), 4000.0);
+  QCOMPARE(page.AxisS->min(), 50.0);
+  QCOMPARE(page.AxisS->max(), 3000.0);
+  // A clear keeps fixed axes.
+  page.ClearLoadChart();
+  QCOMPARE(page.AxisN->max(), 4000.0);
+}
+
+void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
+  auto window = openExample();
+  CriticalLoadPage& page = *window->CriticalLoads;
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  sheetEdit(*window, "SO2_dep")->setText("0.1");
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(page.SeriesDep->count(), 221);
+  for (int i : {0, 100, 220}) QCOMPARE(page.SeriesDep->at(i).y(), static_cast<double>(0.1f) * 1e4);
 }
 
 void CriticalLoadPageTest::commandsWaitForARunningCalibration() {
