@@ -83,6 +83,7 @@ class CriticalLoadPageTest : public QObject {
   void equivalentCriteriaWithAMissingParameterShowMinus999();
   void seaSaltOptionAndFixedAxesShapeTheChart();
   void enteringTheTabRedrawsTheDepositionOfTheSheet();
+  void anExceedanceOutsideTheFunctionKeepsTheNewLine();
   void commandsWaitForARunningCalibration();
   void screenshotOfTwoLinesWithDeposition();
 
@@ -284,6 +285,7 @@ void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere(
   QVERIFY(!dialogs_.messages[0].empty());
   QVERIFY(PageSnapshot(page) == before);
   QCOMPARE(window->Model->CLmaxS, clMaxS);  // the model kept its function
+  QVERIFY(!QApplication::overrideCursor());   // the hourglass is gone on every way out
   QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
 }
 
@@ -388,6 +390,17 @@ void CriticalLoadPageTest::depositionPointsSliderAndExceedance() {
   QCOMPARE(page.SeriesDep->count(), 221);
   QCOMPARE(page.SeriesCurDep->at(0).y(), static_cast<double>(model.SO2Dep[2100]) * 1e4);
   QCOMPARE(page.StringGridCL->item(4, 1)->text(), g5(model.ExS * 1e4));
+
+  // A clear with the deposition shown fits the axes to the simulated years' deposition.
+  double maxN = 0.0, maxS = 0.0;
+  for (std::size_t y = 1880; y <= 2100; ++y) {
+    maxN = std::max(maxN, static_cast<double>(model.NDep[y]) * 1e4);
+    maxS = std::max(maxS, static_cast<double>(model.SO2Dep[y]) * 1e4);
+  }
+  page.ClearLoadChart();
+  QCOMPARE(page.AxisN->max(), maxN);
+  QCOMPARE(page.AxisS->max(), maxS);
+  QVERIFY(page.StringGridCL->item(4, 1)->text().isEmpty());
 
   page.CheckBoxShowDep->click();
   QVERIFY(!page.ShowDeposition);
@@ -557,6 +570,29 @@ void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(page.SeriesDep->count(), 221);
   for (int i : {0, 100, 220}) QCOMPARE(page.SeriesDep->at(i).y(), static_cast<double>(0.1f) * 1e4);
+}
+
+void CriticalLoadPageTest::anExceedanceOutsideTheFunctionKeepsTheNewLine() {
+  auto window = openExample();
+  CriticalLoadPage& page = *window->CriticalLoads;
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  page.TrackBarDepYr->setValue(1980);  // the largest S deposition
+  QVERIFY(dialogs_.messages.empty());
+  // A function whose NH3 axis ends below the deposition of the year.
+  window->FormOptions->EditLimitN->setText("0.001");
+  dialogs_.clear();
+  QCOMPARE(page.CompLoadFunctionAndPlot(), 0);
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Critical load error"});
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY2(dialogs_.messages[0].find("out of range") != std::string::npos, dialogs_.messages[0].c_str());
+  // The line of the new function stands and is counted; only the exceedance is empty.
+  QCOMPARE(page.CLLineCount, 2);
+  QCOMPARE(page.LineSeries[1]->at(0).y(), static_cast<double>(window->Model->CurveY[0]) * 1e4);
+  QVERIFY(page.StringGridCL->item(4, 1)->text().isEmpty());
+  QVERIFY(page.StringGridCL->item(5, 1)->text().isEmpty());
+  QVERIFY(!page.StringGridCL->item(0, 1)->text().isEmpty());
 }
 
 void CriticalLoadPageTest::commandsWaitForARunningCalibration() {
