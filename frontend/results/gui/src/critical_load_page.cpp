@@ -411,7 +411,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
 
   const std::string title = results::LineTitle(window_.Criterion, window_.CritValue, model.SeaSaltOption, changeText);
   const results::LinePlacement placement = results::PlaceLine(CLLineCount);
-  drawLine(title);
+  drawLine(placement.Index, title);
 
   if (ShowDeposition) {
     try {
@@ -454,21 +454,23 @@ void CriticalLoadPage::fillTable() {
   }
 }
 
-void CriticalLoadPage::drawLine(const std::string& title) {
+QList<QPointF> CriticalLoadPage::shownNodes() const {
   const CKorvelp& model = *window_.Model;
-  const results::LinePlacement placement = results::PlaceLine(CLLineCount);
-  for (QLineSeries* line : LineSeries) showInLegend(line, false);
-  QLineSeries* line = LineSeries[static_cast<std::size_t>(placement.Index)];
   QList<QPointF> nodes;
-  for (int i = 0; i < LoadNodeCount; ++i)
-    nodes.append({model.CurveX[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa,
-                  model.CurveY[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa});
-  line->replace(nodes);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(LoadNodeCount, 0)); ++i)
+    nodes.append({model.CurveX[i] * kEqPerM2ToEqPerHa, model.CurveY[i] * kEqPerM2ToEqPerHa});
+  return nodes;
+}
+
+void CriticalLoadPage::drawLine(int index, const std::string& title) {
+  for (QLineSeries* line : LineSeries) showInLegend(line, false);
+  QLineSeries* line = LineSeries[static_cast<std::size_t>(index)];
+  line->replace(shownNodes());
   line->setName(q(title));
   line->setColor(Qt::red);
   line->setPointLabelsVisible(false);
   showInLegend(line, true);
-  for (int k = 0; k < placement.Index; ++k) {
+  for (int k = 0; k < index; ++k) {
     const results::Rgb& c = results::kEarlierLineColours[static_cast<std::size_t>(k)];
     QLineSeries* earlier = LineSeries[static_cast<std::size_t>(k)];
     earlier->setColor(QColor(c.Red, c.Green, c.Blue));
@@ -544,12 +546,8 @@ void CriticalLoadPage::ButtonNextNH3Click() {
   model.CopyLoadFunctionGrid(window_.NH3Index);
   EditCLval->setText(q(General5(model.CurveC[0] * kEqPerM2ToEqPerHa)));
   QLineSeries* line = LineSeries[static_cast<std::size_t>(CLLineCount - 1)];
-  QList<QPointF> nodes;
-  for (int i = 0; i < LoadNodeCount; ++i)
-    nodes.append({model.CurveX[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa,
-                  model.CurveY[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa});
   line->setPointLabelsVisible(false);
-  line->replace(nodes);
+  line->replace(shownNodes());
 }
 
 void CriticalLoadPage::ClearLoadChart() {
@@ -661,6 +659,8 @@ void CriticalLoadPage::ShowExceedance() {
 }
 
 void CriticalLoadPage::TabSheetCLEnter() {
+  // Merely showing the tab during a calibration redraws nothing and asks nothing.
+  if (window_.Shared.Calibration.Running()) return;
   if (CheckBoxShowDep->isEnabled() && CheckBoxShowDep->isChecked()) guarded([this] { CheckBoxShowDepClick(); });
 }
 

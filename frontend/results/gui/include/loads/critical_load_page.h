@@ -5,9 +5,11 @@
 // deposition with a year slider and the exceedance, clicks that mark a point of the
 // plane, and the equivalent criteria. The computing lives in the model object and in
 // the plain classes of results/; this class applies them to the controls.
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <array>
+#include <exception>
 #include <string>
 
 #include "results/load_chart_state.h"
@@ -101,7 +103,9 @@ class CriticalLoadPage : public QObject {
   void guarded(F&& command);
   void showLoadError(const std::exception& error);
   std::string readSheetChanges();
-  void drawLine(const std::string& title);
+  // The nodes of the model's current curve in eq/ha/yr.
+  QList<QPointF> shownNodes() const;
+  void drawLine(int index, const std::string& title);
   void fillTable();
   void setCell(int row, int column, const QString& text);
   void applyAxes(const results::AxisSpan& x, const results::AxisSpan& y);
