@@ -231,6 +231,7 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   StringGridCL->setObjectName("StringGridCL");
   StringGridCL->horizontalHeader()->hide();
   StringGridCL->verticalHeader()->hide();
+  StringGridCL->horizontalHeader()->setStretchLastSection(true);
   StringGridCL->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGridCL->setMinimumHeight(StringGridCL->verticalHeader()->defaultSectionSize() * kTableRows + 4);
   for (int r = 0; r < kTableRows; ++r)
