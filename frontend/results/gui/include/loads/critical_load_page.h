@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <array>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "results/load_chart_state.h"
@@ -41,6 +42,11 @@ class CriticalLoadPage : public QObject {
   static constexpr int kCriteria = 9;
   static constexpr const char* kTooManyLines = "too many lines; clear graph !";
   static constexpr const char* kEndOfRange = "At end of CL range";
+  static constexpr int kTableRows = 7;
+  static constexpr const char* kNormalBottomTitle = "N deposition (eq/ha/yr)";
+  static constexpr const char* kNormalLeftTitle = "S deposition (eq/ha/yr)";
+  static constexpr const char* kNitrogenBottomTitle = "NOx deposition (eq/ha/yr)";
+  static constexpr const char* kNitrogenLeftTitle = "NH3 deposition (eq/ha/yr)";
 
   // Builds the controls into `page` (TabSheetCL) and sets the window's ChartCL.
   CriticalLoadPage(studio::TForm1& window, QWidget* page);
@@ -98,9 +104,8 @@ class CriticalLoadPage : public QObject {
   void buildControls(QWidget* page);
   void buildChart();
   bool allowed();
-  // Runs a command; an exception becomes a message box.
-  template <class F>
-  void guarded(F&& command);
+  // Runs a command after the calibration guard; an exception becomes a message box.
+  void guarded(const std::function<void()>& command);
   void showLoadError(const std::exception& error);
   std::string readSheetChanges();
   // The nodes of the model's current curve in eq/ha/yr.
