@@ -36,6 +36,7 @@
 #include <unordered_map>
 
 #include "fetools/gentools.h"
+#include "loads/critical_load_page.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
@@ -133,6 +134,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   buildMenus();
   buildToolBar();
   buildPages();
+  CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
   OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
 
   VersionSuffix = std::string(", Version ") + kVersionNumber;

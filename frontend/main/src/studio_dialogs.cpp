@@ -28,6 +28,10 @@ void QtDialogs::ShowMessage(const std::string& text) {
   QMessageBox::information(parent_, applicationTitle(), q(text));
 }
 
+void QtDialogs::ShowCaptionedMessage(const std::string& caption, const std::string& text) {
+  QMessageBox::warning(parent_, q(caption), q(text));
+}
+
 bool QtDialogs::AskYesNo(const std::string& question, const std::string& caption) {
   return QMessageBox::question(parent_, q(caption), q(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;

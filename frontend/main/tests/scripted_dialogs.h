@@ -28,6 +28,10 @@ class ScriptedDialogs : public studio::StudioDialogs {
     questions.push_back(question + " | " + caption);
     return pop(saveAnswers, studio::SaveAnswer::Cancel);
   }
+  void ShowCaptionedMessage(const std::string& caption, const std::string& text) override {
+    captions.push_back(caption);
+    messages.push_back(text);
+  }
 
   bool AskColor(int& red, int& green, int& blue) override {
     colourStarts.push_back({red, green, blue});
@@ -41,6 +45,7 @@ class ScriptedDialogs : public studio::StudioDialogs {
 
   void clear() {
     messages.clear();
+    captions.clear();
     questions.clear();
     openProposals.clear();
     saveStarts.clear();
@@ -48,6 +53,7 @@ class ScriptedDialogs : public studio::StudioDialogs {
   }
 
   std::vector<std::string> messages;
+  std::vector<std::string> captions;  // of the messages shown in a window of their own
   std::vector<std::string> questions;
   std::vector<std::string> openProposals;
   std::vector<std::string> saveStarts;

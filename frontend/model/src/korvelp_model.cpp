@@ -147,25 +147,42 @@ bool CKorvelp::Run() {
 }
 
 void CKorvelp::CompLoadFunction(int /*flag*/, int criterion, float& criticalValue, float /*furtherValue*/) {
-  LoadFnCriterion = criterion;
-  LoadFnMax = 0.f;
   ReadModelInput();
   Prepare();
 
+  // The library writes into temporaries: a failed computation leaves the last good
+  // function whole, so no exceedance is ever measured against a half-written grid.
   const auto L = static_cast<std::size_t>(LastSimYear);
   const float nUptake = UptakeIon[L].NO3 + UptakeIon[L].NH4;
   const int32_t steps = kLoadFunctionNodes;
+  float limitS = LimitS, limitN = LimitN, ancLeCrit = ANCleCrit;
+  float clMaxS = 0.f, clMinN = 0.f, clMaxNOx = 0.f, clMaxNH3 = 0.f;
+  std::array<float, kAxisNodes> axis1{}, axis2{};
+  std::array<float, kAxisNodes * kAxisNodes> values{};
   CallMessage message;
   KORVELPSMB(&criterion, &criticalValue, &YearPrep[L], &thick, &parentCaRun, &Excmod, &KAlBC, &KHBC, &TempC[L],
              &percol[L], &cRCOO[L], RCOOpars.data(), &WeatheringIon[L], &UptakeIon[L], &DepositionIon[L], &knit,
-             &kdenit, &rf_nit[L], &rf_denit[L], &ANCleCrit, &Nfix[L], &nUptake, &Nlf[L], &steps, &LimitS, &LimitN,
-             LoadFnAxis1.data(), LoadFnAxis2.data(), LoadFnValues.data(), &CLmaxS, &CLminN, &CLmaxNOx, &CLmaxNH3,
-             message.data());
+             &kdenit, &rf_nit[L], &rf_denit[L], &ancLeCrit, &Nfix[L], &nUptake, &Nlf[L], &steps, &limitS, &limitN,
+             axis1.data(), axis2.data(), values.data(), &clMaxS, &clMinN, &clMaxNOx, &clMaxNH3, message.data());
   failOnErrorKind(message);
 
+  LoadFnCriterion = criterion;
+  LimitS = limitS;
+  LimitN = limitN;
+  ANCleCrit = ancLeCrit;
+  CLmaxS = clMaxS;
+  CLminN = clMinN;
+  CLmaxNOx = clMaxNOx;
+  CLmaxNH3 = clMaxNH3;
+  LoadFnAxis1 = axis1;
+  LoadFnAxis2 = axis2;
+  LoadFnValues = values;
   NLoadFnNodes = kLoadFunctionNodes;
-  for (int i = 1; i < kGridSize; ++i) LoadFnGrid[static_cast<std::size_t>(i)][0] = kEqPerM2ToEqPerHa * LoadFnAxis1[static_cast<std::size_t>(i - 1)];
-  for (int j = 1; j < kGridSize; ++j) LoadFnGrid[0][static_cast<std::size_t>(j)] = kEqPerM2ToEqPerHa * LoadFnAxis2[static_cast<std::size_t>(j - 1)];
+  LoadFnMax = 0.f;
+  for (std::size_t i = 1; i < static_cast<std::size_t>(kGridSize); ++i) {
+    LoadFnGrid[i][0] = kEqPerM2ToEqPerHa * LoadFnAxis1[i - 1];
+    LoadFnGrid[0][i] = kEqPerM2ToEqPerHa * LoadFnAxis2[i - 1];
+  }
   std::size_t next = 0;
   for (std::size_t j = 1; j < static_cast<std::size_t>(kGridSize); ++j) {
     for (std::size_t i = 1; i < static_cast<std::size_t>(kGridSize); ++i) {

@@ -355,3 +355,47 @@ TEST_F(KorvelpFakeTest, FertiliserComponents) {
 }
 
 }  // namespace
+
+// A failed load function (library error or unreadable input) leaves the last good
+// function whole: grid, axes, criterion, loads, nodes and the curves.
+TEST_F(KorvelpFakeTest, AFailedLoadFunctionKeepsTheLastGoodOne) {
+  float critical = 0.5f;
+  model_->CompLoadFunction(0, 1, critical, 0.f);
+  const auto grid = model_->LoadFnGrid;
+  const auto axis1 = model_->LoadFnAxis1;
+  const auto values = model_->LoadFnValues;
+  const auto curveX = model_->CurveX, curveY = model_->CurveY, curveC = model_->CurveC;
+  const float clMaxS = model_->CLmaxS, clMinN = model_->CLminN, maxValue = model_->LoadFnMax;
+
+  struct Case {
+    const kvabi::DynamicLibrary* library;
+    const char* key;
+    const char* message;
+  } cases[] = {{&libs_.korvelp, "message.KORVELPSMB", "xcriterion unknown"},
+               {&libs_.korvelp, "message.KORVELPSMB", "Echbaln    not bracketed"},
+               {&libs_.birnel, "message.READINP", "xperiod missing"}};
+  FakeLibraries::set(libs_.korvelp, "smb.scale", "2");  // a different function, were it kept
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FakeLibraries::set(*c.library, c.key, c.message);
+    float otherCritical = 0.2f;
+    EXPECT_THROW(model_->CompLoadFunction(0, 10, otherCritical, 0.f), ModelError);
+    FakeLibraries::set(*c.library, c.key, "");
+    EXPECT_EQ(model_->LoadFnCriterion, 1);
+    EXPECT_EQ(model_->LoadFnGrid, grid);
+    EXPECT_EQ(model_->LoadFnAxis1, axis1);
+    EXPECT_EQ(model_->LoadFnValues, values);
+    EXPECT_EQ(model_->CurveX, curveX);
+    EXPECT_EQ(model_->CurveY, curveY);
+    EXPECT_EQ(model_->CurveC, curveC);
+    EXPECT_FLOAT_EQ(model_->CLmaxS, clMaxS);
+    EXPECT_FLOAT_EQ(model_->CLminN, clMinN);
+    EXPECT_FLOAT_EQ(model_->LoadFnMax, maxValue);
+    EXPECT_EQ(model_->NLoadFnNodes, 30);
+  }
+  // The next good computation replaces it.
+  model_->CompLoadFunction(0, 1, critical, 0.f);
+  EXPECT_FLOAT_EQ(model_->CLminN, 2.f * clMinN);
+  EXPECT_NEAR(model_->LoadFnMax, 2.f * maxValue, 1e-6);
+  FakeLibraries::set(libs_.korvelp, "smb.scale", "1");
+}

@@ -34,6 +34,10 @@ class QToolButton;
 class QCloseEvent;
 class QChart;
 
+namespace loads {
+class CriticalLoadPage;
+}
+
 namespace studio {
 
 class ParameterSheet;
@@ -267,6 +271,11 @@ class TForm1 : public QMainWindow {
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
+  // The tab "Critical Loads" (frontend/results); the title of its last computed line.
+  loads::CriticalLoadPage* CriticalLoads = nullptr;
+  std::string LoadFunctionTitle;
+  // Redraws the 3-D plot of the last critical load function (filled by the 3-D plot).
+  void Draw3DCL() {}
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
   QWidget* TabSheetXY = nullptr;

@@ -18,6 +18,11 @@ class StudioDialogs : public UserDialogs {
   // A colour dialog opened with a colour (components 0..255); false when cancelled,
   // the colour then left as it was.
   virtual bool AskColor(int& /*red*/, int& /*green*/, int& /*blue*/) { return false; }
+  // A message in a window of its own caption (the critical load error window).
+  virtual void ShowCaptionedMessage(const std::string& caption, const std::string& text) {
+    (void)caption;
+    ShowMessage(text);
+  }
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
@@ -32,6 +37,7 @@ class QtDialogs : public StudioDialogs {
   std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override;
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override;
   bool AskColor(int& red, int& green, int& blue) override;
+  void ShowCaptionedMessage(const std::string& caption, const std::string& text) override;
 
  private:
   QWidget* parent_;

@@ -109,9 +109,11 @@ FAKE_EXPORT void KORVELPSMB(const int32_t* criterion, const float* criticalValue
     axisA[i] = 0.01f * static_cast<float>(i);
     axisB[i] = 0.02f * static_cast<float>(i);
   }
-  for (int32_t k = 0; k < nodes * nodes; ++k) grid[k] = 0.0001f * static_cast<float>(k);
-  *clMaxS = 99.f;
-  *clMinN = 0.5f;
+  // "smb.scale" scales the grid and the loads, so a test tells two functions apart.
+  const float scale = std::stof(fake::get("smb.scale", "1"));
+  for (int32_t k = 0; k < nodes * nodes; ++k) grid[k] = scale * 0.0001f * static_cast<float>(k);
+  *clMaxS = scale * 99.f;
+  *clMinN = scale * 0.5f;
   fake::record("smb.criterion", std::to_string(*criterion) + " " + std::to_string(*criticalValue));
   fake::writeMessage("KORVELPSMB", errmsg);
 }

@@ -1,0 +1,124 @@
+#pragma once
+// The tab "Critical Loads": the critical load function of one criterion as a line of
+// ChartCL (up to 15 lines collect for comparison), its critical loads in
+// StringGridCL, the sections stepped by "Increase CL(NH3)", the site's yearly
+// deposition with a year slider and the exceedance, clicks that mark a point of the
+// plane, and the equivalent criteria. The computing lives in the model object and in
+// the plain classes of results/; this class applies them to the controls.
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <array>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "results/load_chart_state.h"
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QScatterSeries;
+class QSlider;
+class QTableWidget;
+class QValueAxis;
+class QWidget;
+
+namespace studio {
+class TForm1;
+class RadioGroup;
+}  // namespace studio
+
+namespace loads {
+
+class CriticalLoadPage : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kCriteria = 9;
+  static constexpr const char* kTooManyLines = "too many lines; clear graph !";
+  static constexpr const char* kEndOfRange = "At end of CL range";
+  static constexpr int kTableRows = 7;
+  static constexpr const char* kNormalBottomTitle = "N deposition (eq/ha/yr)";
+  static constexpr const char* kNormalLeftTitle = "S deposition (eq/ha/yr)";
+  static constexpr const char* kNitrogenBottomTitle = "NOx deposition (eq/ha/yr)";
+  static constexpr const char* kNitrogenLeftTitle = "NH3 deposition (eq/ha/yr)";
+
+  // Builds the controls into `page` (TabSheetCL) and sets the window's ChartCL.
+  CriticalLoadPage(studio::TForm1& window, QWidget* page);
+
+  // Commands (each passes the calibration guard first and shows its failures).
+  void ButtonRecompCLClick();
+  // 0: ran to the end or the model object failed (shown); -1: stopped before computing.
+  int CompLoadFunctionAndPlot();
+  void RadioGroupClick(int item);
+  void EditCritClick(int editIndex);
+  void ButtonNextNH3Click();
+  void CheckBoxShowDepClick();
+  void TrackBarDepYrChange();
+  void TabSheetCLEnter();
+  // A click at a position of the chart (chart coordinates, pixels).
+  void ChartTLClickBackground(QPointF position);
+  void ButtonEqCritCLClick();
+  // Empties ChartCL and forgets its lines ("Clear Graph" and a change of criterion).
+  void ClearLoadChart();
+
+  // Reads criterion number and critical value of the chosen item into the window;
+  // throws "No critical value specified !" or the conversion message.
+  void SetCriterion();
+  // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty.
+  void ShowExceedance();
+
+  // What the page keeps about its chart.
+  int CLLineCount = 0;
+  int LoadNodeCount = 0;
+  bool NCriterionMode = false;
+  bool ShowDeposition = false;
+  int DepositionYear = 0;
+  results::LoadAxisRange AxisRange;
+
+  // Controls (object names as the window defines them).
+  studio::RadioGroup* RadioGroupCL = nullptr;
+  std::array<QLineEdit*, kCriteria> CritEdits{};
+  QPushButton *ButtonRecompCL = nullptr, *ButtonEqCritCL = nullptr, *ButtonNextNH3 = nullptr,
+              *ButtonShowTimeDevKorvelp = nullptr;
+  QLabel* Label165 = nullptr;
+  QLineEdit* EditCLval = nullptr;
+  QTableWidget* StringGridCL = nullptr;
+  QGroupBox* GroupBoxDep = nullptr;
+  QCheckBox* CheckBoxShowDep = nullptr;
+  QSlider* TrackBarDepYr = nullptr;
+  QLabel* LabelDepYr = nullptr;
+  QLabel* LabelChartFoot = nullptr;
+  QChart* ChartCL = nullptr;
+  QChartView* ChartView = nullptr;
+  QValueAxis *AxisN = nullptr, *AxisS = nullptr;  // bottom and left
+  std::array<QLineSeries*, results::kMaxLoadLines> LineSeries{};
+  QScatterSeries *SeriesClminN = nullptr, *SeriesDep = nullptr, *SeriesCurDep = nullptr, *SeriesCLNPoints = nullptr;
+
+ private:
+  void buildControls(QWidget* page);
+  void buildChart();
+  bool allowed();
+  // Runs a command after the calibration guard; an exception becomes a message box.
+  void guarded(const std::function<void()>& command);
+  void showLoadError(const std::exception& error);
+  std::string readSheetChanges();
+  // The nodes of the model's current curve in eq/ha/yr.
+  QList<QPointF> shownNodes() const;
+  void drawLine(int index, const std::string& title);
+  void fillTable();
+  void setCell(int row, int column, const QString& text);
+  void applyAxes(const results::AxisSpan& x, const results::AxisSpan& y);
+  results::NiceInterval niceInterval() const;
+  void showInLegend(QLineSeries* series, bool shown);
+
+  studio::TForm1& window_;
+  QWidget* page_;
+};
+
+}  // namespace loads

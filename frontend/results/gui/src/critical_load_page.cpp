@@ -1,0 +1,508 @@
+#include "loads/critical_load_page.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <cmath>
+#include <functional>
+
+#include "femodel/model_error.h"
+#include "results/critical_load_criteria.h"
+#include "results/deposition_series.h"
+#include "results/equivalent_criteria.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "studio/radio_group.h"
+
+namespace loads {
+
+using results::AxisSpan;
+using results::General5;
+using results::kEqPerM2ToEqPerHa;
+
+namespace {
+
+constexpr int kExSRow = 4;
+constexpr int kExNRow = 5;
+const QColor kComputedEquivalent(240, 80, 125);
+const QColor kLatestClick(250, 50, 125);
+const QColor kEarlierClick(100, 100, 100);
+
+// The hourglass while a command computes, restored on every way out.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void setTextColour(QLineEdit* edit, const QColor& colour) {
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Text, colour);
+  edit->setPalette(palette);
+}
+
+}  // namespace
+
+CriticalLoadPage::CriticalLoadPage(studio::TForm1& window, QWidget* page)
+    : QObject(page), window_(window), page_(page) {
+  setObjectName("CriticalLoadPage");
+  buildChart();
+  buildControls(page);
+  window_.ChartCL = ChartCL;
+  QObject::connect(window_.PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (window_.PageControl1->currentWidget() == page_) TabSheetCLEnter();
+  });
+}
+
+bool CriticalLoadPage::allowed() { return window_.Shared.Calibration.Allow(window_.Dialogs()); }
+
+void CriticalLoadPage::guarded(const std::function<void()>& command) {
+  if (!allowed()) return;
+  try {
+    command();
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+  }
+}
+
+void CriticalLoadPage::showLoadError(const std::exception& error) {
+  // Failures of the model object go to the critical load error window; anything
+  // else that carries a text was a failure inside the computation itself.
+  const std::string text = error.what();
+  if (text.empty()) return;
+  const bool modelFailure = dynamic_cast<const ModelError*>(&error) != nullptr;
+  window_.Dialogs().ShowCaptionedMessage("Critical load error", modelFailure ? text : "Error in DLL (zero divide ?!)");
+}
+
+// ---------------------------------------------------------------------------------
+// The critical load function
+
+void CriticalLoadPage::ButtonRecompCLClick() {
+  if (!allowed()) return;
+  try {
+    CompLoadFunctionAndPlot();
+    CheckBoxShowDepClick();
+    TrackBarDepYrChange();
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+  }
+}
+
+void CriticalLoadPage::SetCriterion() {
+  const int item = std::max(RadioGroupCL->ItemIndex(), 0);
+  window_.Criterion = item + 1;
+  const QString text = CritEdits[static_cast<std::size_t>(item)]->text();
+  if (text.isEmpty()) throw std::runtime_error("No critical value specified !");
+  window_.Criterion = results::CriterionNumberOf(item, RadioGroupCL->ItemText(item).toStdString());
+  window_.CritValue = static_cast<float>(studio::TextToDouble(text));
+}
+
+std::string CriticalLoadPage::readSheetChanges() {
+  window_.SheetToParamList();
+  std::vector<results::SheetEntry> entries;
+  if (!window_.Sheet || !window_.ParamList) return {};
+  for (const auto& row : window_.Sheet->ReadBack(window_.NParamPanels)) {
+    if (!row.Modified) continue;
+    window_.ParamList->SetValue(row.Name, row.Value);
+    entries.push_back({row.Name, row.Value, true, window_.ParamList->IsCalibrated(row.Name)});
+  }
+  return results::ChangeText(entries, window_.Calibrated);
+}
+
+int CriticalLoadPage::CompLoadFunctionAndPlot() {
+  const WaitCursor hourglass;
+  window_.PageControl1->setCurrentWidget(page_);
+  try {
+    SetCriterion();
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+    return -1;
+  }
+  if (!window_.Model || !window_.ParamList) return -1;
+  CKorvelp& model = *window_.Model;
+  const std::string changeText = readSheetChanges();
+
+  const std::vector<std::string> missing = results::MissingForCriterion(*window_.ParamList, window_.Criterion);
+  if (!missing.empty()) {
+    window_.Dialogs().ShowMessage("Mandatory parameter(s) missing: " + results::JoinNames(missing));
+    return -1;
+  }
+
+  studio::TFormOptions& options = *window_.FormOptions;
+  model.SeaSaltOption = options.GetIss();
+  window_.Results().PeriodToOptions();
+  double xmin = 0, ymin = 0, ymax = 0, xmax = 0;
+  window_.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
+  if (!window_.AutoAxis) window_.LoadAxisLimits = {xmin, ymin, xmax, ymax};
+
+  LabelChartFoot->setVisible(options.GetTitleInGraph());
+  LabelChartFoot->setText(q("Input file: " + window_.DataFile));
+  if (model.SeaSaltOption > 0) {
+    AxisS->setTitleText("Seasalt corrected S deposition (eq/ha/yr)");
+    AxisS->setTitleBrush(QColor(200, 100, 250));
+  } else {
+    AxisS->setTitleText(NCriterionMode ? kNitrogenLeftTitle : kNormalLeftTitle);
+    AxisS->setTitleBrush(QApplication::palette().color(QPalette::WindowText));
+  }
+  window_.NH3Index = 0;
+
+  try {
+    ChartCL->legend()->setVisible(true);
+    options.GetLimits(model.LimitS, model.LimitN);
+    float criticalValue = window_.CritValue;
+    // The model object keeps its last good function when this fails.
+    model.CompLoadFunction(0, window_.Criterion, criticalValue, 0.f);
+  } catch (const std::exception& error) {
+    showLoadError(error);
+    return 0;
+  }
+
+  EditCLval->setText(q(General5(model.CurveC[0] * kEqPerM2ToEqPerHa)));
+  LoadNodeCount = model.NLoadFnNodes;
+  fillTable();
+
+  // Axes: with automatic axes they only widen while lines collect.
+  if (window_.AutoAxis) {
+    double maxY = model.LoadFnMax * kEqPerM2ToEqPerHa;
+    if (CheckBoxShowDep->isChecked())
+      maxY = std::max(maxY, results::SimulatedDepositionMaxima(results::DepositionInputsOf(model)).S);
+    double maxX = 0.0;
+    for (int i = 0; i < LoadNodeCount; ++i)
+      maxX = std::max(maxX, model.CurveX[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa);
+    const auto [x, y] = results::LineAxisBounds(maxX, maxY, niceInterval());
+    AxisRange.Merge(x, y);
+    applyAxes(AxisRange.X(), AxisRange.Y());
+  } else {
+    const auto& limits = window_.LoadAxisLimits;
+    applyAxes({limits[0], limits[2]}, {limits[1], limits[3]});
+  }
+
+  const std::string title = results::LineTitle(window_.Criterion, window_.CritValue, model.SeaSaltOption, changeText);
+  const results::LinePlacement placement = results::PlaceLine(CLLineCount);
+  drawLine(placement.Index, title);
+
+  if (ShowDeposition) {
+    try {
+      ShowExceedance();
+    } catch (const std::exception& error) {
+      // The line stands; only the exceedance of this year is not known.
+      setCell(kExSRow, 1, {});
+      setCell(kExNRow, 1, {});
+      showLoadError(error);
+    }
+    TrackBarDepYr->setEnabled(true);
+    LabelDepYr->setEnabled(true);
+  }
+
+  if (placement.TooMany) window_.Dialogs().ShowMessage(kTooManyLines);
+  CLLineCount = placement.NewCount;
+
+  CheckBoxShowDep->setEnabled(true);
+  window_.LoadFunctionTitle = title;
+  window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), true);
+  window_.Draw3DCL();
+  return 0;
+}
+
+void CriticalLoadPage::fillTable() {
+  const CKorvelp& model = *window_.Model;
+  const char* labels[] = {"CLmaxS", "CLminN", "CLmaxNOx", "CLmaxNH3"};
+  const float values[] = {model.CLmaxS, model.CLminN, model.CLmaxNOx, model.CLmaxNH3};
+  for (int row = 0; row < 4; ++row) {
+    setCell(row, 0, labels[row]);
+    const bool empty = row == 0 && results::IsNitrogenCriterion(window_.Criterion);
+    setCell(row, 1, empty ? QString() : q(General5(values[row] * kEqPerM2ToEqPerHa)));
+  }
+  if (ShowDeposition) {
+    setCell(kExSRow, 0, "ExS");
+    setCell(kExNRow, 0, "ExN");
+  } else {
+    for (int row : {kExSRow, kExNRow})
+      for (int c : {0, 1}) setCell(row, c, {});
+  }
+}
+
+QList<QPointF> CriticalLoadPage::shownNodes() const {
+  const CKorvelp& model = *window_.Model;
+  QList<QPointF> nodes;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(LoadNodeCount, 0)); ++i)
+    nodes.append({model.CurveX[i] * kEqPerM2ToEqPerHa, model.CurveY[i] * kEqPerM2ToEqPerHa});
+  return nodes;
+}
+
+void CriticalLoadPage::drawLine(int index, const std::string& title) {
+  for (QLineSeries* line : LineSeries) showInLegend(line, false);
+  QLineSeries* line = LineSeries[static_cast<std::size_t>(index)];
+  line->replace(shownNodes());
+  line->setName(q(title));
+  line->setColor(Qt::red);
+  line->setPointLabelsVisible(false);
+  showInLegend(line, true);
+  for (int k = 0; k < index; ++k) {
+    const results::Rgb& c = results::kEarlierLineColours[static_cast<std::size_t>(k)];
+    QLineSeries* earlier = LineSeries[static_cast<std::size_t>(k)];
+    earlier->setColor(QColor(c.Red, c.Green, c.Blue));
+    earlier->setPointLabelsVisible(false);
+    showInLegend(earlier, true);
+  }
+}
+
+void CriticalLoadPage::showInLegend(QLineSeries* series, bool shown) {
+  for (QLegendMarker* marker : ChartCL->legend()->markers(series)) marker->setVisible(shown);
+}
+
+void CriticalLoadPage::setCell(int row, int column, const QString& text) {
+  StringGridCL->item(row, column)->setText(text);
+}
+
+void CriticalLoadPage::applyAxes(const AxisSpan& x, const AxisSpan& y) {
+  // Ticks at round steps from 0 (about five per axis), labelled without decimals
+  // where the step needs none.
+  auto apply = [](QValueAxis* axis, const AxisSpan& span) {
+    axis->setRange(span.Min, span.Max);
+    const double width = span.Max - span.Min;
+    if (!(width > 0.0)) return;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(width / 5.0)));
+    double step = magnitude;
+    for (double factor : {2.0, 5.0, 10.0})
+      if (width / step > 6.0) step = factor * magnitude;
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat("%g");
+  };
+  apply(AxisN, x);
+  apply(AxisS, y);
+}
+
+results::NiceInterval CriticalLoadPage::niceInterval() const {
+  auto* routine = window_.Libs.GETNICEINT;
+  return [routine](float lower, float upper, float& niceLower, float& niceUpper) {
+    routine(&lower, &upper, &niceLower, &niceUpper);
+  };
+}
+
+void CriticalLoadPage::RadioGroupClick(int item) {
+  if (!allowed()) return;
+  ClearLoadChart();
+  for (std::size_t k = 0; k < 8; ++k) {
+    CritEdits[k]->clear();
+    setTextColour(CritEdits[k], Qt::black);
+  }
+  NCriterionMode = item == 7 || item == 8;
+  GroupBoxDep->setTitle(NCriterionMode ? "NH3 and NOx deposition" : "N and S deposition");
+  AxisS->setTitleText(NCriterionMode ? kNitrogenLeftTitle : kNormalLeftTitle);
+  AxisN->setTitleText(NCriterionMode ? kNitrogenBottomTitle : kNormalBottomTitle);
+  ButtonNextNH3->setText(NCriterionMode ? "Increase CL(S)" : "Increase CL(NH3)");
+  Label165->setText(NCriterionMode ? "CL(S)" : "CL(NH3)");
+  ButtonEqCritCL->setEnabled(!NCriterionMode);
+}
+
+void CriticalLoadPage::EditCritClick(int editIndex) {
+  for (int k = 0; k < 6; ++k)
+    if (k != editIndex) CritEdits[static_cast<std::size_t>(k)]->clear();
+}
+
+void CriticalLoadPage::ButtonNextNH3Click() {
+  if (!allowed()) return;
+  // Before any computation, or after a clear, there is no line to step.
+  if (CLLineCount <= 0 || !window_.Model || window_.Model->NLoadFnNodes == 0) return;
+  const results::SectionStep step = results::NextSection(window_.NH3Index);
+  if (step.Wrapped) window_.Dialogs().ShowMessage(kEndOfRange);
+  window_.NH3Index = step.Index;
+  CKorvelp& model = *window_.Model;
+  model.CopyLoadFunctionGrid(window_.NH3Index);
+  EditCLval->setText(q(General5(model.CurveC[0] * kEqPerM2ToEqPerHa)));
+  QLineSeries* line = LineSeries[static_cast<std::size_t>(CLLineCount - 1)];
+  line->setPointLabelsVisible(false);
+  line->replace(shownNodes());
+}
+
+void CriticalLoadPage::ClearLoadChart() {
+  window_.NH3Index = 0;
+  CKorvelp* model = window_.Model.get();
+  EditCLval->setText(q(General5(model ? model->CurveC[0] * kEqPerM2ToEqPerHa : 0.0)));
+  if (window_.AutoAxis) {
+    double e = 500.0, f = 500.0;
+    if (ShowDeposition && model) {
+      const results::DepositionMaxima maxima = results::SimulatedDepositionMaxima(results::DepositionInputsOf(*model));
+      if (maxima.N > 0.0) e = maxima.N;
+      if (maxima.S > 0.0) f = maxima.S;
+    }
+    AxisRange.Reset({0.0, e}, {0.0, f});
+    applyAxes(AxisRange.X(), AxisRange.Y());
+  }
+  CLLineCount = 0;
+  if (model) {
+    // No exceedance until the next load computation.
+    model->CLmaxS = -1.f;
+    model->LoadFnValue3 = -1.f;
+  }
+  for (int r = 0; r < kTableRows; ++r)
+    for (int c : {0, 1}) setCell(r, c, {});
+  for (QLineSeries* line : LineSeries) {
+    line->clear();
+    line->setColor(Qt::red);
+    showInLegend(line, false);
+  }
+  SeriesClminN->clear();
+  SeriesClminN->setColor(Qt::red);
+}
+
+// ---------------------------------------------------------------------------------
+// Deposition, exceedance and clicks
+
+void CriticalLoadPage::CheckBoxShowDepClick() {
+  if (!window_.Model) return;
+  CKorvelp& model = *window_.Model;
+  window_.SheetToParamList();
+  model.ReadDepositionSeries();
+  if (!CheckBoxShowDep->isChecked()) {
+    TrackBarDepYr->setEnabled(false);
+    LabelDepYr->setEnabled(false);
+    SeriesDep->setVisible(false);
+    SeriesCurDep->setVisible(false);
+    for (int row : {kExSRow, kExNRow})
+      for (int c : {0, 1}) setCell(row, c, {});
+    ShowDeposition = false;
+    return;
+  }
+  TrackBarDepYr->setEnabled(true);
+  LabelDepYr->setEnabled(true);
+  {
+    const QSignalBlocker quiet(TrackBarDepYr);  // the slider's own change comes later
+    TrackBarDepYr->setRange(model.FirstSimYear, model.LastSimYear);
+  }
+  DepositionYear = TrackBarDepYr->value();
+  ShowDeposition = true;
+  ShowExceedance();
+
+  const results::DepositionCloud cloud = results::DepositionByYear(results::DepositionInputsOf(model), NCriterionMode);
+  QList<QPointF> points;
+  for (const results::DepositionPoint& p : cloud.Points) points.append({p.X, p.Y});
+  SeriesDep->replace(points);
+  SeriesDep->setColor(QColor(153, 153, 153));
+  SeriesDep->setBorderColor(QColor(153, 153, 153));
+  for (QLegendMarker* marker : ChartCL->legend()->markers(SeriesDep)) marker->setVisible(true);
+  if (window_.AutoAxis && cloud.MaxX > 0.0 && cloud.MaxY > 0.0) {
+    const auto [x, y] = results::LineAxisBounds(cloud.MaxX, cloud.MaxY, niceInterval());
+    AxisRange.Merge(x, y);
+    applyAxes(AxisRange.X(), AxisRange.Y());
+  }
+  SeriesDep->setVisible(true);
+  SeriesCurDep->setVisible(true);
+  for (QLegendMarker* marker : ChartCL->legend()->markers(SeriesCurDep)) marker->setVisible(false);
+  if (model.CLmaxS > 0.f && model.LoadFnValue3 > 0.f) {
+    setCell(kExSRow, 0, "ExS");
+    setCell(kExNRow, 0, "ExN");
+  }
+}
+
+void CriticalLoadPage::TrackBarDepYrChange() {
+  if (!window_.Model) return;
+  DepositionYear = TrackBarDepYr->value();
+  const results::DepositionPoint point =
+      results::DepositionOfYear(results::DepositionInputsOf(*window_.Model), DepositionYear, NCriterionMode);
+  SeriesCurDep->clear();
+  SeriesCurDep->append(point.X, point.Y);
+  SeriesCurDep->setColor(Qt::green);
+  SeriesCurDep->setBorderColor(Qt::green);
+  ShowExceedance();
+}
+
+void CriticalLoadPage::ShowExceedance() {
+  CKorvelp* model = window_.Model.get();
+  // Only with the deposition shown has the slider a simulated year to measure.
+  if (!model || !ShowDeposition || !(model->CLmaxS > 0.f && model->LoadFnValue3 > 0.f)) {
+    setCell(kExSRow, 1, {});
+    setCell(kExNRow, 1, {});
+    StringGridCL->viewport()->update();
+    return;
+  }
+  DepositionYear = TrackBarDepYr->value();
+  model->CompExceedance(static_cast<float>(TrackBarDepYr->minimum()), DepositionYear);
+  setCell(kExSRow, 1, q(General5(model->ExS * kEqPerM2ToEqPerHa)));
+  setCell(kExNRow, 1, q(General5((model->ExNH3 + model->ExNOx) * kEqPerM2ToEqPerHa)));
+  StringGridCL->viewport()->update();
+}
+
+void CriticalLoadPage::TabSheetCLEnter() {
+  // Merely showing the tab during a calibration redraws nothing and asks nothing.
+  if (window_.Shared.Calibration.Running()) return;
+  if (CheckBoxShowDep->isEnabled() && CheckBoxShowDep->isChecked()) guarded([this] { CheckBoxShowDepClick(); });
+}
+
+void CriticalLoadPage::ChartTLClickBackground(QPointF position) {
+  const QRectF area = ChartCL->plotArea();
+  const results::PlotGeometry plot{area.left(), area.top(), area.width(), area.height(),
+                                   {AxisN->min(), AxisN->max()}, {AxisS->min(), AxisS->max()}};
+  const auto values = results::ValuesAtPixel(plot, position.x(), position.y());
+  // A click outside the axes keeps the last point.
+  if (!values) return;
+  window_.TlfNodeX = values->first;
+  window_.TlfNodeY = values->second;
+  SeriesCurDep->setVisible(true);
+  for (int i = 0; i < SeriesCurDep->count(); ++i)
+    SeriesCurDep->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, kEarlierClick);
+  SeriesCurDep->append(values->first, values->second);
+  SeriesCurDep->setPointConfiguration(SeriesCurDep->count() - 1, QXYSeries::PointConfiguration::Color, kLatestClick);
+  window_.Dialogs().ShowMessage("Sdep: " + General5(values->second) + ", Ndep: " + General5(values->first));
+  ButtonShowTimeDevKorvelp->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------
+// Equivalent criteria
+
+void CriticalLoadPage::ButtonEqCritCLClick() {
+  guarded([this] {
+    if (!window_.Model || !window_.ParamList) return;
+    window_.SheetToParamList();
+    window_.Results().PeriodToOptions();
+    const int item = std::max(RadioGroupCL->ItemIndex(), 0);
+    const QString itemText = RadioGroupCL->ItemText(item);
+    if (itemText == "molar [Al]/[Ca]")
+      window_.Dialogs().ShowMessage("Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !");
+    if (itemText == "molar [Bc]/[H]") {
+      window_.Dialogs().ShowMessage("Bc/H criterion not compatible with other criteria");
+      return;
+    }
+    SetCriterion();
+    const int year = window_.FormOptions->GetCLYear();
+    results::EquivalentValues values{};
+    {
+      const WaitCursor hourglass;
+      window_.Model->CompEquivalentCriteria(window_.Criterion, window_.CritValue, year, values);
+    }
+    std::vector<std::string> items;
+    for (int k = 0; k < RadioGroupCL->Count(); ++k) items.push_back(RadioGroupCL->ItemText(k).toStdString());
+    const std::string missing = results::MarkMissingCriteria(*window_.ParamList, items, values);
+    if (!missing.empty()) window_.Dialogs().ShowMessage(missing);
+    for (std::size_t k = 0; k < results::kEquivalentEdits.size(); ++k) {
+      QLineEdit* edit = CritEdits[k];
+      const int criterion = results::kEquivalentEdits[k].Criterion;
+      if (criterion == window_.Criterion) {
+        setTextColour(edit, Qt::black);
+        continue;
+      }
+      setTextColour(edit, kComputedEquivalent);
+      edit->setText(q(General5(values[static_cast<std::size_t>(criterion - 1)])));
+    }
+  });
+}
+
+}  // namespace loads
