@@ -82,6 +82,17 @@ QChartView* chartView(const char* name, QWidget* parent) {
   return view;
 }
 
+// A threshold as the limit edit shows it: "0.000001" rather than "1e-06".
+QString thresholdText(double value) {
+  if (value == 0.0 || value >= 1e-6) {
+    QString text = QString::number(value, 'f', 10);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text;
+  }
+  return QString::number(value, 'g', 15);
+}
+
 }  // namespace
 
 VegetationController::VegetationController(studio::TForm1& window) : window_(window) {
@@ -91,7 +102,7 @@ VegetationController::VegetationController(studio::TForm1& window) : window_(win
   studio::StoredOptions stored;
   stored.LLCov = -1.0;
   if (studio::ReadRegistryOptions(window_.SettingsVersion, stored) && stored.LLCov >= 0.0)
-    FormVegOptions->EditLLCov->setText(QString::number(stored.LLCov, 'g', 15));
+    FormVegOptions->EditLLCov->setText(thresholdText(stored.LLCov));
   buildPage();
   buildCharts();
 }

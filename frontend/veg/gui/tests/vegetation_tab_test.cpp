@@ -62,6 +62,8 @@ class VegetationTabTest : public QObject {
   void runNeedsTheRowsOfTheLastSoilModelRun();
   void anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads();
   void optionsDialogCancelRestoresAndOkNeedsNumbers();
+  void aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart();
+  void groupAndAverageViews();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -386,6 +388,50 @@ void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
     for (int s = 0; s < v.NSpecies; ++s) positive += v.Prob(r, s) > 0.0 ? 1 : 0;
     QCOMPARE(v.PresentCount(r), double(positive));
   }
+  window->close();
+}
+
+void VegetationTabTest::aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart() {
+  {
+    auto window = openExample();
+    QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.000001"));  // nothing stored
+    runSoilModel(*window);
+    visitVegetationTab(*window);
+    controllerOf(*window).VegModel->Threshold = 0.0025;
+    window->close();
+  }
+  auto window = openExample();
+  QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.0025"));
+  window->close();
+}
+
+void VegetationTabTest::groupAndAverageViews() {
+  auto window = openExample();
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  for (int i = 2; i < tab.CheckListBoxSpecies->count(); ++i) tab.CheckListBoxSpecies->item(i)->setCheckState(Qt::Unchecked);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const veg::CVEG& v = *tab.VegModel;
+  QChart* cover = tab.ChartVEG->chart();
+
+  // Groups: name and number of selected species; a group without any has no points.
+  tab.RadioGroupSpecCov->SetItemIndex(1);
+  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Trees(2)"));
+  QCOMPARE(tab.SpeciesSeries[1]->name(), QString("Dwarf_shrubs(0)"));
+  QVERIFY(inLegend(cover, tab.SpeciesSeries[4]));
+  QVERIFY(!inLegend(cover, tab.SpeciesSeries[5]));
+  QCOMPARE(tab.SpeciesSeries[0]->points().size(), v.Years());
+  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), (v.Prob(10, 0) + v.Prob(10, 1)) / 2);
+  QVERIFY(tab.SpeciesSeries[1]->points().isEmpty());
+  QCOMPARE(tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("titleText").toString(),
+           QString("Average Ocurrance Probability"));
+
+  // Average of the selected species present in each year.
+  tab.RadioGroupSpecCov->SetItemIndex(2);
+  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Average Occurrence Probability"));
+  QVERIFY(!inLegend(cover, tab.SpeciesSeries[1]));
+  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), v.AverageProbByYear[10]);
   window->close();
 }
 
