@@ -120,6 +120,15 @@ TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
   } catch (const VegError& e) {
     EXPECT_STREQ(e.what(), "Cannot find/load libnimbra2s.so");
   }
+  // A library of that name without the model's routines.
+  fs::create_directories(dir_ / "other");
+  fs::copy_file(fs::path(KV_BIN_DIR) / "libMorvix.so", dir_ / "other" / "libnimbra2s.so");
+  try {
+    CVEG wrong("NIMBRA", 10, (dir_ / "other").string());
+    ADD_FAILURE();
+  } catch (const VegError& e) {
+    EXPECT_STREQ(e.what(), "Cannot find routine initNIMBRA in libnimbra2s.so");
+  }
   const std::string longName = path(std::string(130, 'a'));
   try {
     veg_->InitSpecies(1950, 2000, longName);

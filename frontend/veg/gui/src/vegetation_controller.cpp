@@ -148,7 +148,6 @@ void VegetationController::buildPage() {
   CheckListBoxSpecies->setMinimumWidth(230);
   ButtonRunVeg = new QPushButton("Run Model", panel);
   ButtonRunVeg->setObjectName("ButtonRunVeg");
-  ButtonRunVeg->setShortcut(Qt::Key_F9);
   ButtonVegOptions = new QPushButton("Options", panel);
   ButtonVegOptions->setObjectName("ButtonVegOptions");
   ButtonSaveVegRes = new QPushButton("Save results", panel);
@@ -198,7 +197,7 @@ void VegetationController::buildPage() {
     QLegend* legend = ChartVEG->chart()->legend();
     legend->setAlignment(Qt::AlignRight);
     QFont font = legend->font();
-    font.setPointSize(8);
+    font.setPointSize(7);
     legend->setFont(font);
   }
   auto* coverChoices = new QHBoxLayout;
@@ -548,7 +547,10 @@ void VegetationController::ButtonRunVegClick() {
     VegModel->RunVegetation(model);
     VegModel->ComputeIndices();
   } catch (const std::exception& error) {
+    // The charts keep the last run; the object's tables do not, so nothing of them is saved.
     QApplication::restoreOverrideCursor();
+    objectRun_ = false;
+    enableObjectCommands();
     showError(error);
     return;
   }
@@ -641,7 +643,7 @@ void VegetationController::DrawOccurrenceCharts() {
       const int k = compare ? v.FindCompSpecies(name.toStdString()) : -1;
       if (k >= 0) fillComparison(SpeciesCompSeries[m], name, comparison.species[static_cast<std::size_t>(k)].byYear);
     }
-    if (more) title += "\n; shown are the most important 30 species only !";
+    if (more) title += "<br>; shown are the most important 30 species only !";  // a second line
     chart->setTitle(title);
   } else if (c == 1) {
     for (int j = 0; j < std::min(v.NGroups, kSpeciesSeries); ++j) {

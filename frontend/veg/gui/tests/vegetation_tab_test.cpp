@@ -64,6 +64,7 @@ class VegetationTabTest : public QObject {
   void optionsDialogCancelRestoresAndOkNeedsNumbers();
   void aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart();
   void groupAndAverageViews();
+  void aMissingLibraryLeavesTheTabWithoutItsCommands();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -149,6 +150,12 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
       QCOMPARE(points[r].y(), v.Prob(r, s));
     }
   }
+  // The species under the mouse becomes the sub-title.
+  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), true);
+  QCOMPARE(tab.ChartVEGSubTitle->text(), tab.SpeciesSeries[2]->name());
+  QVERIFY(window->VegHintShown);
+  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), false);
+  QCOMPARE(tab.ChartVEGSubTitle->text(), QString(" "));
   bool more = false;
   const int counting = static_cast<int>(v.SpeciesToDraw(42, more).size());
   QCOMPARE(curves, std::min(counting, 30));
@@ -432,6 +439,31 @@ void VegetationTabTest::groupAndAverageViews() {
   QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Average Occurrence Probability"));
   QVERIFY(!inLegend(cover, tab.SpeciesSeries[1]));
   QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), v.AverageProbByYear[10]);
+  window->close();
+}
+
+void VegetationTabTest::aMissingLibraryLeavesTheTabWithoutItsCommands() {
+  auto window = openExample();
+  runSoilModel(*window);
+  const std::string programDir = window->ProgramDir;
+  fs::create_directories(dir_ / "empty");
+  window->ProgramDir = (dir_ / "empty").string() + "/";
+  dialogs_.clear();
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot find/load libnimbra2s.so"}));
+  QVERIFY(!tab.HasVegModel());
+  QVERIFY(window->VegTabPending);
+  for (QWidget* command : {static_cast<QWidget*>(tab.ButtonRunVeg), static_cast<QWidget*>(tab.ButtonVegOptions),
+                           static_cast<QWidget*>(tab.ButtonSaveVegRes),
+                           static_cast<QWidget*>(tab.SpeedButtonOpenVegCompFile)})
+    QVERIFY(!command->isEnabled());
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);  // nothing happens
+
+  window->ProgramDir = programDir;  // a later visit sets the tab up
+  visitVegetationTab(*window);
+  QVERIFY(tab.HasVegModel());
+  QVERIFY(tab.ButtonRunVeg->isEnabled());
   window->close();
 }
 
