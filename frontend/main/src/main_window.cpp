@@ -46,6 +46,7 @@
 #include "studio/radio_group.h"
 #include "studio/settings.h"
 #include "studio/stand_ins.h"
+#include "vegui/vegetation_controller.h"
 
 namespace studio {
 
@@ -183,6 +184,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   if (ReadRegistryTable(SettingsVersion, "", table) && !table[0].Value.empty() && table[0].Value != "0")
     DefaultNimbraFile = table[0].Value;
   if (DefaultNimbraFile.empty()) DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
+  SetVegetationSetup(std::make_unique<veg::VegetationController>(*this));
 
   ComboBoxOrgAcids->addItems({CModParamList::kOrganicAcidModels[0], CModParamList::kOrganicAcidModels[1],
                               CModParamList::kOrganicAcidModels[2]});

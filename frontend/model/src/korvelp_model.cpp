@@ -107,6 +107,8 @@ void CKorvelp::Prepare() {
 }
 
 bool CKorvelp::Run() {
+  FirstRunYear = 0;
+  LastRunYear = -1;  // the results are being overwritten
   ReadModelInput();
   Prepare();
   CN.fill(10.0f);
@@ -143,6 +145,8 @@ bool CKorvelp::Run() {
     // Only a model whose table has the immobilisation row "Nim" gives a net N input.
     if (indices.Nim >= 0) NetNInput[i] = std::max(0.f, ResultAt(indices.Nim, y) - upt.NO3 - upt.NH4);
   }
+  FirstRunYear = FirstSimYear;
+  LastRunYear = LastSimYear;
   return true;
 }
 

@@ -175,6 +175,21 @@ TEST_F(KorvelpFakeTest, AWarningOfTheRunKeepsItsResultsUntilTheNextRun) {
   EXPECT_EQ(model_->RunWarning, "");
 }
 
+TEST_F(KorvelpFakeTest, TheRunPeriodStaysWithTheResultsWhenTheInputIsReadAgain) {
+  EXPECT_FALSE(model_->HasRunResults());
+  ASSERT_TRUE(model_->Run());
+  EXPECT_TRUE(model_->HasRunResults());
+  FakeLibraries::set(libs_.birnel, "period", "1990 2020");
+  model_->ReadModelInput();
+  EXPECT_EQ(model_->FirstSimYear, 1990);
+  EXPECT_EQ(model_->FirstRunYear, 2000);
+  EXPECT_EQ(model_->LastRunYear, 2010);
+
+  FakeLibraries::set(libs_.korvelp, "message.KORVELPRUN", "xrun failed");
+  EXPECT_THROW(model_->Run(), ModelError);
+  EXPECT_FALSE(model_->HasRunResults());  // the rows were being overwritten
+}
+
 TEST_F(KorvelpFakeTest, UnknownKeysReachTheWorkingDataFile) {
   const fs::path site = dir_ / "site.inp";
   std::ofstream(site) << "thick 0.5\nCpar_1 0.5\nNa_frt fert.txt;2\n";

@@ -151,7 +151,7 @@ TEST_F(ReadinpTest, ExampleSiteSeriesCoverThePeriodOnly) {
       {"TempC interpolated", c.tempC, 1985, 6.5f + (-0.07f + 0.0f) / 2},
       {"TempC end", c.tempC, 2100, 6.5f + 2.8f},
       {"percol first column", c.percol, 1880, 0.55f}, {"percol", c.percol, 2100, 0.46f},
-      {"Precip", c.precip, 1990, 1100.0f},     {"Clf", c.clf, 2000, 250.0f},
+      {"Precip m/yr", c.precip, 1990, 1.1f},   {"Clf", c.clf, 2000, 250.0f},
       {"Nfix", c.nfix, 2000, 0.0f},
       {"before the period", c.theta, 1879, kUntouched}, {"after the period", c.tempC, 2101, kUntouched},
   };

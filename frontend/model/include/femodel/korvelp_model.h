@@ -68,6 +68,12 @@ class CKorvelp : public CMOD {
   // The warning of the last run, empty when there was none; the run's results
   // are complete either way.
   std::string RunWarning;
+  // The simulated period of the last successful Run: the rows of Results belong to
+  // these years even after ReadModelInput has read another period (empty while
+  // LastRunYear < FirstRunYear).
+  int FirstRunYear = 0;
+  int LastRunYear = -1;
+  bool HasRunResults() const { return LastRunYear >= FirstRunYear; }
 
   int LoadFnCriterion = 0;
   std::array<float, kAxisNodes> LoadFnAxis1{};  // axis A of the library (eq/m2/yr)

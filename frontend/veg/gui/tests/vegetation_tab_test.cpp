@@ -1,0 +1,477 @@
+// The vegetation tab on a copy of the example site with the real libraries: the
+// first visit, a run after the soil-model run, the charts against the object's
+// tables, the reference year, results file and comparison, the options dialog,
+// another species file, and screenshots of both chart pages.
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLegendMarker>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QValueAxis>
+#include <filesystem>
+#include <fstream>
+
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "vegui/veg_options_dialog.h"
+#include "vegui/vegetation_controller.h"
+
+namespace fs = std::filesystem;
+using studio::TForm1;
+using veg::VegetationController;
+
+namespace {
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+bool inLegend(QChart* chart, QLineSeries* series) {
+  return !chart->legend()->markers(series).isEmpty() && series->property("inLegend").toBool();
+}
+
+int speciesIndex(const veg::CVEG& v, const QString& name) {
+  for (int s = 0; s < v.NSpecies; ++s)
+    if (QString::fromStdString(v.SpeciesNames[static_cast<std::size_t>(s)]) == name) return s;
+  return -1;
+}
+
+}  // namespace
+
+class VegetationTabTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void runDrawsTheObjectsTablesAndTheComparison();
+  void runNeedsTheRowsOfTheLastSoilModelRun();
+  void anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads();
+  void optionsDialogCancelRestoresAndOkNeedsNumbers();
+  void aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart();
+  void groupAndAverageViews();
+  void aMissingLibraryLeavesTheTabWithoutItsCommands();
+
+ private:
+  std::unique_ptr<TForm1> openExample();
+  // The Run command's soil-model run, as F9 does it (kept here so the test can switch to F9).
+  static void runSoilModel(TForm1& window);
+  static VegetationController& controllerOf(TForm1& window) {
+    return dynamic_cast<VegetationController&>(window.Vegetation());
+  }
+  static void visitVegetationTab(TForm1& window) {
+    window.PageControl1->setCurrentWidget(window.TabSheetValues);
+    window.PageControl1->setCurrentWidget(window.TabSheetVEG);
+  }
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+};
+
+void VegetationTabTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("veg_tab_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+}
+
+void VegetationTabTest::cleanup() { fs::remove_all(dir_); }
+
+std::unique_ptr<TForm1> VegetationTabTest::openExample() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
+  window->OpenDataFileClick();
+  window->resize(1400, 900);
+  return window;
+}
+
+void VegetationTabTest::runSoilModel(TForm1& window) {
+  window.SaveForRun = true;
+  window.ExplicitSave = false;
+  window.SaveDataChanges();
+  window.Model->Run();
+  window.Shared.HasResults = true;
+}
+
+void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
+  auto window = openExample();
+  runSoilModel(*window);
+  dialogs_.clear();
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(tab.HasVegModel());
+  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded !"));
+  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+  QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);  // as if the selection closed without OK
+  QVERIFY(tab.ButtonRunVeg->isEnabled());
+  QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+  QVERIFY(!tab.VegRun());
+
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(tab.VegRun());
+  QVERIFY(tab.LabelNoSoilRes->isHidden());
+  const veg::CVEG& v = *tab.VegModel;
+  QCOMPARE(v.FirstYear, 1880);
+  QCOMPARE(v.LastYear, 2100);
+
+  // Species curves: named in the legend, every point the object's probability.
+  QChart* cover = tab.ChartVEG->chart();
+  int curves = 0;
+  for (QLineSeries* series : tab.SpeciesSeries) {
+    if (!inLegend(cover, series)) continue;
+    ++curves;
+    const int s = speciesIndex(v, series->name());
+    QVERIFY2(s >= 0, qPrintable(series->name()));
+    const auto points = series->points();
+    QCOMPARE(points.size(), v.Years());
+    for (int r = 0; r < v.Years(); ++r) {
+      QCOMPARE(points[r].x(), double(1880 + r));
+      QCOMPARE(points[r].y(), v.Prob(r, s));
+    }
+  }
+  // The species under the mouse becomes the sub-title.
+  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), true);
+  QCOMPARE(tab.ChartVEGSubTitle->text(), tab.SpeciesSeries[2]->name());
+  QVERIFY(window->VegHintShown);
+  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), false);
+  QCOMPARE(tab.ChartVEGSubTitle->text(), QString(" "));
+  bool more = false;
+  const int counting = static_cast<int>(v.SpeciesToDraw(42, more).size());
+  QCOMPARE(curves, std::min(counting, 30));
+  QCOMPARE(cover->title().contains("; shown are the most important 30 species only !"), counting > 30);
+
+  // The habitat suitability index, every point the object's.
+  QChart* diversity = tab.ChartDiversity->chart();
+  QLineSeries* index = tab.DiversitySeries[0];
+  QCOMPARE(index->name(), QString("Habitat Suitability Index"));
+  QVERIFY(inLegend(diversity, index));
+  QCOMPARE(index->points().size(), v.Years());
+  double lowest = 1.0, highest = 0.0;
+  for (int r = 0; r < v.Years(); ++r) {
+    QCOMPARE(index->points()[r].y(), v.HabitatSuitabilityByYear[static_cast<std::size_t>(r)]);
+    lowest = std::min(lowest, index->points()[r].y());
+    highest = std::max(highest, index->points()[r].y());
+  }
+  QVERIFY(highest - lowest > 0.01);  // the index changes over the period
+  QVERIFY(diversity->title().contains("Number of species used: "));
+  QVERIFY(!tab.TrackBarDivIndex->isEnabled());
+
+  // Screenshots of both pages.
+  window->show();
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  tab.PageControl4->setCurrentWidget(tab.TabSheetSpeciesCover);
+  QVERIFY(window->grab().save(screenshotFile("vegetation_species_cover.png")));
+  tab.PageControl4->setCurrentWidget(tab.TabSheetDiversity);
+  QVERIFY(window->grab().save(screenshotFile("vegetation_diversity_index.png")));
+
+  // Bray-Curtis: the track bar moves the reference year.
+  tab.RadioGroupDivIndex->SetItemIndex(0);
+  QVERIFY(tab.TrackBarDivIndex->isEnabled());
+  QCOMPARE(index->name(), QString("Bray-Curtis Index"));
+  QCOMPARE(tab.TrackBarDivIndex->minimum(), 1880);
+  QCOMPARE(tab.TrackBarDivIndex->maximum(), 2100);
+  tab.TrackBarDivIndex->setValue(1950);
+  QCOMPARE(v.RefYearOffset, 70);
+  QCOMPARE(index->points()[70].y(), 1.0);
+  QCOMPARE(index->points()[0].y(), v.BrayCurtisByYear[0]);
+  QVERIFY(index->points()[0].y() < 1.0);
+  QCOMPARE(tab.RefYearMarker->points().size(), 2);
+  QCOMPARE(tab.RefYearMarker->points()[0].x(), 1950.0);
+  tab.TrackBarDivIndex->setValue(2100);
+  QCOMPARE(index->points()[220].y(), 1.0);
+
+  // Save the run and read it back as the comparison: dashed lines.
+  const std::string results = (dir_ / "site" / "run.veg").string();
+  dialogs_.saveNames.push_back(results);
+  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  QVERIFY(fs::exists(results));
+  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
+  dialogs_.openNames.push_back(results);
+  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(tab.EditVegCompFile->text(), QString::fromStdString(results));
+  QVERIFY(tab.CheckBoxShowCompVeg->isEnabled());
+  tab.CheckBoxShowCompVeg->setChecked(true);
+  QVERIFY(inLegend(cover, tab.SpeciesCompSeries[0]));
+  QCOMPARE(tab.SpeciesCompSeries[0]->name(), tab.SpeciesSeries[0]->name() + "(comparison)");
+  QCOMPARE(tab.SpeciesCompSeries[0]->pen().style(), Qt::DashLine);
+  QCOMPARE(tab.SpeciesCompSeries[0]->points().size(), v.Years());
+  QVERIFY(std::abs(tab.SpeciesCompSeries[0]->points()[5].y() - tab.SpeciesSeries[0]->points()[5].y()) < 1e-6);
+  QLineSeries* compared = tab.DiversitySeries[1];
+  QCOMPARE(compared->name(), QString("Bray-Curtis Index (comparison)"));
+  QCOMPARE(compared->pen().style(), Qt::DashLine);
+  QCOMPARE(tab.CompRefYearMarker->points()[0].x(), 2100.0);
+
+  // A comparison file that fails leaves the comparison as it was.
+  std::ofstream(dir_ / "site" / "broken.veg") << "Bray_Curtis reference year: 1900\nx\nSimulation period: 1880 2100\n";
+  dialogs_.openNames.push_back((dir_ / "site" / "broken.veg").string());
+  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QCOMPARE(tab.EditVegCompFile->text(), QString::fromStdString(results));
+  QCOMPARE(tab.VegCompFile, results);
+  QCOMPARE(v.Comparison().refYear, 2100);
+
+  // A comparison run without species selected now: the diversity comparison is
+  // refused and switched off.
+  tab.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
+  tab.CheckListBoxSpecies->item(1)->setCheckState(Qt::Unchecked);
+  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;  40 selected"));
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const std::string fewer = (dir_ / "site" / "fewer.veg").string();
+  dialogs_.saveNames.push_back(fewer);
+  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  dialogs_.openNames.push_back(fewer);
+  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QTest::mouseClick(tab.SpeedButtonSelAll, Qt::LeftButton);
+  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;  42 selected"));
+  dialogs_.clear();
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  tab.CheckBoxShowCompVeg->setChecked(true);
+  QVERIFY(std::find(dialogs_.messages.begin(), dialogs_.messages.end(),
+                    "No comparison possible for diversity indices: lists with used species do not match !!") !=
+          dialogs_.messages.end());
+  QVERIFY(!tab.CheckBoxShowCompVeg->isChecked());
+  QVERIFY(tab.DiversitySeries[1]->points().isEmpty());
+
+  // The next site-file write (here the working copy of the run) carries the vegetation block.
+  window->SaveForRun = true;
+  window->SaveDataChanges();
+  std::ifstream saved(dir_ / "site" / "korvelpdata.tmp");
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  QVERIFY(text.find("!VEG parameters:") != std::string::npos);
+  window->close();
+}
+
+void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
+  auto window = openExample();
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  QVERIFY(tab.HasVegModel());
+  QVERIFY(!tab.LabelNoSoilRes->isHidden());  // no run yet
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QVERIFY(!tab.VegRun());
+  QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
+
+  runSoilModel(*window);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(tab.LabelNoSoilRes->isHidden());
+  QVERIFY(tab.VegRun());
+  const int points = tab.SpeciesSeries[0]->points().size();
+  QCOMPARE(points, 221);
+
+  // The period read for the vegetation run is not the last soil-model run's.
+  window->Model->FirstRunYear = 1881;
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QCOMPARE(tab.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
+  window->close();
+}
+
+void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
+  auto window = openExample();
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  const std::string bundled = window->VegDataFile;
+  const veg::CVEG* first = tab.VegModel.get();
+
+  // A file that cannot be read: the old object, file and list stay.
+  std::ofstream(dir_ / "site" / "broken.csv") << "!\n!\n1,2,3\n";
+  dialogs_.openNames.push_back((dir_ / "site" / "broken.csv").string());
+  dialogs_.clear();
+  QTest::mouseClick(window->SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QCOMPARE(tab.VegModel.get(), first);
+  QCOMPARE(window->VegDataFile, bundled);
+  QCOMPARE(window->EditVegDataFile->text().toStdString(), bundled);
+  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+  QVERIFY(tab.ButtonRunVeg->isEnabled());
+
+  // A file that loads: No leaves the species for the user to choose, Yes checks all.
+  tab.VegModel->SelectSpecies("Picea_abies");
+  tab.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
+  struct Case {
+    bool yes;
+    Qt::CheckState state;
+  } cases[] = {{false, Qt::Unchecked}, {true, Qt::Checked}};
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    dialogs_.openNames.push_back((dir_ / "site" / "two.csv").string());
+    dialogs_.yesNo.push_back(c.yes);
+    QTest::mouseClick(window->SpeedButtonOpenVegDataFile, Qt::LeftButton);
+    QCOMPARE(dialogs_.questions, (std::vector<std::string>{"Use all species from this file | Species selection"}));
+    QCOMPARE(window->VegDataFile, (dir_ / "site" / "two.csv").string());
+    QCOMPARE(tab.CheckListBoxSpecies->count(), tab.VegModel->NSpecies);
+    QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), c.state);
+    QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+  }
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(tab.ButtonSaveVegRes->isEnabled());
+  window->close();
+}
+
+void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
+  auto window = openExample();
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  veg::TFormVegOptions& options = *tab.FormVegOptions;
+  QCOMPARE(options.windowTitle(), QString("Model Options"));
+  QCOMPARE(options.EditLLCov->text(), QString("0.000001"));
+  QVERIFY(options.CheckBox1->isChecked());
+  QVERIFY(!options.EditYLow->isEnabled());
+  QVERIFY(!options.EditYUp->isEnabled());
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const double yMax = tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble();
+
+  // Cancel (and the close box) restore what the dialog showed.
+  for (bool closeBox : {false, true}) {
+    QTimer::singleShot(0, &options, [&] {
+      options.CheckBox1->setChecked(false);
+      options.EditYUp->setText("0.5");
+      options.EditLLCov->setText("0.2");
+      options.RadioGroupMax->SetItemIndex(2);
+      if (closeBox)
+        options.close();
+      else
+        QTest::mouseClick(options.Button1, Qt::LeftButton);
+    });
+    tab.ButtonVegOptionsClick();
+    QVERIFY(options.CheckBox1->isChecked());
+    QCOMPARE(options.EditLLCov->text(), QString("0.000001"));
+    QCOMPARE(options.GetMaxOption(), 0);
+    QCOMPARE(tab.VegModel->Threshold, 1e-6);
+    QCOMPARE(tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble(), yMax);
+  }
+
+  // OK with a limit that is not a number: the conversion message, the dialog stays.
+  bool stayedOpen = false;
+  QTimer::singleShot(0, &options, [&] {
+    options.EditLLCov->setText("abc");
+    QTest::mouseClick(options.ButtonOK, Qt::LeftButton);
+    stayedOpen = options.isVisible();
+    options.EditLLCov->setText("0");
+    options.CheckBox1->setChecked(false);
+    options.EditYLow->setText("0.1");
+    options.EditYUp->setText("0.6");
+    QTest::mouseClick(options.ButtonOK, Qt::LeftButton);
+  });
+  dialogs_.clear();
+  tab.ButtonVegOptionsClick();
+  QVERIFY(stayedOpen);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"'abc' is not a valid floating point value"}));
+  QCOMPARE(tab.VegModel->Threshold, 0.0);
+  auto* y = qobject_cast<QValueAxis*>(tab.ChartVEG->chart()->axes(Qt::Vertical).front());
+  QCOMPARE(y->min(), 0.1);
+  QCOMPARE(y->max(), 0.6);
+
+  // A lower limit of 0: every species with a probability above 0 counts as present.
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const veg::CVEG& v = *tab.VegModel;
+  for (int r : {0, 100, 220}) {
+    int positive = 0;
+    for (int s = 0; s < v.NSpecies; ++s) positive += v.Prob(r, s) > 0.0 ? 1 : 0;
+    QCOMPARE(v.PresentCount(r), double(positive));
+  }
+  window->close();
+}
+
+void VegetationTabTest::aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart() {
+  {
+    auto window = openExample();
+    QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.000001"));  // nothing stored
+    runSoilModel(*window);
+    visitVegetationTab(*window);
+    controllerOf(*window).VegModel->Threshold = 0.0025;
+    window->close();
+  }
+  auto window = openExample();
+  QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.0025"));
+  window->close();
+}
+
+void VegetationTabTest::groupAndAverageViews() {
+  auto window = openExample();
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  for (int i = 2; i < tab.CheckListBoxSpecies->count(); ++i) tab.CheckListBoxSpecies->item(i)->setCheckState(Qt::Unchecked);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const veg::CVEG& v = *tab.VegModel;
+  QChart* cover = tab.ChartVEG->chart();
+
+  // Groups: name and number of selected species; a group without any has no points.
+  tab.RadioGroupSpecCov->SetItemIndex(1);
+  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Trees(2)"));
+  QCOMPARE(tab.SpeciesSeries[1]->name(), QString("Dwarf_shrubs(0)"));
+  QVERIFY(inLegend(cover, tab.SpeciesSeries[4]));
+  QVERIFY(!inLegend(cover, tab.SpeciesSeries[5]));
+  QCOMPARE(tab.SpeciesSeries[0]->points().size(), v.Years());
+  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), (v.Prob(10, 0) + v.Prob(10, 1)) / 2);
+  QVERIFY(tab.SpeciesSeries[1]->points().isEmpty());
+  QCOMPARE(tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("titleText").toString(),
+           QString("Average Ocurrance Probability"));
+
+  // Average of the selected species present in each year.
+  tab.RadioGroupSpecCov->SetItemIndex(2);
+  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Average Occurrence Probability"));
+  QVERIFY(!inLegend(cover, tab.SpeciesSeries[1]));
+  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), v.AverageProbByYear[10]);
+  window->close();
+}
+
+void VegetationTabTest::aMissingLibraryLeavesTheTabWithoutItsCommands() {
+  auto window = openExample();
+  runSoilModel(*window);
+  const std::string programDir = window->ProgramDir;
+  fs::create_directories(dir_ / "empty");
+  window->ProgramDir = (dir_ / "empty").string() + "/";
+  dialogs_.clear();
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot find/load libnimbra2s.so"}));
+  QVERIFY(!tab.HasVegModel());
+  QVERIFY(window->VegTabPending);
+  for (QWidget* command : {static_cast<QWidget*>(tab.ButtonRunVeg), static_cast<QWidget*>(tab.ButtonVegOptions),
+                           static_cast<QWidget*>(tab.ButtonSaveVegRes),
+                           static_cast<QWidget*>(tab.SpeedButtonOpenVegCompFile)})
+    QVERIFY(!command->isEnabled());
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);  // nothing happens
+
+  window->ProgramDir = programDir;  // a later visit sets the tab up
+  visitVegetationTab(*window);
+  QVERIFY(tab.HasVegModel());
+  QVERIFY(tab.ButtonRunVeg->isEnabled());
+  window->close();
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  VegetationTabTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "vegetation_tab_test.moc"
