@@ -8,11 +8,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
+#include "studio/main_window.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
 #include "vegui/add_species_dialog.h"
@@ -63,6 +65,9 @@ class SelSpeciesTest : public QObject {
   void failingLibrariesShowOneMessageAndLeaveBothTreesEmpty();
   void countsBeyondTheTablesAreCut();
   void addSpeciesAddsOnceAndDisablesTheItem();
+  void theProgramBuildsBothDialogsAtStart();
+  void theProgramStartsWithAFailingHabitatLibrary_data();
+  void theProgramStartsWithAFailingHabitatLibrary();
 
  private:
   ScriptedDialogs dialogs_;
@@ -223,6 +228,78 @@ void SelSpeciesTest::addSpeciesAddsOnceAndDisablesTheItem() {
     form.Button1->click();
   });
   QVERIFY(form.ChooseSpecies(candidates).empty());
+}
+
+namespace {
+
+// A program directory with every file of the build's program directory, the habitat
+// library replaced by a stand-in variant (or left out).
+class ProgramDirWithHabitatLibrary {
+ public:
+  explicit ProgramDirWithHabitatLibrary(const std::string& variant)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("sel_species_program_" + std::to_string(QCoreApplication::applicationPid()))) {
+    namespace fs = std::filesystem;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& entry : fs::directory_iterator(KV_BIN_DIR))
+      if (entry.path().filename() != "libCantrel.so") fs::create_symlink(entry.path(), dir_ / entry.path().filename());
+    const fs::path fake = fs::path(KV_CANTREL_FAKES_DIR) / variant / "libCantrel.so";
+    if (fs::exists(fake)) fs::copy_file(fake, dir_ / "libCantrel.so");
+  }
+  ~ProgramDirWithHabitatLibrary() { std::filesystem::remove_all(dir_); }
+  std::string path() const { return dir_.string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+std::unique_ptr<studio::TForm1> startProgram(const std::string& programDir, ScriptedDialogs& dialogs) {
+  studio::StartOptions options;
+  options.ProgramDir = programDir;
+  options.Dialogs = &dialogs;
+  return std::make_unique<studio::TForm1>(options);
+}
+
+}  // namespace
+
+void SelSpeciesTest::theProgramBuildsBothDialogsAtStart() {
+  dialogs_.clear();
+  auto window = startProgram(KV_BIN_DIR, dialogs_);
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(window->FormSelSpecies);
+  QVERIFY(window->FormAddSpecies);
+  QCOMPARE(window->FormSelSpecies->parent(), window.get());
+  QCOMPARE(window->FormSelSpecies->TreeView1->topLevelItemCount(), 4);
+  QCOMPARE(window->FormSelSpecies->TreeView2->topLevelItemCount(), 4);
+  QCOMPARE(window->FormAddSpecies->objectName(), QString("FormAddSpecies"));
+}
+
+void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary_data() {
+  QTest::addColumn<QString>("variant");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("classes");
+  QTest::newRow("no library") << "none" << "Cannot load libCantrel.so!" << 0;
+  QTest::newRow("no C_getHAB") << "OMIT_C_getHAB" << "Cannot find routine C_getHAB in libCantrel.so" << 0;
+  QTest::newRow("C_Init fails") << "INIT_FAILS" << "C_Init in libCantrel.so: habitat data not found" << 0;
+  QTest::newRow("counts beyond the tables") << "BEYOND_TABLES" << "" << 1;
+}
+
+void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
+  QFETCH(QString, variant);
+  QFETCH(QString, message);
+  QFETCH(int, classes);
+  const ProgramDirWithHabitatLibrary programDir(variant.toStdString());
+  dialogs_.clear();
+  auto window = startProgram(programDir.path(), dialogs_);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
+  if (!message.isEmpty()) QCOMPARE(QString::fromStdString(dialogs_.messages[0]), message);
+  TFormSelSpecies* form = window->FormSelSpecies;
+  QCOMPARE(form->TreeView1->topLevelItemCount(), classes);
+  QCOMPARE(form->TreeView2->topLevelItemCount(), classes);
+  whenDialogShows([form] { form->reject(); });
+  QCOMPARE(form->ShowModal(), veg::HabitatDialogResult::Closed);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));  // shown once
 }
 
 int main(int argc, char** argv) {
