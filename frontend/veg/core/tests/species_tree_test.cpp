@@ -111,6 +111,13 @@ TEST(SpeciesTreeFailures, RoutineMessagesAreRaisedNamingRoutineAndFile) {
   SpeciesTree tree(fakeDir("WORKING"));
   tree.FillTree(1);
   EXPECT_THROW(tree.GetSpecies({"x", "X", ""}), HabitatLibraryError);  // the library refuses an empty name
+  const auto annex = tree.FillTree(2);
+  try {
+    tree.GetSpecies(annex[0].habitats[1]);
+    ADD_FAILURE() << "C_getSpecies raised nothing";
+  } catch (const HabitatLibraryError& e) {
+    EXPECT_EQ(std::string(e.what()), "C_getSpecies in libCantrel.so: species list damaged");
+  }
 }
 
 TEST(SpeciesTreeTables, CountsBeyondTheTablesAreCutToThem) {

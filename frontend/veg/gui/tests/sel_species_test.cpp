@@ -64,6 +64,7 @@ class SelSpeciesTest : public QObject {
   void failingLibrariesShowOneMessageAndLeaveBothTreesEmpty_data();
   void failingLibrariesShowOneMessageAndLeaveBothTreesEmpty();
   void countsBeyondTheTablesAreCut();
+  void aSpeciesMessageKeepsTheList();
   void addSpeciesAddsOnceAndDisablesTheItem();
   void theProgramBuildsBothDialogsAtStart();
   void theProgramStartsWithAFailingHabitatLibrary_data();
@@ -204,19 +205,34 @@ void SelSpeciesTest::countsBeyondTheTablesAreCut() {
   QCOMPARE(form.ListBox1->count(), 500);
 }
 
+void SelSpeciesTest::aSpeciesMessageKeepsTheList() {
+  dialogs_.clear();
+  TFormSelSpecies form(std::string(KV_CANTREL_FAKES_DIR) + "/WORKING", dialogs_);
+  QVERIFY(dialogs_.messages.empty());
+  form.TreeView1->setCurrentItem(habitatItem(form.TreeView1, "K1-First class", 0));
+  const QStringList one = {"2:Annex habitat one", "Picea abies"};
+  QCOMPARE(listTexts(form.ListBox1), one);
+  form.TreeView1->setCurrentItem(habitatItem(form.TreeView1, "K1-First class", 1));
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"C_getSpecies in libCantrel.so: species list damaged"});
+  QCOMPARE(listTexts(form.ListBox1), one);
+  QCOMPARE(form.PlantSpecies(), (std::vector<std::string>{"2:Annex habitat one", "Picea abies"}));
+}
+
 void SelSpeciesTest::addSpeciesAddsOnceAndDisablesTheItem() {
   TFormAddSpecies form;
   QCOMPARE(form.windowTitle(), QString("Add Species"));
   const std::vector<veg::AddCandidate> candidates = {
       {"Picea abies", false}, {"Vaccinium myrtillus", true}, {"Calluna vulgaris", true}};
 
-  whenDialogShows([&form] {
-    QVERIFY(!(form.CheckListBox1->item(0)->flags() & Qt::ItemIsEnabled));
+  bool firstEnabled = true;
+  whenDialogShows([&form, &firstEnabled] {
+    firstEnabled = form.CheckListBox1->item(0)->flags() & Qt::ItemIsEnabled;
     form.CheckListBox1->item(0)->setCheckState(Qt::Checked);  // a disabled item is never added
     form.CheckListBox1->item(2)->setCheckState(Qt::Checked);
     form.ButtonOK->click();
   });
   QCOMPARE(form.ChooseSpecies(candidates), std::vector<std::string>{"Calluna vulgaris"});
+  QVERIFY(!firstEnabled);
   QVERIFY(!(form.CheckListBox1->item(2)->flags() & Qt::ItemIsEnabled));
   QVERIFY(form.CheckListBox1->item(1)->flags() & Qt::ItemIsEnabled);
   form.CheckListBox1->item(2)->setCheckState(Qt::Checked);

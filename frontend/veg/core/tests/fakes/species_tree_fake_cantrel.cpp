@@ -3,7 +3,8 @@
 // FAKE_HAB_FAILS (classification 2 only) report a message, FAKE_BEYOND_TABLES
 // reports counts larger than the caller's tables while writing only up to them.
 // Otherwise: classes K1 (habitats in both classifications), K2 (none) and K3
-// (one habitat in classification 1 only); a habitat's species name the habitat.
+// (one habitat in classification 1 only); a habitat's species name the habitat;
+// the species of the second habitat of classification 2 give a message.
 #include <cstring>
 #include <string>
 
@@ -97,6 +98,11 @@ void C_getSpecies([[maybe_unused]] const std::int32_t* classification, const cha
   if (name.empty() || name.back() == ' ') {
     *nSpecies = 0;
     kvabi::setMessage(errmsg, "xhabitat name not trimmed");
+    return;
+  }
+  if (name.rfind("Annex habitat two", 0) == 0) {
+    *nSpecies = 0;
+    kvabi::setMessage(errmsg, "xspecies list damaged");
     return;
   }
 #if defined(FAKE_BEYOND_TABLES)
