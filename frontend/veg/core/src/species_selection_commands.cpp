@@ -68,10 +68,13 @@ void SpeciesSelectionCommands::SettleInitialChecks(const std::string& defaultFil
     checkAllSpecies();
     return;
   }
-  if (habitatDialog_.ShowModal() == HabitatDialogResult::UseHabitatSpecies)
-    ApplyHabitatSelection();
-  else
-    checkAllSpecies();
+  if (!OfferHabitatSelection()) checkAllSpecies();
+}
+
+bool SpeciesSelectionCommands::OfferHabitatSelection() {
+  if (habitatDialog_.ShowModal() != HabitatDialogResult::UseHabitatSpecies) return false;
+  ApplyHabitatSelection();
+  return true;
 }
 
 }  // namespace veg

@@ -35,16 +35,16 @@ SpeciesTree::SpeciesTree(const std::string& libraryDirectory, const std::string&
     loadFailure_ = "Cannot load " + fileName + "!";
     return;
   }
+  // Looked up in this order; the first missing routine is the one reported.
   const auto bind = [&](auto*& slot, const char* name) {
-    if (!loadFailure_.empty()) return;
-    slot = library_.symbol<std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>>(name);
-    if (!slot) loadFailure_ = std::string("Cannot find routine ") + name + " in " + fileName;
+    using Function = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+    if (loadFailure_.empty()) slot = library_.symbol<Function>(name);
+    if (!slot && loadFailure_.empty()) loadFailure_ = std::string("Cannot find routine ") + name + " in " + fileName;
   };
   bind(C_getEunis_, "C_getEunis");
   bind(C_getHAB_, "C_getHAB");
   bind(C_getSpecies_, "C_getSpecies");
   bind(C_Init_, "C_Init");
-  if (!loadFailure_.empty()) C_Init_ = nullptr, C_getEunis_ = nullptr, C_getHAB_ = nullptr, C_getSpecies_ = nullptr;
 }
 
 void SpeciesTree::check(const char* routine, const char* message) const {

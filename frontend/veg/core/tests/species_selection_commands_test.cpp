@@ -158,6 +158,18 @@ TEST_F(SpeciesSelectionCommandsTest, FirstLoadOfAFile) {
   }
 }
 
+TEST_F(SpeciesSelectionCommandsTest, OfferingAHabitatChangesTheListOnlyOnUse) {
+  habitat.result = HabitatDialogResult::UseAllSpecies;
+  EXPECT_FALSE(commands.OfferHabitatSelection());
+  habitat.result = HabitatDialogResult::Closed;
+  EXPECT_FALSE(commands.OfferHabitatSelection());
+  EXPECT_EQ(tab.list, (std::vector<SpeciesItem>{{"Calluna vulgaris", true}}));
+  habitat.result = HabitatDialogResult::UseHabitatSpecies;
+  EXPECT_TRUE(commands.OfferHabitatSelection());
+  EXPECT_EQ(tab.list.size(), 3u);
+  EXPECT_EQ(tab.label, "3 species loaded;2 selected");
+}
+
 TEST_F(SpeciesSelectionCommandsTest, AddSpeciesAddsEachSpeciesOnceCheckedAndSelected) {
   add.checks = {true, false, true};  // Picea abies and Calluna vulgaris ticked
   commands.SpeedButtonAddSpecClick();

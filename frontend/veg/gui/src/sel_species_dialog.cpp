@@ -133,6 +133,10 @@ TFormSelSpecies::HabitatView* TFormSelSpecies::viewOf(QTreeWidget* view) {
 void TFormSelSpecies::ClearPlantSpecies() {
   ListBox1->clear();
   plantSpecies_.clear();
+  // No habitat is chosen until one is picked again (picking the last one again lists it).
+  TreeView1->setCurrentItem(nullptr);
+  TreeView2->setCurrentItem(nullptr);
+  Button1->setEnabled(false);
 }
 
 veg::HabitatDialogResult TFormSelSpecies::ShowModal() {

@@ -60,6 +60,15 @@ void SpeciesSelectionController::SpeedButtonSaveNimbraClick() {
   run([this] { commands_->SpeedButtonSaveNimbraClick(); });
 }
 
+bool SpeciesSelectionController::OfferHabitatSelection() {
+  bool applied = false;
+  run([this, &applied] {
+    selectDialog_.ClearPlantSpecies();
+    applied = commands_->OfferHabitatSelection();
+  });
+  return applied;
+}
+
 void SpeciesSelectionController::SettleInitialChecks(const std::string& defaultFileName) {
   run([this, &defaultFileName] {
     selectDialog_.ClearPlantSpecies();

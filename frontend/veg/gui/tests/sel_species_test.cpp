@@ -133,6 +133,9 @@ void SelSpeciesTest::aHabitatListsItsSpeciesAndEnablesUse() {
   form.ClearPlantSpecies();
   QCOMPARE(form.ListBox1->count(), 0);
   QVERIFY(form.PlantSpecies().empty());
+  QVERIFY(!form.Button1->isEnabled());  // nothing to use until a habitat is chosen again
+  form.TreeView2->setCurrentItem(spruce);
+  QCOMPARE(form.ListBox1->count(), 15);
 }
 
 void SelSpeciesTest::eachWayOut() {

@@ -85,6 +85,7 @@ class SpeciesSelectionControllerTest : public QObject {
   void theDefaultFileAsksForAHabitat();
   void useAllSpeciesAndAnotherFileCheckEveryOne();
   void addSpeciesOnce();
+  void offeringAHabitatForTheVegetationTab();
   void saveSelectionFailuresAreShown();
 
  private:
@@ -190,6 +191,22 @@ void SpeciesSelectionControllerTest::addSpeciesOnce() {
   controller_->SpeedButtonAddSpecClick();
   QCOMPARE(offered, (std::vector<bool>{false, true, true, false, true, true, true}));  // added once
   QCOMPARE(tab_->list.count(), 3);
+}
+
+void SpeciesSelectionControllerTest::offeringAHabitatForTheVegetationTab() {
+  whenDialogShows([this] {
+    chooseSpruceForest(*select_);
+    select_->reject();
+  });
+  QVERIFY(!controller_->OfferHabitatSelection());
+  QCOMPARE(tab_->list.count(), 0);
+  whenDialogShows([this] {
+    chooseSpruceForest(*select_);
+    select_->Button1->click();
+  });
+  QVERIFY(controller_->OfferHabitatSelection());
+  QCOMPARE(tab_->list.count(), 15);
+  QCOMPARE(tab_->label, std::string("7 species loaded;5 selected"));
 }
 
 void SpeciesSelectionControllerTest::saveSelectionFailuresAreShown() {

@@ -77,6 +77,9 @@ class SpeciesSelectionCommands {
   void SpeedButtonAddSpecClick();
   // "Save selection to NIMBRA file".
   void SpeedButtonSaveNimbraClick();
+  // Shows the species selection dialog; "Use these plant species" applies the
+  // habitat (true); any other close changes nothing (false).
+  bool OfferHabitatSelection();
   // The check marks of a freshly loaded species file: for the default species file
   // the species selection dialog decides ("Use these plant species" applies the
   // habitat, any other close checks every species); any other file gets every species checked.

@@ -31,6 +31,9 @@ class SpeciesSelectionController {
   void ButtonSelVegClick();
   void SpeedButtonAddSpecClick();
   void SpeedButtonSaveNimbraClick();
+  // Empties the plant species list and shows the species selection dialog; true
+  // when "Use these plant species" made the habitat's species the list.
+  bool OfferHabitatSelection();
   // Steps 7 and 8 of loading a species file: the plant species list emptied, then
   // the dialog for the default species file, every species checked for any other.
   void SettleInitialChecks(const std::string& defaultFileName);
