@@ -47,6 +47,8 @@
 #include "studio/settings.h"
 #include "studio/stand_ins.h"
 #include "vegui/vegetation_controller.h"
+#include "vegui/add_species_dialog.h"
+#include "vegui/sel_species_dialog.h"
 
 namespace studio {
 
@@ -223,6 +225,11 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   AddSpeciesPending = true;
   results_ = std::make_unique<results::ResultsController>(*this);
   results_->AllocOutParams();
+
+  // The species selection dialogs, made once the libraries are bound; the habitat
+  // trees are filled now and kept.
+  FormSelSpecies = new TFormSelSpecies(ProgramDir, *dialogs_, this);
+  FormAddSpecies = new TFormAddSpecies(this);
 
   // Creation handler: the help topic table.
   try {

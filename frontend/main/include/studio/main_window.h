@@ -58,6 +58,8 @@ class TFormEditObs;
 class TFormNewDataFile;
 class TFormAbout;
 class TFormOptions;
+class TFormSelSpecies;
+class TFormAddSpecies;
 class StatusBar;
 
 // Creation of the vegetation object on the first visit of the vegetation tab;
@@ -294,6 +296,8 @@ class TForm1 : public QMainWindow {
   TFormNewObs* FormNewObs = nullptr;
   TFormEditObs* FormEditObs = nullptr;
   TFormNewDataFile* FormNewDataFile = nullptr;
+  TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
+  TFormAddSpecies* FormAddSpecies = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
 
  protected:

@@ -1,0 +1,37 @@
+#pragma once
+// TFormAddSpecies: the "Add Species" dialog, a check list of the species of the
+// species file; those the species list already holds are disabled. OK adds the
+// checked ones, each once, and disables their items.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "veg/species_selection_commands.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace studio {
+
+class TFormAddSpecies : public QDialog, public veg::AddSpeciesDialog {
+  Q_OBJECT
+ public:
+  explicit TFormAddSpecies(QWidget* parent = nullptr);
+
+  // veg::AddSpeciesDialog: fills the list, shows the dialog; the species to add on OK.
+  std::vector<std::string> ChooseSpecies(const std::vector<veg::AddCandidate>& candidates) override;
+
+  void Fill(const std::vector<veg::AddCandidate>& candidates);
+  void ButtonOKClick();
+  // The species OK added last.
+  const std::vector<std::string>& Added() const { return added_; }
+
+  QListWidget* CheckListBox1 = nullptr;
+  QPushButton *Button1 = nullptr, *ButtonOK = nullptr;
+
+ private:
+  std::vector<veg::AddCandidate> candidates_;
+  std::vector<std::string> added_;
+};
+
+}  // namespace studio

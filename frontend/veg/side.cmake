@@ -1,0 +1,25 @@
+# Stand-in habitat libraries for the species selection tests (libCantrel.so), one
+# directory per variant under veg_cantrel_fakes/.
+set(VEG_CANTREL_FAKES_DIR ${CMAKE_BINARY_DIR}/veg_cantrel_fakes)
+set(veg_cantrel_fakes)
+foreach(variant OMIT_C_Init OMIT_C_getEunis OMIT_C_getHAB OMIT_C_getSpecies INIT_FAILS EUNIS_FAILS HAB_FAILS
+                BEYOND_TABLES WORKING)
+  set(fake veg_fake_cantrel_${variant})
+  add_library(${fake} SHARED ${base}/core/tests/fakes/species_tree_fake_cantrel.cpp)
+  set_target_properties(${fake} PROPERTIES
+    OUTPUT_NAME Cantrel
+    CXX_VISIBILITY_PRESET default
+    LIBRARY_OUTPUT_DIRECTORY ${VEG_CANTREL_FAKES_DIR}/${variant})
+  target_compile_definitions(${fake} PRIVATE FAKE_${variant})
+  target_link_libraries(${fake} PRIVATE kv_abi)
+  list(APPEND veg_cantrel_fakes ${fake})
+endforeach()
+foreach(test veg_species_tree_test veg_gui_sel_species_test)
+  if(TARGET ${test})
+    target_compile_definitions(${test} PRIVATE KV_CANTREL_FAKES_DIR="${VEG_CANTREL_FAKES_DIR}")
+    add_dependencies(${test} ${veg_cantrel_fakes})
+    if(TARGET Cantrel)
+      add_dependencies(${test} Cantrel)
+    endif()
+  endif()
+endforeach()
