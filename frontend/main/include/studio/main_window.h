@@ -34,6 +34,10 @@ class QToolButton;
 class QCloseEvent;
 class QChart;
 
+namespace calibgui {
+class BayesCalibration;
+}
+
 namespace studio {
 
 class ParameterSheet;
@@ -171,6 +175,8 @@ class TForm1 : public QMainWindow {
   CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
   StudioDialogs& Dialogs() { return *dialogs_; }
+  // The tab "Bayesian Calibration".
+  calibgui::BayesCalibration& BayesCalibration() { return *bayes_; }
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -313,6 +319,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
+  std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   bool textPageShown_ = false;
   bool registryRead_ = false;
