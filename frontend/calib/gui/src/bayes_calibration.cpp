@@ -360,9 +360,10 @@ void BayesCalibration::comboBox1Change(int index) {
   const QString text = ComboBox1->itemText(index);
   if (QTableWidgetItem* item = StringGridCalPars->item(ComboRow, calib::kColDistribution)) item->setText(text);
   ComboBox1->hide();
-  const int column = StringGridCalPars->currentColumn() + (text == calib::kNormalText ? 1 : 3);
+  // On to the first value the distribution needs: "Mean" or "Minimum".
+  const int column = calib::kColDistribution + (text == calib::kNormalText ? 1 : 3);
   StringGridCalPars->setFocus();
-  StringGridCalPars->setCurrentCell(ComboRow, std::min(column, calib::kPriorGridColumns - 1));
+  StringGridCalPars->setCurrentCell(ComboRow, column);
 }
 
 // ---------------------------------------------------------------------------------
