@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,6 +40,7 @@ namespace {
 
 constexpr const char* kAllFiles = "All files (*.*)|*.*";
 constexpr int kStatusPanel = 1;
+constexpr const char* kWorkingCopy = "korvelpdata.tmp";  // the sheet as the chain reads it
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -192,6 +194,9 @@ void BayesCalibration::buildInputsPage() {
   connect(StringGridCalPars, &QTableWidget::currentCellChanged, this,
           [this](int row, int column, int, int) { gridCellSelected(row, column); });
   connect(ComboBox1, &QComboBox::activated, this, &BayesCalibration::comboBox1Change);
+  // The combo box stays over its cell only while the grid does not scroll.
+  for (QScrollBar* bar : {StringGridCalPars->horizontalScrollBar(), StringGridCalPars->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, ComboBox1, &QWidget::hide);
 }
 
 void BayesCalibration::buildGraphsPage() {
@@ -481,7 +486,7 @@ void BayesCalibration::ButtonRunQuirraClick() {
   const std::string dataDir = dataDirectory();
   calib::ChainRequest request;
   try {
-    request = calib::MakeChainRequest(dataDir, dataDir + window_.WorkFileName, Chain, window_.FormOptions->GetNrRuns(),
+    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, Chain, window_.FormOptions->GetNrRuns(),
                                       window_.FormOptions->GetStepSize(), window_.FormOptions->GetBurnIn(),
                                       window_.FormOptions->GetLogLikelihood());
   } catch (const std::exception& error) {
@@ -528,7 +533,7 @@ void BayesCalibration::ButtonRunQuirraClick() {
 
   // RunThread.
   QuirraResultsReady = false;
-  ChainPriors = CalPars;
+  StartedPriors = CalPars;
   StatusDirectory = request.StatusDirectory;
   auto thread = std::make_unique<TQuirraThread>(QuirraLibraryDir, request);
   connect(thread.get(), &QThread::finished, this, &BayesCalibration::CountDown, Qt::QueuedConnection);
@@ -562,6 +567,7 @@ void BayesCalibration::CountDown() {
       CalCorr[chain][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)] =
           outcome.Correlation[static_cast<std::size_t>(a + kvabi::kMaxCalParameters * b)];
   AcceptedRuns[chain] = outcome.Acceptance;
+  ChainPriors = StartedPriors;  // the results belong to these priors, whatever the grid holds now
   ChainDone[chain] = true;
   HasChainResults = true;
   ShowQuirraResults();

@@ -344,6 +344,20 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   tab.ButtonNextCDFClick();
   QCOMPARE(window->CdfParam, 0);
   QVERIFY(!tab.Series45->points().isEmpty());
+
+  // A failed chain with other priors leaves the results shown with the priors they belong to.
+  addPrior(tab, "Ca_we");
+  addPrior(tab, "Mg_we");
+  setUniform(tab.StringGridCalPars, 2, "0.01", "0.1");
+  setUniform(tab.StringGridCalPars, 3, "0.01", "0.1");
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
+  calibrate(tab);
+  QCOMPARE(tab.ChainPriors.size(), std::size_t{2});
+  window->CdfParam = 2;
+  tab.ButtonNextCDFClick();
+  QCOMPARE(window->CdfParam, 0);
+  tab.ButtonPreviousClick();
+  QCOMPARE(window->CdfParam, 1);
 }
 
 void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
@@ -362,6 +376,23 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
   QVERIFY(!tab.QuirraThreads[0]);
   QVERIFY(!fs::exists(deep / "calpar.lst"));
+
+  // A directory that leaves room for every name runs one chain after another.
+  const std::string base = dir_.string() + "/";
+  const fs::path roomy = fs::path(base + std::string(100 - base.size(), 'r'));
+  fs::create_directories(roomy);
+  fs::copy(dir_ / "site", roomy, fs::copy_options::recursive);
+  auto second = openSite(roomy / "spruce_podzol.inp");
+  BayesCalibration& roomyTab = second->BayesCalibration();
+  roomyTab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  addPrior(roomyTab, "lgKAlBC");
+  setUniform(roomyTab.StringGridCalPars, 1, "-1", "1");
+  dialogs_.clear();
+  for (int run = 0; run < 2; ++run) {
+    calibrate(roomyTab);
+    QCOMPARE(second->StatusBarQuirra->PanelText(1), QString("42 %  of runs accepted"));
+  }
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
 }
 
 void BayesCalibrationTest::chainFromTheTabToItsResults() {
@@ -443,6 +474,14 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   char best[32];
   std::snprintf(best, sizeof best, "%f", double(kAlBC.valueAtBest));
   QCOMPARE(QString::fromStdString(window->ParamList->GetValue("lgKAlBC")).toDouble(), QString(best).toDouble());
+  bool onSheet = false;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == "lgKAlBC") {
+        QCOMPARE(pair.Edits[k]->text().toDouble(), QString(best).toDouble());
+        onSheet = true;
+      }
+  QVERIFY(onSheet);
 
   // One picture: the prior grid above the histogram with its prior and the scatter graph.
   tab.ChartQuirraCDFClick();

@@ -107,7 +107,8 @@ class BayesCalibration : public QObject {
 
   // State of the tab.
   std::vector<calib::CalPar> CalPars;     // the priors being edited
-  std::vector<calib::CalPar> ChainPriors;  // the priors of the chain last started
+  std::vector<calib::CalPar> StartedPriors;  // the priors of the chain last started
+  std::vector<calib::CalPar> ChainPriors;    // the priors of the chain whose results are shown
   int Chain = 0;
   std::array<bool, kChains> ChainDone = {true, false};
   std::array<std::unique_ptr<TQuirraThread>, kChains> QuirraThreads;
