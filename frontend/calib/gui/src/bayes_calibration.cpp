@@ -193,6 +193,10 @@ void BayesCalibration::buildInputsPage() {
   connect(ButtonSaveMap, &QPushButton::clicked, this, &BayesCalibration::ButtonSaveMapClick);
   connect(StringGridCalPars, &QTableWidget::currentCellChanged, this,
           [this](int row, int column, int, int) { gridCellSelected(row, column); });
+  // A click on the distribution cell that is already current opens the combo box again.
+  connect(StringGridCalPars, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == calib::kColDistribution && !ComboBox1->isVisible()) gridCellSelected(row, column);
+  });
   connect(ComboBox1, &QComboBox::activated, this, &BayesCalibration::comboBox1Change);
   // The combo box stays over its cell only while the grid does not scroll.
   for (QScrollBar* bar : {StringGridCalPars->horizontalScrollBar(), StringGridCalPars->verticalScrollBar()})

@@ -111,6 +111,7 @@ class BayesCalibrationTest : public QObject {
   void unreadableObservationsAreReportedOnceAndTheSiteOpens();
   void stand_inLibrariesShowTheirMessageAndALaterChainRuns();
   void aPathTooLongForTheLibraryIsRefusedBeforeTheStart();
+  void filesThatCannotBeWrittenStopTheStart();
   void chainFromTheTabToItsResults();
   void closingDuringAChainWaitsForIt();
 
@@ -393,6 +394,41 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
     QCOMPARE(second->StatusBarQuirra->PanelText(1), QString("42 %  of runs accepted"));
   }
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+}
+
+void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  addPrior(tab, "lgKAlBC");
+  setUniform(tab.StringGridCalPars, 1, "-1", "1");
+  window->StatusBarQuirra->SetPanelText(1, "before");
+
+  // "calpar.lst" cannot be created: nothing starts.
+  const fs::path list = dir_ / "site" / "calpar.lst";
+  fs::create_directories(list);
+  dialogs_.clear();
+  tab.ButtonRunQuirraClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot open calibration file"});
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("before"));
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.QuirraThreads[0]);
+  fs::remove(list);
+
+  // The working copy cannot be written: the start is undone and no chain runs on an older copy.
+  const fs::path copy = dir_ / "site" / "korvelpdata.tmp";
+  std::ofstream(copy) << "older copy\n";
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  dialogs_.clear();
+  tab.ButtonRunQuirraClick();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.Timer2->isActive());
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
+  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!window->Shared.Calibration.Running());
+  QVERIFY(!window->SaveForRun);
+  fs::permissions(copy, fs::perms::owner_all);
 }
 
 void BayesCalibrationTest::chainFromTheTabToItsResults() {
