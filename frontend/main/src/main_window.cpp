@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "calibgui/bayes_calibration.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
 #include "studio/edit_data_file.h"
@@ -138,6 +139,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   buildToolBar();
   buildPages();
   CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
+  bayes_ = std::make_unique<calibgui::BayesCalibration>(*this);
+  calibration_ = bayes_->MakeServices();
   OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
 
   VersionSuffix = std::string(", Version ") + kVersionNumber;
@@ -246,6 +249,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 }
 
 TForm1::~TForm1() {
+  bayes_.reset();  // waits for a running chain
   // A window destroyed without being closed still gives back what it holds.
   ParamList.reset();
   Model.reset();
@@ -563,7 +567,7 @@ void TForm1::buildCalibrationPlaceholders() {
 
   auto* quirra = new QVBoxLayout(TabSheetQuirra);
   quirra->addStretch();
-  StatusBarQuirra = new StatusBar("StatusBarQuirra", 1, TabSheetQuirra);
+  StatusBarQuirra = new StatusBar("StatusBarQuirra", 2, TabSheetQuirra);
   quirra->addWidget(StatusBarQuirra);
 
   auto* veg = new QFormLayout(TabSheetVEG);
@@ -724,6 +728,7 @@ void TForm1::readRegistryAtFirstOpen() {
 }
 
 void TForm1::OpenDataFileClick() {
+  if (!Shared.Calibration.Allow(*dialogs_)) return;
   if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
   const std::string fileName = AskInputFileName(true, true, BrowseDir, kAllFilesFilter);
   if (fileName.empty()) return;
@@ -731,6 +736,7 @@ void TForm1::OpenDataFileClick() {
 }
 
 void TForm1::OpenDataFileNamed(const std::string& fileName) {
+  if (!Shared.Calibration.Allow(*dialogs_)) return;
   if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
   // Data on the sheet (also from "New" before the first opening) may need saving.
   const bool dataLoaded = !OpenedDataFile.empty();
@@ -871,6 +877,7 @@ bool TForm1::loadDataFile() {
 }
 
 void TForm1::NewDataFileClick() {
+  if (!Shared.Calibration.Allow(*dialogs_)) return;
   if (!OpenedDataFile.empty()) {
     SaveForRun = false;
     ExplicitSave = false;
@@ -1024,6 +1031,7 @@ void TForm1::EditParDoubleClick(ParamEdit* edit) {
 
 void TForm1::ShowTimesSeries(ParamLabel* label) {
   if (!label->font().bold() || !Model) return;
+  if (!Shared.Calibration.Allow(*dialogs_)) return;
   const std::string name = trimmed(label->text().toStdString());
   SheetToParamList();
   try {
@@ -1177,6 +1185,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  bayes_->WaitForChain();  // the chain's files are deleted below
   Closing = true;
   SaveForRun = false;
   ExplicitSave = false;

@@ -37,6 +37,9 @@ class QChart;
 namespace loads {
 class CriticalLoadPage;
 }
+namespace calibgui {
+class BayesCalibration;
+}
 
 namespace studio {
 
@@ -180,6 +183,8 @@ class TForm1 : public QMainWindow {
   // The Run command (F9) and one model run (0 normal, 1 from a load tab).
   void MIRunModelClick() { results_->MIRunModelClick(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
+  // The tab "Bayesian Calibration".
+  calibgui::BayesCalibration& BayesCalibration() { return *bayes_; }
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -329,6 +334,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
+  std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   bool textPageShown_ = false;
   bool registryRead_ = false;

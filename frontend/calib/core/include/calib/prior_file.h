@@ -1,0 +1,27 @@
+#pragma once
+// The prior distribution file: per prior a comment line and a data line, which
+// a user saves and loads again, also for another site.
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "calib/prior_grid.h"
+
+namespace calib {
+
+// The file's text for the priors, in list order.
+std::string PriorFileText(const std::vector<CalPar>& priors);
+
+struct PriorFileContents {
+  std::vector<CalPar> Priors;  // the priors whose names were available, in file order
+  int ParameterLines = 0;      // lines that are not comments
+  // "%d out of %d parameters from file can be calibrated for this site!" when some
+  // parameter lines named nothing available; empty otherwise.
+  std::string Message() const;
+};
+
+// Reads a prior distribution file; names found in `available` are taken out of it.
+// Lines and names may have any length: a name longer than 31 characters matches nothing.
+PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available);
+
+}  // namespace calib

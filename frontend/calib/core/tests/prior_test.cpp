@@ -1,0 +1,175 @@
+// The prior grid (rebuild, read back, check) and the prior distribution file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "calib/prior_file.h"
+#include "calib/prior_grid.h"
+
+using namespace calib;
+
+namespace {
+
+CalPar uniform(const std::string& name, double minimum, double maximum) {
+  CalPar p;
+  p.Name = name;
+  p.Code = kUniform;
+  p.Minimum = minimum;
+  p.Maximum = maximum;
+  return p;
+}
+
+CalPar normal(const std::string& name, double mean, double sd) {
+  CalPar p;
+  p.Name = name;
+  p.Code = kNormal;
+  p.Mean = mean;
+  p.StdDev = sd;
+  p.Minimum = p.Maximum = kNoBound;
+  return p;
+}
+
+}  // namespace
+
+TEST(PriorGrid, RebuildShowsOnlySetValuesAndReadBackKeepsThem) {
+  CalPar unchosen;
+  unchosen.Name = "K_we";
+  unchosen.Code = kNotChosen;
+  const std::vector<CalPar> priors = {uniform("lgKAlBC", -1, 1.5), normal("Ca_we", 0.06, 0.01), unchosen};
+  const GridCells cells = CalParsToCells(priors);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0], PriorGridHeader());
+  EXPECT_EQ(cells[0][kColCalibrated], "Calibrated values");
+  EXPECT_EQ(cells[1], (std::vector<std::string>{"lgKAlBC", "uniform", "", "", "-1", "1.5", "", "", ""}));
+  EXPECT_EQ(cells[2], (std::vector<std::string>{"Ca_we", "normal", "0.06", "0.01", "", "", "", "", ""}));
+  EXPECT_EQ(cells[3][kColDistribution], "");
+
+  std::vector<CalPar> read = priors;
+  GridToCalPars(cells, read);
+  EXPECT_EQ(read[0], priors[0]);
+  EXPECT_EQ(read[1], priors[1]);
+  EXPECT_EQ(read[2].Code, kNotChosen);
+}
+
+TEST(PriorGrid, NormalRowsNeverCarryBoundsOutOfTheGrid) {
+  std::vector<CalPar> priors = {normal("Ca_we", 1, 0.5)};
+  GridCells cells = CalParsToCells(priors);
+  cells[1][kColMinimum] = "0";
+  cells[1][kColMaximum] = "3";
+  GridToCalPars(cells, priors);
+  EXPECT_EQ(priors[0].Minimum, kNoBound);
+  EXPECT_EQ(priors[0].Maximum, kNoBound);
+}
+
+TEST(PriorGrid, CheckReportsTheFirstFault) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> row;  // columns 0..5
+    std::string message;
+  };
+  const Case cases[] = {
+      {"complete uniform", {"lgKAlBC", "uniform", "", "", "-1", "1"}, ""},
+      {"complete normal", {"lgKAlBC", "normal", "0", "1", "", ""}, ""},
+      {"no distribution", {"lgKAlBC", "", "", "", "-1", "1"}, "Define distribution type first !!"},
+      {"uniform without maximum",
+       {"lgKAlBC", "uniform", "0", "1", "-1", ""},
+       "Define minimum/maximum and/or mean/StdDev for each parameter first !!"},
+      {"normal without sd",
+       {"lgKAlBC", "normal", "0", "", "-1", "1"},
+       "Define minimum/maximum and/or mean/StdDev for each parameter first !!"},
+      {"other name", {"lgKHBC", "uniform", "", "", "-1", "1"}, "oops !"},
+      {"single blank passes", {"lgKAlBC", "uniform", "", "", " ", "1"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<CalPar> priors = {uniform("lgKAlBC", -5, 5)};
+    GridCells cells = {PriorGridHeader(), c.row};
+    cells[1].resize(kPriorGridColumns);
+    EXPECT_EQ(CheckCalPars(cells, priors), c.message) << c.what;
+  }
+  std::vector<CalPar> none;
+  EXPECT_EQ(CheckCalPars({PriorGridHeader()}, none), "Define parameters and distributions first !!");
+
+  // A single blank is not read: a normal prior keeps its earlier mean (bounds are reset first).
+  std::vector<CalPar> priors = {normal("lgKAlBC", -5, 5)};
+  GridCells cells = {PriorGridHeader(), {"lgKAlBC", "normal", " ", "2", "", "", "", "", ""}};
+  ASSERT_EQ(CheckCalPars(cells, priors), "");
+  EXPECT_EQ(priors[0].Mean, -5);
+  EXPECT_EQ(priors[0].StdDev, 2);
+}
+
+TEST(PriorGrid, AValueThatIsNoNumberStopsWithTheConversionMessage) {
+  std::vector<CalPar> priors = {uniform("lgKAlBC", -5, 5)};
+  GridCells cells = {PriorGridHeader(), {"lgKAlBC", "uniform", "", "", "abc", "1", "", "", ""}};
+  try {
+    CheckCalPars(cells, priors);
+    FAIL() << "no conversion error";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'abc' is not a valid floating point value");
+  }
+}
+
+TEST(PriorFile, WrittenAsCommentAndDataLinesWithUnsetBoundsAsMinus99) {
+  CalPar withGridBounds = normal("Ca_we", 8, 2);
+  const std::string text = PriorFileText({uniform("lgKAlBC", 2, 5), withGridBounds});
+  EXPECT_EQ(text,
+            "! Name  Distribution  Minimum   Maximum\n"
+            "lgKAlBC 0 2.000000 5.000000\n"
+            "! Name  Distribution  Mean StdDev Minimum   Maximum\n"
+            "Ca_we 1 8.000000 2.000000 -99.000000 -99.000000\n");
+
+  std::vector<std::string> available = {"K_we", "lgKAlBC", "Ca_we"};
+  std::istringstream in(text);
+  const PriorFileContents read = ReadPriorFile(in, available);
+  ASSERT_EQ(read.Priors.size(), 2u);
+  EXPECT_EQ(read.Priors[0], uniform("lgKAlBC", 2, 5));
+  EXPECT_EQ(read.Priors[1], withGridBounds);
+  EXPECT_EQ(read.Message(), "");
+  EXPECT_EQ(available, std::vector<std::string>{"K_we"});
+}
+
+TEST(PriorFile, ReaderTakesMoreThanTheWriterProduces) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<CalPar> priors;
+    int parameterLines;
+    std::string message;
+  };
+  const std::string longName(40, 'n');
+  const std::string longLine = "K_we 0 1 2" + std::string(300, ' ') + "\r";
+  CalPar crlf = uniform("K_we", 1, 2);
+  const Case cases[] = {
+      {"four items: normal without bounds", "Ca_we 1 8.0 2.0\n", {normal("Ca_we", 8, 2)}, 1, ""},
+      {"comments anywhere, any order",
+       "!a\n!b\nMg_we 0 1 2\n! c\nCa_we 1 3 1 0 9\n",
+       {uniform("Mg_we", 1, 2), [] {
+          CalPar p = normal("Ca_we", 3, 1);
+          p.Minimum = 0;
+          p.Maximum = 9;
+          return p;
+        }()},
+       2,
+       ""},
+      {"one of three not available",
+       "Ca_we 0 1 2\nlgKAlox 0 1 2\nMg_we 0 1 2\n",
+       {uniform("Ca_we", 1, 2), uniform("Mg_we", 1, 2)},
+       3,
+       "2 out of 3 parameters from file can be calibrated for this site!"},
+      {"an empty line matches nothing", "Ca_we 0 1 2\n\n", {uniform("Ca_we", 1, 2)}, 2,
+       "1 out of 2 parameters from file can be calibrated for this site!"},
+      {"a name too long for its field matches nothing",
+       longName + " 0 1 2\n",
+       {},
+       1,
+       "0 out of 1 parameters from file can be calibrated for this site!"},
+      {"a long line is one parameter line", longLine + "\n", {crlf}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> available = {"Ca_we", "Mg_we", "K_we", longName};
+    std::istringstream in(c.text);
+    const PriorFileContents read = ReadPriorFile(in, available);
+    EXPECT_EQ(read.Priors, c.priors) << c.what;
+    EXPECT_EQ(read.ParameterLines, c.parameterLines) << c.what;
+    EXPECT_EQ(read.Message(), c.message) << c.what;
+  }
+}

@@ -1,0 +1,82 @@
+// The calibration parameter list, the arguments of a chain, and the one library
+// call through the library loaded by name (stand-in libraries).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "calib/chain_file.h"
+#include "calib/quirra_chain.h"
+
+using namespace calib;
+namespace fs = std::filesystem;
+
+TEST(CalParList, UniformLinesHoldTwoValuesOthersFourWithUnsetBoundsAsMinus99) {
+  CalPar uniform{"lgKAlBC", kUniform, 0.1, 0.9, kUnsetValue, kUnsetValue};
+  CalPar normal{"Ca_we", kNormal, kNoBound, kNoBound, 1.0, 0.5};
+  CalPar normalBounded{"K_we", kNormal, 0.0, -150.0, 1.0, 0.5};
+  EXPECT_EQ(CalParListText({uniform, normal, normalBounded}),
+            "lgKAlBC 0 0.100000 0.900000\n"
+            "Ca_we 1 1.000000 0.500000 -99.000000 -99.000000\n"
+            "K_we 1 1.000000 0.500000 0.000000 -99.000000\n");
+}
+
+TEST(ChainRequest, FilesOfChainZeroInTheDataDirectoryAndFractionsOfThePercentages) {
+  const ChainRequest r = MakeChainRequest("/data/site/", "/data/site/korvelpdata.tmp", 0, 3000, 5, 10, 2);
+  EXPECT_EQ(r.ParameterList, "/data/site/calpar.lst");
+  EXPECT_EQ(r.ChainFile, "/data/site/bcChain_00.out");
+  EXPECT_EQ(r.StatusDirectory, "/data/site/");
+  EXPECT_EQ(StatusFileName(r.StatusDirectory, r.Chain), "/data/site/bcrunstat_00.tmp");
+  EXPECT_EQ(r.Runs, 3000);
+  EXPECT_FLOAT_EQ(r.StepFactor, 0.05f);
+  EXPECT_FLOAT_EQ(r.BurnIn, 0.1f);
+  EXPECT_EQ(r.LikelihoodMode, 2);
+  EXPECT_EQ(CheckChainPaths(r), "");
+}
+
+TEST(ChainRequest, APathTheLibraryCannotTakeWholeIsRefused) {
+  // 127 characters fit; the chain file name makes a directory of 112 too long.
+  const std::string fits = "/" + std::string(116, 'd') + "/";  // 118 + "calpar.lst" = 128
+  const std::string shorter = "/" + std::string(105, 'd') + "/";
+  EXPECT_EQ(CheckChainPaths(MakeChainRequest(shorter, shorter + "korvelpdata.tmp", 0, 10, 5, 10, 0)), "");
+  const std::string refusal = CheckChainPaths(MakeChainRequest(fits, "/site.inp", 0, 10, 5, 10, 0));
+  EXPECT_EQ(refusal, "Path too long for the calibration library (at most 127 characters): " + fits + "calpar.lst");
+  const std::string longSite = "/" + std::string(130, 's');
+  EXPECT_NE(CheckChainPaths(MakeChainRequest("/d/", longSite, 0, 10, 5, 10, 0)).find(longSite), std::string::npos);
+}
+
+class QuirraCall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("calib_quirra_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    data_ = dir_.string() + "/";
+    std::ofstream(data_ + kCalParListFile) << CalParListText({{"lgKAlBC", 0, -1, 1, 0, 0}, {"lgKHBC", 0, 1, 5, 0, 0}});
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  ChainOutcome run(const std::string& variant) {
+    QuirraChain chain(std::string(KV_CALIB_FAKES_DIR) + "/" + variant,
+                      MakeChainRequest(data_, data_ + "site.inp", 0, 100, 5, 10, 0));
+    chain.Run();
+    return chain.Outcome();
+  }
+  fs::path dir_;
+  std::string data_;
+};
+
+TEST_F(QuirraCall, AMissingLibraryOrRoutineNamesTheFileLoaded) {
+  EXPECT_EQ(run("MISSING").Message, "Fatal error : Cannot find libkorvelpquirra.so");
+  EXPECT_EQ(run("NOROUTINE").Message, "Cannot find quirra routine in libkorvelpquirra.so");
+  EXPECT_EQ(run("REFUSE").Message, "xPrior of the first parameter refused");
+}
+
+TEST_F(QuirraCall, ASuccessfulCallHandsBackRecordsMatricesAndAcceptance) {
+  const ChainOutcome outcome = run("QUICK");
+  EXPECT_FALSE(outcome.Failed());
+  EXPECT_FLOAT_EQ(outcome.Acceptance, 42.f);
+  EXPECT_EQ(std::string(outcome.Results[1].name).substr(0, 7), "lgKHBC ");
+  EXPECT_FLOAT_EQ(outcome.Results[1].valueAtBest, 1.5f);
+  EXPECT_FLOAT_EQ(outcome.Correlation[0 + 80 * 1], 0.25f);
+  EXPECT_FLOAT_EQ(outcome.Correlation[2], -1.f);
+  EXPECT_EQ(ReadChainProgress(StatusFileName(data_, 0)), 100);
+}

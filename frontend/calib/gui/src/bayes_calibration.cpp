@@ -1,0 +1,808 @@
+#include "calibgui/bayes_calibration.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "calib/calibratable_params.h"
+#include "calib/calibrated_values.h"
+#include "calib/histogram.h"
+#include "calib/prior_file.h"
+#include "calib/quirra_chain.h"
+#include "calibgui/quirra_thread.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/radio_group.h"
+
+namespace calibgui {
+
+namespace {
+
+constexpr const char* kAllFiles = "All files (*.*)|*.*";
+constexpr int kStatusPanel = 1;
+constexpr const char* kWorkingCopy = "korvelpdata.tmp";  // the sheet as the chain reads it
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The hourglass while a graph is redrawn.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QValueAxis* makeAxis(QChart* chart, Qt::Alignment alignment, const QString& title = {}) {
+  auto* axis = new QValueAxis(chart);
+  axis->setTitleText(title);
+  chart->addAxis(axis, alignment);
+  return axis;
+}
+
+class BayesServices : public CalibrationServices {
+ public:
+  explicit BayesServices(BayesCalibration& tab) : tab_(tab) {}
+  void ShowObservations() override {}
+  void FillCalibratableParams() override { tab_.FillCalibratableParams(); }
+
+ private:
+  BayesCalibration& tab_;
+};
+
+}  // namespace
+
+void ClickableChartView::mousePressEvent(QMouseEvent* event) {
+  emit clicked();
+  QChartView::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------
+// Construction
+
+BayesCalibration::BayesCalibration(studio::TForm1& window) : window_(window) {
+  setObjectName("BayesCalibration");
+  QuirraLibraryDir = window_.ProgramDir;
+  for (auto& block : CalCorr) block.assign(calib::kMaxShownParameters * calib::kMaxShownParameters, -1.f);
+
+  PageControl2 = new QTabWidget(window_.TabSheetQuirra);
+  PageControl2->setObjectName("PageControl2");
+  if (auto* layout = qobject_cast<QVBoxLayout*>(window_.TabSheetQuirra->layout()))
+    layout->insertWidget(0, PageControl2, 1);
+  buildInputsPage();
+  buildGraphsPage();
+  buildCorrelationPage();
+
+  Timer2 = new QTimer(this);
+  Timer2->setObjectName("Timer2");
+  Timer2->setInterval(1500);
+  connect(Timer2, &QTimer::timeout, this, &BayesCalibration::Timer2Timer);
+  CalParsToGrid();
+}
+
+BayesCalibration::~BayesCalibration() { WaitForChain(); }
+
+std::unique_ptr<CalibrationServices> BayesCalibration::MakeServices() { return std::make_unique<BayesServices>(*this); }
+
+void BayesCalibration::buildInputsPage() {
+  TabSheetInputs = new QWidget;
+  TabSheetInputs->setObjectName("TabSheetInputs");
+  PageControl2->addTab(TabSheetInputs, "Inputs and calibrated values");
+  auto* page = new QVBoxLayout(TabSheetInputs);
+  auto* lists = new QHBoxLayout;
+  page->addLayout(lists, 1);
+
+  auto* available = new QVBoxLayout;
+  auto* availableLabel = new QLabel("Available parameters", TabSheetInputs);
+  ListBoxCalPars = new QListWidget(TabSheetInputs);
+  ListBoxCalPars->setObjectName("ListBoxCalPars");
+  availableLabel->setBuddy(ListBoxCalPars);
+  available->addWidget(availableLabel);
+  available->addWidget(ListBoxCalPars);
+  lists->addLayout(available);
+
+  auto* moves = new QVBoxLayout;
+  ButtonAddPar = makeButton("ButtonAddPar", ">>", TabSheetInputs);
+  ButtonDelPar = makeButton("ButtonDelPar", "<<", TabSheetInputs);
+  moves->addStretch();
+  moves->addWidget(ButtonAddPar);
+  moves->addWidget(ButtonDelPar);
+  moves->addStretch();
+  lists->addLayout(moves);
+
+  auto* selected = new QVBoxLayout;
+  auto* selectedLabel = new QLabel("Parameters selected for calibration", TabSheetInputs);
+  StringGridCalPars = new QTableWidget(1, calib::kPriorGridColumns, TabSheetInputs);
+  StringGridCalPars->setObjectName("StringGridCalPars");
+  StringGridCalPars->horizontalHeader()->hide();
+  StringGridCalPars->verticalHeader()->hide();
+  StringGridCalPars->horizontalHeader()->setDefaultSectionSize(62);
+  StringGridCalPars->setColumnWidth(calib::kColCalibrated, 128);
+  StringGridCalPars->setTabKeyNavigation(true);
+  selectedLabel->setBuddy(StringGridCalPars);
+  selected->addWidget(selectedLabel);
+  selected->addWidget(StringGridCalPars);
+  lists->addLayout(selected, 3);
+
+  ComboBox1 = new QComboBox(StringGridCalPars->viewport());
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->addItems({calib::kNormalText, calib::kUniformText});
+  ComboBox1->hide();
+
+  auto* buttons = new QHBoxLayout;
+  ButtonLoadParFromFile = makeButton("ButtonLoadParFromFile", "Load parameters distributions from file", TabSheetInputs);
+  ButtonSaveQuirraPar = makeButton("ButtonSaveQuirraPar", "Save parameter distributions to file", TabSheetInputs);
+  ButtonRunQuirra = makeButton("ButtonRunQuirra", "Calibrate", TabSheetInputs);
+  ButtonSaveCali = makeButton("ButtonSaveCali", "Write calibration results to 'input data'", TabSheetInputs);
+  ButtonSaveCali->setEnabled(false);
+  ButtonSaveMap = makeButton("ButtonSaveMap", "Save calibrated values to file", TabSheetInputs);
+  for (QPushButton* b : {ButtonLoadParFromFile, ButtonSaveQuirraPar, ButtonRunQuirra, ButtonSaveCali, ButtonSaveMap})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  page->addLayout(buttons);
+
+  auto* progress = new QHBoxLayout;
+  ProgressBarQuirra0 = new QProgressBar(TabSheetInputs);
+  ProgressBarQuirra0->setObjectName("ProgressBarQuirra0");
+  ProgressBarQuirra0->setValue(0);
+  auto* progressLabel = new QLabel("Progress", TabSheetInputs);
+  progressLabel->setBuddy(ProgressBarQuirra0);
+  progress->addWidget(progressLabel);
+  progress->addWidget(ProgressBarQuirra0, 1);
+  page->addLayout(progress);
+
+  RadioGroupChains = new studio::RadioGroup("RadioGroupChains", "Select Chain for output", {"Chain 1"}, 5,
+                                            TabSheetInputs);
+  RadioGroupChains->SetItemIndex(0);
+  RadioGroupChains->hide();
+  RadioGroupChains->setEnabled(false);
+  connect(RadioGroupChains, &studio::RadioGroup::itemChanged, this, [this] {
+    if (RadioGroupChains->isEnabled()) DrawCdfGraph();
+  });
+
+  connect(ButtonAddPar, &QPushButton::clicked, this, &BayesCalibration::ButtonAddParClick);
+  connect(ButtonDelPar, &QPushButton::clicked, this, &BayesCalibration::ButtonDelParClick);
+  connect(ButtonLoadParFromFile, &QPushButton::clicked, this, &BayesCalibration::ButtonLoadParFromFileClick);
+  connect(ButtonSaveQuirraPar, &QPushButton::clicked, this, &BayesCalibration::ButtonSaveQuirraParClick);
+  connect(ButtonRunQuirra, &QPushButton::clicked, this, &BayesCalibration::ButtonRunQuirraClick);
+  connect(ButtonSaveCali, &QPushButton::clicked, this, &BayesCalibration::ButtonSaveCaliClick);
+  connect(ButtonSaveMap, &QPushButton::clicked, this, &BayesCalibration::ButtonSaveMapClick);
+  connect(StringGridCalPars, &QTableWidget::currentCellChanged, this,
+          [this](int row, int column, int, int) { gridCellSelected(row, column); });
+  // A click on the distribution cell that is already current opens the combo box again.
+  connect(StringGridCalPars, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == calib::kColDistribution && !ComboBox1->isVisible()) gridCellSelected(row, column);
+  });
+  connect(ComboBox1, &QComboBox::activated, this, &BayesCalibration::comboBox1Change);
+  // The combo box stays over its cell only while the grid does not scroll.
+  for (QScrollBar* bar : {StringGridCalPars->horizontalScrollBar(), StringGridCalPars->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, ComboBox1, &QWidget::hide);
+}
+
+void BayesCalibration::buildGraphsPage() {
+  TabSheetGraphs = new QWidget;
+  TabSheetGraphs->setObjectName("TabSheetGraphs");
+  PageControl2->addTab(TabSheetGraphs, "Graphs");
+  auto* page = new QHBoxLayout(TabSheetGraphs);
+
+  ChartQuirraCDF = new QChart;
+  ChartQuirraCDF->setObjectName("ChartQuirraCDF");
+  ChartQuirraCDF->setTitle("PDF");
+  ChartQuirraCDF->legend()->hide();
+  cdfX_ = makeAxis(ChartQuirraCDF, Qt::AlignBottom);
+  cdfY_ = makeAxis(ChartQuirraCDF, Qt::AlignLeft, "Frequency");
+  histogramOutline_ = new QLineSeries(ChartQuirraCDF);
+  Series43 = new QAreaSeries(histogramOutline_);
+  Series43->setObjectName("Series43");
+  const calib::Rgb bar = calib::kHistogramColour;
+  Series43->setBrush(QColor(bar.Red, bar.Green, bar.Blue));
+  Series43->setPen(QPen(QColor(bar.Red, bar.Green, bar.Blue)));
+  Series45 = new QLineSeries;
+  Series45->setObjectName("Series45");
+  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(Series43), static_cast<QAbstractSeries*>(Series45)}) {
+    ChartQuirraCDF->addSeries(s);
+    s->attachAxis(cdfX_);
+    s->attachAxis(cdfY_);
+  }
+  ChartQuirraCDFView = new ClickableChartView(ChartQuirraCDF, TabSheetGraphs);
+  ChartQuirraCDFView->setObjectName("ChartQuirraCDFView");
+
+  ChartQuirraCorr = new QChart;
+  ChartQuirraCorr->setObjectName("ChartQuirraCorr");
+  ChartQuirraCorr->setTitle("Correlations");
+  ChartQuirraCorr->legend()->hide();
+  corrX_ = makeAxis(ChartQuirraCorr, Qt::AlignBottom);
+  corrY_ = makeAxis(ChartQuirraCorr, Qt::AlignLeft);
+  for (int band = 0; band < calib::kScatterBands; ++band) {
+    auto* series = new QScatterSeries;
+    series->setObjectName(band == 0 ? QString("Series44") : QString("Series44_%1").arg(band));
+    series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    series->setMarkerSize(4.0);
+    const calib::Rgb c = calib::ScatterBandColour(band);
+    series->setColor(QColor(c.Red, c.Green, c.Blue));
+    series->setBorderColor(QColor(c.Red, c.Green, c.Blue));
+    ChartQuirraCorr->addSeries(series);
+    series->attachAxis(corrX_);
+    series->attachAxis(corrY_);
+    Series44[static_cast<std::size_t>(band)] = series;
+  }
+  ChartQuirraCorrView = new ClickableChartView(ChartQuirraCorr, TabSheetGraphs);
+  ChartQuirraCorrView->setObjectName("ChartQuirraCorrView");
+
+  auto column = [&](QChartView* view, QPushButton*& previous, const char* previousName, const QString& previousText,
+                    QPushButton*& next, const char* nextName, const QString& nextText) {
+    auto* box = new QVBoxLayout;
+    box->addWidget(view, 1);
+    auto* buttons = new QHBoxLayout;
+    previous = makeButton(previousName, previousText, TabSheetGraphs);
+    next = makeButton(nextName, nextText, TabSheetGraphs);
+    buttons->addWidget(previous);
+    buttons->addWidget(next);
+    box->addLayout(buttons);
+    page->addLayout(box, 1);
+  };
+  column(ChartQuirraCDFView, ButtonPrevious, "ButtonPrevious", "<< Previous", ButtonNextCDF, "ButtonNextCDF",
+         "Next >>");
+  column(ChartQuirraCorrView, ButtonPrevScat, "ButtonPrevScat", "<< Previous Scatter Graph", ButtonNextScat,
+         "ButtonNextScat", "Next Scatter Graph >> ");
+  connect(ButtonPrevious, &QPushButton::clicked, this, &BayesCalibration::ButtonPreviousClick);
+  connect(ButtonNextCDF, &QPushButton::clicked, this, &BayesCalibration::ButtonNextCDFClick);
+  connect(ButtonPrevScat, &QPushButton::clicked, this, &BayesCalibration::ButtonPrevScatClick);
+  connect(ButtonNextScat, &QPushButton::clicked, this, &BayesCalibration::ButtonNextScatClick);
+  connect(ChartQuirraCDFView, &ClickableChartView::clicked, this, &BayesCalibration::ChartQuirraCDFClick);
+  connect(ChartQuirraCorrView, &ClickableChartView::clicked, this, &BayesCalibration::ChartQuirraCorrClick);
+}
+
+void BayesCalibration::buildCorrelationPage() {
+  TabSheetCorrelation = new QWidget;
+  TabSheetCorrelation->setObjectName("TabSheetCorrelation");
+  PageControl2->addTab(TabSheetCorrelation, "Correlation");
+  auto* page = new QVBoxLayout(TabSheetCorrelation);
+  StringGridCor = new QTableWidget(TabSheetCorrelation);
+  StringGridCor->setObjectName("StringGridCor");
+  StringGridCor->horizontalHeader()->hide();
+  StringGridCor->verticalHeader()->hide();
+  StringGridCor->horizontalHeader()->setDefaultSectionSize(50);
+  StringGridCor->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  StringGridCor->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  StringGridCor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  page->addWidget(StringGridCor);
+}
+
+// ---------------------------------------------------------------------------------
+// The prior grid
+
+calib::GridCells BayesCalibration::GridCells() const {
+  calib::GridCells cells(static_cast<std::size_t>(StringGridCalPars->rowCount()),
+                         std::vector<std::string>(calib::kPriorGridColumns));
+  for (int r = 0; r < StringGridCalPars->rowCount(); ++r)
+    for (int c = 0; c < calib::kPriorGridColumns; ++c)
+      if (const QTableWidgetItem* item = StringGridCalPars->item(r, c))
+        cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = item->text().toStdString();
+  return cells;
+}
+
+void BayesCalibration::SetGridCells(const calib::GridCells& cells) {
+  const QSignalBlocker quiet(StringGridCalPars);
+  StringGridCalPars->setRowCount(static_cast<int>(cells.size()));
+  for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+    for (int c = 0; c < calib::kPriorGridColumns; ++c) {
+      const auto& row = cells[static_cast<std::size_t>(r)];
+      auto* item = new QTableWidgetItem(c < static_cast<int>(row.size()) ? q(row[static_cast<std::size_t>(c)]) : "");
+      // The header row and the distribution (chosen with the combo box) are not typed.
+      if (r == 0 || c == calib::kColDistribution) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      if (r == 0) item->setBackground(QGuiApplication::palette().button());
+      StringGridCalPars->setItem(r, c, item);
+    }
+  }
+}
+
+void BayesCalibration::CalParsToGrid() { SetGridCells(calib::CalParsToCells(CalPars)); }
+
+void BayesCalibration::GridToCalPars() { calib::GridToCalPars(GridCells(), CalPars); }
+
+bool BayesCalibration::CheckCalPars() {
+  std::string message;
+  try {
+    message = calib::CheckCalPars(GridCells(), CalPars);
+  } catch (const std::exception& error) {
+    message = error.what();
+  }
+  if (message.empty()) return true;
+  window_.Dialogs().ShowMessage(message);
+  return false;
+}
+
+void BayesCalibration::gridCellSelected(int row, int column) {
+  if (row < 0 || column < 0) return;
+  if (column != calib::kColDistribution) ComboBox1->hide();
+  if (row == 0) {
+    StringGridCalPars->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return;
+  }
+  StringGridCalPars->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+  const QTableWidgetItem* distribution = StringGridCalPars->item(row, calib::kColDistribution);
+  if (column == calib::kColDistribution) {
+    ComboRow = row;
+    const QRect cell = StringGridCalPars->visualItemRect(StringGridCalPars->item(row, column));
+    ComboBox1->setGeometry(cell.left(), cell.top(), StringGridCalPars->columnWidth(column) + 40, cell.height());
+    const QSignalBlocker quiet(ComboBox1);
+    ComboBox1->setCurrentIndex(distribution && distribution->text() == calib::kUniformText ? 1 : 0);
+    ComboBox1->show();
+    ComboBox1->raise();
+    ComboBox1->setFocus();
+    if (StringGridCalPars->isVisible()) ComboBox1->showPopup();
+  } else if ((column == calib::kColMean || column == calib::kColStdDev) && distribution &&
+             distribution->text() == calib::kUniformText) {
+    // A uniform prior has no mean: on to its minimum.
+    StringGridCalPars->setFocus();
+    StringGridCalPars->setCurrentCell(row, calib::kColMinimum);
+  }
+}
+
+void BayesCalibration::comboBox1Change(int index) {
+  const QString text = ComboBox1->itemText(index);
+  if (QTableWidgetItem* item = StringGridCalPars->item(ComboRow, calib::kColDistribution)) item->setText(text);
+  ComboBox1->hide();
+  // On to the first value the distribution needs: "Mean" or "Minimum".
+  const int column = calib::kColDistribution + (text == calib::kNormalText ? 1 : 3);
+  StringGridCalPars->setFocus();
+  StringGridCalPars->setCurrentCell(ComboRow, column);
+}
+
+// ---------------------------------------------------------------------------------
+// Available parameters and prior files
+
+void BayesCalibration::FillCalibratableParams() {
+  ListBoxCalPars->clear();
+  if (!window_.ParamList) return;
+  const std::vector<COutParam*> records = window_.OutParamPointers();
+  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  std::vector<std::string> chosen;
+  for (const calib::CalPar& p : CalPars) chosen.push_back(p.Name);
+  const calib::CalibratableList list =
+      calib::ListCalibratableParams(*window_.ParamList, constRecords.data(), static_cast<int>(constRecords.size()),
+                                    window_.ExtendedMode, calib::MorvixObservationCounter(window_.Libs.FREADOBS),
+                                    chosen);
+  for (const std::string& name : list.Names) ListBoxCalPars->addItem(q(name));
+  for (const std::string& message : list.Messages) window_.Dialogs().ShowMessage(message);
+}
+
+void BayesCalibration::ButtonAddParClick() {
+  QListWidgetItem* item = ListBoxCalPars->currentItem();
+  if (!item || !item->isSelected()) return;
+  try {
+    GridToCalPars();
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+    return;
+  }
+  calib::CalPar prior;
+  prior.Name = item->text().toStdString();
+  prior.Code = calib::kNotChosen;  // its row is new: no distribution yet
+  CalPars.push_back(prior);
+  delete ListBoxCalPars->takeItem(ListBoxCalPars->row(item));
+  CalParsToGrid();
+}
+
+void BayesCalibration::ButtonDelParClick() {
+  const int row = StringGridCalPars->currentRow();
+  if (row <= 0) return;
+  try {
+    GridToCalPars();
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+    return;
+  }
+  const QTableWidgetItem* nameItem = StringGridCalPars->item(row, calib::kColName);
+  const std::string name = nameItem ? nameItem->text().toStdString() : std::string();
+  const auto found = std::find_if(CalPars.begin(), CalPars.end(), [&](const calib::CalPar& p) { return p.Name == name; });
+  if (found == CalPars.end()) return;
+  CalPars.erase(found);
+  ListBoxCalPars->addItem(q(name));
+  CalParsToGrid();
+}
+
+void BayesCalibration::ButtonLoadParFromFileClick() {
+  // The priors are replaced only once a file has been opened.
+  const std::string fileName = window_.Dialogs().AskOpenFileName(window_.BrowseDir, kAllFiles);
+  if (fileName.empty()) return;
+  std::ifstream in(fileName);
+  if (!in) {
+    window_.Dialogs().ShowMessage("Cannot open calibration parameter file");
+    return;
+  }
+  CalPars.clear();
+  FillCalibratableParams();
+  std::vector<std::string> available;
+  for (int i = 0; i < ListBoxCalPars->count(); ++i) available.push_back(ListBoxCalPars->item(i)->text().toStdString());
+  const calib::PriorFileContents contents = calib::ReadPriorFile(in, available);
+  CalPars = contents.Priors;
+  for (const calib::CalPar& p : CalPars) {
+    const auto items = ListBoxCalPars->findItems(q(p.Name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!items.isEmpty()) delete ListBoxCalPars->takeItem(ListBoxCalPars->row(items.front()));
+  }
+  if (const std::string message = contents.Message(); !message.empty()) window_.Dialogs().ShowMessage(message);
+  CalParsToGrid();
+}
+
+void BayesCalibration::ButtonSaveQuirraParClick() {
+  if (!CheckCalPars()) return;
+  const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
+  if (fileName.empty()) return;
+  std::ofstream out(fileName, std::ios::trunc);
+  if (out) out << calib::PriorFileText(CalPars);
+  if (!out) window_.Dialogs().ShowMessage("Cannot open calibration parameter file for write");
+}
+
+// ---------------------------------------------------------------------------------
+// The chain
+
+std::string BayesCalibration::dataDirectory() const { return window_.WorkingDirectory(); }
+
+bool BayesCalibration::ChainRunning() const { return QuirraThreads[0] && QuirraThreads[0]->isRunning(); }
+
+void BayesCalibration::WaitForChain() {
+  for (auto& thread : QuirraThreads)
+    if (thread) thread->wait();
+}
+
+void BayesCalibration::setRunControls(bool running) {
+  ButtonRunQuirra->setEnabled(!running);
+  if (running) {
+    Timer2->start();
+  } else {
+    Timer2->stop();
+  }
+}
+
+void BayesCalibration::ButtonRunQuirraClick() {
+  if (ChainRunning()) return;
+  Chain = 0;
+  ChainDone[0] = false;
+  if (!CheckCalPars()) return;
+
+  const std::string dataDir = dataDirectory();
+  calib::ChainRequest request;
+  try {
+    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, Chain, window_.FormOptions->GetNrRuns(),
+                                      window_.FormOptions->GetStepSize(), window_.FormOptions->GetBurnIn(),
+                                      window_.FormOptions->GetLogLikelihood());
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+    return;
+  }
+  if (const std::string refusal = calib::CheckChainPaths(request); !refusal.empty()) {
+    window_.Dialogs().ShowMessage(refusal);
+    return;
+  }
+
+  {
+    std::ofstream list(request.ParameterList, std::ios::trunc);
+    if (list) list << calib::CalParListText(CalPars);
+    if (!list) {
+      window_.Dialogs().ShowMessage("Cannot open calibration file");
+      return;
+    }
+  }
+  for (int i = 0; i < static_cast<int>(CalPars.size()); ++i)
+    if (QTableWidgetItem* item = StringGridCalPars->item(i + 1, calib::kColCalibrated)) item->setText("");
+  window_.StatusBarQuirra->SetPanelText(kStatusPanel, "Calibrating; Chain 1...");
+  setRunControls(true);
+  ProgressBarQuirra0->setMaximum(std::max(request.Runs, 1));
+  ProgressBarQuirra0->setValue(0);
+
+  // The working copy of the sheet becomes the site the chain reads; without it no chain runs.
+  const bool saveForRun = window_.SaveForRun;
+  window_.SaveForRun = true;
+  try {
+    window_.SaveDataChanges();
+    window_.Results().SaveMonChanges();
+  } catch (const std::exception& error) {
+    window_.SaveForRun = saveForRun;
+    endFailedChain(error.what());
+    return;
+  }
+  window_.SaveForRun = saveForRun;
+  request.SiteFile = window_.OpenedDataFile;
+  if (const std::string refusal = calib::CheckChainPaths(request); !refusal.empty()) {
+    endFailedChain(refusal);
+    return;
+  }
+
+  // RunThread.
+  QuirraResultsReady = false;
+  StartedPriors = CalPars;
+  StatusDirectory = request.StatusDirectory;
+  auto thread = std::make_unique<TQuirraThread>(QuirraLibraryDir, request);
+  connect(thread.get(), &QThread::finished, this, &BayesCalibration::CountDown, Qt::QueuedConnection);
+  QuirraThreads[static_cast<std::size_t>(Chain)] = std::move(thread);
+  window_.Shared.Calibration.SetRunning(true);
+  QuirraThreads[static_cast<std::size_t>(Chain)]->start();
+}
+
+void BayesCalibration::endFailedChain(const std::string& message) {
+  window_.Shared.Calibration.SetRunning(false);
+  window_.Dialogs().ShowMessage(message);
+  setRunControls(false);
+  window_.StatusBarQuirra->SetPanelText(kStatusPanel, "");
+  ProgressBarQuirra0->setValue(0);
+}
+
+void BayesCalibration::CountDown() {
+  TQuirraThread* thread = QuirraThreads[static_cast<std::size_t>(Chain)].get();
+  if (!thread || thread->isRunning()) return;
+  const calib::ChainOutcome& outcome = thread->Outcome();
+  if (outcome.Failed()) {
+    endFailedChain(outcome.Message);
+    return;
+  }
+  window_.Shared.Calibration.SetRunning(false);
+  ProgressBarQuirra0->setValue(ProgressBarQuirra0->maximum());
+  const std::size_t chain = static_cast<std::size_t>(Chain);
+  std::copy_n(outcome.Results.begin(), calib::kMaxShownParameters, CalResults[chain].begin());
+  for (int a = 0; a < calib::kMaxShownParameters; ++a)
+    for (int b = 0; b < calib::kMaxShownParameters; ++b)
+      CalCorr[chain][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)] =
+          outcome.Correlation[static_cast<std::size_t>(a + kvabi::kMaxCalParameters * b)];
+  AcceptedRuns[chain] = outcome.Acceptance;
+  ChainPriors = StartedPriors;  // the results belong to these priors, whatever the grid holds now
+  ChainDone[chain] = true;
+  HasChainResults = true;
+  ShowQuirraResults();
+}
+
+void BayesCalibration::Timer2Timer() {
+  if (Chain >= 1 || ChainDone[static_cast<std::size_t>(Chain)]) return;
+  try {
+    if (const auto steps = calib::ReadChainProgress(calib::StatusFileName(StatusDirectory, Chain)))
+      ProgressBarQuirra0->setValue(std::clamp(*steps, 0, ProgressBarQuirra0->maximum()));
+  } catch (...) {
+    // A status file being rewritten just gives no number this time.
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Results
+
+int BayesCalibration::shownCount() const { return std::min(priorCount(), calib::kMaxShownParameters); }
+
+void BayesCalibration::ShowQuirraResults() {
+  const int n = shownCount();
+  // Graphs step within the priors of this chain, however many the last one had.
+  window_.CdfParam = n > 0 ? std::clamp(window_.CdfParam, 0, n - 1) : 0;
+  window_.ScatParam = n > 0 ? std::clamp(window_.ScatParam, 0, n - 1) : 0;
+  std::string acceptance = " ";
+  Chain = 1;
+  Timer2->stop();
+  ButtonRunQuirra->setEnabled(true);
+  const auto& results = CalResults[0];
+  if (AcceptedRuns[0] < 1.0f) {
+    window_.Dialogs().ShowMessage("Cannot calibrate this combination of parameters and observations !");
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const QString name = q(ChainPriors[static_cast<std::size_t>(i)].Name);
+      for (int row = 1; row < StringGridCalPars->rowCount(); ++row) {
+        const QTableWidgetItem* nameItem = StringGridCalPars->item(row, calib::kColName);
+        if (nameItem && nameItem->text() == name)
+          if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated))
+            item->setText(q(calib::FiveDigitText(results[static_cast<std::size_t>(i)].valueAtBest)));
+      }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(AcceptedRuns[0]));
+    acceptance = std::string(text) + " % ";
+    QuirraResultsReady = true;
+    window_.Calibrated = true;
+    DrawCdfGraph();
+    FillCorrelationGrids();
+    if (AcceptedRuns[0] < 20.0f) window_.Dialogs().ShowMessage("Less than 20 % of runs accepted");
+  }
+  ReadChainFile();
+  if (n > 1) window_.ScatParam = window_.ScatParam + 1 >= n ? 0 : window_.ScatParam + 1;
+  DrawScatterGraph();
+  window_.StatusBarQuirra->SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
+  ButtonSaveCali->setEnabled(true);
+}
+
+void BayesCalibration::DrawCdfGraph() {
+  Series43->upperSeries()->clear();
+  Series45->clear();
+  const int n = shownCount();
+  if (!HasChainResults || n == 0) return;
+  const int p = std::clamp(window_.CdfParam, 0, n - 1);
+  const calib::CalPar& prior = ChainPriors[static_cast<std::size_t>(p)];
+  const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(p)];
+
+  const calib::AxisRange range = calib::DistributionAxis(prior, record.percentiles);
+  cdfX_->setRange(range.Minimum, range.Maximum);
+  cdfX_->setTitleText(q(calib::ResultName(record)) + QString::asprintf(" (n=%i)", record.keptStates + 1));
+  DrawPriorCurve(prior);
+
+  // The bars as one outline: each bar a step of its width around its centre.
+  const auto bars = calib::PosteriorHistogram(record.percentiles);
+  double w = calib::HistogramBinWidth(record.percentiles);
+  if (!(w > 0.0)) w = (range.Maximum - range.Minimum) * 0.02;
+  QList<QPointF> outline;
+  double top = 0.0;
+  for (const calib::HistogramBar& bar : bars) {
+    outline << QPointF(bar.Centre - 0.5 * w, 0.0) << QPointF(bar.Centre - 0.5 * w, bar.Height)
+            << QPointF(bar.Centre + 0.5 * w, bar.Height) << QPointF(bar.Centre + 0.5 * w, 0.0);
+    top = std::max(top, bar.Height);
+  }
+  for (const QPointF& point : Series45->points()) top = std::max(top, point.y());
+  Series43->upperSeries()->replace(outline);
+  cdfY_->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
+  DrawScatterGraph();
+}
+
+void BayesCalibration::DrawPriorCurve(const calib::CalPar& prior) {
+  QList<QPointF> points;
+  for (const auto& [x, y] : calib::PriorCurve(prior)) points << QPointF(x, y);
+  Series45->replace(points);
+}
+
+void BayesCalibration::DrawScatterGraph() {
+  for (QScatterSeries* series : Series44) series->clear();
+  const int n = shownCount();
+  if (n == 0) return;
+  const int x = std::clamp(window_.CdfParam, 0, n - 1);
+  const int y = std::clamp(window_.ScatParam, 0, n - 1);
+  if (HasChainResults) {
+    corrX_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(x)])));
+    corrY_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(y)])));
+  }
+  const int length = ChainBuffers.Length();
+  std::array<QList<QPointF>, calib::kScatterBands> bands;
+  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+  for (int j = 0; j < length; ++j) {
+    const double vx = ChainBuffers.Value(x, j), vy = ChainBuffers.Value(y, j);
+    bands[static_cast<std::size_t>(calib::ScatterBand(j, length))] << QPointF(vx, vy);
+    xMin = std::min(xMin, vx), xMax = std::max(xMax, vx), yMin = std::min(yMin, vy), yMax = std::max(yMax, vy);
+  }
+  for (int band = 0; band < calib::kScatterBands; ++band)
+    Series44[static_cast<std::size_t>(band)]->replace(bands[static_cast<std::size_t>(band)]);
+  if (length > 0) {
+    auto pad = [](double& lo, double& hi) {
+      const double margin = hi > lo ? (hi - lo) * 0.05 : std::max(std::fabs(lo) * 0.1, 0.5);
+      lo -= margin;
+      hi += margin;
+    };
+    pad(xMin, xMax);
+    pad(yMin, yMax);
+    corrX_->setRange(xMin, xMax);
+    corrY_->setRange(yMin, yMax);
+  }
+}
+
+void BayesCalibration::FillCorrelationGrids() {
+  const int n = shownCount();
+  StringGridCor->clear();
+  StringGridCor->setRowCount(n + 1);
+  StringGridCor->setColumnCount(n + 1);
+  for (int i = 0; i < n; ++i) {
+    const QString name = q(calib::ResultName(CalResults[0][static_cast<std::size_t>(i)]));
+    StringGridCor->setItem(i + 1, 0, new QTableWidgetItem(name));
+    StringGridCor->setItem(0, i + 1, new QTableWidgetItem(name));
+  }
+  if (n == 1) {
+    StringGridCor->setItem(1, 1, new QTableWidgetItem("1"));
+    return;
+  }
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      StringGridCor->setItem(a + 1, b + 1,
+                             new QTableWidgetItem(q(calib::FiveDigitText(
+                                 CalCorr[0][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)]))));
+}
+
+void BayesCalibration::ReadChainFile() {
+  ChainFileName = calib::ChainFileName(StatusDirectory, 0);
+  if (!ChainBuffers.Read(ChainFileName, priorCount())) window_.Dialogs().ShowMessage("error opening chain file !");
+}
+
+void BayesCalibration::ButtonNextCDFClick() {
+  const WaitCursor wait;
+  const int n = shownCount();
+  if (n == 0) return;
+  window_.CdfParam = window_.CdfParam + 1 >= n ? 0 : window_.CdfParam + 1;
+  DrawCdfGraph();
+}
+
+void BayesCalibration::ButtonPreviousClick() {
+  const WaitCursor wait;
+  const int n = shownCount();
+  if (n == 0) return;
+  window_.CdfParam = window_.CdfParam - 1 < 0 ? n - 1 : window_.CdfParam - 1;
+  DrawCdfGraph();
+}
+
+void BayesCalibration::ButtonNextScatClick() {
+  const WaitCursor wait;
+  const int n = shownCount();
+  if (n == 0) return;
+  window_.ScatParam = window_.ScatParam + 1 >= n ? 0 : window_.ScatParam + 1;
+  DrawScatterGraph();
+}
+
+void BayesCalibration::ButtonPrevScatClick() {
+  const WaitCursor wait;
+  const int n = shownCount();
+  if (n == 0) return;
+  window_.ScatParam = window_.ScatParam - 1 < 0 ? n - 1 : window_.ScatParam - 1;
+  DrawCdfGraph();
+}
+
+void BayesCalibration::ButtonSaveCaliClick() {
+  if (!QuirraResultsReady) return;
+  SaveQuirraToSheet();
+  window_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+}
+
+void BayesCalibration::SaveQuirraToSheet() {
+  if (!window_.ParamList) return;
+  window_.SheetToParamList();  // what was typed on the sheet stays
+  for (int i = 0; i < shownCount(); ++i) {
+    const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(i)];
+    std::string name = calib::ResultName(record);
+    name = name.substr(0, name.find(' '));
+    char value[64];
+    std::snprintf(value, sizeof value, "%f", static_cast<double>(record.valueAtBest));
+    window_.ParamList->SetCalibratedValue(name, value);
+  }
+  window_.RebuildParameterSheet();
+}
+
+void BayesCalibration::ButtonSaveMapClick() {
+  if (!HasChainResults) {
+    window_.Dialogs().ShowMessage("No calibration results yet !");
+    return;
+  }
+  const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
+  if (fileName.empty()) return;
+  const std::vector<kvabi::CalResultRecord> results(CalResults[0].begin(), CalResults[0].begin() + shownCount());
+  std::ofstream out(fileName, std::ios::trunc);
+  if (out) out << calib::CalibratedValuesText(results, CalCorr[0].data(), calib::kMaxShownParameters);
+  if (!out) window_.Dialogs().ShowMessage("Cannot create calibrated values file " + fileName);
+}
+
+void BayesCalibration::ChartQuirraCDFClick() {
+  CorrChartSelected = false;
+  ChartQuirraCorrView->setFrameShape(QFrame::NoFrame);
+  CdfChartSelected = true;
+  ChartQuirraCDFView->setFrameShape(QFrame::Box);
+}
+
+void BayesCalibration::ChartQuirraCorrClick() {
+  CdfChartSelected = false;
+  ChartQuirraCDFView->setFrameShape(QFrame::NoFrame);
+  CorrChartSelected = true;
+  ChartQuirraCorrView->setFrameShape(QFrame::Box);
+}
+
+}  // namespace calibgui

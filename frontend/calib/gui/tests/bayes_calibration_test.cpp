@@ -1,0 +1,561 @@
+// The tab "Bayesian Calibration" in the main window, on a copy of the example site:
+// the available parameters, priors through the grid and their file, chains with the
+// stand-in libraries and one real chain from the tab to its results.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QAreaSeries>
+#include <QLineSeries>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calib/quirra_chain.h"
+#include "calibgui/bayes_calibration.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "studio/stand_ins.h"
+
+namespace fs = std::filesystem;
+using calibgui::BayesCalibration;
+using studio::TForm1;
+
+namespace {
+
+// The results side binds the site's observation references to the output
+// variables once the display records are loaded; this stand-in does the same.
+class ObservationBindingResults : public studio::StandInResults {
+ public:
+  explicit ObservationBindingResults(TForm1& window) : StandInResults(window), window_(window) {}
+  void RefreshOutputVarChecks() override {
+    for (int i = 0; i < window_.NOutParams && i < static_cast<int>(window_.ParamList->ObsFiles.size()); ++i) {
+      COutParam& record = *window_.OutPars[static_cast<std::size_t>(i)];
+      const std::string& reference = window_.ParamList->ObsFiles[static_cast<std::size_t>(i)];
+      record.HasObs = reference.size() > 1;
+      const bool inline_ = !reference.empty() && (std::isdigit(static_cast<unsigned char>(reference[0])) != 0);
+      record.ObsRef = !record.HasObs || inline_ || reference[0] == '/' ? reference : window_.BrowseDir + reference;
+      if (window_.BrowseDir.empty() && record.HasObs && !inline_ && reference[0] != '/')
+        record.ObsRef = window_.DataDir + reference;
+    }
+  }
+
+ private:
+  TForm1& window_;
+};
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+QStringList listItems(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+QString cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text) { grid->item(row, column)->setText(text); }
+
+void addPrior(BayesCalibration& tab, const QString& name) {
+  const auto items = tab.ListBoxCalPars->findItems(name, Qt::MatchExactly);
+  QVERIFY2(!items.isEmpty(), qPrintable(name));
+  tab.ListBoxCalPars->setCurrentItem(items.front());
+  tab.ButtonAddPar->click();
+}
+
+// A uniform prior in row `row` typed into the grid.
+void setUniform(QTableWidget* grid, int row, const QString& minimum, const QString& maximum) {
+  setCell(grid, row, calib::kColDistribution, "uniform");
+  setCell(grid, row, calib::kColMinimum, minimum);
+  setCell(grid, row, calib::kColMaximum, maximum);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+class BayesCalibrationTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { IsolateSettingsUnlessGiven(); }
+  void init();
+  void cleanup();
+  void availableParametersFollowTheObservations();
+  void priorsAddedEditedSavedEmptiedAndLoadedBack();
+  void gridCursorFollowsTheDistribution();
+  void unreadableObservationsAreReportedOnceAndTheSiteOpens();
+  void stand_inLibrariesShowTheirMessageAndALaterChainRuns();
+  void aPathTooLongForTheLibraryIsRefusedBeforeTheStart();
+  void filesThatCannotBeWrittenStopTheStart();
+  void chainFromTheTabToItsResults();
+  void closingDuringAChainWaitsForIt();
+
+ private:
+  std::unique_ptr<TForm1> openSite(const fs::path& site, std::vector<std::string> arguments = {});
+  // Starts a chain and waits until its results (or its message) arrived.
+  void calibrate(BayesCalibration& tab, int timeoutMs = 20000);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+  QString startDir_;
+};
+
+void BayesCalibrationTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("calib_bayes_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  fs::create_directories(dir_ / "cwd");
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void BayesCalibrationTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> BayesCalibrationTest::openSite(const fs::path& site, std::vector<std::string> arguments) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Arguments = std::move(arguments);
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  window->SetResultsServices(std::make_unique<ObservationBindingResults>(*window));
+  window->Timer1Timer();
+  dialogs_.openNames.push_back(site.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+void BayesCalibrationTest::calibrate(BayesCalibration& tab, int timeoutMs) {
+  tab.ButtonRunQuirra->click();
+  QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), timeoutMs);
+}
+
+void BayesCalibrationTest::availableParametersFollowTheObservations() {
+  auto window = openSite(site_);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  BayesCalibration& tab = window->BayesCalibration();
+  QCOMPARE(listItems(tab.ListBoxCalPars),
+           QStringList({"lgKAlBC", "lgKHBC", "Cpool_0", "CNrat_0", "Ca_we", "Mg_we", "K_we"}));
+
+  auto extended = openSite(site_, {"-e"});
+  QCOMPARE(extended->BayesCalibration().ListBoxCalPars->count(), 12);
+}
+
+void BayesCalibrationTest::priorsAddedEditedSavedEmptiedAndLoadedBack() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  QTableWidget* grid = tab.StringGridCalPars;
+  addPrior(tab, "lgKAlBC");
+  addPrior(tab, "Ca_we");
+  QCOMPARE(grid->rowCount(), 3);
+  QCOMPARE(cell(grid, 0, calib::kColCalibrated), QString("Calibrated values"));
+  QCOMPARE(cell(grid, 2, calib::kColName), QString("Ca_we"));
+  QVERIFY(!listItems(tab.ListBoxCalPars).contains("Ca_we"));
+
+  setUniform(grid, 1, "-1", "1.5");
+  setCell(grid, 2, calib::kColDistribution, "normal");
+  setCell(grid, 2, calib::kColMean, "0.06");
+  setCell(grid, 2, calib::kColStdDev, "0.01");
+  const fs::path priorFile = dir_ / "priors.txt";
+  dialogs_.saveNames.push_back(priorFile.string());
+  tab.ButtonSaveQuirraParClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(readFile(priorFile), std::string("! Name  Distribution  Minimum   Maximum\n"
+                                            "lgKAlBC 0 -1.000000 1.500000\n"
+                                            "! Name  Distribution  Mean StdDev Minimum   Maximum\n"
+                                            "Ca_we 1 0.060000 0.010000 -99.000000 -99.000000\n"));
+  const std::vector<calib::CalPar> saved = tab.CalPars;
+
+  // Cancelling the load, or a file that cannot be opened, keeps the priors.
+  tab.ButtonLoadParFromFileClick();
+  dialogs_.openNames.push_back((dir_ / "none.txt").string());
+  tab.ButtonLoadParFromFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot open calibration parameter file"});
+  QVERIFY(tab.CalPars == saved);
+  QCOMPARE(grid->rowCount(), 3);
+
+  // "<<" on the header row does nothing; on the priors it empties the list.
+  grid->setCurrentCell(0, 0);
+  tab.ButtonDelParClick();
+  QCOMPARE(grid->rowCount(), 3);
+  grid->setCurrentCell(1, 0);
+  tab.ButtonDelParClick();
+  grid->setCurrentCell(1, 0);
+  tab.ButtonDelParClick();
+  QVERIFY(tab.CalPars.empty());
+  QCOMPARE(grid->rowCount(), 1);
+  QCOMPARE(listItems(tab.ListBoxCalPars).mid(5), QStringList({"lgKAlBC", "Ca_we"}));
+
+  dialogs_.clear();
+  dialogs_.openNames.push_back(priorFile.string());
+  tab.ButtonLoadParFromFileClick();
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(tab.CalPars == saved);
+  QCOMPARE(cell(grid, 1, calib::kColMinimum), QString("-1"));
+  QCOMPARE(cell(grid, 2, calib::kColMean), QString("0.06"));
+  QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKHBC", "Cpool_0", "CNrat_0", "Mg_we", "K_we"}));
+
+  // Opening the site again keeps the priors and offers no parameter twice.
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QVERIFY(tab.CalPars == saved);
+  QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKHBC", "Cpool_0", "CNrat_0", "Mg_we", "K_we"}));
+
+  // A file with a parameter this site cannot calibrate.
+  const fs::path other = dir_ / "other.txt";
+  std::ofstream(other) << "lgKHBC 0 1 5\nlgKAlox 0 7 9\n";
+  dialogs_.openNames.push_back(other.string());
+  tab.ButtonLoadParFromFileClick();
+  QCOMPARE(dialogs_.messages.back(), std::string("1 out of 2 parameters from file can be calibrated for this site!"));
+  QCOMPARE(tab.CalPars.size(), std::size_t{1});
+  QCOMPARE(grid->rowCount(), 2);
+}
+
+void BayesCalibrationTest::gridCursorFollowsTheDistribution() {
+  auto window = openSite(site_);
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+  window->show();
+  BayesCalibration& tab = window->BayesCalibration();
+  QTableWidget* grid = tab.StringGridCalPars;
+  addPrior(tab, "lgKAlBC");
+  addPrior(tab, "lgKHBC");
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+  grid->setCurrentCell(1, calib::kColDistribution);
+  QVERIFY(tab.ComboBox1->isVisible());
+  QCOMPARE(tab.ComboRow, 1);
+  tab.ComboBox1->hidePopup();
+  emit tab.ComboBox1->activated(1);  // "uniform"
+  QCOMPARE(cell(grid, 1, calib::kColDistribution), QString("uniform"));
+  QCOMPARE(grid->currentColumn(), int(calib::kColMinimum));
+  QVERIFY(!tab.ComboBox1->isVisible());
+
+  grid->setCurrentCell(1, calib::kColMean);  // no mean for a uniform prior
+  QCOMPARE(grid->currentColumn(), int(calib::kColMinimum));
+
+  grid->setCurrentCell(2, calib::kColDistribution);
+  tab.ComboBox1->hidePopup();
+  emit tab.ComboBox1->activated(0);  // "normal"
+  QCOMPARE(cell(grid, 2, calib::kColDistribution), QString("normal"));
+  QCOMPARE(grid->currentColumn(), int(calib::kColMean));
+}
+
+void BayesCalibrationTest::unreadableObservationsAreReportedOnceAndTheSiteOpens() {
+  fs::remove(dir_ / "site" / "obs" / "bsat.obs");
+  auto window = openSite(site_);
+  QVERIFY(!window->PageControl1->isHidden());
+  BayesCalibration& tab = window->BayesCalibration();
+  QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"Cpool_0", "CNrat_0", "Ca_we", "Mg_we", "K_we"}));
+  int bsatMessages = 0;
+  for (const std::string& m : dialogs_.messages) bsatMessages += m.find("bsat.obs") != std::string::npos;
+  QCOMPARE(bsatMessages, 1);
+}
+
+void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  dialogs_.clear();
+  tab.ButtonSaveMapClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"No calibration results yet !"});
+  QCOMPARE(dialogs_.saveDialogs, 0);
+
+  addPrior(tab, "lgKAlBC");
+  addPrior(tab, "lgKHBC");
+  setUniform(tab.StringGridCalPars, 1, "-1", "1");
+  setUniform(tab.StringGridCalPars, 2, "1", "5");
+  window->FormOptions->EditNrRunBC->setText("100");
+
+  struct Case {
+    const char* variant;
+    std::string message;
+  };
+  const Case cases[] = {{"MISSING", "Fatal error : Cannot find libkorvelpquirra.so"},
+                        {"NOROUTINE", "Cannot find quirra routine in libkorvelpquirra.so"},
+                        {"REFUSE", "xPrior of the first parameter refused"}};
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + c.variant;
+    calibrate(tab);
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{c.message});
+    QVERIFY(!tab.Timer2->isActive());
+    QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
+    QCOMPARE(tab.ProgressBarQuirra0->value(), 0);
+    QVERIFY(!window->Shared.Calibration.Running());
+  }
+
+  dialogs_.clear();
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  calibrate(tab);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(cell(tab.StringGridCalPars, 1, calib::kColCalibrated), QString("0.5"));
+  QCOMPARE(cell(tab.StringGridCalPars, 2, calib::kColCalibrated), QString("1.5"));
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("42 %  of runs accepted"));
+  QCOMPARE(tab.ProgressBarQuirra0->value(), 100);
+  QCOMPARE(tab.ChainBuffers.Length(), 10);
+  QCOMPARE(cell(tab.StringGridCor, 1, 2), QString("0.25"));
+  QVERIFY(tab.ButtonSaveCali->isEnabled());
+
+  // The calibrated values file of that chain, and one that cannot be created.
+  const fs::path values = dir_ / "values.txt";
+  dialogs_.saveNames.push_back(values.string());
+  tab.ButtonSaveMapClick();
+  const std::string text = readFile(values);
+  QVERIFY(text.rfind("Thread 1\nParameter", 0) == 0);
+  QVERIFY(text.find("\nlgKHBC ") != std::string::npos);
+  dialogs_.saveNames.push_back((dir_ / "no_dir" / "values.txt").string());
+  tab.ButtonSaveMapClick();
+  QVERIFY(dialogs_.messages.back().rfind("Cannot create calibrated values file", 0) == 0);
+
+  // Priors changed after the chain do not change what its graphs show.
+  tab.StringGridCalPars->setCurrentCell(1, 0);
+  tab.ButtonDelParClick();
+  window->CdfParam = 1;
+  tab.ButtonNextCDFClick();
+  QCOMPARE(window->CdfParam, 0);
+  QVERIFY(!tab.Series45->points().isEmpty());
+
+  // A failed chain with other priors leaves the results shown with the priors they belong to.
+  addPrior(tab, "Ca_we");
+  addPrior(tab, "Mg_we");
+  setUniform(tab.StringGridCalPars, 2, "0.01", "0.1");
+  setUniform(tab.StringGridCalPars, 3, "0.01", "0.1");
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
+  calibrate(tab);
+  QCOMPARE(tab.ChainPriors.size(), std::size_t{2});
+  window->CdfParam = 2;
+  tab.ButtonNextCDFClick();
+  QCOMPARE(window->CdfParam, 0);
+  tab.ButtonPreviousClick();
+  QCOMPARE(window->CdfParam, 1);
+}
+
+void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
+  const fs::path deep = dir_ / std::string(60, 'd') / std::string(60, 'e');
+  fs::create_directories(deep);
+  fs::copy(dir_ / "site", deep, fs::copy_options::recursive);
+  auto window = openSite(deep / "spruce_podzol.inp");
+  BayesCalibration& tab = window->BayesCalibration();
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  addPrior(tab, "lgKAlBC");
+  setUniform(tab.StringGridCalPars, 1, "-1", "1");
+  dialogs_.clear();
+  tab.ButtonRunQuirraClick();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY(dialogs_.messages[0].rfind("Path too long for the calibration library", 0) == 0);
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!fs::exists(deep / "calpar.lst"));
+
+  // A directory that leaves room for every name runs one chain after another.
+  const std::string base = dir_.string() + "/";
+  const fs::path roomy = fs::path(base + std::string(100 - base.size(), 'r'));
+  fs::create_directories(roomy);
+  fs::copy(dir_ / "site", roomy, fs::copy_options::recursive);
+  auto second = openSite(roomy / "spruce_podzol.inp");
+  BayesCalibration& roomyTab = second->BayesCalibration();
+  roomyTab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  addPrior(roomyTab, "lgKAlBC");
+  setUniform(roomyTab.StringGridCalPars, 1, "-1", "1");
+  dialogs_.clear();
+  for (int run = 0; run < 2; ++run) {
+    calibrate(roomyTab);
+    QCOMPARE(second->StatusBarQuirra->PanelText(1), QString("42 %  of runs accepted"));
+  }
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+}
+
+void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  addPrior(tab, "lgKAlBC");
+  setUniform(tab.StringGridCalPars, 1, "-1", "1");
+  window->StatusBarQuirra->SetPanelText(1, "before");
+
+  // "calpar.lst" cannot be created: nothing starts.
+  const fs::path list = dir_ / "site" / "calpar.lst";
+  fs::create_directories(list);
+  dialogs_.clear();
+  tab.ButtonRunQuirraClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot open calibration file"});
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("before"));
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.QuirraThreads[0]);
+  fs::remove(list);
+
+  // The working copy cannot be written: the start is undone and no chain runs on an older copy.
+  const fs::path copy = dir_ / "site" / "korvelpdata.tmp";
+  std::ofstream(copy) << "older copy\n";
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  dialogs_.clear();
+  tab.ButtonRunQuirraClick();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.Timer2->isActive());
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
+  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!window->Shared.Calibration.Running());
+  QVERIFY(!window->SaveForRun);
+  fs::permissions(copy, fs::perms::owner_all);
+}
+
+void BayesCalibrationTest::chainFromTheTabToItsResults() {
+  // Base saturations of a run at the example's own values are the only observations.
+  {
+    auto window = openSite(site_);
+    QVERIFY(window->Model->Run());
+    const int bsat = window->Model->IndexOfOutput("bsat");
+    std::ofstream obs(dir_ / "site" / "obs" / "bsat_run.obs");
+    obs << "!Year  bsat  sd\n";
+    for (int year = 1890; year <= 2100; year += 10) obs << year << " " << window->Model->ResultAt(bsat, year) << " 0.005\n";
+  }
+  const fs::path site = dir_ / "site" / "bsat_only.inp";
+  {
+    std::ifstream in(site_);
+    std::ofstream out(site);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("pHobs", 0) == 0 || line.rfind("CNratobs", 0) == 0 || line.rfind("Cpoolobs", 0) == 0) continue;
+      if (line.rfind("bsatobs", 0) == 0) line = "bsatobs     obs/bsat_run.obs;\\1 \\2\r";
+      out << line << "\n";
+    }
+  }
+  dialogs_.clear();
+  auto window = openSite(site);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+  window->resize(1400, 800);
+  window->show();
+  BayesCalibration& tab = window->BayesCalibration();
+  QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKAlBC", "lgKHBC"}));
+  addPrior(tab, "lgKAlBC");
+  addPrior(tab, "lgKHBC");
+  setUniform(tab.StringGridCalPars, 1, "-1", "1");
+  setUniform(tab.StringGridCalPars, 2, "1", "5");
+  window->FormOptions->EditNrRunBC->setText("4000");
+  tab.Timer2->setInterval(100);
+
+  std::vector<int> positions;
+  connect(tab.ProgressBarQuirra0, &QProgressBar::valueChanged, this, [&](int v) { positions.push_back(v); });
+  dialogs_.clear();
+  tab.ButtonRunQuirra->click();
+  QVERIFY(!tab.ButtonRunQuirra->isEnabled());
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("Calibrating; Chain 1..."));
+  // While the chain runs, nothing that uses the model library or its files may start.
+  window->NewDataFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
+  QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
+  QVERIFY2(dialogs_.messages.size() == 1, dialogs_.messages.back().c_str());
+
+  const int maximum = tab.ProgressBarQuirra0->maximum();
+  QCOMPARE(maximum, 4000);
+  QCOMPARE(tab.ProgressBarQuirra0->value(), maximum);
+  QVERIFY(std::any_of(positions.begin(), positions.end(), [&](int v) { return v > 0 && v < maximum; }));
+
+  const kvabi::CalResultRecord& kAlBC = tab.CalResults[0][0];
+  const double p5 = kAlBC.percentiles[4], p95 = kAlBC.percentiles[94];
+  qInfo("lgKAlBC: best %g, 5-95 %% %g .. %g, acceptance %g", double(kAlBC.valueAtBest), p5, p95,
+        double(tab.AcceptedRuns[0]));
+  QVERIFY(p5 <= 0.0 && 0.0 <= p95);
+  QVERIFY(p95 - p5 < 0.5 * 2.0);
+
+  QCOMPARE(cell(tab.StringGridCalPars, 1, calib::kColCalibrated),
+           QString::fromStdString(calib::FiveDigitText(kAlBC.valueAtBest)));
+  char acceptance[32];
+  std::snprintf(acceptance, sizeof acceptance, "%.0f", double(tab.AcceptedRuns[0]));
+  QCOMPARE(window->StatusBarQuirra->PanelText(1), QString(acceptance) + " %  of runs accepted");
+  const QString offDiagonal = QString::fromStdString(calib::FiveDigitText(tab.CalCorr[0][1]));
+  QCOMPARE(cell(tab.StringGridCor, 2, 1), offDiagonal);
+  QCOMPARE(cell(tab.StringGridCor, 1, 2), QString::fromStdString(calib::FiveDigitText(tab.CalCorr[0][50])));
+  QCOMPARE(cell(tab.StringGridCor, 0, 1), QString("lgKAlBC"));
+  QVERIFY(tab.ChainBuffers.Length() > 3000);
+
+  dialogs_.clear();
+  tab.ButtonSaveCali->click();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Calibration results saved in parameter-tabsheet"});
+  QVERIFY(window->ParamList->IsCalibrated("lgKAlBC"));
+  QVERIFY(window->ParamList->IsCalibrated("lgKHBC"));
+  char best[32];
+  std::snprintf(best, sizeof best, "%f", double(kAlBC.valueAtBest));
+  QCOMPARE(QString::fromStdString(window->ParamList->GetValue("lgKAlBC")).toDouble(), QString(best).toDouble());
+  bool onSheet = false;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == "lgKAlBC") {
+        QCOMPARE(pair.Edits[k]->text().toDouble(), QString(best).toDouble());
+        onSheet = true;
+      }
+  QVERIFY(onSheet);
+
+  // One picture: the prior grid above the histogram with its prior and the scatter graph.
+  tab.ChartQuirraCDFClick();
+  QVERIFY(tab.CdfChartSelected && !tab.CorrChartSelected);
+  tab.PageControl2->setCurrentWidget(tab.TabSheetInputs);
+  QTest::qWait(50);
+  const QPixmap inputs = window->TabSheetQuirra->grab();
+  tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
+  QTest::qWait(50);
+  const QPixmap graphs = window->TabSheetQuirra->grab();
+  QImage picture(std::max(inputs.width(), graphs.width()), inputs.height() + graphs.height(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawPixmap(0, 0, inputs);
+  painter.drawPixmap(0, inputs.height(), graphs);
+  painter.end();
+  QVERIFY(picture.save(screenshotFile("bayesian_calibration_tab.png")));
+  QVERIFY(!tab.Series43->upperSeries()->points().isEmpty());
+  int scattered = 0;
+  for (const QScatterSeries* s : tab.Series44) scattered += s->count();
+  QCOMPARE(scattered, tab.ChainBuffers.Length());
+}
+
+void BayesCalibrationTest::closingDuringAChainWaitsForIt() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  addPrior(tab, "Ca_we");
+  setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
+  window->FormOptions->EditNrRunBC->setText("1000");
+  tab.ButtonRunQuirraClick();
+  QVERIFY(tab.ChainRunning());
+  QVERIFY(window->Shared.Calibration.Running());
+  QVERIFY(window->close());
+  QVERIFY(!tab.ChainRunning());
+  // The chain had its files until it ended; the window removed them after.
+  QVERIFY(!fs::exists(dir_ / "site" / "calpar.lst"));
+  QVERIFY(!fs::exists(dir_ / "site" / "bcrunstat_00.tmp"));
+}
+
+QTEST_MAIN(BayesCalibrationTest)
+#include "bayes_calibration_test.moc"
