@@ -109,6 +109,11 @@ void CKorvelp::Prepare() {
 bool CKorvelp::Run() {
   ReadModelInput();
   Prepare();
+  RunPrepared();
+  return true;
+}
+
+void CKorvelp::RunPrepared() {
   CN.fill(10.0f);
 
   const int32_t rows = kMaxOutputs;
@@ -143,7 +148,6 @@ bool CKorvelp::Run() {
     // Only a model whose table has the immobilisation row "Nim" gives a net N input.
     if (indices.Nim >= 0) NetNInput[i] = std::max(0.f, ResultAt(indices.Nim, y) - upt.NO3 - upt.NH4);
   }
-  return true;
 }
 
 void CKorvelp::CompLoadFunction(int /*flag*/, int criterion, float& criticalValue, float /*furtherValue*/) {
@@ -201,8 +205,6 @@ void CKorvelp::CopyLoadFunctionGrid(int k) {
     LoadFnValue3 = CurveX[0];
   }
 }
-
-void CKorvelp::Calibrate(const CalibrationTargets& /*targets*/) {}
 
 void CKorvelp::CheckSimulatedYear(int year) const {
   if (year < FirstSimYear || year > LastSimYear)
