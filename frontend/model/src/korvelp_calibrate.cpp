@@ -1,6 +1,7 @@
 // Calibration of the initial state of the soil model object: each unknown initial
 // value is found by a bracketed root search on the model's own yearly run, with
 // every other input as the site gives it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -211,7 +212,7 @@ void CKorvelp::Calibrate(const CalibrationTargets& targets) {
   if (targets.cnRatioAndCpool) {
     const int year = targets.cnYear;
     const double cpoolObs = targets.observedCpool, cnObs = targets.observedCNrat;
-    if (!(x.CNrat_0 >= 5.f && x.CNrat_0 <= 100.f)) x.CNrat_0 = targets.observedCNrat;
+    if (!(x.CNrat_0 >= 5.f && x.CNrat_0 <= 100.f)) x.CNrat_0 = std::clamp(targets.observedCNrat, 5.f, 100.f);
     auto relative = [&](const char* name, double observed) { return runner.Output(name, year) / observed - 1.0; };
     bool met = false;
     for (int round = 0; round < kCarbonRounds && !met; ++round) {

@@ -34,6 +34,11 @@ class QToolButton;
 class QCloseEvent;
 class QChart;
 
+namespace calibgui {
+class InitialStateTab;
+class ObservationMarkers;
+}  // namespace calibgui
+
 namespace studio {
 
 class ParameterSheet;
@@ -283,6 +288,9 @@ class TForm1 : public QMainWindow {
   TFormEditObs* FormEditObs = nullptr;
   TFormNewDataFile* FormNewDataFile = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
+  // The tab "Calibration" (owned by its page) and the observation markers' command.
+  calibgui::InitialStateTab* InitialStateCalib = nullptr;
+  std::unique_ptr<calibgui::ObservationMarkers> ObservationBinding;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
