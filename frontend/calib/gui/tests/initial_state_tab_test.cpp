@@ -394,6 +394,41 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"error reading data from observation file !"});
   QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(cNH4)].empty());
 
+  // Editing a bound inline observation of the C pool: saved, the entries follow and
+  // the recalibration warning comes until its box is ticked; a text that is not an
+  // observation is refused.
+  const int cpoolVar = window->IdxCpool;
+  auto openThis = [](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  };
+  auto editTo = [](const char* text) {
+    return [text](QDialog& d) {
+      static_cast<studio::TFormEditObs&>(d).SetObsText(text);
+      return QDialog::Accepted;
+    };
+  };
+  dialogs_.shown.clear();
+  dialogs_.answers = {openThis, editTo("1987 8300. 500."), [](QDialog& d) {
+                        static_cast<calibgui::TFormCaliWarn&>(d).CheckBoxNoWarn->setChecked(true);
+                        return QDialog::Accepted;
+                      }};
+  QCOMPARE(markers.MarkerClicked(cpoolVar), std::string("\u00d7"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1987 8300. 500."));
+  QCOMPARE(t.EditCpoolObs->text(), QString("8300"));
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormEditObs", "FormCaliWarn"}));
+  dialogs_.shown.clear();
+  dialogs_.answers = {openThis, editTo("1988 8200.")};
+  markers.MarkerClicked(cpoolVar);
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormEditObs"}));  // box ticked: no warning
+  dialogs_.clear();
+  dialogs_.answers = {openThis, editTo("8200 t/ha")};
+  markers.MarkerClicked(cpoolVar);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1988 8200."));
+  dialogs_.answers = {openThis, editTo("1995   8150.000  600.")};
+  markers.MarkerClicked(cpoolVar);
+
   // Inline observations from the tab: only numbers are stored.
   const int cnRat = window->IdxCNrat, cpool = window->IdxCpool, bsat = window->IdxBsat;
   t.EditCNObsYr->setText("1995");
