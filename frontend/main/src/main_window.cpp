@@ -36,6 +36,8 @@
 #include <unordered_map>
 
 #include "calibgui/bayes_calibration.h"
+#include "calibgui/initial_state_tab.h"
+#include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
 #include "studio/edit_data_file.h"
@@ -141,6 +143,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
   bayes_ = std::make_unique<calibgui::BayesCalibration>(*this);
   calibration_ = bayes_->MakeServices();
+  calibration_ = std::make_unique<calibgui::InitialStateServices>(*InitialStateCalib, std::move(calibration_));
   OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
 
   VersionSuffix = std::string(", Version ") + kVersionNumber;
@@ -535,35 +538,8 @@ void TForm1::buildOutputPlaceholders() {
 }
 
 void TForm1::buildCalibrationPlaceholders() {
-  auto* cal = new QFormLayout(TabSheetCalibrate);
-  auto edit = [&](QLineEdit*& target, const char* name, const QString& caption) {
-    target = makeEdit(name, TabSheetCalibrate);
-    cal->addRow(caption, target);
-  };
-  edit(EditCNObs, "EditCNObs", "Observed C:N ratio");
-  edit(EditCNObsYr, "EditCNObsYr", "Year of C:N observation");
-  edit(EditCpoolObs, "EditCpoolObs", "Observed C pool");
-  edit(EditEBcObs, "EditEBcObs", "Observed base saturation");
-  edit(EditEBcObsYr, "EditEBcObsYr", "Year of base saturation observation");
-  edit(EditCN0, "EditCN0", "Initial C:N ratio");
-  edit(EditCpool0, "EditCpool0", "Initial C pool");
-  Label100 = new QLabel("Initial base saturation", TabSheetCalibrate);
-  Label100->setObjectName("Label100");
-  EditEBc0 = makeEdit("EditEBc0", TabSheetCalibrate);
-  cal->addRow(Label100, EditEBc0);
-  edit(EditKAlBc, "EditKAlBc", "lgKAlBC");
-  edit(EditKHBc, "EditKHBc", "lgKHBC");
-  CheckBoxCaliCN = new QCheckBox("Calibrate C:N", TabSheetCalibrate);
-  CheckBoxCaliCN->setObjectName("CheckBoxCaliCN");
-  CheckBoxCaliEBc = new QCheckBox("Calibrate exchangeable base cations", TabSheetCalibrate);
-  CheckBoxCaliEBc->setObjectName("CheckBoxCaliEBc");
-  CheckBoxCaliKexc = new QCheckBox("Calibrate exchange constants", TabSheetCalibrate);
-  CheckBoxCaliKexc->setObjectName("CheckBoxCaliKexc");
-  cal->addRow(CheckBoxCaliCN);
-  cal->addRow(CheckBoxCaliEBc);
-  cal->addRow(CheckBoxCaliKexc);
-  StatusBar3 = new StatusBar("StatusBar3", 1, TabSheetCalibrate);
-  cal->addRow(StatusBar3);
+  InitialStateCalib = new calibgui::InitialStateTab(*this);
+  ObservationBinding = std::make_unique<calibgui::ObservationMarkers>(*this, *InitialStateCalib);
 
   auto* quirra = new QVBoxLayout(TabSheetQuirra);
   quirra->addStretch();
@@ -857,6 +833,7 @@ bool TForm1::loadDataFile() {
     EditparentCa->setText(q(parentCa));
     ParamList->Disable("parentCa");
   }
+  InitialStateCalib->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
   if (!ParamList->GetValue("SO4admax").empty() || !ParamList->GetValue("SO4half").empty())
     RadioGroupSAds->SetItemIndex(1);
   if (!ParamList->GetValue("AlApars").empty()) RadioGroupAlPars->SetItemIndex(1);
@@ -919,6 +896,7 @@ void TForm1::NewDataFileClick() {
   HideParameterPanels();
   results_->SetupOutputVarControls();
   RebuildParameterSheet();
+  InitialStateCalib->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
 
   results_->LoadDisplaySettings();
   EnablePageCommands(PageControl1->currentWidget());

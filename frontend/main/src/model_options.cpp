@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "studio/main_window.h"
+
+#include "calibgui/initial_state_tab.h"
 #include "studio/model_option_dialogs.h"
 #include "studio/radio_group.h"
 
@@ -196,6 +198,7 @@ void TForm1::RadioGroupParentCaClick(int item) {
   } else {
     LabelparentCa->hide();
     EditparentCa->hide();
+    InitialStateCalib->ShowForSoil(false);
     ParamList->SetValueEditable("parentCa", "Non-Calc.", false);
     ParamList->SetCalcareous(false);
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -11,6 +12,8 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 QString applicationTitle() { return QApplication::applicationName(); }
 }  // namespace
+
+int StudioDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 
 std::string QtFilter(const std::string& filter) {
   // "Description|pattern|Description|pattern": the descriptions already name their patterns.

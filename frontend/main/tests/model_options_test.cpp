@@ -339,6 +339,8 @@ void ModelOptionsTest::exchangeDialogIsFilledFromTheListOnlyAtTheFirstChange() {
 
 void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
   auto window = openSite(site_);
+  const int calibrationTab = window->PageControl1->indexOf(window->TabSheetCalibrate);
+  QVERIFY(window->PageControl1->isTabVisible(calibrationTab));  // the example is not calcareous
   window->EditparentCa->setText("0.3");
   window->RadioGroupParentCa->SetItemIndex(1);
   const CModParam* parentCa = window->ParamList->Find("parentCa");
@@ -350,6 +352,7 @@ void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
   for (const char* name : exchange) QVERIFY2(editOf(*window, name)->Colour() == EditColour::Disabled, name);
 
   window->RadioGroupParentCa->SetItemIndex(0);
+  QVERIFY(window->PageControl1->isTabVisible(calibrationTab));
   QCOMPARE(editOf(*window, "parentCa")->text(), QString("Non-Calc."));
   QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
   for (const char* name : exchange) {

@@ -111,6 +111,13 @@ bool CKorvelp::Run() {
   LastRunYear = -1;  // the results are being overwritten
   ReadModelInput();
   Prepare();
+  RunPrepared();
+  return true;
+}
+
+void CKorvelp::RunPrepared() {
+  FirstRunYear = 0;
+  LastRunYear = -1;  // the results are being overwritten
   CN.fill(10.0f);
 
   const int32_t rows = kMaxOutputs;
@@ -145,9 +152,9 @@ bool CKorvelp::Run() {
     // Only a model whose table has the immobilisation row "Nim" gives a net N input.
     if (indices.Nim >= 0) NetNInput[i] = std::max(0.f, ResultAt(indices.Nim, y) - upt.NO3 - upt.NH4);
   }
+  // The results now hold this run's period.
   FirstRunYear = FirstSimYear;
   LastRunYear = LastSimYear;
-  return true;
 }
 
 void CKorvelp::CompLoadFunction(int /*flag*/, int criterion, float& criticalValue, float /*furtherValue*/) {
@@ -222,8 +229,6 @@ void CKorvelp::CopyLoadFunctionGrid(int k) {
     LoadFnValue3 = CurveX[0];
   }
 }
-
-void CKorvelp::Calibrate(const CalibrationTargets& /*targets*/) {}
 
 void CKorvelp::CheckSimulatedYear(int year) const {
   if (year < FirstSimYear || year > LastSimYear)

@@ -40,6 +40,10 @@ class CriticalLoadPage;
 namespace calibgui {
 class BayesCalibration;
 }
+namespace calibgui {
+class InitialStateTab;
+class ObservationMarkers;
+}  // namespace calibgui
 
 namespace studio {
 
@@ -304,6 +308,9 @@ class TForm1 : public QMainWindow {
   TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
   TFormAddSpecies* FormAddSpecies = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
+  // The tab "Calibration" (owned by its page) and the observation markers' command.
+  calibgui::InitialStateTab* InitialStateCalib = nullptr;
+  std::unique_ptr<calibgui::ObservationMarkers> ObservationBinding;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

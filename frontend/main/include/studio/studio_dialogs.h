@@ -5,6 +5,7 @@
 
 #include "femodel/user_dialogs.h"
 
+class QDialog;
 class QWidget;
 
 namespace studio {
@@ -23,6 +24,9 @@ class StudioDialogs : public UserDialogs {
     (void)caption;
     ShowMessage(text);
   }
+  // Shows one of the program's own modal dialogs; its result code (QDialog::Accepted
+  // or Rejected). Tests answer for the user instead.
+  virtual int ExecDialog(QDialog& dialog);
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.

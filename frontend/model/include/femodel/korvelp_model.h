@@ -25,7 +25,15 @@ class CKorvelp : public CMOD {
   // Critical (or target) load function of a criterion for the last simulated year,
   // as a 32 x 32 grid in eq/ha/yr; `flag` and `furtherValue` are not used.
   void CompLoadFunction(int flag, int criterion, float& criticalValue, float furtherValue) override;
-  void Calibrate(const CalibrationTargets& targets) override;  // does nothing
+  // Fits the initial state to single observations by bracketed root searches on
+  // the model's own run: Cpool_0 (0.1 to 10 times the observed C pool) and CNrat_0
+  // (5 to 100) alternately until both observations are met within a relative 1e-4,
+  // then bsat_0 (0 to 1) or a common shift of lgKAlBC and lgKHBC (-10 to +10, with
+  // bsat_0 -1) until the base saturation is met within the accuracy. Fills
+  // Calibration; the parameter list is not changed. A target it cannot reach, a
+  // failed run or a needed value that is missing throws a message naming it, and
+  // Calibration keeps what it held.
+  void Calibrate(const CalibrationTargets& targets) override;
   // Values of the other criteria equivalent to one criterion in a simulated year.
   void CompEquivalentCriteria(int criterion, float criticalValue, int year,
                               std::array<float, 8>& equivalents) override;
@@ -87,6 +95,10 @@ class CKorvelp : public CMOD {
   std::array<float, kLoadFunctionNodes> CurveY{}, CurveX{}, CurveC{};
 
  private:
+  struct InitialState;
+  class TrialRunner;
   void CheckSimulatedYear(int year) const;
+  // KORVELPRUN on the prepared inputs, then the derived series.
+  void RunPrepared();
   Series ionBuffer_;
 };

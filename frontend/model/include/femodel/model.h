@@ -40,20 +40,36 @@ struct OutputIndexSet {
   int Nim = -1;
 };
 
-// Targets of the calibration of the initial state (calibration tab).
+// Targets and observations of the calibration of the initial state (calibration
+// tab). The C:N ratio and the C pool are fitted together, in the C:N year; the base
+// saturation is fitted either through the initial base saturation or through the
+// two exchange constants, never both.
 struct CalibrationTargets {
-  bool calibrateCNrat = false;
-  bool calibrateCpool = false;
-  bool calibrateBsat = false;
-  bool calibrateKAlBC = false;
-  bool calibrateKHBC = false;
-  int cnYear = 0;
-  float observedCNrat = 0.f;
-  float observedCNrat2 = 0.f;
-  float observedCpool = 0.f;
-  int bsatYear = 0;
-  float observedBsat = 0.f;
-  float bsatAccuracy = 0.f;
+  bool cnRatioAndCpool = false;    // fit CNrat_0 and Cpool_0
+  bool initialBsat = false;        // fit bsat_0
+  bool exchangeConstants = false;  // fit lgKAlBC and lgKHBC (shifted together), bsat_0 -1
+  int cnYear = -1;                 // year of the C:N and C pool observations
+  float observedCNrat = 0.f;       // g/g
+  float observedCNrat2 = 0.f;      // not used by the soil model
+  float observedCpool = 0.f;       // g C/m2
+  int bsatYear = -1;
+  float observedBsat = 0.f;  // 0..1
+  float bsatAccuracy = 0.f;  // largest accepted |simulated - observed| base saturation
+};
+
+// What a calibration of the initial state computed: the initial values (targets not
+// calibrated keep the site's own) and the soil-solution concentrations of the
+// observation year (the base-saturation year, else the C:N year) in a run at them.
+struct CalibrationResults {
+  float CNrat_0 = 0.f;
+  float bsat_0 = 0.f;
+  float Cpool_0 = 0.f;
+  float lgKAlBC = 0.f;
+  float lgKHBC = 0.f;
+  int concentrationYear = -1;
+  float cH = 0.f;   // eq/m3
+  float cAl = 0.f;  // eq/m3
+  float cBc = 0.f;  // eq/m3, Ca + Mg + K
 };
 
 class CMOD {
@@ -138,6 +154,7 @@ class CMOD {
   int FirstSimYear = 0;  // both ends simulated; valid after ReadInput
   int LastSimYear = 0;
   int SeaSaltOption = 0;  // 0 none, 1 chloride tracer, 2 sodium tracer
+  CalibrationResults Calibration;  // written only by a successful Calibrate
 
   IonSeries WeatheringIon;  // eq/m3/yr
   IonSeries UptakeIon;      // eq/m2/yr

@@ -1,0 +1,135 @@
+#include "calib/observation_reference.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "fetools/gentools.h"
+
+namespace calib {
+
+namespace {
+
+bool readsAsWholeNumber(const std::string& text) {
+  const std::string trimmed = TrimText(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  std::strtol(trimmed.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+bool readsAsNumber(const std::string& text) {
+  const std::string trimmed = TrimText(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  const double value = std::strtod(trimmed.c_str(), &end);
+  return *end == '\0' && std::isfinite(value);
+}
+
+std::string format(const char* pattern, const std::string& first, const char* second) {
+  char line[kMaxObservationReference + 64];
+  std::snprintf(line, sizeof line, pattern, first.c_str(), second);
+  return line;
+}
+
+}  // namespace
+
+const char* MarkerText(ObsMarker marker) {
+  switch (marker) {
+    case ObsMarker::Made:
+      return "\u00d7";
+    case ObsMarker::Existing:
+      return "x";
+    case ObsMarker::None:
+      break;
+  }
+  return "-";
+}
+
+std::string NewFileReference(const std::string& fileName, bool withStdDev) {
+  return fileName + (withStdDev ? ";\\1 \\2" : ";\\1");
+}
+
+std::string ExistingFileReference(const std::string& fileName, bool withStdDev) {
+  return fileName + (withStdDev ? "/x;\\1 \\2" : "/x;\\1");
+}
+
+std::optional<std::string> InlineValueReference(const std::string& yearText, double value) {
+  if (!readsAsWholeNumber(yearText) || !std::isfinite(value)) return std::nullopt;
+  char line[64];
+  std::snprintf(line, sizeof line, "%4s %8.3lf", TrimText(yearText).c_str(), value);
+  return std::string(line);
+}
+
+std::optional<std::string> InlineTextReference(const std::string& yearText, const std::string& valueText) {
+  if (!readsAsWholeNumber(yearText) || !readsAsNumber(valueText)) return std::nullopt;
+  return format("%4s %8s", TrimText(yearText), TrimText(valueText).c_str());
+}
+
+bool IsInlineObservation(const std::string& reference) { return IsNumber(reference); }
+
+std::string AbsoluteReference(const std::string& reference, const std::string& siteDir) {
+  std::string absolute = reference;
+  if (!IsInlineObservation(reference)) MakeAbsolutePath(absolute, siteDir);
+  return absolute;
+}
+
+std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir) {
+  const std::string absolute = AbsoluteReference(reference, siteDir);
+  if (absolute.size() <= kMaxObservationReference) return std::nullopt;
+  return "Observation reference longer than " + std::to_string(kMaxObservationReference) +
+         " characters: " + absolute;
+}
+
+ObservationEntries CollectObservationEntries(const CalibrationObservationRefs& refs, const std::string& siteDir,
+                                             const ObservationReader& read) {
+  ObservationEntries entries;
+  auto bound = [](const std::string& reference) { return reference.size() > 1; };
+  // The first observation of a reference; a failure gives its message and nothing.
+  auto first = [&](const std::string& reference) -> std::optional<Observation> {
+    try {
+      if (auto refusal = ReferenceTooLong(reference, siteDir)) throw std::runtime_error(*refusal);
+      const std::vector<Observation> observations = read(AbsoluteReference(reference, siteDir));
+      if (observations.empty()) throw std::runtime_error("No observations in " + reference);
+      return observations.front();
+    } catch (const std::exception& error) {
+      entries.messages.push_back(error.what());
+      return std::nullopt;
+    }
+  };
+
+  if (bound(refs.CNrat)) entries.cnRatio = first(refs.CNrat);
+  if (bound(refs.Cpool))
+    if (auto cpool = first(refs.Cpool)) entries.cpool = cpool->value;
+
+  const int baseCations = bound(refs.ECa) + bound(refs.EMg) + bound(refs.EK);
+  if (baseCations == 3) {
+    const auto k = first(refs.EK), mg = first(refs.EMg), ca = first(refs.ECa);
+    if (k && mg && ca) {
+      entries.baseSaturation = Observation{ca->year, k->value + mg->value + ca->value};
+      entries.ebcOnly = true;
+    }
+    return entries;
+  }
+  // A partial set is refused, but the bsat observation can still fill the entry.
+  if (baseCations > 0) entries.messages.push_back(kAllBaseCationsNeeded);
+  if (bound(refs.bsat)) {
+    if (auto bsat = first(refs.bsat)) {
+      entries.baseSaturation = bsat;
+      entries.ebcOnly = false;
+    }
+  }
+  return entries;
+}
+
+std::string ObservationText(double value) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<float>(value));
+  return std::string(text, result.ptr);
+}
+
+}  // namespace calib

@@ -1,0 +1,190 @@
+// The calibration of the initial state with the real libraries on a copy of the
+// example site: observations made by runs at known initial values are recovered,
+// a run at the results reproduces them, and unreachable targets are refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A parameter text that reads back as the same single-precision value.
+std::string exact(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+class InitialStateCalibrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
+    dir_ = fs::temp_directory_path() / ("calib_initial_state_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
+    for (auto* lib : {&korvelp_, &birnel_, &morvix_}) ASSERT_TRUE(lib->isLoaded()) << lib->error();
+    list_ = std::make_unique<CModParamList>(&morvix_);
+    model_ = std::make_unique<CKorvelp>(korvelp_, birnel_, morvix_, list_.get(), false);
+    model_->DataDir = dir_.string() + "/";
+    std::string bal, title;
+    list_->ReadDataFile((dir_ / "spruce_podzol.inp").string(), model_->NOutVars, model_->OutVarNames(), bal, title);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Output `name` in `year` of a run with the given parameter values; the list is
+  // put back afterwards.
+  float observe(const char* name, int year, std::initializer_list<std::pair<const char*, const char*>> values) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const auto& [key, value] : values) {
+      saved.emplace_back(key, list_->GetValue(key));
+      EXPECT_TRUE(list_->SetValue(key, value)) << key;
+    }
+    EXPECT_TRUE(model_->Run());
+    const float result = model_->ResultAt(model_->IndexOfOutput(name), year);
+    for (const auto& [key, value] : saved) list_->SetValue(key, value);
+    return result;
+  }
+
+  float output(const char* name, int year) { return model_->ResultAt(model_->IndexOfOutput(name), year); }
+
+  kvabi::DynamicLibrary korvelp_{"libkorvelp.so", KV_BIN_DIR};
+  kvabi::DynamicLibrary birnel_{"libBirnel.so", KV_BIN_DIR};
+  kvabi::DynamicLibrary morvix_{"libMorvix.so", KV_BIN_DIR};
+  std::unique_ptr<CModParamList> list_;
+  std::unique_ptr<CKorvelp> model_;
+  fs::path dir_;
+};
+
+TEST_F(InitialStateCalibrationTest, RecoversTheInitialCNRatioAndCpool) {
+  const float cn = observe("CNrat", 1987, {{"CNrat_0", "31.5"}, {"Cpool_0", "9400"}});
+  const float cpool = observe("Cpool", 1987, {{"CNrat_0", "31.5"}, {"Cpool_0", "9400"}});
+  CalibrationTargets targets;
+  targets.cnRatioAndCpool = true;
+  targets.cnYear = 1987;
+  targets.observedCNrat = cn;
+  targets.observedCpool = cpool;
+  model_->Calibrate(targets);
+  const CalibrationResults r = model_->Calibration;
+  EXPECT_NEAR(r.CNrat_0, 31.5, 0.005 * 31.5);
+  EXPECT_NEAR(r.Cpool_0, 9400, 0.005 * 9400);
+  EXPECT_FLOAT_EQ(r.bsat_0, 0.40f);  // not calibrated: the site's own
+  EXPECT_FLOAT_EQ(r.lgKAlBC, 0.f);
+  EXPECT_FLOAT_EQ(r.lgKHBC, 3.f);
+  // The list is as it was; a run at the results meets both observations.
+  EXPECT_EQ(list_->GetValue("CNrat_0"), "25.");
+  EXPECT_EQ(list_->GetValue("Cpool_0"), "8100.");
+  const std::string cnText = exact(r.CNrat_0), cpoolText = exact(r.Cpool_0);
+  EXPECT_NEAR(observe("CNrat", 1987, {{"CNrat_0", cnText.c_str()}, {"Cpool_0", cpoolText.c_str()}}), cn, 2e-4 * cn);
+  EXPECT_NEAR(output("Cpool", 1987), cpool, 2e-4 * cpool);
+  EXPECT_FLOAT_EQ(output("cH", 1987), r.cH);
+  EXPECT_FLOAT_EQ(output("cAl", 1987), r.cAl);
+  EXPECT_FLOAT_EQ(output("cBc", 1987), r.cBc);
+}
+
+TEST_F(InitialStateCalibrationTest, RecoversTheInitialBaseSaturation) {
+  const float bsat = observe("bsat", 1987, {{"bsat_0", "0.55"}});
+  CalibrationTargets targets;
+  targets.initialBsat = true;
+  targets.bsatYear = 1987;
+  targets.observedBsat = bsat;
+  targets.bsatAccuracy = 0.005f;
+  model_->Calibrate(targets);
+  const CalibrationResults r = model_->Calibration;
+  EXPECT_NEAR(r.bsat_0, 0.55, 2 * 0.005);
+  EXPECT_FLOAT_EQ(r.CNrat_0, 25.f);
+  const std::string b0 = exact(r.bsat_0);
+  EXPECT_NEAR(observe("bsat", 1987, {{"bsat_0", b0.c_str()}}), bsat, 0.005);
+  EXPECT_FLOAT_EQ(output("cH", 1987), r.cH);
+  EXPECT_FLOAT_EQ(output("cAl", 1987), r.cAl);
+  EXPECT_FLOAT_EQ(output("cBc", 1987), r.cBc);
+  EXPECT_GT(r.cH, 0.f);
+  EXPECT_GT(r.cAl, 0.f);
+  EXPECT_GT(r.cBc, 0.f);
+}
+
+TEST_F(InitialStateCalibrationTest, RecoversAShiftOfTheExchangeConstants) {
+  const float bsat = observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", "-1.5"}, {"lgKHBC", "1.5"}});
+  CalibrationTargets targets;
+  targets.exchangeConstants = true;
+  targets.bsatYear = 1995;
+  targets.observedBsat = bsat;
+  targets.bsatAccuracy = 0.005f;
+  model_->Calibrate(targets);
+  const CalibrationResults r = model_->Calibration;
+  EXPECT_NEAR(r.lgKAlBC, -1.5, 0.05);
+  EXPECT_NEAR(r.lgKHBC - r.lgKAlBC, 3.0, 1e-5);  // the difference is kept
+  EXPECT_FLOAT_EQ(r.bsat_0, -1.f);
+  const std::string al = exact(r.lgKAlBC), h = exact(r.lgKHBC);
+  EXPECT_NEAR(observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", al.c_str()}, {"lgKHBC", h.c_str()}}), bsat,
+              0.001);
+  EXPECT_FLOAT_EQ(output("cH", 1995), r.cH);
+  EXPECT_FLOAT_EQ(output("cAl", 1995), r.cAl);
+  EXPECT_FLOAT_EQ(output("cBc", 1995), r.cBc);
+}
+
+TEST_F(InitialStateCalibrationTest, UnreachableTargetsAreRefusedAndKeepTheResults) {
+  CalibrationResults previous;
+  previous.CNrat_0 = 12.f;
+  model_->Calibration = previous;
+  struct Case {
+    const char* what;
+    CalibrationTargets targets;
+    const char* messagePart;
+  };
+  auto cn = [](int year, float ratio, float cpool) {
+    CalibrationTargets t;
+    t.cnRatioAndCpool = true;
+    t.cnYear = year;
+    t.observedCNrat = ratio;
+    t.observedCpool = cpool;
+    return t;
+  };
+  auto base = [](bool constants, int year, float bsat) {
+    CalibrationTargets t;
+    t.initialBsat = !constants;
+    t.exchangeConstants = constants;
+    t.bsatYear = year;
+    t.observedBsat = bsat;
+    t.bsatAccuracy = 0.005f;
+    return t;
+  };
+  const Case cases[] = {
+      {"C:N year before the period", cn(1700, 25.f, 8000.f), "outside the simulated period 1880-2100"},
+      {"base-saturation year after the period", base(false, 2200, 0.2f), "outside the simulated period"},
+      {"C:N ratio no initial ratio reaches", cn(1987, 400.f, 8000.f), "initial C:N ratio"},
+      {"base saturation above every run", base(false, 1987, 0.999f), "initial base saturation"},
+      {"no observed C pool", cn(1987, 25.f, 0.f), "must be above 0"},
+      {"nothing chosen", CalibrationTargets{}, "Nothing to calibrate"},
+  };
+  for (const Case& c : cases) {
+    try {
+      model_->Calibrate(c.targets);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const ModelError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.messagePart), std::string::npos) << c.what << ": " << error.what();
+    }
+    EXPECT_FLOAT_EQ(model_->Calibration.CNrat_0, 12.f) << c.what;
+  }
+
+  // A constant the shift starts from must have a value.
+  list_->SetValue("lgKHBC", "");
+  try {
+    model_->Calibrate(base(true, 1987, 0.2f));
+    ADD_FAILURE() << "missing lgKHBC accepted";
+  } catch (const ModelError& error) {
+    EXPECT_NE(std::string(error.what()).find("lgKHBC"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace

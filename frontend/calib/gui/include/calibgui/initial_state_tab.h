@@ -1,0 +1,110 @@
+#pragma once
+// The tab "Calibration": observed C:N ratio, C pool and base saturation, the
+// calibration of the initial state through the model object, its results and
+// their insertion into the parameter sheet, the saving of inline observations and
+// the fine tuning of the exchange constants. It owns the tab's widgets (the window
+// keeps pointers to the ones it resets on opening a file) and the state the window
+// would otherwise carry for it.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "calib/observation_reference.h"
+#include "femodel/neighbour_services.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace studio {
+class TForm1;
+}
+
+namespace calibgui {
+
+class TFormCaliWarn;
+class TFormRecompKexc;
+
+class InitialStateTab : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kCnWarning =
+      "Calibrating initial Cpool and C/N ratio AFTER\n"
+      "calibrating only base saturation or exchange constants\n"
+      "requires recalibration of base saturation or exchange constants...";
+
+  // Builds the tab's content into window.TabSheetCalibrate and sets the window's
+  // pointers to its edits and check boxes.
+  explicit InitialStateTab(studio::TForm1& window);
+  ~InitialStateTab() override;
+
+  void CheckBoxCaliCNClick();
+  void CheckBoxCaliEBcClick();
+  void CheckBoxCaliKexcClick();
+  void EditCNObsChange();
+  void ButtonCalibrateClick();
+  void CheckBoxAutoInsCaliClick();
+  // Writes the shown results into the parameter list as calibrated values.
+  void SaveCali();
+  void ButtonRecompKClick();
+  void ButtonSaveCNObsClick();
+  void ButtonSaveEbcObsClick();
+  // Fills the observation entries from the bound observations; messages are shown
+  // and never stop the caller.
+  void ShowObservations();
+  // Shows the calibration tab for a non-calcareous soil, hides it for a calcareous one.
+  void ShowForSoil(bool calcareous);
+  // Stores the reference of an output variable in the site data and its display
+  // record and shows its marker; a reference the observation reader could not take
+  // whole is refused with a message (false).
+  bool BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker);
+  // The site's observation reference of an output variable; empty when none.
+  std::string ReferenceOf(int outputVariable) const;
+
+  // Sets the marker text of an output variable (the output-variable page offers it).
+  std::function<void(int outputVariable, const std::string& text)> SetMarkerText;
+
+  bool NoCaliWarn = false;    // "Don't show this message again" of the C:N warning
+  bool CalibEbcOnly = false;  // the base saturation observed is ECa + EMg + EK
+
+  QGroupBox *GroupBoxCN = nullptr, *GroupBoxEBc = nullptr, *GroupBoxResults = nullptr;
+  QLineEdit *EditCNObs = nullptr, *EditCNObsYr = nullptr, *EditCpoolObs = nullptr, *EditEBcObs = nullptr,
+            *EditEBcObsYr = nullptr, *EditCN0 = nullptr, *EditEBc0 = nullptr, *EditCpool0 = nullptr,
+            *EditKAlBc = nullptr, *EditKHBc = nullptr;
+  QLabel *LabelCNObs = nullptr, *LabelCNObsYr = nullptr, *LabelCpoolObs = nullptr, *LabelEBcObs = nullptr,
+         *LabelEBcObsYr = nullptr, *Label100 = nullptr;
+  QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr,
+            *CheckBoxAutoInsCali = nullptr;
+  QPushButton *ButtonSaveCNObs = nullptr, *ButtonSaveEbcObs = nullptr, *ButtonCalibrate = nullptr,
+              *ButtonRecompK = nullptr;
+  TFormCaliWarn* FormCaliWarn = nullptr;
+  TFormRecompKexc* FormRecompKexc = nullptr;
+
+ private:
+  void build();
+  void enableCommand();
+  void clearResults();
+
+  studio::TForm1& w_;
+};
+
+// The calibration services of the window: ShowObservations by the tab, the list of
+// calibratable parameters by the services it replaces.
+class InitialStateServices : public CalibrationServices {
+ public:
+  InitialStateServices(InitialStateTab& tab, std::unique_ptr<CalibrationServices> others)
+      : tab_(tab), others_(std::move(others)) {}
+  void ShowObservations() override { tab_.ShowObservations(); }
+  void FillCalibratableParams() override {
+    if (others_) others_->FillCalibratableParams();
+  }
+
+ private:
+  InitialStateTab& tab_;
+  std::unique_ptr<CalibrationServices> others_;
+};
+
+}  // namespace calibgui

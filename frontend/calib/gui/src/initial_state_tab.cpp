@@ -1,0 +1,502 @@
+#include "calibgui/initial_state_tab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "calib/recomp_kexc.h"
+#include "calibgui/cali_warn_dialog.h"
+#include "calibgui/recomp_kexc_dialog.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+
+namespace calibgui {
+
+namespace {
+
+QString general5(double value) { return QString::number(value, 'g', 5); }
+
+// The platform's conversions of an entry: a text that is not a number fails the command.
+double readReal(const QLineEdit* edit) {
+  bool ok = false;
+  const double value = edit->text().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    throw std::runtime_error("'" + edit->text().toStdString() + "' is not a valid floating point value");
+  return value;
+}
+
+int readInt(const QLineEdit* edit) {
+  bool ok = false;
+  const int value = edit->text().trimmed().toInt(&ok);
+  if (!ok) throw std::runtime_error("'" + edit->text().toStdString() + "' is not a valid integer value");
+  return value;
+}
+
+// Restores the cursor however the command ends.
+class HourGlass {
+ public:
+  HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~HourGlass() { QApplication::restoreOverrideCursor(); }
+  HourGlass(const HourGlass&) = delete;
+  HourGlass& operator=(const HourGlass&) = delete;
+};
+
+}  // namespace
+
+InitialStateTab::InitialStateTab(studio::TForm1& window) : QObject(window.TabSheetCalibrate), w_(window) {
+  build();
+  FormCaliWarn = new TFormCaliWarn(&window);
+  FormRecompKexc = new TFormRecompKexc(&window);
+  w_.EditCNObs = EditCNObs;
+  w_.EditCNObsYr = EditCNObsYr;
+  w_.EditCpoolObs = EditCpoolObs;
+  w_.EditEBcObs = EditEBcObs;
+  w_.EditEBcObsYr = EditEBcObsYr;
+  w_.EditCN0 = EditCN0;
+  w_.EditCpool0 = EditCpool0;
+  w_.EditEBc0 = EditEBc0;
+  w_.EditKAlBc = EditKAlBc;
+  w_.EditKHBc = EditKHBc;
+  w_.CheckBoxCaliCN = CheckBoxCaliCN;
+  w_.CheckBoxCaliEBc = CheckBoxCaliEBc;
+  w_.CheckBoxCaliKexc = CheckBoxCaliKexc;
+  w_.Label100 = Label100;
+}
+
+InitialStateTab::~InitialStateTab() = default;
+
+void InitialStateTab::build() {
+  QWidget* page = w_.TabSheetCalibrate;
+  auto* layout = new QVBoxLayout(page);
+  auto* columns = new QHBoxLayout;
+  layout->addLayout(columns);
+
+  auto edit = [](QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaximumWidth(120);
+    return e;
+  };
+  auto label = [](const QString& caption, QLineEdit* buddy, QWidget* parent, const char* name) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setBuddy(buddy);
+    return l;
+  };
+  auto button = [](const QString& caption, QWidget* parent, const char* name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+  };
+  auto check = [](const QString& caption, QWidget* parent, const char* name) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    return c;
+  };
+
+  // Observations and targets.
+  auto* left = new QVBoxLayout;
+  columns->addLayout(left);
+  GroupBoxCN = new QGroupBox("C:N ratio", page);
+  GroupBoxCN->setObjectName("GroupBoxCN");
+  auto* cn = new QFormLayout(GroupBoxCN);
+  CheckBoxCaliCN = check("Calibrate initial C:N ratio", GroupBoxCN, "CheckBoxCaliCN");
+  cn->addRow(CheckBoxCaliCN);
+  EditCNObs = edit(GroupBoxCN, "EditCNObs");
+  LabelCNObs = label("Observed C:N ratio (g/g)", EditCNObs, GroupBoxCN, "LabelCNObs");
+  cn->addRow(LabelCNObs, EditCNObs);
+  EditCNObsYr = edit(GroupBoxCN, "EditCNObsYr");
+  LabelCNObsYr = label("Year of observation", EditCNObsYr, GroupBoxCN, "LabelCNObsYr");
+  cn->addRow(LabelCNObsYr, EditCNObsYr);
+  EditCpoolObs = edit(GroupBoxCN, "EditCpoolObs");
+  LabelCpoolObs = label("Observed C pool (g/m2)", EditCpoolObs, GroupBoxCN, "LabelCpoolObs");
+  cn->addRow(LabelCpoolObs, EditCpoolObs);
+  ButtonSaveCNObs = button("Save observations", GroupBoxCN, "ButtonSaveCNObs");
+  cn->addRow(ButtonSaveCNObs);
+  left->addWidget(GroupBoxCN);
+
+  GroupBoxEBc = new QGroupBox(" Exchange constants / Base saturation", page);
+  GroupBoxEBc->setObjectName("GroupBoxEBc");
+  auto* ebc = new QFormLayout(GroupBoxEBc);
+  EditEBcObs = edit(GroupBoxEBc, "EditEBcObs");
+  LabelEBcObs = label("Observed base saturation", EditEBcObs, GroupBoxEBc, "LabelEBcObs");
+  ebc->addRow(LabelEBcObs, EditEBcObs);
+  EditEBcObsYr = edit(GroupBoxEBc, "EditEBcObsYr");
+  LabelEBcObsYr = label("Year of observation", EditEBcObsYr, GroupBoxEBc, "LabelEBcObsYr");
+  ebc->addRow(LabelEBcObsYr, EditEBcObsYr);
+  CheckBoxCaliEBc = check("Calibrate initial base saturation (EBc)", GroupBoxEBc, "CheckBoxCaliEBc");
+  ebc->addRow(CheckBoxCaliEBc);
+  CheckBoxCaliKexc = check("Calibrate exchange constants", GroupBoxEBc, "CheckBoxCaliKexc");
+  ebc->addRow(CheckBoxCaliKexc);
+  ButtonSaveEbcObs = button("Save observation", GroupBoxEBc, "ButtonSaveEbcObs");
+  ebc->addRow(ButtonSaveEbcObs);
+  left->addWidget(GroupBoxEBc);
+
+  auto* command = new QHBoxLayout;
+  ButtonCalibrate = button("Calibrate", page, "ButtonCalibrate");
+  ButtonCalibrate->setEnabled(false);
+  command->addWidget(ButtonCalibrate);
+  CheckBoxAutoInsCali = check("Insert calibrated values into input data sheet", page, "CheckBoxAutoInsCali");
+  command->addWidget(CheckBoxAutoInsCali);
+  command->addStretch();
+  left->addLayout(command);
+  left->addStretch();
+
+  // Results.
+  GroupBoxResults = new QGroupBox("Calibration results", page);
+  GroupBoxResults->setObjectName("GroupBoxResults");
+  auto* results = new QFormLayout(GroupBoxResults);
+  auto result = [&](QLineEdit*& target, const char* name, const QString& caption, const char* labelName) {
+    target = edit(GroupBoxResults, name);
+    target->setReadOnly(true);
+    QLabel* l = label(caption, target, GroupBoxResults, labelName);
+    results->addRow(l, target);
+    return l;
+  };
+  result(EditCN0, "EditCN0", "Initial C:N ratio (g/g)", "LabelCN0");
+  Label100 = result(EditEBc0, "EditEBc0", "Initial base saturation", "Label100");
+  result(EditCpool0, "EditCpool0", "Initial C pool (g/m2)", "LabelCpool0");
+  result(EditKAlBc, "EditKAlBc", "Calibrated lgKAlBc", "LabelKAlBc");
+  result(EditKHBc, "EditKHBc", "Calibrated lgKHBc", "LabelKHBc");
+  ButtonRecompK = button("Fine-tune exchange constants", GroupBoxResults, "ButtonRecompK");
+  ButtonRecompK->setEnabled(false);
+  results->addRow(ButtonRecompK);
+  auto* right = new QVBoxLayout;
+  right->addWidget(GroupBoxResults);
+  right->addStretch();
+  columns->addLayout(right);
+  columns->addStretch();
+
+  layout->addStretch();
+  w_.StatusBar3 = new studio::StatusBar("StatusBar3", 1, page);
+  layout->addWidget(w_.StatusBar3);
+
+  for (QWidget* entry : {static_cast<QWidget*>(EditCNObs), static_cast<QWidget*>(EditCNObsYr),
+                         static_cast<QWidget*>(EditCpoolObs), static_cast<QWidget*>(LabelCNObs),
+                         static_cast<QWidget*>(LabelCNObsYr), static_cast<QWidget*>(LabelCpoolObs),
+                         static_cast<QWidget*>(EditEBcObs), static_cast<QWidget*>(EditEBcObsYr),
+                         static_cast<QWidget*>(LabelEBcObs), static_cast<QWidget*>(LabelEBcObsYr)})
+    entry->setEnabled(false);
+  ButtonSaveCNObs->setEnabled(false);
+  ButtonSaveEbcObs->setEnabled(false);
+
+  connect(CheckBoxCaliCN, &QCheckBox::toggled, this, [this] { CheckBoxCaliCNClick(); });
+  connect(CheckBoxCaliEBc, &QCheckBox::toggled, this, [this] { CheckBoxCaliEBcClick(); });
+  connect(CheckBoxCaliKexc, &QCheckBox::toggled, this, [this] { CheckBoxCaliKexcClick(); });
+  connect(CheckBoxAutoInsCali, &QCheckBox::toggled, this, [this] { CheckBoxAutoInsCaliClick(); });
+  for (QLineEdit* e : {EditCNObs, EditCNObsYr, EditCpoolObs, EditEBcObs, EditEBcObsYr})
+    connect(e, &QLineEdit::textChanged, this, [this] { EditCNObsChange(); });
+  // No exception crosses the event loop: each command shows its own failure.
+  auto guarded = [this](void (InitialStateTab::*command)()) {
+    return [this, command] {
+      try {
+        (this->*command)();
+      } catch (const std::exception& error) {
+        w_.Dialogs().ShowMessage(error.what());
+      }
+    };
+  };
+  connect(ButtonCalibrate, &QPushButton::clicked, this, guarded(&InitialStateTab::ButtonCalibrateClick));
+  connect(ButtonRecompK, &QPushButton::clicked, this, guarded(&InitialStateTab::ButtonRecompKClick));
+  connect(ButtonSaveCNObs, &QPushButton::clicked, this, guarded(&InitialStateTab::ButtonSaveCNObsClick));
+  connect(ButtonSaveEbcObs, &QPushButton::clicked, this, guarded(&InitialStateTab::ButtonSaveEbcObsClick));
+}
+
+void InitialStateTab::ShowForSoil(bool calcareous) {
+  w_.PageControl1->setTabVisible(w_.PageControl1->indexOf(w_.TabSheetCalibrate), !calcareous);
+}
+
+void InitialStateTab::enableCommand() {
+  ButtonCalibrate->setEnabled(CheckBoxCaliCN->isChecked() || CheckBoxCaliEBc->isChecked() ||
+                              CheckBoxCaliKexc->isChecked());
+}
+
+void InitialStateTab::CheckBoxCaliCNClick() {
+  const bool on = CheckBoxCaliCN->isChecked();
+  for (QWidget* wdg : {static_cast<QWidget*>(LabelCNObs), static_cast<QWidget*>(EditCNObs),
+                       static_cast<QWidget*>(LabelCNObsYr), static_cast<QWidget*>(EditCNObsYr),
+                       static_cast<QWidget*>(LabelCpoolObs), static_cast<QWidget*>(EditCpoolObs)})
+    wdg->setEnabled(on);
+  enableCommand();
+}
+
+void InitialStateTab::CheckBoxCaliEBcClick() {
+  if (CheckBoxCaliEBc->isChecked()) CheckBoxCaliKexc->setChecked(false);
+  const bool on = CheckBoxCaliEBc->isChecked() || CheckBoxCaliKexc->isChecked();
+  for (QWidget* wdg : {static_cast<QWidget*>(LabelEBcObs), static_cast<QWidget*>(EditEBcObs),
+                       static_cast<QWidget*>(LabelEBcObsYr), static_cast<QWidget*>(EditEBcObsYr)})
+    wdg->setEnabled(on);
+  enableCommand();
+}
+
+void InitialStateTab::CheckBoxCaliKexcClick() {
+  if (CheckBoxCaliKexc->isChecked()) CheckBoxCaliEBc->setChecked(false);
+  const bool on = CheckBoxCaliEBc->isChecked() || CheckBoxCaliKexc->isChecked();
+  for (QWidget* wdg : {static_cast<QWidget*>(LabelEBcObs), static_cast<QWidget*>(EditEBcObs),
+                       static_cast<QWidget*>(LabelEBcObsYr), static_cast<QWidget*>(EditEBcObsYr)})
+    wdg->setEnabled(on);
+  enableCommand();
+}
+
+void InitialStateTab::EditCNObsChange() {
+  for (QLineEdit* e : {EditCN0, EditEBc0, EditCpool0}) e->clear();
+  ButtonRecompK->setEnabled(false);
+  auto filled = [](std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* e : edits)
+      if (e->text().isEmpty()) return false;
+    return true;
+  };
+  ButtonSaveCNObs->setEnabled(filled({EditCNObs, EditCpoolObs, EditCNObsYr}));
+  ButtonSaveEbcObs->setEnabled(filled({EditEBcObs, EditEBcObsYr}));
+}
+
+void InitialStateTab::clearResults() {
+  for (QLineEdit* e : {EditCN0, EditCpool0, EditKAlBc, EditKHBc, EditEBc0}) e->clear();
+}
+
+void InitialStateTab::ButtonCalibrateClick() {
+  UserDialogs& dialogs = w_.Dialogs();
+  if (!w_.Shared.Calibration.Allow(dialogs)) return;
+  if (!w_.Model || !w_.ParamList) return;
+  clearResults();
+  ButtonRecompK->setEnabled(false);
+  w_.Model->SeaSaltOption = w_.FormOptions->GetIss();
+  w_.SheetToParamList();
+
+  CalibrationTargets targets;
+  const bool cn = CheckBoxCaliCN->isChecked();
+  const bool initialBsat = CheckBoxCaliEBc->isChecked();
+  const bool constants = CheckBoxCaliKexc->isChecked();
+  if (cn) {
+    if (EditCNObs->text().isEmpty() || EditCNObsYr->text().isEmpty() || EditCpoolObs->text().isEmpty()) {
+      dialogs.ShowMessage("You must specify observed C:N ratio and Cpool and year of observation !");
+      return;
+    }
+    targets.cnYear = readInt(EditCNObsYr);
+    targets.observedCNrat = static_cast<float>(readReal(EditCNObs));
+    targets.observedCpool = static_cast<float>(readReal(EditCpoolObs));
+    targets.cnRatioAndCpool = true;
+  } else if (!NoCaliWarn) {
+    FormCaliWarn->SetText(kCnWarning);
+    w_.Dialogs().ExecDialog(*FormCaliWarn);
+    NoCaliWarn = FormCaliWarn->GetNoWarn();
+  }
+  if (initialBsat || constants) {
+    if (CalibEbcOnly) dialogs.ShowMessage("Note: calibration only to ECa+EMg+EK !");
+    if (EditEBcObs->text().isEmpty() || EditEBcObsYr->text().isEmpty()) {
+      dialogs.ShowMessage("You must specify observed base saturation and year of observation !");
+      return;
+    }
+    const double bsat = readReal(EditEBcObs);
+    if (bsat < 0.0 || bsat > 1.0) {
+      dialogs.ShowMessage("Base saturation must be between 0.0 and 1.0 !");
+      return;
+    }
+    targets.observedBsat = static_cast<float>(bsat);
+    targets.bsatYear = readInt(EditEBcObsYr);
+    targets.initialBsat = initialBsat;
+    targets.exchangeConstants = !initialBsat;
+  }
+
+  // Mandatory parameters, except those the chosen targets calibrate.
+  std::vector<std::string> missing;
+  std::string joined;
+  if (w_.ParamList->ListMissing(0, missing, joined) > 0) {
+    std::vector<std::string> calibrated;
+    if (cn) calibrated = {"Cpool_0", "CNrat_0"};
+    if (initialBsat || (cn && constants)) calibrated.push_back("bsat_0");
+    if (constants) {
+      calibrated.push_back("lgKAlBC");
+      calibrated.push_back("lgKHBC");
+    }
+    std::string remaining;
+    for (const std::string& name : missing) {
+      if (std::find(calibrated.begin(), calibrated.end(), name) != calibrated.end()) continue;
+      remaining += (remaining.empty() ? "" : ",") + name;
+    }
+    if (!remaining.empty()) {
+      dialogs.ShowMessage("Mandatory parameter(s) missing : " + remaining);
+      return;
+    }
+  }
+  targets.bsatAccuracy = w_.FormOptions->GetBsatAcc();
+
+  HourGlass hourGlass;
+  try {
+    w_.Model->Calibrate(targets);
+    const CalibrationResults& r = w_.Model->Calibration;
+    if (cn) {
+      EditCN0->setText(general5(r.CNrat_0));
+      EditCpool0->setText(general5(r.Cpool_0));
+    }
+    if (initialBsat) EditEBc0->setText(general5(r.bsat_0));
+    if (constants) {
+      EditKAlBc->setText(general5(r.lgKAlBC));
+      EditKHBc->setText(general5(r.lgKHBC));
+      EditEBc0->setText("-1");
+      ButtonRecompK->setEnabled(true);
+    }
+    if (CheckBoxAutoInsCali->isChecked())
+      SaveCali();
+    else
+      w_.CalibDone = true;
+    w_.Calibrated = true;
+  } catch (const std::exception& error) {
+    w_.CalibDone = false;
+    clearResults();
+    ButtonRecompK->setEnabled(false);
+    dialogs.ShowMessage(error.what());
+  }
+}
+
+void InitialStateTab::SaveCali() {
+  CModParamList& list = *w_.ParamList;
+  auto set = [&](const char* name, const QLineEdit* edit) {
+    list.SetCalibratedValue(name, edit->text().toStdString());
+  };
+  if (CheckBoxCaliCN->isChecked()) {
+    set("CNrat_0", EditCN0);
+    set("Cpool_0", EditCpool0);
+  }
+  if (CheckBoxCaliEBc->isChecked()) {
+    set("bsat_0", EditEBc0);
+  } else if (CheckBoxCaliKexc->isChecked()) {
+    set("lgKAlBC", EditKAlBc);
+    set("lgKHBC", EditKHBc);
+    set("bsat_0", EditEBc0);
+  }
+  w_.ParamsChanged = true;  // the site data file asks to be saved
+  w_.RebuildParameterSheet();
+}
+
+void InitialStateTab::CheckBoxAutoInsCaliClick() {
+  if (!CheckBoxAutoInsCali->isChecked() || !w_.CalibDone || !w_.ParamList) return;
+  SaveCali();
+  w_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+}
+
+void InitialStateTab::ButtonRecompKClick() {
+  if (!w_.Model) return;
+  calib::ExchangeTuningInputs inputs;
+  inputs.ebc = static_cast<float>(readReal(EditEBcObs));
+  inputs.lgKAlBc = static_cast<float>(readReal(EditKAlBc));
+  inputs.lgKHBc = static_cast<float>(readReal(EditKHBc));
+  inputs.exchangeOption = w_.Model->Excmod;
+  const CalibrationResults& r = w_.Model->Calibration;
+  inputs.cH = r.cH;
+  inputs.cAl = r.cAl;
+  inputs.cBc = r.cBc;
+  try {
+    FormRecompKexc->Setup(inputs, {w_.Model->EFROMLOG, w_.Model->LOGFROME});
+  } catch (const std::exception& error) {
+    w_.Dialogs().ShowMessage(error.what());
+    return;
+  }
+  if (w_.Dialogs().ExecDialog(*FormRecompKexc) != QDialog::Accepted) return;
+  EditKAlBc->setText(general5(FormRecompKexc->ResultKAlBc()));
+  EditKHBc->setText(general5(FormRecompKexc->ResultKHBc()));
+  if (CheckBoxAutoInsCali->isChecked() && w_.ParamList) {
+    w_.ParamList->SetValue("lgKAlBC", EditKAlBc->text().toStdString());
+    w_.ParamList->SetValue("lgKHBC", EditKHBc->text().toStdString());
+    w_.RebuildParameterSheet();
+  }
+}
+
+std::string InitialStateTab::ReferenceOf(int outputVariable) const {
+  if (!w_.ParamList || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
+  return w_.ParamList->ObsFiles[static_cast<std::size_t>(outputVariable)];
+}
+
+bool InitialStateTab::BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker) {
+  if (!w_.ParamList || !w_.Model || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return false;
+  const std::string siteDir = w_.Model->ReferenceDir();
+  if (auto refusal = calib::ReferenceTooLong(reference, siteDir)) {
+    w_.Dialogs().ShowMessage(*refusal);
+    return false;
+  }
+  const auto i = static_cast<std::size_t>(outputVariable);
+  w_.ParamList->ObsFiles[i] = reference;
+  if (i < w_.OutPars.size() && w_.OutPars[i]) {
+    w_.OutPars[i]->ObsRef = reference.empty() ? std::string() : calib::AbsoluteReference(reference, siteDir);
+    w_.OutPars[i]->HasObs = !reference.empty();
+  }
+  if (SetMarkerText) SetMarkerText(outputVariable, calib::MarkerText(reference.empty() ? calib::ObsMarker::None : marker));
+  w_.ObsChanged = true;
+  return true;
+}
+
+void InitialStateTab::ButtonSaveCNObsClick() {
+  const double cn = EditCNObs->text().isEmpty() ? -99.0 : readReal(EditCNObs);
+  const double cpool = EditCpoolObs->text().isEmpty() ? -99.0 : readReal(EditCpoolObs);
+  const std::string year = EditCNObsYr->text().toStdString();
+  auto store = [&](int variable, double value) {
+    if (!(value > 0.0)) return;
+    const auto reference = calib::InlineValueReference(year, value);
+    if (!reference) throw std::runtime_error("'" + year + "' is not a valid integer value");
+    BindReference(variable, *reference, calib::ObsMarker::Made);
+  };
+  store(w_.IdxCNrat, cn);
+  store(w_.IdxCpool, cpool);
+}
+
+void InitialStateTab::ButtonSaveEbcObsClick() {
+  const std::string year = EditEBcObsYr->text().toStdString();
+  const std::string value = EditEBcObs->text().toStdString();
+  const auto reference = calib::InlineTextReference(year, value);
+  if (!reference) {
+    readInt(EditEBcObsYr);  // names the entry that is not a number
+    readReal(EditEBcObs);
+    throw std::runtime_error("The year and value of an observation must be numbers !");
+  }
+  BindReference(w_.IdxBsat, *reference, calib::ObsMarker::Made);
+}
+
+void InitialStateTab::ShowObservations() {
+  if (!w_.Model || !w_.ParamList) return;
+  auto referenceOf = [&](const char* name) { return ReferenceOf(w_.Model->IndexOfOutput(name)); };
+  calib::CalibrationObservationRefs refs;
+  refs.CNrat = referenceOf("CNrat");
+  refs.Cpool = referenceOf("Cpool");
+  refs.ECa = referenceOf("ECa");
+  refs.EMg = referenceOf("EMg");
+  refs.EK = referenceOf("EK");
+  refs.bsat = referenceOf("bsat");
+  CMOD& model = *w_.Model;
+  auto* reader = w_.Libs.FREADOBS;
+  const calib::ObservationEntries entries = calib::CollectObservationEntries(
+      refs, model.ReferenceDir(), [&model, reader](const std::string& reference) {
+        std::vector<int> years(100);
+        std::vector<double> values(100);
+        int count = 0;
+        model.ReadObservations(reference, years, values, count, reader);
+        std::vector<calib::Observation> observations;
+        for (int k = 0; k < count; ++k)
+          observations.push_back({years[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]});
+        return observations;
+      });
+  auto text = [](double value) { return QString::fromStdString(calib::ObservationText(value)); };
+  if (entries.cnRatio) {
+    EditCNObs->setText(text(entries.cnRatio->value));
+    EditCNObsYr->setText(QString::number(entries.cnRatio->year));
+  }
+  if (entries.cpool) EditCpoolObs->setText(text(*entries.cpool));
+  if (entries.baseSaturation) {
+    EditEBcObs->setText(text(entries.baseSaturation->value));
+    EditEBcObsYr->setText(QString::number(entries.baseSaturation->year));
+  }
+  if (entries.ebcOnly) CalibEbcOnly = *entries.ebcOnly;
+  for (const std::string& message : entries.messages) w_.Dialogs().ShowMessage(message);
+}
+
+}  // namespace calibgui

@@ -1,0 +1,499 @@
+// The tab "Calibration" on a copy of the example site with the real libraries:
+// observation entries from the bound observations, the calibration command and the
+// insertion of its results, the refusals of the command, the fine tuning of the
+// exchange constants and the observation markers.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "calibgui/cali_warn_dialog.h"
+#include "calibgui/initial_state_tab.h"
+#include "calibgui/observation_markers.h"
+#include "calibgui/recomp_kexc_dialog.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/obs_dialogs.h"
+#include "studio/radio_group.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using calibgui::InitialStateTab;
+using studio::TForm1;
+
+namespace {
+
+// Answers the program's own dialogs in order; with no answer left a dialog is cancelled.
+class TabDialogs : public ScriptedDialogs {
+ public:
+  int ExecDialog(QDialog& dialog) override {
+    shown.push_back(dialog.objectName().toStdString());
+    if (answers.empty()) return QDialog::Rejected;
+    auto answer = std::move(answers.front());
+    answers.pop_front();
+    return answer(dialog);
+  }
+  std::deque<std::function<int(QDialog&)>> answers;
+  std::vector<std::string> shown;
+};
+
+int accept(QDialog&) { return QDialog::Accepted; }
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+double number(const QLineEdit* edit) { return edit->text().toDouble(); }
+
+// Counts the refills of the calibratable parameters.
+class CountingServices : public CalibrationServices {
+ public:
+  explicit CountingServices(int& fills) : fills_(fills) {}
+  void ShowObservations() override {}
+  void FillCalibratableParams() override { ++fills_; }
+
+ private:
+  int& fills_;
+};
+
+}  // namespace
+
+class InitialStateTabTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void theExampleFillsTheObservationEntries();
+  void calibrateAndInsertTheCalibratedValues();
+  void calibrateRefusesWhatItCannotUse();
+  void exchangeConstantsAreCalibratedAndFineTuned();
+  void markersBindUnbindAndSurviveSaving();
+
+ private:
+  std::unique_ptr<TForm1> openSite();
+  InitialStateTab& tab(TForm1& window) { return *window.InitialStateCalib; }
+
+  TabDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+};
+
+void InitialStateTabTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = TabDialogs();
+  dir_ = fs::temp_directory_path() / ("calib_tab_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+}
+
+void InitialStateTabTest::cleanup() { fs::remove_all(dir_); }
+
+std::unique_ptr<TForm1> InitialStateTabTest::openSite() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+void InitialStateTabTest::theExampleFillsTheObservationEntries() {
+  auto window = openSite();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetCalibrate)));
+  InitialStateTab& t = tab(*window);
+  QCOMPARE(t.EditCNObs->text().toFloat(), 24.8f);
+  QCOMPARE(t.EditCNObsYr->text(), QString("1987"));
+  QCOMPARE(t.EditCpoolObs->text().toFloat(), 8150.f);  // its observation of 1995
+  QCOMPARE(t.EditEBcObs->text().toFloat(), 0.14f);
+  QCOMPARE(t.EditEBcObsYr->text(), QString("1987"));
+  QVERIFY(!t.CalibEbcOnly);
+  QCOMPARE(t.CheckBoxCaliCN->text(), QString("Calibrate initial C:N ratio"));
+  QCOMPARE(t.CheckBoxCaliEBc->text(), QString("Calibrate initial base saturation (EBc)"));
+  QVERIFY(!t.ButtonCalibrate->isEnabled());
+  QVERIFY(!t.ButtonRecompK->isEnabled());
+  QVERIFY(t.ButtonSaveCNObs->isEnabled());
+
+  // Two of ECa, EMg, EK: the message, but the bsat entry is still taken and the file opens.
+  std::ofstream(site_, std::ios::app) << "ECaobs      1987  0.1\r\nEKobs       1987  0.02\r\n";
+  dialogs_.clear();
+  t.EditEBcObs->clear();
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Define observations for ALL Ca, Mg, K"});
+  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.14f);
+}
+
+void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  t.CheckBoxCaliCN->setChecked(true);
+  QVERIFY(t.ButtonCalibrate->isEnabled());
+  QVERIFY(t.EditCNObs->isEnabled());
+
+  // Not while a chain runs.
+  window->Shared.Calibration.SetRunning(true);
+  t.ButtonCalibrate->click();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
+  QVERIFY(t.EditCN0->text().isEmpty());
+  window->Shared.Calibration.SetRunning(false);
+  dialogs_.clear();
+
+  t.ButtonCalibrate->click();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY(dialogs_.shown.empty());  // no warning with the C:N ratio checked
+  const double cn0 = number(t.EditCN0), cpool0 = number(t.EditCpool0);
+  QVERIFY(cn0 > 5 && cn0 < 100);
+  QVERIFY(cpool0 > 815 && cpool0 < 81500);
+  QVERIFY(t.EditEBc0->text().isEmpty());
+  QVERIFY(t.EditKAlBc->text().isEmpty());
+  QVERIFY(window->CalibDone && window->Calibrated);
+  QCOMPARE(window->ParamList->GetValue("CNrat_0"), std::string("25."));  // not inserted yet
+  window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
+  QVERIFY(window->grab().save(screenshotFile("calibration_tab.png")));
+
+  t.CheckBoxAutoInsCali->setChecked(true);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Calibration results saved in parameter-tabsheet"});
+  QCOMPARE(window->ParamList->GetValue("CNrat_0"), t.EditCN0->text().toStdString());
+  QCOMPARE(window->ParamList->GetValue("Cpool_0"), t.EditCpool0->text().toStdString());
+  QVERIFY(window->ParamList->IsCalibrated("CNrat_0"));
+  QVERIFY(window->ParamList->IsCalibrated("Cpool_0"));
+  QVERIFY(!window->ParamList->IsCalibrated("bsat_0"));
+
+  // Editing an observation clears the shown results.
+  t.EditCNObs->setText("30");
+  QVERIFY(t.EditCN0->text().isEmpty());
+  QVERIFY(!t.ButtonRecompK->isEnabled());
+}
+
+void InitialStateTabTest::calibrateRefusesWhatItCannotUse() {
+  struct Case {
+    const char* what;
+    bool cn, bsat, constants;
+    std::map<std::string, std::string> entries;   // object name of an edit -> text
+    std::map<std::string, std::string> params;    // parameter -> value on the list
+    std::string message;                          // the first message, or a part of it
+  };
+  const std::string noBsat = "You must specify observed base saturation and year of observation !";
+  const Case cases[] = {
+      {"C:N without a C pool", true, false, false, {{"EditCpoolObs", ""}}, {},
+       "You must specify observed C:N ratio and Cpool and year of observation !"},
+      {"base saturation without its year", false, true, false, {{"EditEBcObsYr", ""}}, {}, noBsat},
+      {"base saturation 1.2", false, true, false, {{"EditEBcObs", "1.2"}}, {},
+       "Base saturation must be between 0.0 and 1.0 !"},
+      {"base saturation -0.1", false, false, true, {{"EditEBcObs", "-0.1"}}, {},
+       "Base saturation must be between 0.0 and 1.0 !"},
+      {"a C:N ratio that is not a number", true, false, false, {{"EditCNObs", "abc"}}, {},
+       "'abc' is not a valid floating point value"},
+      {"missing constants are calibrated", false, false, true, {}, {{"lgKAlBC", ""}, {"lgKHBC", ""}},
+       "Calibrating the exchange constants needs a value of lgKAlBC"},
+      {"another missing parameter", false, false, true, {}, {{"lgKAlBC", ""}, {"thick", ""}},
+       "Mandatory parameter(s) missing : thick"},
+      {"a C:N ratio no initial ratio reaches", true, false, false, {{"EditCNObs", "2"}}, {},
+       "Calibration of the initial C:N ratio: no initial C:N ratio from 5 to 100"},
+  };
+  for (const Case& c : cases) {
+    auto window = openSite();
+    InitialStateTab& t = tab(*window);
+    t.CheckBoxCaliCN->setChecked(c.cn);
+    t.CheckBoxCaliEBc->setChecked(c.bsat);
+    t.CheckBoxCaliKexc->setChecked(c.constants);
+    for (const auto& [name, text] : c.entries) window->findChild<QLineEdit*>(QString::fromStdString(name))->setText(QString::fromStdString(text));
+    for (const auto& [name, value] : c.params) QVERIFY(window->ParamList->SetValue(name, value));
+    window->RebuildParameterSheet();
+    dialogs_.clear();
+    t.NoCaliWarn = true;
+    t.ButtonCalibrate->click();
+    QVERIFY2(!dialogs_.messages.empty(), c.what);
+    QVERIFY2(dialogs_.messages[0].find(c.message) != std::string::npos, (std::string(c.what) + ": " + dialogs_.messages[0]).c_str());
+    for (QLineEdit* result : {t.EditCN0, t.EditCpool0, t.EditEBc0, t.EditKAlBc, t.EditKHBc})
+      QVERIFY2(result->text().isEmpty(), c.what);
+    QVERIFY2(!window->CalibDone, c.what);
+  }
+
+  {
+    // The parameters the C:N calibration fits may be missing.
+    auto window = openSite();
+    InitialStateTab& t = tab(*window);
+    QVERIFY(window->ParamList->SetValue("CNrat_0", ""));
+    QVERIFY(window->ParamList->SetValue("Cpool_0", ""));
+    window->RebuildParameterSheet();
+    t.CheckBoxCaliCN->setChecked(true);
+    dialogs_.clear();
+    t.ButtonCalibrate->click();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+    QVERIFY(!t.EditCN0->text().isEmpty());
+  }
+
+  // Unchecking the C:N ratio keeps the command with the exchange constants checked;
+  // the warning comes at every "Calibrate" until its box is ticked.
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  t.CheckBoxCaliKexc->setChecked(true);
+  t.CheckBoxCaliCN->setChecked(true);
+  t.CheckBoxCaliCN->setChecked(false);
+  QVERIFY(t.ButtonCalibrate->isEnabled());
+  t.EditEBcObs->setText("1.5");  // refused after the warning: nothing is computed
+  dialogs_.shown.clear();
+  t.ButtonCalibrate->click();
+  t.ButtonCalibrate->click();
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<calibgui::TFormCaliWarn&>(d).CheckBoxNoWarn->setChecked(true);
+    return QDialog::Accepted;
+  });
+  t.ButtonCalibrate->click();
+  t.ButtonCalibrate->click();
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormCaliWarn", "FormCaliWarn", "FormCaliWarn"}));
+  QCOMPARE(t.FormCaliWarn->StaticText1->text().toStdString(), std::string(InitialStateTab::kCnWarning));
+}
+
+void InitialStateTabTest::exchangeConstantsAreCalibratedAndFineTuned() {
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  t.CheckBoxCaliKexc->setChecked(true);
+  t.NoCaliWarn = true;
+  t.ButtonCalibrate->click();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(t.EditEBc0->text(), QString("-1"));
+  QVERIFY(t.ButtonRecompK->isEnabled());
+  const QString kAl = t.EditKAlBc->text(), kH = t.EditKHBc->text();
+  QVERIFY(std::abs(number(t.EditKHBc) - number(t.EditKAlBc) - 3.0) < 1e-3);  // shifted together
+
+  // Cancel changes nothing.
+  int maximum = 0;
+  dialogs_.answers.push_back([&](QDialog& d) {
+    maximum = static_cast<calibgui::TFormRecompKexc&>(d).TrackBar1->maximum();
+    return QDialog::Rejected;
+  });
+  t.ButtonRecompK->click();
+  QCOMPARE(maximum, 8599);  // EBC 0.14
+  QCOMPARE(t.EditKAlBc->text(), kAl);
+  QCOMPARE(t.EditKHBc->text(), kH);
+
+  // OK after a move, without insertion: only the tab changes.
+  dialogs_.answers.push_back([](QDialog& d) {
+    auto& dialog = static_cast<calibgui::TFormRecompKexc&>(d);
+    dialog.TrackBar1->setValue(dialog.TrackBar1->maximum() / 2);
+    dialog.resize(dialog.sizeHint());
+    dialog.grab().save(screenshotFile("fine_tuning_dialog.png"));
+    return QDialog::Accepted;
+  });
+  t.ButtonRecompK->click();
+  QVERIFY(t.EditKAlBc->text() != kAl);
+  QCOMPARE(window->ParamList->GetValue("lgKAlBC"), std::string("0.0"));
+  QCOMPARE(window->ParamList->GetValue("lgKHBC"), std::string("3.0"));
+
+  // EBC 0.4 gives the scale 1 to 5999; OK without a move returns the split shown.
+  t.EditEBcObs->setText("0.4");
+  int minimum = -1;
+  QString shownAl;
+  dialogs_.answers.push_back([&](QDialog& d) {
+    auto& dialog = static_cast<calibgui::TFormRecompKexc&>(d);
+    minimum = dialog.TrackBar1->minimum();
+    maximum = dialog.TrackBar1->maximum();
+    shownAl = dialog.EditKAlBc->text();
+    return QDialog::Accepted;
+  });
+  t.ButtonRecompKClick();
+  QCOMPARE(minimum, 1);
+  QCOMPARE(maximum, 5999);
+  QCOMPARE(t.EditKAlBc->text(), shownAl);
+
+  // With insertion on, OK sets the constants on the list (not marked calibrated).
+  t.CheckBoxAutoInsCali->setChecked(true);
+  dialogs_.answers.push_back(accept);
+  t.ButtonRecompKClick();
+  QCOMPARE(window->ParamList->GetValue("lgKAlBC"), t.EditKAlBc->text().toStdString());
+
+  // Concentrations that are not positive are refused before the dialog shows.
+  window->Model->Calibration.cAl = 0.f;
+  dialogs_.clear();
+  dialogs_.shown.clear();
+  t.ButtonRecompKClick();
+  QVERIFY(dialogs_.shown.empty());
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY(dialogs_.messages[0].find("[Al]") != std::string::npos);
+}
+
+void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  calibgui::ObservationMarkers& markers = *window->ObservationBinding;
+  std::map<int, std::string> markerTexts;
+  t.SetMarkerText = [&](int variable, const std::string& text) { markerTexts[variable] = text; };
+  int fills = 0;
+  window->SetCalibrationServices(
+      std::make_unique<calibgui::InitialStateServices>(t, std::make_unique<CountingServices>(fills)));
+  const int cAl = window->Model->IndexOfOutput("cAl");
+  const int cNO3 = window->Model->IndexOfOutput("cNO3");
+  const int pH = window->Model->IndexOfOutput("pH");
+
+  // A new file written in the editor.
+  const fs::path written = dir_ / "site" / "obs" / "cal.obs";
+  dialogs_.saveNames.push_back(written.string());
+  dialogs_.answers.push_back([](QDialog& d) {
+    auto& dialog = static_cast<studio::TFormNewObs&>(d);
+    dialog.RadioGroup1->SetItemIndex(1);
+    dialog.CheckBox1->setChecked(false);
+    return QDialog::Accepted;
+  });
+  dialogs_.answers.push_back([](QDialog& d) {
+    auto& editor = static_cast<studio::TFormNewDataFile&>(d);
+    editor.Memo->appendPlainText("1990  0.12");
+    editor.ButtonSaveClick();
+    return editor.result();
+  });
+  QCOMPARE(markers.MarkerClicked(cAl), std::string("\u00d7"));
+  QCOMPARE(markerTexts[cAl], std::string("\u00d7"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
+  QVERIFY(window->OutPars[static_cast<std::size_t>(cAl)]->HasObs);
+  QVERIFY(window->ObsChanged);
+  QCOMPARE(fills, 1);
+
+  // An existing file.
+  const fs::path existing = dir_ / "site" / "obs" / "no3.obs";
+  std::ofstream(existing) << "!Year     Observed_Value\n1991  0.3\n1995  0.2\n";
+  dialogs_.openNames.push_back(existing.string());
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  });
+  QCOMPARE(markers.MarkerClicked(cNO3), std::string("x"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], existing.string() + "/x;\\1");
+
+  // A file the reader cannot read is not bound.
+  const int cNH4 = window->Model->IndexOfOutput("cNH4");
+  dialogs_.clear();
+  dialogs_.openNames.push_back((dir_ / "site" / "none.obs").string());
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  });
+  QCOMPARE(markers.MarkerClicked(cNH4), std::string());
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"error reading data from observation file !"});
+  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(cNH4)].empty());
+
+  // Editing a bound inline observation of the C pool: saved, the entries follow and
+  // the recalibration warning comes until its box is ticked; a text that is not an
+  // observation is refused.
+  const int cpoolVar = window->IdxCpool;
+  auto openThis = [](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  };
+  auto editTo = [](const char* text) {
+    return [text](QDialog& d) {
+      static_cast<studio::TFormEditObs&>(d).SetObsText(text);
+      return QDialog::Accepted;
+    };
+  };
+  dialogs_.shown.clear();
+  dialogs_.answers = {openThis, editTo("1987 8300. 500."), [](QDialog& d) {
+                        static_cast<calibgui::TFormCaliWarn&>(d).CheckBoxNoWarn->setChecked(true);
+                        return QDialog::Accepted;
+                      }};
+  QCOMPARE(markers.MarkerClicked(cpoolVar), std::string("\u00d7"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1987 8300. 500."));
+  QCOMPARE(t.EditCpoolObs->text(), QString("8300"));
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormEditObs", "FormCaliWarn"}));
+  dialogs_.shown.clear();
+  dialogs_.answers = {openThis, editTo("1988 8200.")};
+  markers.MarkerClicked(cpoolVar);
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormEditObs"}));  // box ticked: no warning
+  dialogs_.clear();
+  dialogs_.answers = {openThis, editTo("8200 t/ha")};
+  markers.MarkerClicked(cpoolVar);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1988 8200."));
+  dialogs_.answers = {openThis, editTo("1995   8150.000  600.")};
+  markers.MarkerClicked(cpoolVar);
+
+  // Inline observations from the tab: only numbers are stored.
+  const int cnRat = window->IdxCNrat, cpool = window->IdxCpool, bsat = window->IdxBsat;
+  t.EditCNObsYr->setText("1995");
+  t.EditCNObs->setText("23.5");
+  t.EditCpoolObs->setText("0");
+  t.ButtonSaveCNObs->click();
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cnRat)], std::string("1995   23.500"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpool)], std::string("1995   8150.000  600."));
+  QCOMPARE(markerTexts[cnRat], std::string("\u00d7"));
+  t.EditEBcObsYr->setText("2001");
+  t.EditEBcObs->setText("0,45");
+  dialogs_.clear();
+  t.ButtonSaveEbcObs->click();
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("obs/bsat.obs;\\1 \\2"));
+  t.EditEBcObs->setText("0.45");
+  t.ButtonSaveEbcObs->click();
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+
+  // Unbinding shows "-" and refills the calibratable parameters.
+  fills = 0;
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  });
+  QCOMPARE(markers.MarkerClicked(pH), std::string("-"));
+  QCOMPARE(markerTexts[pH], std::string("-"));
+  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(pH)].empty());
+  QVERIFY(!window->OutPars[static_cast<std::size_t>(pH)]->HasObs);
+  QCOMPARE(fills, 1);
+
+  // The references survive save and reopen.
+  const fs::path saved = dir_ / "site" / "saved.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  const auto& obs = window->ParamList->ObsFiles;
+  QCOMPARE(obs[static_cast<std::size_t>(cnRat)], std::string("1995   23.500"));
+  QCOMPARE(obs[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+  QCOMPARE(obs[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
+  QCOMPARE(obs[static_cast<std::size_t>(cNO3)], existing.string() + "/x;\\1");
+  QVERIFY(obs[static_cast<std::size_t>(pH)].empty());
+  QCOMPARE(tab(*window).EditCNObs->text().toFloat(), 23.5f);
+  QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.45f);
+
+  // A reference whose absolute form is too long for the reader is refused.
+  dialogs_.clear();
+  const std::string longName = (dir_ / "site").string() + "/" + std::string(250, 'n') + ".obs";
+  dialogs_.openNames.push_back(longName);
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  });
+  QCOMPARE(window->ObservationBinding->MarkerClicked(cNH4), std::string());
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY(dialogs_.messages[0].find("longer than 255") != std::string::npos);
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  InitialStateTabTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "initial_state_tab_test.moc"
