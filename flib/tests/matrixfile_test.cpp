@@ -272,7 +272,9 @@ TEST_F(MatrixFiles, CellsFollowTheOneNumberSyntaxAndRepeatsCountAsValues) {
     std::string expected = c.message;
     if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, file);
     EXPECT_EQ(got.message, expected) << c.what;
-    if (c.message.empty()) EXPECT_EQ(got.shape(), c.shape) << c.what;
+    if (c.message.empty()) {
+      EXPECT_EQ(got.shape(), c.shape) << c.what;
+    }
   }
   // The row that "3*1.5 2" begins is read whole.
   const std::string file = write("r.txt", "3*1.5 2\n");

@@ -126,8 +126,9 @@ QString StatusBar::PanelText(int panel) const {
 // ---------------------------------------------------------------------------------
 // Construction
 
-TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), dialogs_(options.Dialogs) {
-  if (!dialogs_) throw StartupError("No dialog service");
+TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+  if (!options.Dialogs) throw StartupError("No dialog service");
+  dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
   setObjectName("Form1");
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
   if (ProgramDir.back() != '/') ProgramDir += '/';
@@ -270,7 +271,7 @@ void TForm1::bindLibraries(const std::string& libraryDirectory) {
 
 void TForm1::createParamListAndModel() {
   try {
-    ParamList = std::make_unique<CModParamList>(&Libs.hMorvixLib, dialogs_);
+    ParamList = std::make_unique<CModParamList>(&Libs.hMorvixLib, dialogs_.get());
   } catch (const ModelError& error) {
     throw StartupError(error.what());
   } catch (const std::exception&) {
@@ -713,6 +714,9 @@ void TForm1::OpenDataFileClick() {
 
 void TForm1::OpenDataFileNamed(const std::string& fileName) {
   if (!Shared.Calibration.Allow(*dialogs_)) return;
+  // The observation files are read for the calibration entries and for the list of
+  // calibratable parameters: a failure is reported once.
+  const auto once = EachMessageOnce();
   if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
   // Data on the sheet (also from "New" before the first opening) may need saving.
   const bool dataLoaded = !OpenedDataFile.empty();

@@ -1,5 +1,7 @@
 #include "studio/studio_dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -14,6 +16,14 @@ QString applicationTitle() { return QApplication::applicationName(); }
 }  // namespace
 
 int StudioDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+void OncePerCommandDialogs::ShowMessage(const std::string& text) {
+  if (active_) {
+    if (std::find(seen_.begin(), seen_.end(), text) != seen_.end()) return;
+    seen_.push_back(text);
+  }
+  shown_.ShowMessage(text);
+}
 
 std::string QtFilter(const std::string& filter) {
   // "Description|pattern|Description|pattern": the descriptions already name their patterns.

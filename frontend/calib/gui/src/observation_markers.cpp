@@ -29,6 +29,7 @@ std::string fileOfReference(const std::string& reference) {
 
 std::string ObservationMarkers::MarkerClicked(int outputVariable) {
   if (!w_.ParamList || !w_.Model || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
+  const auto once = w_.EachMessageOnce();  // both refills below read the same files
   std::string marker;
   if (!tab_.ReferenceOf(outputVariable).empty())
     openBound(outputVariable, marker);

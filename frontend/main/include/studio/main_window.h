@@ -184,6 +184,9 @@ class TForm1 : public QMainWindow {
   CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
   StudioDialogs& Dialogs() { return *dialogs_; }
+  // For the length of a command that reads the same files in several places: each
+  // message is shown once.
+  OncePerCommandDialogs::Scope EachMessageOnce() { return OncePerCommandDialogs::Scope(*dialogs_); }
   // The Run command (F9) and one model run (0 normal, 1 from a load tab).
   void MIRunModelClick() { results_->MIRunModelClick(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
@@ -336,7 +339,7 @@ class TForm1 : public QMainWindow {
   void giveModelItsDirectory();
   bool showMessageOf(const std::exception& error);
 
-  StudioDialogs* dialogs_ = nullptr;
+  std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<ResultsServices> results_;
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;

@@ -2,6 +2,7 @@
 // The program's one dialog service: every message box, question and file dialog of
 // the main window and its dialogs goes through it, so that tests answer for the user.
 #include <string>
+#include <vector>
 
 #include "femodel/user_dialogs.h"
 
@@ -45,6 +46,56 @@ class QtDialogs : public StudioDialogs {
 
  private:
   QWidget* parent_;
+};
+
+// Passes everything on to another dialog service. While a command that asks several
+// parts of the program about the same files runs (opening a site, binding an
+// observation), a message it already showed is not shown again.
+class OncePerCommandDialogs : public StudioDialogs {
+ public:
+  explicit OncePerCommandDialogs(StudioDialogs& shown) : shown_(shown) {}
+
+  // Opens the command's scope; messages are shown once each until the scope closes.
+  class Scope {
+   public:
+    explicit Scope(OncePerCommandDialogs& dialogs) : dialogs_(dialogs), outer_(dialogs.active_) {
+      dialogs_.active_ = true;
+    }
+    ~Scope() {
+      dialogs_.active_ = outer_;
+      if (!outer_) dialogs_.seen_.clear();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    OncePerCommandDialogs& dialogs_;
+    bool outer_;
+  };
+
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& question, const std::string& caption) override {
+    return shown_.AskYesNo(question, caption);
+  }
+  std::string AskOpenFileName(const std::string& startDirectory, const std::string& filter) override {
+    return shown_.AskOpenFileName(startDirectory, filter);
+  }
+  std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override {
+    return shown_.AskSaveFileName(startDirectory, filter);
+  }
+  SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override {
+    return shown_.AskSaveDiscardCancel(question, caption);
+  }
+  bool AskColor(int& red, int& green, int& blue) override { return shown_.AskColor(red, green, blue); }
+  void ShowCaptionedMessage(const std::string& caption, const std::string& text) override {
+    shown_.ShowCaptionedMessage(caption, text);
+  }
+  int ExecDialog(QDialog& dialog) override { return shown_.ExecDialog(dialog); }
+
+ private:
+  StudioDialogs& shown_;
+  bool active_ = false;
+  std::vector<std::string> seen_;
 };
 
 // "All files (*.*)|*.*" as a Qt filter "All files (*)".

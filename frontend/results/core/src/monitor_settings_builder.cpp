@@ -92,9 +92,9 @@ MonitorBuild BuildMonitorSettings(const RunOutputSettings& in, const DisplayReco
   for (int k = 0; k < kvabi::kMonitorLines; ++k) {
     const Rgb colour = CodeToColor(in.lineColorCodes[static_cast<std::size_t>(k)]);
     s.lineThickness[k] = in.lineThickness;
-    s.rgb[k] = colour.red;
-    s.rgb[kvabi::kMonitorLines + k] = colour.green;
-    s.rgb[2 * kvabi::kMonitorLines + k] = colour.blue;
+    s.rgb[k] = colour.Red;
+    s.rgb[kvabi::kMonitorLines + k] = colour.Green;
+    s.rgb[2 * kvabi::kMonitorLines + k] = colour.Blue;
   }
   s.plotConstant125 = 1.25f;
   s.plotConstant0 = 0;

@@ -58,7 +58,7 @@ Rgb CodeToColor(int code) {
 
 int ColorToCode(const Rgb& colour) {
   auto digit = [](int c) { return static_cast<int>(c / 51.0 + 0.49); };
-  return 100 * digit(colour.red) + 10 * digit(colour.green) + digit(colour.blue);
+  return 100 * digit(colour.Red) + 10 * digit(colour.Green) + digit(colour.Blue);
 }
 
 Rgb MergeGroupColor(int group) {

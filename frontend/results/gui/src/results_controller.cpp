@@ -38,7 +38,7 @@ constexpr int kBoxesPerColumn = 24;
 QString q(const std::string& text) { return QString::fromStdString(text); }
 std::string s(const QString& text) { return text.toStdString(); }
 
-QColor toQColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
+QColor toQColor(const Rgb& c) { return QColor(c.Red, c.Green, c.Blue); }
 
 // A label that reports a left click (observation markers, line colours).
 class ClickLabel : public QLabel {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calib/prior_grid.h"
+#include "fetools/rgb.h"
 
 namespace calib {
 
@@ -33,9 +34,7 @@ AxisRange DistributionAxis(const CalPar& prior, const float (&percentiles)[100])
 // empty range.
 std::vector<std::pair<double, double>> PriorCurve(const CalPar& prior);
 
-struct Rgb {
-  int Red, Green, Blue;
-};
+using fetools::Rgb;
 inline constexpr int kScatterBands = 5;
 // The band (0..4) of sample j of a chain of `length` samples: one per fifth of the chain.
 int ScatterBand(int sample, int length);

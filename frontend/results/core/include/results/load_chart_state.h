@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include "fetools/rgb.h"
 
 namespace results {
 
@@ -12,9 +13,7 @@ inline constexpr int kMaxLoadLines = 15;
 inline constexpr int kSectionStep = 5;
 inline constexpr int kLastSectionStart = 25;
 
-struct Rgb {
-  int Red, Green, Blue;
-};
+using fetools::Rgb;
 // Colour of an earlier line k (0-based) once a newer line is drawn; the newest is red.
 inline constexpr std::array<Rgb, kMaxLoadLines> kEarlierLineColours = {{
     {153, 255, 255}, {153, 204, 255}, {153, 153, 255}, {153, 255, 153}, {153, 204, 153},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "femodel/out_param.h"
+#include "fetools/rgb.h"
 
 namespace results {
 
@@ -23,10 +24,7 @@ void RenumberPositions(DisplayRecords& records);
 // Number of distinct positions in use.
 int CountGraphs(const DisplayRecords& records);
 
-struct Rgb {
-  int red = 0, green = 0, blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using fetools::Rgb;
 
 inline constexpr std::array<int, 9> kDefaultLineColorCodes = {500, 5, 30, 404, 320, 144, 300, 435, 545};
 
