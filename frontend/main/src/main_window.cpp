@@ -230,7 +230,17 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   NOutputVars = Model->NOutVars;
   NOutParams = NOutputVars;
   AddSpeciesPending = true;
-  results_ = std::make_unique<results::ResultsController>(*this);
+  auto resultsController = std::make_unique<results::ResultsController>(*this);
+  // A marker beside an output variable binds its observations (the calibration side),
+  // which sets the markers' texts back on the results side.
+  resultsController->OnMarkerClick = [this](int variable) {
+    if (ObservationBinding) ObservationBinding->MarkerClicked(variable);
+  };
+  InitialStateCalib->SetMarkerText = [this](int variable, const std::string& text) {
+    if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
+      shown->SetMarkerText(variable, QString::fromStdString(text));
+  };
+  results_ = std::move(resultsController);
   results_->AllocOutParams();
 
   // The species selection dialogs, made once the libraries are bound; the habitat

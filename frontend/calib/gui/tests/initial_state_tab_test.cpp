@@ -84,6 +84,7 @@ class InitialStateTabTest : public QObject {
   void calibrateRefusesWhatItCannotUse();
   void exchangeConstantsAreCalibratedAndFineTuned();
   void markersBindUnbindAndSurviveSaving();
+  void aMarkerOnTheOutputVariablesPageBindsItsVariable();
 
  private:
   std::unique_ptr<TForm1> openSite();
@@ -494,6 +495,25 @@ int main(int argc, char** argv) {
   studio::UseCNumericLocale();
   InitialStateTabTest test;
   return QTest::qExec(&test, argc, argv);
+}
+
+// The marker is the results page's widget; the binding is the calibration side's.
+void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
+  auto window = openSite();
+  const int cNO3 = window->Model->IndexOfOutput("cNO3");
+  auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(cNO3 + 1));
+  QVERIFY(marker);
+  QCOMPARE(marker->text(), QString("-"));
+  const fs::path existing = dir_ / "site" / "obs" / "no3.obs";
+  std::ofstream(existing) << "!Year     Observed_Value\n1991  0.3\n";
+  dialogs_.openNames.push_back(existing.string());
+  dialogs_.answers.push_back([](QDialog& d) {
+    static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+    return QDialog::Accepted;
+  });
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(marker->text(), QString("x"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], existing.string() + "/x;\\1");
 }
 
 #include "initial_state_tab_test.moc"
