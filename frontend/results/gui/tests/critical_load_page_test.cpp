@@ -519,6 +519,8 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !"});
+  QCOMPARE(window->Criterion, 8);  // the value of EditCaAl as criterion 8
+  QCOMPARE(window->CritValue, 1.f);
   QCOMPARE(page.CritEdits[5]->text(), QString("1"));
   QCOMPARE(page.CritEdits[5]->palette().color(QPalette::Text), QColor(Qt::black));
   QVERIFY(!page.CritEdits[0]->text().isEmpty());
@@ -527,6 +529,10 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   choose(*window, 6, "3");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Bc/H criterion not compatible with other criteria"});
+  QCOMPARE(window->Criterion, 8);  // refused before the criterion was read
+  page.SetCriterion();
+  QCOMPARE(window->Criterion, 6);
+  QCOMPARE(window->CritValue, 3.f);
   for (int k : {0, 1, 2, 3, 4, 5}) QVERIFY(page.CritEdits[static_cast<std::size_t>(k)]->text().isEmpty());
 
   dialogs_.clear();
