@@ -236,6 +236,26 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
   QCOMPARE(page.LineSeries[0]->count(), 30);
   QCOMPARE(window->LoadFunctionTitle, std::string("Nconc=0.2,No seasalt corr."));
 
+  // The deposition points are (NOx, NH3); the axes hold the largest of them.
+  page.CheckBoxShowDep->click();
+  page.TrackBarDepYr->setValue(2100);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  const CKorvelp& model = *window->Model;
+  QCOMPARE(page.SeriesDep->count(), 221);
+  double maxNOx = 0.0;
+  for (int i = 0; i < 221; ++i) {
+    const auto y = static_cast<std::size_t>(1880 + i);
+    QCOMPARE(page.SeriesDep->at(i).x(), static_cast<double>(model.NOxDep[y]) * 1e4);
+    QCOMPARE(page.SeriesDep->at(i).y(), static_cast<double>(model.NH3Dep[y]) * 1e4);
+    maxNOx = std::max(maxNOx, page.SeriesDep->at(i).x());
+  }
+  QVERIFY(page.AxisN->max() >= maxNOx);
+  QCOMPARE(page.SeriesCurDep->at(0).x(), static_cast<double>(model.NOxDep[2100]) * 1e4);
+  // Section 0 of a nitrogen function lies at S deposition 0, so CLmaxS is 0 and no
+  // exceedance is shown.
+  QCOMPARE(model.CLmaxS, 0.f);
+  QVERIFY(page.StringGridCL->item(5, 1)->text().isEmpty());
+
   // Back to a chemical criterion: the chart is cleared and the captions return.
   page.RadioGroupCL->SetItemIndex(8);
   QCOMPARE(window->CriticalLoads->NCriterionMode, true);
@@ -499,6 +519,8 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !"});
+  QCOMPARE(window->Criterion, 8);  // the value of EditCaAl as criterion 8
+  QCOMPARE(window->CritValue, 1.f);
   QCOMPARE(page.CritEdits[5]->text(), QString("1"));
   QCOMPARE(page.CritEdits[5]->palette().color(QPalette::Text), QColor(Qt::black));
   QVERIFY(!page.CritEdits[0]->text().isEmpty());
@@ -507,6 +529,10 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   choose(*window, 6, "3");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Bc/H criterion not compatible with other criteria"});
+  QCOMPARE(window->Criterion, 8);  // refused before the criterion was read
+  page.SetCriterion();
+  QCOMPARE(window->Criterion, 6);
+  QCOMPARE(window->CritValue, 3.f);
   for (int k : {0, 1, 2, 3, 4, 5}) QVERIFY(page.CritEdits[static_cast<std::size_t>(k)]->text().isEmpty());
 
   dialogs_.clear();
