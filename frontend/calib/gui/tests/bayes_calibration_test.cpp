@@ -474,10 +474,14 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   QVERIFY(!tab.ButtonRunQuirra->isEnabled());
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("Calibrating; Chain 1..."));
   // While the chain runs, nothing that uses the model library or its files may start.
+  const std::size_t openDialogs = dialogs_.openProposals.size();
   window->NewDataFileClick();
-  QCOMPARE(dialogs_.messages, std::vector<std::string>{studio::CalibrationGuard::kRefusal});
+  window->OpenDataFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>(2, studio::CalibrationGuard::kRefusal));
+  QCOMPARE(dialogs_.openProposals.size(), openDialogs);
   QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
-  QVERIFY2(dialogs_.messages.size() == 1, dialogs_.messages.back().c_str());
+  QVERIFY2(dialogs_.messages.size() == 2, dialogs_.messages.back().c_str());
+  QCOMPARE(window->OpenedDataFile, (dir_ / "site" / "korvelpdata.tmp").string());
 
   const int maximum = tab.ProgressBarQuirra0->maximum();
   QCOMPARE(maximum, 4000);
