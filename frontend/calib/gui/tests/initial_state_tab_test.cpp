@@ -28,6 +28,7 @@
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/obs_dialogs.h"
+#include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
 
@@ -60,6 +61,14 @@ QString screenshotFile(const char* name) {
 }
 
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
+
+// The sheet's edit of a parameter.
+studio::ParamEdit* sheetEdit(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
 
 // Counts the refills of the calibratable parameters.
 class CountingServices : public CalibrationServices {
@@ -180,6 +189,8 @@ void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   QVERIFY(window->ParamList->IsCalibrated("CNrat_0"));
   QVERIFY(window->ParamList->IsCalibrated("Cpool_0"));
   QVERIFY(!window->ParamList->IsCalibrated("bsat_0"));
+  QCOMPARE(sheetEdit(*window, "CNrat_0")->text(), t.EditCN0->text());
+  QCOMPARE(sheetEdit(*window, "Cpool_0")->text(), t.EditCpool0->text());
 
   // Editing an observation clears the shown results.
   t.EditCNObs->setText("30");
