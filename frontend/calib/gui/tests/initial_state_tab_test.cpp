@@ -26,6 +26,7 @@
 #include "calibgui/recomp_kexc_dialog.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/obs_dialogs.h"
 #include "studio/param_sheet.h"
@@ -458,6 +459,17 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   t.EditEBcObs->setText("0.45");
   t.ButtonSaveEbcObs->click();
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+
+  // Opening a bound file edits that file (the marker kind "/x" is not part of its name).
+  std::string editedFile;
+  dialogs_.answers = {openThis, [&](QDialog& d) {
+                        editedFile = static_cast<studio::TFormEditDataFile&>(d).FileName;
+                        return QDialog::Rejected;
+                      }};
+  window->ObsChanged = false;
+  QCOMPARE(markers.MarkerClicked(pH), std::string());
+  QCOMPARE(editedFile, (dir_ / "site" / "obs" / "ph.obs").string());
+  QVERIFY(!window->ObsChanged);
 
   // Unbinding shows "-" and refills the calibratable parameters.
   fills = 0;
