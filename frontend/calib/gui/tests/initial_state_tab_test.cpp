@@ -90,6 +90,7 @@ class InitialStateTabTest : public QObject {
   void init();
   void cleanup();
   void theExampleFillsTheObservationEntries();
+  void aNewSiteShowsTheTab();
   void calibrateAndInsertTheCalibratedValues();
   void calibrateRefusesWhatItCannotUse();
   void exchangeConstantsAreCalibratedAndFineTuned();
@@ -153,6 +154,17 @@ void InitialStateTabTest::theExampleFillsTheObservationEntries() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Define observations for ALL Ca, Mg, K"});
   QCOMPARE(window->OpenedDataFile, site_.string());
   QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.14f);
+}
+
+void InitialStateTabTest::aNewSiteShowsTheTab() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  TForm1 window(options);
+  const int calibrationTab = window.PageControl1->indexOf(window.TabSheetCalibrate);
+  QVERIFY(!window.PageControl1->isTabVisible(calibrationTab));  // hidden until a site is there
+  window.NewDataFileClick();
+  QVERIFY(window.PageControl1->isTabVisible(calibrationTab));
 }
 
 void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
