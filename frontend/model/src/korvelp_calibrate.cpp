@@ -31,10 +31,6 @@ struct Bracket {
   double high;
 };
 
-// A point of [low, high] where |f| <= tolerance, by regula falsi with the Illinois
-// modification (every third step a bisection, so a flat or noisy f still narrows
-// the bracket). Empty when f has the same sign at both ends (no bracket) or no point
-// meets the tolerance before the bracket has shrunk to nothing.
 // An end of a bracket where the model cannot run (an initial C pool too small for
 // the litterfall, a C:N ratio too high for the pools) is replaced by the runnable
 // point closest to it, found by bisection towards the other end. The failure is
@@ -60,6 +56,10 @@ double evaluateEnd(const std::function<double(double)>& f, double& end, double o
   }
 }
 
+// A point of [low, high] where |f| <= tolerance, by regula falsi with the Illinois
+// modification (every third step a bisection, so a flat or noisy f still narrows
+// the bracket). Empty when f has the same sign at both ends (no bracket) or no point
+// meets the tolerance before the bracket has shrunk to nothing.
 std::optional<double> findRoot(const std::function<double(double)>& f, Bracket bracket, double tolerance) {
   double a = bracket.low, b = bracket.high;
   double fa = evaluateEnd(f, a, b);

@@ -133,6 +133,33 @@ TEST_F(InitialStateCalibrationTest, RecoversAShiftOfTheExchangeConstants) {
   EXPECT_FLOAT_EQ(output("cBc", 1995), r.cBc);
 }
 
+TEST_F(InitialStateCalibrationTest, FitsTheCarbonFirstAndThenTheBaseSaturationWithIt) {
+  const std::initializer_list<std::pair<const char*, const char*>> truth = {
+      {"CNrat_0", "31.5"}, {"Cpool_0", "9400"}, {"bsat_0", "0.55"}};
+  const float cn = observe("CNrat", 1987, truth);
+  const float cpool = output("Cpool", 1987);
+  const float bsat = output("bsat", 2006);
+  CalibrationTargets targets;
+  targets.cnRatioAndCpool = true;
+  targets.cnYear = 1987;
+  targets.observedCNrat = cn;
+  targets.observedCpool = cpool;
+  targets.initialBsat = true;
+  targets.bsatYear = 2006;
+  targets.observedBsat = bsat;
+  targets.bsatAccuracy = 0.002f;
+  model_->Calibrate(targets);
+  const CalibrationResults r = model_->Calibration;
+  EXPECT_NEAR(r.CNrat_0, 31.5, 0.005 * 31.5);
+  EXPECT_NEAR(r.Cpool_0, 9400, 0.005 * 9400);
+  EXPECT_NEAR(r.bsat_0, 0.55, 2 * 0.002);
+  EXPECT_EQ(r.concentrationYear, 2006);
+  const std::string cnText = exact(r.CNrat_0), cpoolText = exact(r.Cpool_0), b0 = exact(r.bsat_0);
+  EXPECT_NEAR(observe("bsat", 2006, {{"CNrat_0", cnText.c_str()}, {"Cpool_0", cpoolText.c_str()}, {"bsat_0", b0.c_str()}}),
+              bsat, 0.002);
+  EXPECT_FLOAT_EQ(output("cBc", 2006), r.cBc);
+}
+
 TEST_F(InitialStateCalibrationTest, UnreachableTargetsAreRefusedAndKeepTheResults) {
   CalibrationResults previous;
   previous.CNrat_0 = 12.f;

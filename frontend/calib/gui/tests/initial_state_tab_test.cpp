@@ -26,8 +26,10 @@
 #include "calibgui/recomp_kexc_dialog.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/obs_dialogs.h"
+#include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
 
@@ -61,6 +63,14 @@ QString screenshotFile(const char* name) {
 
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
 
+// The sheet's edit of a parameter.
+studio::ParamEdit* sheetEdit(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
 // Counts the refills of the calibratable parameters.
 class CountingServices : public CalibrationServices {
  public:
@@ -80,6 +90,7 @@ class InitialStateTabTest : public QObject {
   void init();
   void cleanup();
   void theExampleFillsTheObservationEntries();
+  void aNewSiteShowsTheTab();
   void calibrateAndInsertTheCalibratedValues();
   void calibrateRefusesWhatItCannotUse();
   void exchangeConstantsAreCalibratedAndFineTuned();
@@ -146,6 +157,17 @@ void InitialStateTabTest::theExampleFillsTheObservationEntries() {
   QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.14f);
 }
 
+void InitialStateTabTest::aNewSiteShowsTheTab() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  TForm1 window(options);
+  const int calibrationTab = window.PageControl1->indexOf(window.TabSheetCalibrate);
+  QVERIFY(!window.PageControl1->isTabVisible(calibrationTab));  // hidden until a site is there
+  window.NewDataFileClick();
+  QVERIFY(window.PageControl1->isTabVisible(calibrationTab));
+}
+
 void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   auto window = openSite();
   InitialStateTab& t = tab(*window);
@@ -181,6 +203,8 @@ void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   QVERIFY(window->ParamList->IsCalibrated("CNrat_0"));
   QVERIFY(window->ParamList->IsCalibrated("Cpool_0"));
   QVERIFY(!window->ParamList->IsCalibrated("bsat_0"));
+  QCOMPARE(sheetEdit(*window, "CNrat_0")->text(), t.EditCN0->text());
+  QCOMPARE(sheetEdit(*window, "Cpool_0")->text(), t.EditCpool0->text());
 
   // Editing an observation clears the shown results.
   t.EditCNObs->setText("30");
@@ -448,6 +472,17 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   t.EditEBcObs->setText("0.45");
   t.ButtonSaveEbcObs->click();
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+
+  // Opening a bound file edits that file (the marker kind "/x" is not part of its name).
+  std::string editedFile;
+  dialogs_.answers = {openThis, [&](QDialog& d) {
+                        editedFile = static_cast<studio::TFormEditDataFile&>(d).FileName;
+                        return QDialog::Rejected;
+                      }};
+  window->ObsChanged = false;
+  QCOMPARE(markers.MarkerClicked(pH), std::string());
+  QCOMPARE(editedFile, (dir_ / "site" / "obs" / "ph.obs").string());
+  QVERIFY(!window->ObsChanged);
 
   // Unbinding shows "-" and refills the calibratable parameters.
   fills = 0;
