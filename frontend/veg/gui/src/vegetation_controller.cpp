@@ -646,8 +646,10 @@ void VegetationController::DrawOccurrenceCharts() {
     if (more) title += "<br>; shown are the most important 30 species only !";  // a second line
     chart->setTitle(title);
   } else if (c == 1) {
-    for (int j = 0; j < std::min(v.NGroups, kSpeciesSeries); ++j) {
-      QLineSeries* series = SpeciesSeries[j];
+    const std::vector<int> groups = v.GroupSlots();
+    for (std::size_t m = 0; m < groups.size() && m < static_cast<std::size_t>(kSpeciesSeries); ++m) {
+      const int j = groups[m];
+      QLineSeries* series = SpeciesSeries[m];
       const QString name = q(v.GroupName(j));
       series->setName(QString("%1(%2)").arg(name).arg(v.GroupSize[static_cast<std::size_t>(j)]));
       showInLegend(chart, series, true);
@@ -656,7 +658,7 @@ void VegetationController::DrawOccurrenceCharts() {
         if (v.GroupProb(r, j) > 0.0) points.append(QPointF(v.FirstYear + r, v.GroupProb(r, j)));
       series->replace(points);
       const int k = compare ? v.FindCompGroup(name.toStdString()) : -1;
-      if (k >= 0) fillComparison(SpeciesCompSeries[j], name, comparison.groups[static_cast<std::size_t>(k)].byYear);
+      if (k >= 0) fillComparison(SpeciesCompSeries[m], name, comparison.groups[static_cast<std::size_t>(k)].byYear);
     }
   } else {
     QLineSeries* series = SpeciesSeries[0];
