@@ -396,7 +396,7 @@ void VegetationController::InitVeg() {
     window_.Dialogs().ShowMessage("NIMBRA/VEG data file not found!");
     return;
   }
-  if (!VegModel) return;
+  if (!VegModel || !window_.Model) return;
   for (QWidget* w : {static_cast<QWidget*>(SpeedButtonIsoLines), static_cast<QWidget*>(SpeedButtonSaveNimbra),
                      static_cast<QWidget*>(ButtonSelVeg)}) {
     w->show();
@@ -477,7 +477,7 @@ void VegetationController::SpeedButtonDeSelAllClick() {
 void VegetationController::SpeedButtonOpenVegDataFileClick() {
   const std::string chosen =
       window_.Dialogs().AskOpenFileName(window_.DataDir, "Species files (*.csv)|*.csv|All files (*.*)|*.*");
-  if (chosen.empty()) return;
+  if (chosen.empty() || !window_.Model) return;
   const auto [first, last] = soilPeriod();
   const int years = last - first + 1;
   if (years > kMaxVegYears) {
@@ -509,7 +509,7 @@ void VegetationController::SpeedButtonOpenVegDataFileClick() {
 // Run
 
 void VegetationController::ButtonRunVegClick() {
-  if (!VegModel || !window_.Shared.Calibration.Allow(window_.Dialogs())) return;
+  if (!VegModel || !window_.Model || !window_.Shared.Calibration.Allow(window_.Dialogs())) return;
   CKorvelp& model = *window_.Model;
   try {
     window_.SaveForRun = true;

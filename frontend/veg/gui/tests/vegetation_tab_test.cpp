@@ -277,6 +277,14 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
 
   runSoilModel(*window);
+  // Not while a calibration chain uses the model libraries and working files.
+  window->Shared.Calibration.SetRunning(true);
+  dialogs_.clear();
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{studio::CalibrationGuard::kRefusal}));
+  QVERIFY(!tab.VegRun());
+  window->Shared.Calibration.SetRunning(false);
+
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(tab.LabelNoSoilRes->isHidden());
   QVERIFY(tab.VegRun());
