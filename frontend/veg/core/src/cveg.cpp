@@ -298,6 +298,15 @@ std::string CVEG::GroupName(int group) const {
                       kvabi::kNimbraGroupNameSize);
 }
 
+std::vector<int> CVEG::GroupSlots() const {
+  std::vector<int> slots;
+  for (const auto& record : SpeciesTable)
+    if (record.veggrp >= 1 && record.veggrp <= kMaxGroups) slots.push_back(record.veggrp - 1);
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  return slots;
+}
+
 void CVEG::DropComparison() {
   comparison_ = VegComparison{};
   hasComparison_ = false;

@@ -98,7 +98,7 @@ void CVEG::WriteVegResults(const std::string& fileName, bool allSpecies) const {
     text += "\n";
   }
   text += "Occurrence probability for groups:\n";
-  for (int j = 0; j < NGroups; ++j) {
+  for (int j : GroupSlots()) {  // never a slot without a group: it could not be read back
     text += format("%-32s ", underscored(GroupName(j)).c_str());
     for (int r = 0; r < Years(); ++r) text += format("%lf ", GroupProb(r, j));
     text += "\n";

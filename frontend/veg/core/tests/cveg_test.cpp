@@ -278,6 +278,26 @@ TEST_F(CvegTest, ASpeciesThatCannotOccurWithinTheLimitsAddsNothingToSuitability)
   EXPECT_EQ(veg_->HsiCount, 0);
 }
 
+TEST_F(CvegTest, ASpeciesNameWithBlanksIsWrittenWithUnderscoresAndFoundAgain) {
+  // The file's only group is number 2: its slot is written, not the empty slot 1.
+  veg_->InitSpecies(soil_.first, soil_.last,
+                    writeSpecies("blank.csv", {"1,'Dwarf shrubs',2,'Vaccinium myrtillus',0,0,0.5,0,0,0,0,0,0,0,0,0,0"}));
+  ASSERT_EQ(veg_->SpeciesNames[0], "Vaccinium myrtillus");
+  veg_->SelectSpecies("Vaccinium myrtillus");
+  veg_->RunVegetation(soil_.view());
+  veg_->ComputeIndices();
+  veg_->WriteVegResults(path("blank.veg"), false);
+  std::ifstream in(path("blank.veg"));
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\nVaccinium_myrtillus "), std::string::npos);
+  EXPECT_NE(text.str().find("\nDwarf_shrubs "), std::string::npos);
+  veg_->ReadVegComparison(path("blank.veg"));
+  EXPECT_EQ(veg_->FindCompSpecies("Vaccinium myrtillus"), 0);
+  EXPECT_EQ(veg_->FindCompGroup(veg_->GroupName(1)), 0);
+  EXPECT_TRUE(veg_->SelectionMatchesComparison());
+}
+
 TEST_F(CvegTest, AtMostTheRequestedCurvesAreDrawnHighestFirst) {
   initBundled();
   auto soil = soil_.view();

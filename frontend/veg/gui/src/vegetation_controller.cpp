@@ -396,7 +396,7 @@ void VegetationController::InitVeg() {
     window_.Dialogs().ShowMessage("NIMBRA/VEG data file not found!");
     return;
   }
-  if (!VegModel) return;
+  if (!VegModel || !window_.Model) return;
   for (QWidget* w : {static_cast<QWidget*>(SpeedButtonIsoLines), static_cast<QWidget*>(SpeedButtonSaveNimbra),
                      static_cast<QWidget*>(ButtonSelVeg)}) {
     w->show();
@@ -477,7 +477,7 @@ void VegetationController::SpeedButtonDeSelAllClick() {
 void VegetationController::SpeedButtonOpenVegDataFileClick() {
   const std::string chosen =
       window_.Dialogs().AskOpenFileName(window_.DataDir, "Species files (*.csv)|*.csv|All files (*.*)|*.*");
-  if (chosen.empty()) return;
+  if (chosen.empty() || !window_.Model) return;
   const auto [first, last] = soilPeriod();
   const int years = last - first + 1;
   if (years > kMaxVegYears) {
@@ -509,7 +509,7 @@ void VegetationController::SpeedButtonOpenVegDataFileClick() {
 // Run
 
 void VegetationController::ButtonRunVegClick() {
-  if (!VegModel || !window_.Shared.Calibration.Allow(window_.Dialogs())) return;
+  if (!VegModel || !window_.Model || !window_.Shared.Calibration.Allow(window_.Dialogs())) return;
   CKorvelp& model = *window_.Model;
   try {
     window_.SaveForRun = true;
@@ -646,8 +646,10 @@ void VegetationController::DrawOccurrenceCharts() {
     if (more) title += "<br>; shown are the most important 30 species only !";  // a second line
     chart->setTitle(title);
   } else if (c == 1) {
-    for (int j = 0; j < std::min(v.NGroups, kSpeciesSeries); ++j) {
-      QLineSeries* series = SpeciesSeries[j];
+    const std::vector<int> groups = v.GroupSlots();
+    for (std::size_t m = 0; m < groups.size() && m < static_cast<std::size_t>(kSpeciesSeries); ++m) {
+      const int j = groups[m];
+      QLineSeries* series = SpeciesSeries[m];
       const QString name = q(v.GroupName(j));
       series->setName(QString("%1(%2)").arg(name).arg(v.GroupSize[static_cast<std::size_t>(j)]));
       showInLegend(chart, series, true);
@@ -656,7 +658,7 @@ void VegetationController::DrawOccurrenceCharts() {
         if (v.GroupProb(r, j) > 0.0) points.append(QPointF(v.FirstYear + r, v.GroupProb(r, j)));
       series->replace(points);
       const int k = compare ? v.FindCompGroup(name.toStdString()) : -1;
-      if (k >= 0) fillComparison(SpeciesCompSeries[j], name, comparison.groups[static_cast<std::size_t>(k)].byYear);
+      if (k >= 0) fillComparison(SpeciesCompSeries[m], name, comparison.groups[static_cast<std::size_t>(k)].byYear);
     }
   } else {
     QLineSeries* series = SpeciesSeries[0];

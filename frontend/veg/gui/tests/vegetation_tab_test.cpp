@@ -25,6 +25,7 @@
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "vegui/veg_options_dialog.h"
 #include "vegui/vegetation_controller.h"
@@ -65,6 +66,7 @@ class VegetationTabTest : public QObject {
   void aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart();
   void groupAndAverageViews();
   void aMissingLibraryLeavesTheTabWithoutItsCommands();
+  void anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComparison();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -275,6 +277,14 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
 
   runSoilModel(*window);
+  // Not while a calibration chain uses the model libraries and working files.
+  window->Shared.Calibration.SetRunning(true);
+  dialogs_.clear();
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{studio::CalibrationGuard::kRefusal}));
+  QVERIFY(!tab.VegRun());
+  window->Shared.Calibration.SetRunning(false);
+
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(tab.LabelNoSoilRes->isHidden());
   QVERIFY(tab.VegRun());
@@ -464,6 +474,55 @@ void VegetationTabTest::aMissingLibraryLeavesTheTabWithoutItsCommands() {
   visitVegetationTab(*window);
   QVERIFY(tab.HasVegModel());
   QVERIFY(tab.ButtonRunVeg->isEnabled());
+  window->close();
+}
+
+void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComparison() {
+  auto window = openExample();
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  tab.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  const std::string results = (dir_ / "site" / "run.veg").string();
+  dialogs_.saveNames.push_back(results);
+  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  dialogs_.openNames.push_back(results);
+  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  tab.CheckBoxShowCompVeg->setChecked(true);
+  QVERIFY(tab.VegModel->HasComparison());
+
+  // The site's period changes on the sheet and the soil model runs again.
+  studio::ParamEdit* period = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (pair.Labels[k]->text() == "period") period = pair.Edits[k];
+  QVERIFY(period);
+  period->setText("1900 2100");
+  period->setModified(true);
+  window->ParamsChanged = true;
+  runSoilModel(*window);
+  QCOMPARE(window->Model->FirstRunYear, 1900);
+
+  dialogs_.clear();
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(dialogs_.messages.empty());
+  const veg::CVEG& v = *tab.VegModel;
+  QCOMPARE(v.FirstYear, 1900);
+  QCOMPARE(v.NSpecies, 42);
+  QCOMPARE(v.SelectedCount(), 41);
+  QVERIFY(!v.HasComparison());
+  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
+  QVERIFY(!tab.CheckBoxShowCompVeg->isChecked());
+  QVERIFY(tab.SpeciesCompSeries[0]->points().isEmpty());
+  QCOMPARE(tab.SpeciesSeries[0]->points().size(), 201);
+  QCOMPARE(tab.TrackBarDivIndex->minimum(), 1900);
+
+  // The old period's file no longer fits.
+  dialogs_.openNames.push_back(results);
+  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Error: simulation periods do not match !"}));
+  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
   window->close();
 }
 

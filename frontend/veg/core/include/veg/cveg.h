@@ -112,6 +112,9 @@ class CVEG {
   double Prob(int row, int species) const { return prob_[index(row, species)]; }
   double GroupProb(int row, int group) const { return groupProb_[static_cast<std::size_t>(row) * kMaxGroups + group]; }
   std::string GroupName(int group) const;  // slot group (0-based), trailing blanks removed
+  // The slots of the groups the species file uses, ascending: 0 .. NGroups - 1 when the
+  // file numbers its groups from 1 without gaps.
+  std::vector<int> GroupSlots() const;
 
   std::string FileName;
   int FirstYear = 0;
