@@ -1,6 +1,7 @@
 #include "studio/studio_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -10,6 +11,8 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 QString applicationTitle() { return QApplication::applicationName(); }
 }  // namespace
+
+int StudioDialogs::ExecModal(QDialog& dialog) { return dialog.exec(); }
 
 std::string QtFilter(const std::string& filter) {
   // "Description|pattern|Description|pattern": the descriptions already name their patterns.

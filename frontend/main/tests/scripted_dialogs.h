@@ -1,7 +1,9 @@
 #pragma once
 // Answers for the user in GUI tests: every message and question is recorded; the
 // answers come from queues, and an empty queue answers No / Cancel / no file.
+#include <QDialog>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,22 @@ class ScriptedDialogs : public studio::StudioDialogs {
     return pop(saveAnswers, studio::SaveAnswer::Cancel);
   }
 
+  // The program's own modal dialogs are never shown: the next scripted answer acts
+  // on the dialog (clicks its buttons) and gives its result; without one, Cancel.
+  int ExecModal(QDialog& dialog) override {
+    ++modalDialogs;
+    auto answer = pop(modalAnswers, std::function<int(QDialog&)>());
+    dialog.setResult(0);
+    return answer ? answer(dialog) : static_cast<int>(QDialog::Rejected);
+  }
+
   void clear() {
     messages.clear();
     questions.clear();
     openProposals.clear();
     saveStarts.clear();
     saveDialogs = 0;
+    modalDialogs = 0;
   }
 
   std::vector<std::string> messages;
@@ -45,6 +57,8 @@ class ScriptedDialogs : public studio::StudioDialogs {
   std::deque<std::string> openNames;
   std::deque<std::string> saveNames;
   std::deque<studio::SaveAnswer> saveAnswers;
+  int modalDialogs = 0;
+  std::deque<std::function<int(QDialog&)>> modalAnswers;
 
  private:
   template <class T>

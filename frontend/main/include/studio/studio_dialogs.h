@@ -5,6 +5,7 @@
 
 #include "femodel/user_dialogs.h"
 
+class QDialog;
 class QWidget;
 
 namespace studio {
@@ -15,6 +16,8 @@ class StudioDialogs : public UserDialogs {
  public:
   // A question about unsaved data with the buttons Save, Discard and Cancel.
   virtual SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) = 0;
+  // Shows one of the program's own modal dialogs and returns its result code.
+  virtual int ExecModal(QDialog& dialog);
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
