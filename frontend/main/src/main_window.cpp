@@ -246,7 +246,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   // The species selection dialogs, made once the libraries are bound; the habitat
   // trees are filled now and kept.
   FormSelSpecies = new TFormSelSpecies(ProgramDir, *dialogs_, this);
-  FormAddSpecies = new TFormAddSpecies(this);
+  FormAddSpecies = new TFormAddSpecies(*dialogs_, this);
 
   // Creation handler: the help topic table.
   try {

@@ -2,7 +2,9 @@
 // Answers for the user in GUI tests: every message and question is recorded; the
 // answers come from queues, and an empty queue answers No / Cancel / no file.
 #include <array>
+#include <QDialog>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ class ScriptedDialogs : public studio::StudioDialogs {
     return true;
   }
 
+  // The program's own modal dialogs are never shown: the next scripted answer acts
+  // on the dialog (clicks its buttons) and gives its result; without one, Cancel.
+  int ExecDialog(QDialog& dialog) override {
+    ++modalDialogs;
+    auto answer = pop(modalAnswers, std::function<int(QDialog&)>());
+    dialog.setResult(0);
+    return answer ? answer(dialog) : static_cast<int>(QDialog::Rejected);
+  }
+
   void clear() {
     messages.clear();
     captions.clear();
@@ -50,6 +61,7 @@ class ScriptedDialogs : public studio::StudioDialogs {
     openProposals.clear();
     saveStarts.clear();
     saveDialogs = 0;
+    modalDialogs = 0;
   }
 
   std::vector<std::string> messages;
@@ -64,6 +76,8 @@ class ScriptedDialogs : public studio::StudioDialogs {
   std::deque<studio::SaveAnswer> saveAnswers;
   std::vector<std::array<int, 3>> colourStarts;
   std::deque<std::array<int, 3>> colours;
+  int modalDialogs = 0;
+  std::deque<std::function<int(QDialog&)>> modalAnswers;
 
  private:
   template <class T>

@@ -80,8 +80,9 @@ std::vector<ClassNode> SpeciesTree::FillTree(int classification) {
     if (n == 0) continue;  // a class without habitats has no node
     ClassNode node{textAt(record, 0, kvabi::kCantrelCodeSize) + "-" + textAt(record, 5), {}};
     for (std::size_t j = 0; j < n; ++j) {
-      const std::string code = textAt(habitats[j], 0, kvabi::kCantrelCodeSize);
-      const std::string name = textAt(habitats[j], 5, 256);
+      // A code of at most 4 characters, a name of at most 255.
+      const std::string code = textAt(habitats[j], 0, kvabi::kCantrelCodeSize - 1);
+      const std::string name = textAt(habitats[j], 5, 255);
       node.habitats.push_back({habitatNodeText(code, name), code, name});
     }
     nodes.push_back(std::move(node));

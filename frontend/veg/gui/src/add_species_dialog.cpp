@@ -7,7 +7,7 @@
 
 namespace studio {
 
-TFormAddSpecies::TFormAddSpecies(QWidget* parent) : QDialog(parent) {
+TFormAddSpecies::TFormAddSpecies(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormAddSpecies");
   setWindowTitle("Add Species");
   resize(360, 480);
@@ -44,7 +44,7 @@ void TFormAddSpecies::Fill(const std::vector<veg::AddCandidate>& candidates) {
 
 std::vector<std::string> TFormAddSpecies::ChooseSpecies(const std::vector<veg::AddCandidate>& candidates) {
   Fill(candidates);
-  if (exec() != QDialog::Accepted) return {};
+  if (dialogs_.ExecDialog(*this) != QDialog::Accepted) return {};
   return added_;
 }
 

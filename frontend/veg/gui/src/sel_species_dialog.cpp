@@ -28,7 +28,7 @@ QTreeWidget* makeTree(const char* name, QWidget* parent) {
 
 }  // namespace
 
-TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, UserDialogs& dialogs, QWidget* parent)
+TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormSelSpecies");
   setWindowTitle("Select vegetation type");
@@ -140,7 +140,7 @@ void TFormSelSpecies::ClearPlantSpecies() {
 }
 
 veg::HabitatDialogResult TFormSelSpecies::ShowModal() {
-  const int result = exec();
+  const int result = dialogs_.ExecDialog(*this);
   if (result == QDialog::Accepted) return veg::HabitatDialogResult::UseHabitatSpecies;
   if (result == kUseAllSpecies) return veg::HabitatDialogResult::UseAllSpecies;
   return veg::HabitatDialogResult::Closed;

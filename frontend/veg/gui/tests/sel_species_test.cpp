@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -25,7 +24,13 @@ using studio::TFormSelSpecies;
 
 namespace {
 
-void whenDialogShows(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+// The next modal dialog is answered by `act`, which clicks its buttons.
+void whenDialogShows(ScriptedDialogs& dialogs, std::function<void()> act) {
+  dialogs.modalAnswers.push_back([act = std::move(act)](QDialog& dialog) {
+    act();
+    return dialog.result();
+  });
+}
 
 QString screenshotFile(const char* name) {
   const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
@@ -146,7 +151,7 @@ void SelSpeciesTest::eachWayOut() {
                         {"Button2", veg::HabitatDialogResult::UseAllSpecies},
                         {nullptr, veg::HabitatDialogResult::Closed}};
   for (const Case& c : cases) {
-    whenDialogShows([&form, &c] {
+    whenDialogShows(dialogs_, [&form, &c] {
       if (c.button)
         form.findChild<QPushButton*>(c.button)->click();
       else
@@ -154,6 +159,10 @@ void SelSpeciesTest::eachWayOut() {
     });
     QCOMPARE(form.ShowModal(), c.result);
   }
+  // Without an answer the dialog service gives Cancel, as the close box does.
+  const int shown = dialogs_.modalDialogs;
+  QCOMPARE(form.ShowModal(), veg::HabitatDialogResult::Closed);
+  QCOMPARE(dialogs_.modalDialogs, shown + 1);
 }
 
 void SelSpeciesTest::theSpeciesListGivesTheFocusBack() {
@@ -192,7 +201,7 @@ void SelSpeciesTest::failingLibrariesShowOneMessageAndLeaveBothTreesEmpty() {
   QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
   QCOMPARE(form.TreeView2->topLevelItemCount(), 0);
   // The dialog still opens and closes.
-  whenDialogShows([&form] { form.Button2->click(); });
+  whenDialogShows(dialogs_, [&form] { form.Button2->click(); });
   QCOMPARE(form.ShowModal(), veg::HabitatDialogResult::UseAllSpecies);
 }
 
@@ -222,13 +231,13 @@ void SelSpeciesTest::aSpeciesMessageKeepsTheList() {
 }
 
 void SelSpeciesTest::addSpeciesAddsOnceAndDisablesTheItem() {
-  TFormAddSpecies form;
+  TFormAddSpecies form(dialogs_);
   QCOMPARE(form.windowTitle(), QString("Add Species"));
   const std::vector<veg::AddCandidate> candidates = {
       {"Picea abies", false}, {"Vaccinium myrtillus", true}, {"Calluna vulgaris", true}};
 
   bool firstEnabled = true;
-  whenDialogShows([&form, &firstEnabled] {
+  whenDialogShows(dialogs_, [&form, &firstEnabled] {
     firstEnabled = form.CheckListBox1->item(0)->flags() & Qt::ItemIsEnabled;
     form.CheckListBox1->item(0)->setCheckState(Qt::Checked);  // a disabled item is never added
     form.CheckListBox1->item(2)->setCheckState(Qt::Checked);
@@ -242,7 +251,7 @@ void SelSpeciesTest::addSpeciesAddsOnceAndDisablesTheItem() {
   form.ButtonOKClick();  // pressing OK again adds nothing twice
   QVERIFY(form.Added().empty());
 
-  whenDialogShows([&form] {
+  whenDialogShows(dialogs_, [&form] {
     form.CheckListBox1->item(1)->setCheckState(Qt::Checked);
     form.Button1->click();
   });
@@ -316,7 +325,7 @@ void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
   TFormSelSpecies* form = window->FormSelSpecies;
   QCOMPARE(form->TreeView1->topLevelItemCount(), classes);
   QCOMPARE(form->TreeView2->topLevelItemCount(), classes);
-  whenDialogShows([form] { form->reject(); });
+  whenDialogShows(dialogs_, [form] { form->reject(); });
   QCOMPARE(form->ShowModal(), veg::HabitatDialogResult::Closed);
   QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));  // shown once
 }

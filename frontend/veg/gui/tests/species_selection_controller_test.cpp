@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +24,13 @@ using veg::SpeciesItem;
 
 namespace {
 
-void whenDialogShows(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+// The next modal dialog is answered by `act`, which clicks its buttons.
+void whenDialogShows(ScriptedDialogs& dialogs, std::function<void()> act) {
+  dialogs.modalAnswers.push_back([act = std::move(act)](QDialog& dialog) {
+    act();
+    return dialog.result();
+  });
+}
 
 // The vegetation tab: its check list, and the species and selection of its vegetation object.
 class CheckListTab : public veg::SpeciesListHost, public veg::SpeciesFileWriter {
@@ -103,7 +108,7 @@ void SpeciesSelectionControllerTest::init() {
   fs::create_directories(dir_);
   dialogs_.clear();
   select_ = std::make_unique<studio::TFormSelSpecies>(KV_BIN_DIR, dialogs_);
-  add_ = std::make_unique<studio::TFormAddSpecies>();
+  add_ = std::make_unique<studio::TFormAddSpecies>(dialogs_);
   tab_ = std::make_unique<CheckListTab>();
   tab_->vegDataFile = (dir_ / "NIMBRA5d_20-5-2016_2s.csv.csv").string();
   std::ofstream(tab_->vegDataFile) << "species\n";
@@ -116,7 +121,7 @@ void SpeciesSelectionControllerTest::cleanup() {
 }
 
 void SpeciesSelectionControllerTest::theDefaultFileAsksForAHabitat() {
-  whenDialogShows([this] {
+  whenDialogShows(dialogs_, [this] {
     chooseSpruceForest(*select_);
     select_->Button1->click();
   });
@@ -133,7 +138,7 @@ void SpeciesSelectionControllerTest::theDefaultFileAsksForAHabitat() {
   // "Select vegetation type" empties the plant species list before it shows the dialog;
   // the close box leaves list and selection alone.
   int plantSpeciesShown = -1;
-  whenDialogShows([this, &plantSpeciesShown] {
+  whenDialogShows(dialogs_, [this, &plantSpeciesShown] {
     plantSpeciesShown = select_->ListBox1->count();
     select_->reject();
   });
@@ -145,7 +150,7 @@ void SpeciesSelectionControllerTest::theDefaultFileAsksForAHabitat() {
 }
 
 void SpeciesSelectionControllerTest::useAllSpeciesAndAnotherFileCheckEveryOne() {
-  whenDialogShows([this] {
+  whenDialogShows(dialogs_, [this] {
     chooseSpruceForest(*select_);
     select_->Button2->click();
   });
@@ -171,7 +176,7 @@ void SpeciesSelectionControllerTest::addSpeciesOnce() {
       enabled.push_back(add_->CheckListBox1->item(i)->flags() & Qt::ItemIsEnabled);
     return enabled;
   };
-  whenDialogShows([this, &offered, &enabledItems] {
+  whenDialogShows(dialogs_, [this, &offered, &enabledItems] {
     offered = enabledItems();
     add_->CheckListBox1->item(3)->setCheckState(Qt::Checked);  // Calluna vulgaris
     add_->ButtonOK->click();
@@ -184,7 +189,7 @@ void SpeciesSelectionControllerTest::addSpeciesOnce() {
   QCOMPARE(tab_->list.item(2)->checkState(), Qt::Checked);
   QCOMPARE(tab_->selected, (std::vector<int>{1, 0, 0, 1, 0, 0, 0}));
 
-  whenDialogShows([this, &offered, &enabledItems] {
+  whenDialogShows(dialogs_, [this, &offered, &enabledItems] {
     offered = enabledItems();
     add_->ButtonOK->click();
   });
@@ -194,13 +199,13 @@ void SpeciesSelectionControllerTest::addSpeciesOnce() {
 }
 
 void SpeciesSelectionControllerTest::offeringAHabitatForTheVegetationTab() {
-  whenDialogShows([this] {
+  whenDialogShows(dialogs_, [this] {
     chooseSpruceForest(*select_);
     select_->reject();
   });
   QVERIFY(!controller_->OfferHabitatSelection());
   QCOMPARE(tab_->list.count(), 0);
-  whenDialogShows([this] {
+  whenDialogShows(dialogs_, [this] {
     chooseSpruceForest(*select_);
     select_->Button1->click();
   });

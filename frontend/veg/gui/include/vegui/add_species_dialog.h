@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/studio_dialogs.h"
 #include "veg/species_selection_commands.h"
 
 class QListWidget;
@@ -16,9 +17,10 @@ namespace studio {
 class TFormAddSpecies : public QDialog, public veg::AddSpeciesDialog {
   Q_OBJECT
  public:
-  explicit TFormAddSpecies(QWidget* parent = nullptr);
+  explicit TFormAddSpecies(StudioDialogs& dialogs, QWidget* parent = nullptr);
 
-  // veg::AddSpeciesDialog: fills the list, shows the dialog; the species to add on OK.
+  // veg::AddSpeciesDialog: fills the list, shows the dialog through the dialog
+  // service; the species to add on OK.
   std::vector<std::string> ChooseSpecies(const std::vector<veg::AddCandidate>& candidates) override;
 
   void Fill(const std::vector<veg::AddCandidate>& candidates);
@@ -30,6 +32,7 @@ class TFormAddSpecies : public QDialog, public veg::AddSpeciesDialog {
   QPushButton *Button1 = nullptr, *ButtonOK = nullptr;
 
  private:
+  StudioDialogs& dialogs_;
   std::vector<veg::AddCandidate> candidates_;
   std::vector<std::string> added_;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "femodel/user_dialogs.h"
+#include "studio/studio_dialogs.h"
 #include "veg/species_selection_commands.h"
 #include "veg/species_tree.h"
 
@@ -32,11 +32,12 @@ class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
   // Loads the habitat library from `libraryDirectory` for each tree and fills them;
   // a missing library or routine, or a message of the library, is shown once and
   // leaves both trees empty.
-  TFormSelSpecies(const std::string& libraryDirectory, UserDialogs& dialogs, QWidget* parent = nullptr);
+  TFormSelSpecies(const std::string& libraryDirectory, StudioDialogs& dialogs, QWidget* parent = nullptr);
   ~TFormSelSpecies() override;
 
   // veg::HabitatDialog
   void ClearPlantSpecies() override;
+  // Shown through the dialog service.
   veg::HabitatDialogResult ShowModal() override;
   std::vector<std::string> PlantSpecies() const override { return plantSpecies_; }
 
@@ -64,7 +65,7 @@ class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
   void fill(HabitatView& target, const std::vector<veg::ClassNode>& nodes);
   HabitatView* viewOf(QTreeWidget* view);
 
-  UserDialogs& dialogs_;
+  StudioDialogs& dialogs_;
   HabitatView annex_, units_;
   std::vector<std::string> plantSpecies_;
   int treeFetches_ = 0;
