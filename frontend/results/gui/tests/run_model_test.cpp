@@ -198,6 +198,8 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   window->resize(1600, 1000);
   QApplication::processEvents();
   QVERIFY(window->grab().save(screenshotFile("results_time_development.png")));
+  const int bsat = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
+  QVERIFY(c.Page->ChartView(bsat)->grab().save(screenshotFile("results_chart_observations.png")));
 }
 
 void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear() {
@@ -262,6 +264,10 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
     QCOMPARE(markers[0].text, QString(expected));
     QVERIFY(markers[0].rightAligned);  // 1990 lies in the later half of 1880..2100
   }
+  window->resize(1600, 1000);
+  window->show();
+  QApplication::processEvents();
+  QVERIFY(c.Page->grab().save(screenshotFile("results_comparison_and_markers.png")));
   c.Page->CheckBoxDispIndVal->setChecked(false);
   QVERIFY(c.Page->Overlay(0)->Markers().empty());
 }
@@ -278,6 +284,8 @@ void RunModelTest::failuresShowTheirTextAndReleaseTheSlider_data() {
   QTest::newRow("statistic empty") << "EditAvg" << "" << "'' is not a valid integer value";
   QTest::newRow("line thickness not a number")
       << "EditLineThick" << "x" << "'x' is not a valid floating point value";
+  QTest::newRow("X-axis intervals: the run goes on") << "EditNrIntX" << "1 2 3 4"
+                                                    << "Invalid specification of intervals X axis !";
   QTest::newRow("integration period 0") << "EditModule" << "0"
                                         << "Integration period (years) must be at least 1 !";
   QTest::newRow("skip not whole") << "EditNrSkip" << "1.5"
