@@ -26,10 +26,13 @@
 #include "fetools/comparison_file.h"
 #include "isolated_settings.h"
 #include "results/chart_overlay.h"
+#include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "studio/settings.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +81,8 @@ class RunModelTest : public QObject {
   void selectAllClearAllAndReturnToThePreviousSet();
   void lineColoursComeFromTheColourDialog();
   void extendedModeHasABoxPerVariable();
+  void storedSelectionLoadsWithMergesIntegrateFlagsAndOptions();
+  void gaponTakesTheExchangeVariablesOffTheDisplay();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -550,6 +555,108 @@ void RunModelTest::extendedModeHasABoxPerVariable() {
   window.MIRunModel->trigger();
   QVERIFY(window.Shared.HasResults);
   QCOMPARE(c.NGraphs, 13);
+}
+
+void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
+  {
+    // Settings as an earlier session stored them: tokens 55 and 57 name no variable here.
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    TForm1 earlier(options);
+    std::vector<COutParam*> records = earlier.OutParamPointers();
+    studio::DisplaySettings settings;
+    studio::DefaultDisplaySettings(records, settings, earlier.NOutParams, earlier.Model->OutVarTable.data());
+    settings.SelectedVars = " 3, i21&27 55 7&57";
+    settings.XOptions = "1900 2050 2:1 3 -2 10 2";
+    settings.OutFile = "x.out";
+    settings.DataHeader = true;
+    QVERIFY(studio::WriteDisplaySettings(earlier.SettingsVersion, records, earlier.NOutParams, settings));
+  }
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  const auto& pars = window->OutPars;
+  QCOMPARE(pars[2]->DisplayPos, 0);
+  QCOMPARE(pars[20]->DisplayPos, 1);
+  QCOMPARE(pars[26]->DisplayPos, 1);
+  QCOMPARE(pars[20]->MergeGroup, 1);
+  QCOMPARE(pars[26]->MergeGroup, 1);
+  QVERIFY(pars[20]->Individual);
+  QCOMPARE(pars[6]->DisplayPos, 2);
+  QCOMPARE(pars[6]->MergeGroup, -1);
+  int shown = 0;
+  for (const auto& record : pars) shown += record->DisplayPos >= 0;
+  QCOMPARE(shown, 4);
+
+  const QColor group1(results::MergeGroupColor(1).red, results::MergeGroupColor(1).green,
+                      results::MergeGroupColor(1).blue);
+  QVERIFY(c.OutputVarChecks[20]->styleSheet().contains(group1.name()));
+  QVERIFY(c.OutputVarChecks[26]->styleSheet().contains(group1.name()));
+  QVERIFY(c.OutputVarChecks[20]->font().underline());
+  QVERIFY(!c.OutputVarChecks[26]->font().underline());
+  QVERIFY(c.OutputVarChecks[6]->styleSheet().isEmpty());
+  c.OutputVarChecks[26]->setChecked(false);  // a group of one left: no colour
+  QVERIFY(c.OutputVarChecks[20]->styleSheet().isEmpty());
+  QCOMPARE(pars[20]->DisplayPos, 1);  // the graph keeps its other member
+  c.OutputVarChecks[26]->setChecked(true);
+  QCOMPARE(pars[26]->DisplayPos, 3);
+  pars[26]->DisplayPos = 1;  // merged again, as the merge dialog does
+  pars[26]->MergeGroup = 1;
+  c.RefreshOutputVarChecks();
+
+  QCOMPARE(c.EditBegEnd->text(), QString("1900 2050"));
+  QCOMPARE(c.EditNrIntX->text(), QString("2 1"));
+  QCOMPARE(c.EditNrSkip->text(), QString("3"));
+  QCOMPARE(c.EditModule->text(), QString("10"));
+  QCOMPARE(c.EditLineThick->text(), QString("2"));
+  QVERIFY(c.ComboBoxHeader->isEnabled());
+  QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
+  QCOMPARE(window->EditOutFile->text(), QString("x.out"));
+
+  window->resize(1600, 1000);
+  window->show();
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  QApplication::processEvents();
+  QVERIFY(window->grab().save(screenshotFile("results_output_variables.png")));
+
+  // The run draws three graphs; the integrated variable sums over ten years.
+  window->EditOutFile->clear();
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(c.NGraphs, 3);
+  QCOMPARE(runLineCount(c, 1), 2);
+  const QList<QPointF> integrated = c.Page->RunSeries(1, 0)->points();
+  QCOMPARE(integrated.front().x(), 1902.0);  // display from 1900, the first two years skipped
+  const CKorvelp& model = *window->Model;
+  // The years are counted from the display's first year (1900): the sum restarts after 1909.
+  double sum = 0;
+  for (int year = 1902; year <= 1909; ++year) sum += model.ResultAt(20, year);
+  QCOMPARE(static_cast<float>(integrated[7].y()), static_cast<float>(sum));
+  QCOMPARE(static_cast<float>(integrated[8].y()), model.ResultAt(20, 1910));
+}
+
+void RunModelTest::gaponTakesTheExchangeVariablesOffTheDisplay() {
+  setFileValue(site_, "Excmod", "2");
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 1);
+  int hidden = 0;
+  for (std::size_t v = 0; v < c.OutputVarChecks.size(); ++v) {
+    if (!results::HiddenUnderGapon(window->OutPars[v]->Description)) {
+      QVERIFY(c.OutputVarChecks[v]->isEnabled());
+      continue;
+    }
+    ++hidden;
+    QVERIFY(!c.OutputVarChecks[v]->isEnabled());
+    QVERIFY(!c.OutputVarChecks[v]->isChecked());
+    QCOMPARE(window->OutPars[v]->DisplayPos, -1);
+  }
+  QVERIFY(hidden >= 3);
+  std::vector<int> positions;
+  for (const auto& record : window->OutPars)
+    if (record->DisplayPos >= 0) positions.push_back(record->DisplayPos);
+  std::sort(positions.begin(), positions.end());
+  for (std::size_t k = 0; k < positions.size(); ++k) QCOMPARE(positions[k], static_cast<int>(k));
 }
 
 int main(int argc, char** argv) {
