@@ -59,6 +59,7 @@ void setBackground(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::WindowText, colour.lightness() < 110 ? Qt::white : Qt::black);  // readable on it
   widget->setPalette(palette);
 }
 
@@ -527,7 +528,7 @@ bool ResultsController::RunModel(int mode) {
   DrawTimeDevelopment();
   window_.EnablePageCommands(window_.TabSheetKorvelout);
   YearCursorLocked = false;
-  if (mode == 0 && model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
+  if (model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
   return true;
 }
 

@@ -448,7 +448,12 @@ void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
   QCOMPARE(runLineCount(c, 0), 1);  // the run's own lines are drawn
   const int reads = c.Sources().Reads();
   dialogs_.clear();
+  window->show();
+  const QSize before = c.Page->ChartView(0)->size();
   window->resize(1300, 900);
+  QApplication::processEvents();
+  QVERIFY(c.Page->ChartView(0)->size() != before);  // the panes follow the page
+  for (int g = 0; g < 13; ++g) QVERIFY(c.Page->ChartArea->rect().contains(c.Page->ChartView(g)->geometry()));
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   QVERIFY(dialogs_.messages.empty());
@@ -618,6 +623,9 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   QApplication::processEvents();
   QVERIFY(window->grab().save(screenshotFile("results_output_variables.png")));
+  window->PageControl1->setCurrentWidget(window->TabSheetGen);
+  QApplication::processEvents();
+  QVERIFY(window->TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
 
   // The run draws three graphs; the integrated variable sums over ten years.
   window->EditOutFile->clear();
