@@ -73,6 +73,7 @@ class RunModelTest : public QObject {
   void failuresShowTheirTextAndReleaseTheSlider();
   void aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun();
   void aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns();
+  void aWriterFailureIsShownAndNothingOfTheRunIsDrawn();
   void aLoadTabRunWritesNothingAndDrawsTheSecondRecords();
   void boxesAndMarkersFollowTheVariablesAndTheirObservations();
   void comparisonFilesAreReadOnceAndReportedOnce();
@@ -355,6 +356,18 @@ void RunModelTest::aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun() {
   QVERIFY(dialogs_.messages.empty());
   QVERIFY(window->Shared.HasResults);
   QVERIFY(c.Page->ChartView(0)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::aWriterFailureIsShownAndNothingOfTheRunIsDrawn() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->EditOutFile->setText("no/such/directory/out.dat");
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].find("no/such/directory/out.dat") != std::string::npos, dialogs_.messages[0].c_str());
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(!c.YearCursorLocked);
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
 }
 
 void RunModelTest::aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns() {
