@@ -83,6 +83,7 @@ class RunModelTest : public QObject {
   void lineColoursComeFromTheColourDialog();
   void extendedModeHasABoxPerVariable();
   void storedSelectionLoadsWithMergesIntegrateFlagsAndOptions();
+  void noneOrMoreThanSixteenGraphsSaySo();
   void gaponTakesTheExchangeVariablesOffTheDisplay();
 
  private:
@@ -678,6 +679,27 @@ void RunModelTest::gaponTakesTheExchangeVariablesOffTheDisplay() {
     if (record->DisplayPos >= 0) positions.push_back(record->DisplayPos);
   std::sort(positions.begin(), positions.end());
   for (std::size_t k = 0; k < positions.size(); ++k) QCOMPARE(positions[k], static_cast<int>(k));
+}
+
+void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  c.ButtonSellAllOutVarClick();  // 51 graphs; the writers take the first 50
+  window->EditOutFile->setText("all.out");
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(c.NGraphs, 51);
+  QCOMPARE(static_cast<int>(c.Page->Shown().size()), 16);
+  QCOMPARE(c.Page->LabelGt16->text(), QString("Too many graphs selected; only first 16 are displayed !"));
+  QVERIFY(fs::exists(site_.parent_path() / "all.out"));
+
+  c.ButtonUnselOutVarClick();
+  window->MIRunModel->trigger();
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(window->Shared.HasResults);
+  QCOMPARE(c.Page->LabelNoResYet->text(), QString("No Output Variables selected !"));
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
+  for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
 }
 
 int main(int argc, char** argv) {
