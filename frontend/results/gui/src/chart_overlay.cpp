@@ -7,7 +7,10 @@ namespace results {
 
 ChartOverlay::ChartOverlay(QChart* chart, QAbstractSeries* reference) : chart_(chart), reference_(reference) {
   setZValue(10);
-  connect(chart, &QChart::plotAreaChanged, this, [this] { update(); });
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    prepareGeometryChange();  // the bounding rectangle follows the plot area
+    update();
+  });
 }
 
 void ChartOverlay::SetBars(std::vector<Bar> bars) {

@@ -59,6 +59,7 @@ void setBackground(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::WindowText, colour.lightness() < 110 ? Qt::white : Qt::black);  // readable on it
   widget->setPalette(palette);
 }
 
@@ -303,11 +304,10 @@ void ResultsController::RefreshOutputVarChecks() {
   for (int v = 0; v < n; ++v) {
     QCheckBox* box = OutputVarChecks[static_cast<std::size_t>(v)];
     const OutputVarLook& look = looks[static_cast<std::size_t>(v)];
-    box->setAutoFillBackground(look.coloured);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, look.coloured ? toQColor(look.colour)
-                                                     : GroupBoxVars->palette().color(QPalette::Button));
-    box->setPalette(palette);
+    // The group colour behind the box; the button-face colour otherwise.
+    const QString sheet = look.coloured ? QString("QCheckBox { background-color: %1; }").arg(toQColor(look.colour).name())
+                                        : QString();
+    if (box->styleSheet() != sheet) box->setStyleSheet(sheet);
     QFont font = box->font();
     font.setUnderline(look.underlined);
     box->setFont(font);
@@ -528,7 +528,7 @@ bool ResultsController::RunModel(int mode) {
   DrawTimeDevelopment();
   window_.EnablePageCommands(window_.TabSheetKorvelout);
   YearCursorLocked = false;
-  if (mode == 0 && model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
+  if (model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
   return true;
 }
 

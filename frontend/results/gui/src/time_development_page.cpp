@@ -156,8 +156,11 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.chart->legend()->setShowToolTips(true);
   c.axisX = new QValueAxis;
   c.axisX->setLabelFormat("%.0f");
+  c.axisX->setTickType(QValueAxis::TicksDynamic);
+  c.axisX->setTickAnchor(0.0);
   c.axisY = new QValueAxis;
   c.axisY->setLabelFormat("%.6g");
+  c.axisY->setTickAnchor(0.0);
   c.chart->addAxis(c.axisX, Qt::AlignBottom);
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -176,6 +179,12 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.cursor = new QLineSeries;
   attach(c, c.cursor, false);
   c.cursor->setPen(QPen(QColor(100, 100, 200), 1));
+  c.cursor->setVisible(false);
+  for (QScatterSeries* points : c.points) points->setVisible(false);
+  for (QLineSeries* line : c.lines) {
+    line->setVisible(false);
+    hideFromLegend(c.chart, line);
+  }
   c.view = new QChartView(c.chart, ChartArea);
   c.view->setObjectName(QString("Chart%1").arg(g + 1));
   c.view->setRenderHint(QPainter::Antialiasing);
@@ -213,28 +222,38 @@ void TimeDevelopmentPage::applyFont(Chart& c, double fontScale) const {
   const int columnFactor = columns_ > 4 ? 7 : (columns_ >= 3 ? 8 : 12);
   QFont legendFont("Arial");
   legendFont.setPointSize(std::max(7, static_cast<int>(std::floor(columnFactor * fontScale))));
-  c.chart->legend()->setFont(legendFont);
+  if (c.chart->legend()->font() != legendFont) c.chart->legend()->setFont(legendFont);
+}
+
+// Setters that leave a chart alone when nothing changes: every change of a series
+// or an axis lays the chart out again, which is what a redraw costs.
+static void setRangeIfChanged(QValueAxis* axis, double low, double high) {
+  if (axis->min() != low || axis->max() != high) axis->setRange(low, high);
+}
+static void setPenIfChanged(QXYSeries* series, const QPen& pen) {
+  if (series->pen() != pen) series->setPen(pen);
+}
+static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
+  if (series->points() != points) series->replace(points);
 }
 
 void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours,
                                     int markerYear, double fontScale) {
   makeChart(g);
   Chart& c = charts_[static_cast<std::size_t>(g)];
-  // Widen first so that any new pair of limits is accepted.
-  c.axisY->setRange(-1e6, 1e6);
-  c.axisY->setRange(graph.yMin, graph.yMax);
+  // Qt takes any pair of limits with minimum below maximum: no widening is needed.
+  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
   if (graph.automaticTicks) {
-    c.axisY->setTickType(QValueAxis::TicksDynamic);
-    c.axisY->setTickAnchor(0.0);
-    c.axisY->setTickInterval(niceInterval(graph.yMax - graph.yMin, 5));
+    if (c.axisY->tickType() != QValueAxis::TicksDynamic) c.axisY->setTickType(QValueAxis::TicksDynamic);
+    const double interval = niceInterval(graph.yMax - graph.yMin, 5);
+    if (c.axisY->tickInterval() != interval) c.axisY->setTickInterval(interval);
   } else {
-    c.axisY->setTickType(QValueAxis::TicksFixed);
-    c.axisY->setTickCount(graph.intervals + 1);
+    if (c.axisY->tickType() != QValueAxis::TicksFixed) c.axisY->setTickType(QValueAxis::TicksFixed);
+    if (c.axisY->tickCount() != graph.intervals + 1) c.axisY->setTickCount(graph.intervals + 1);
   }
-  c.axisX->setRange(graph.xMin, graph.xMax);
-  c.axisX->setTickType(QValueAxis::TicksDynamic);
-  c.axisX->setTickAnchor(0.0);
-  c.axisX->setTickInterval(niceInterval(graph.xMax - graph.xMin, 6));
+  setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
+  const double yearInterval = niceInterval(graph.xMax - graph.xMin, 6);
+  if (c.axisX->tickInterval() != yearInterval) c.axisX->setTickInterval(yearInterval);
 
   applyFont(c, fontScale);
 
@@ -246,32 +265,39 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
     QScatterSeries* points = c.points[kk];
     const bool used = k < static_cast<int>(graph.lines.size());
     if (!used) {
-      if (!line->points().isEmpty()) line->clear();
-      line->setVisible(false);
-      hideFromLegend(c.chart, line);
-      points->clear();
-      points->setVisible(false);
+      if (line->isVisible()) {
+        line->clear();
+        line->setVisible(false);
+        hideFromLegend(c.chart, line);
+      }
+      if (points->isVisible()) {
+        points->clear();
+        points->setVisible(false);
+      }
       for (QLineSeries* comp : c.comparison[kk])
-        if (comp) {
+        if (comp && comp->isVisible()) {
           comp->clear();
           comp->setVisible(false);
         }
       continue;
     }
     const LineContent& content = graph.lines[kk];
-    line->setName(QString::fromStdString(content.title));
-    line->setPen(QPen(lineColours[kk], 2));
-    line->replace(toQt(content.run));
-    line->setVisible(true);
-    for (QLegendMarker* marker : c.chart->legend()->markers(line)) marker->setVisible(true);
+    const QString title = QString::fromStdString(content.title);
+    if (line->name() != title) line->setName(title);
+    setPenIfChanged(line, QPen(lineColours[kk], 2));
+    replaceIfChanged(line, toQt(content.run));
+    if (!line->isVisible()) {
+      line->setVisible(true);
+      for (QLegendMarker* marker : c.chart->legend()->markers(line)) marker->setVisible(true);
+    }
     if (!content.run.empty())
-      lastValues << QString("%1: %2").arg(QString::fromStdString(content.title)).arg(content.run.back().y, 0, 'g', 5);
+      lastValues << QString("%1: %2").arg(title).arg(content.run.back().y, 0, 'g', 5);
 
     for (int i = 0; i < kMaxDrawnComparisons; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       QLineSeries*& comp = c.comparison[kk][ii];
       if (content.comparison[ii].empty()) {
-        if (comp) {
+        if (comp && comp->isVisible()) {
           comp->clear();
           comp->setVisible(false);
         }
@@ -281,30 +307,38 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
         comp = new QLineSeries;
         attach(c, comp, false);
       }
-      QPen pen(kComparisonColours[ii], 3, Qt::DashLine);
-      comp->setPen(pen);
-      comp->replace(toQt(content.comparison[ii]));
-      comp->setVisible(true);
-      hideFromLegend(c.chart, comp);
+      setPenIfChanged(comp, QPen(kComparisonColours[ii], 3, Qt::DashLine));
+      replaceIfChanged(comp, toQt(content.comparison[ii]));
+      if (!comp->isVisible()) {
+        comp->setVisible(true);
+        hideFromLegend(c.chart, comp);
+      }
     }
 
     if (content.observations && !content.observations->points.empty()) {
-      styleObservations(points, content.observations->symbol, lineColours[kk]);
-      points->replace(toQt(content.observations->points));
-      points->setVisible(true);
+      if (points->property("symbol").toInt() != content.observations->symbol || points->color() != lineColours[kk]) {
+        styleObservations(points, content.observations->symbol, lineColours[kk]);
+        points->setProperty("symbol", static_cast<int>(content.observations->symbol));
+      }
+      replaceIfChanged(points, toQt(content.observations->points));
+      if (!points->isVisible()) {
+        points->setVisible(true);
+        hideFromLegend(c.chart, points);
+      }
       for (const ErrorBar& bar : content.observations->bars) bars.push_back({bar.x, bar.low, bar.high});
-    } else {
+    } else if (points->isVisible()) {
       points->clear();
       points->setVisible(false);
     }
-    hideFromLegend(c.chart, points);
   }
-  if (markerYear > 0)
-    c.cursor->replace(QList<QPointF>{QPointF(markerYear, graph.yMin), QPointF(markerYear, graph.yMax)});
-  else
-    c.cursor->clear();
-  c.cursor->setVisible(markerYear > 0);
-  hideFromLegend(c.chart, c.cursor);
+  const QList<QPointF> cursor = markerYear > 0 ? QList<QPointF>{QPointF(markerYear, graph.yMin),
+                                                                QPointF(markerYear, graph.yMax)}
+                                               : QList<QPointF>{};
+  replaceIfChanged(c.cursor, cursor);
+  if (c.cursor->isVisible() != (markerYear > 0)) {
+    c.cursor->setVisible(markerYear > 0);
+    hideFromLegend(c.chart, c.cursor);
+  }
   c.overlay->SetBars(std::move(bars));
 
   QStringList titles;

@@ -26,10 +26,13 @@
 #include "fetools/comparison_file.h"
 #include "isolated_settings.h"
 #include "results/chart_overlay.h"
+#include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "studio/settings.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +73,7 @@ class RunModelTest : public QObject {
   void failuresShowTheirTextAndReleaseTheSlider();
   void aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun();
   void aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns();
+  void aWriterFailureIsShownAndNothingOfTheRunIsDrawn();
   void aLoadTabRunWritesNothingAndDrawsTheSecondRecords();
   void boxesAndMarkersFollowTheVariablesAndTheirObservations();
   void comparisonFilesAreReadOnceAndReportedOnce();
@@ -78,6 +82,9 @@ class RunModelTest : public QObject {
   void selectAllClearAllAndReturnToThePreviousSet();
   void lineColoursComeFromTheColourDialog();
   void extendedModeHasABoxPerVariable();
+  void storedSelectionLoadsWithMergesIntegrateFlagsAndOptions();
+  void noneOrMoreThanSixteenGraphsSaySo();
+  void gaponTakesTheExchangeVariablesOffTheDisplay();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -198,6 +205,8 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   window->resize(1600, 1000);
   QApplication::processEvents();
   QVERIFY(window->grab().save(screenshotFile("results_time_development.png")));
+  const int bsat = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
+  QVERIFY(c.Page->ChartView(bsat)->grab().save(screenshotFile("results_chart_observations.png")));
 }
 
 void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear() {
@@ -262,6 +271,10 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
     QCOMPARE(markers[0].text, QString(expected));
     QVERIFY(markers[0].rightAligned);  // 1990 lies in the later half of 1880..2100
   }
+  window->resize(1600, 1000);
+  window->show();
+  QApplication::processEvents();
+  QVERIFY(c.Page->grab().save(screenshotFile("results_comparison_and_markers.png")));
   c.Page->CheckBoxDispIndVal->setChecked(false);
   QVERIFY(c.Page->Overlay(0)->Markers().empty());
 }
@@ -278,6 +291,8 @@ void RunModelTest::failuresShowTheirTextAndReleaseTheSlider_data() {
   QTest::newRow("statistic empty") << "EditAvg" << "" << "'' is not a valid integer value";
   QTest::newRow("line thickness not a number")
       << "EditLineThick" << "x" << "'x' is not a valid floating point value";
+  QTest::newRow("X-axis intervals: the run goes on") << "EditNrIntX" << "1 2 3 4"
+                                                    << "Invalid specification of intervals X axis !";
   QTest::newRow("integration period 0") << "EditModule" << "0"
                                         << "Integration period (years) must be at least 1 !";
   QTest::newRow("skip not whole") << "EditNrSkip" << "1.5"
@@ -342,6 +357,18 @@ void RunModelTest::aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun() {
   QVERIFY(dialogs_.messages.empty());
   QVERIFY(window->Shared.HasResults);
   QVERIFY(c.Page->ChartView(0)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::aWriterFailureIsShownAndNothingOfTheRunIsDrawn() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->EditOutFile->setText("no/such/directory/out.dat");
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].find("no/such/directory/out.dat") != std::string::npos, dialogs_.messages[0].c_str());
+  QVERIFY(!window->Shared.HasResults);
+  QVERIFY(!c.YearCursorLocked);
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
 }
 
 void RunModelTest::aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns() {
@@ -435,7 +462,12 @@ void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
   QCOMPARE(runLineCount(c, 0), 1);  // the run's own lines are drawn
   const int reads = c.Sources().Reads();
   dialogs_.clear();
+  window->show();
+  const QSize before = c.Page->ChartView(0)->size();
   window->resize(1300, 900);
+  QApplication::processEvents();
+  QVERIFY(c.Page->ChartView(0)->size() != before);  // the panes follow the page
+  for (int g = 0; g < 13; ++g) QVERIFY(c.Page->ChartArea->rect().contains(c.Page->ChartView(g)->geometry()));
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   QVERIFY(dialogs_.messages.empty());
@@ -542,6 +574,132 @@ void RunModelTest::extendedModeHasABoxPerVariable() {
   window.MIRunModel->trigger();
   QVERIFY(window.Shared.HasResults);
   QCOMPARE(c.NGraphs, 13);
+}
+
+void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
+  {
+    // Settings as an earlier session stored them: tokens 55 and 57 name no variable here.
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    TForm1 earlier(options);
+    std::vector<COutParam*> records = earlier.OutParamPointers();
+    studio::DisplaySettings settings;
+    studio::DefaultDisplaySettings(records, settings, earlier.NOutParams, earlier.Model->OutVarTable.data());
+    settings.SelectedVars = " 3, i21&27 55 7&57";
+    settings.XOptions = "1900 2050 2:1 3 -2 10 2";
+    settings.OutFile = "x.out";
+    settings.DataHeader = true;
+    QVERIFY(studio::WriteDisplaySettings(earlier.SettingsVersion, records, earlier.NOutParams, settings));
+  }
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  const auto& pars = window->OutPars;
+  QCOMPARE(pars[2]->DisplayPos, 0);
+  QCOMPARE(pars[20]->DisplayPos, 1);
+  QCOMPARE(pars[26]->DisplayPos, 1);
+  QCOMPARE(pars[20]->MergeGroup, 1);
+  QCOMPARE(pars[26]->MergeGroup, 1);
+  QVERIFY(pars[20]->Individual);
+  QCOMPARE(pars[6]->DisplayPos, 2);
+  QCOMPARE(pars[6]->MergeGroup, -1);
+  int shown = 0;
+  for (const auto& record : pars) shown += record->DisplayPos >= 0;
+  QCOMPARE(shown, 4);
+
+  const QColor group1(results::MergeGroupColor(1).red, results::MergeGroupColor(1).green,
+                      results::MergeGroupColor(1).blue);
+  QVERIFY(c.OutputVarChecks[20]->styleSheet().contains(group1.name()));
+  QVERIFY(c.OutputVarChecks[26]->styleSheet().contains(group1.name()));
+  QVERIFY(c.OutputVarChecks[20]->font().underline());
+  QVERIFY(!c.OutputVarChecks[26]->font().underline());
+  QVERIFY(c.OutputVarChecks[6]->styleSheet().isEmpty());
+  c.OutputVarChecks[26]->setChecked(false);  // a group of one left: no colour
+  QVERIFY(c.OutputVarChecks[20]->styleSheet().isEmpty());
+  QCOMPARE(pars[20]->DisplayPos, 1);  // the graph keeps its other member
+  c.OutputVarChecks[26]->setChecked(true);
+  QCOMPARE(pars[26]->DisplayPos, 3);
+  pars[26]->DisplayPos = 1;  // merged again, as the merge dialog does
+  pars[26]->MergeGroup = 1;
+  c.RefreshOutputVarChecks();
+
+  QCOMPARE(c.EditBegEnd->text(), QString("1900 2050"));
+  QCOMPARE(c.EditNrIntX->text(), QString("2 1"));
+  QCOMPARE(c.EditNrSkip->text(), QString("3"));
+  QCOMPARE(c.EditModule->text(), QString("10"));
+  QCOMPARE(c.EditLineThick->text(), QString("2"));
+  QVERIFY(c.ComboBoxHeader->isEnabled());
+  QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
+  QCOMPARE(window->EditOutFile->text(), QString("x.out"));
+
+  window->resize(1600, 1000);
+  window->show();
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  QApplication::processEvents();
+  QVERIFY(window->grab().save(screenshotFile("results_output_variables.png")));
+  window->PageControl1->setCurrentWidget(window->TabSheetGen);
+  QApplication::processEvents();
+  QVERIFY(window->TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
+
+  // The run draws three graphs; the integrated variable sums over ten years.
+  window->EditOutFile->clear();
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(c.NGraphs, 3);
+  QCOMPARE(runLineCount(c, 1), 2);
+  const QList<QPointF> integrated = c.Page->RunSeries(1, 0)->points();
+  QCOMPARE(integrated.front().x(), 1902.0);  // display from 1900, the first two years skipped
+  const CKorvelp& model = *window->Model;
+  // The years are counted from the display's first year (1900): the sum restarts after 1909.
+  double sum = 0;
+  for (int year = 1902; year <= 1909; ++year) sum += model.ResultAt(20, year);
+  QCOMPARE(static_cast<float>(integrated[7].y()), static_cast<float>(sum));
+  QCOMPARE(static_cast<float>(integrated[8].y()), model.ResultAt(20, 1910));
+}
+
+void RunModelTest::gaponTakesTheExchangeVariablesOffTheDisplay() {
+  setFileValue(site_, "Excmod", "2");
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 1);
+  int hidden = 0;
+  for (std::size_t v = 0; v < c.OutputVarChecks.size(); ++v) {
+    if (!results::HiddenUnderGapon(window->OutPars[v]->Description)) {
+      QVERIFY(c.OutputVarChecks[v]->isEnabled());
+      continue;
+    }
+    ++hidden;
+    QVERIFY(!c.OutputVarChecks[v]->isEnabled());
+    QVERIFY(!c.OutputVarChecks[v]->isChecked());
+    QCOMPARE(window->OutPars[v]->DisplayPos, -1);
+  }
+  QVERIFY(hidden >= 3);
+  std::vector<int> positions;
+  for (const auto& record : window->OutPars)
+    if (record->DisplayPos >= 0) positions.push_back(record->DisplayPos);
+  std::sort(positions.begin(), positions.end());
+  for (std::size_t k = 0; k < positions.size(); ++k) QCOMPARE(positions[k], static_cast<int>(k));
+}
+
+void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  c.ButtonSellAllOutVarClick();  // 51 graphs; the writers take the first 50
+  window->EditOutFile->setText("all.out");
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(c.NGraphs, 51);
+  QCOMPARE(static_cast<int>(c.Page->Shown().size()), 16);
+  QCOMPARE(c.Page->LabelGt16->text(), QString("Too many graphs selected; only first 16 are displayed !"));
+  QVERIFY(fs::exists(site_.parent_path() / "all.out"));
+
+  c.ButtonUnselOutVarClick();
+  window->MIRunModel->trigger();
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(window->Shared.HasResults);
+  QCOMPARE(c.Page->LabelNoResYet->text(), QString("No Output Variables selected !"));
+  QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
+  for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
 }
 
 int main(int argc, char** argv) {

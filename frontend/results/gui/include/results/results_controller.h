@@ -6,7 +6,6 @@
 // classes of results/core; this controller applies them to the widgets.
 #include <QObject>
 #include <QColor>
-#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
