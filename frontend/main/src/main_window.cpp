@@ -662,6 +662,15 @@ void TForm1::deleteScratchFiles() {
 void TForm1::giveModelItsDirectory() {
   if (!Model) return;
   Model->DataDir = isWritableDirectory(BrowseDir) ? BrowseDir : WorkingDirectory();
+  WrittenWorkingCopies.insert(Model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
+}
+
+void TForm1::removeWorkingCopies() {
+  // Wherever a copy went: beside each site opened, and in every data directory
+  // used, also one that "Save as" has since moved away from.
+  std::error_code ignored;
+  for (const std::string& copy : WrittenWorkingCopies) std::filesystem::remove(copy, ignored);
+  WrittenWorkingCopies.clear();
 }
 
 // ---------------------------------------------------------------------------------
@@ -953,6 +962,7 @@ bool TForm1::SaveDataChanges() {
   if (workingCopy) {
     WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
     target = WorkFileName;
+    WrittenWorkingCopies.insert(target);
   } else {
     if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
     if (!ExplicitSave) {
@@ -1005,7 +1015,8 @@ void TForm1::EditParClick(ParamEdit* edit) {
 void TForm1::EditParDoubleClick(ParamEdit* edit) {
   if (LoadingSheet) return;
   const QString text = edit->text().trimmed();
-  if (text.isEmpty()) return;
+  // A missing value names no file.
+  if (text.isEmpty() || text.startsWith(QLatin1String("Missing"))) return;
   bool isNumber = false;
   text.toDouble(&isNumber);
   if (isNumber) return;
@@ -1205,6 +1216,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   OutPars.clear();
   OutParsPrev.clear();
   deleteScratchFiles();
+  removeWorkingCopies();
   OutVarChecked.clear();
   XYVarList.clear();
   Timer1->stop();

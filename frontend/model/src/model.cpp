@@ -100,7 +100,10 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
   FailUnlessBlank(message.data());
   SiteInfo.back() = '\0';
   // Every yearly loop after this indexes the series by simulated year.
-  if (FirstSimYear < FirstYear || LastSimYear > LastYear || FirstSimYear > LastSimYear)
+  if (FirstSimYear > LastSimYear)
+    throw ModelError("Simulation period " + std::to_string(FirstSimYear) + " " + std::to_string(LastSimYear) +
+                     ": the first year is after the last year");
+  if (FirstSimYear < FirstYear || LastSimYear > LastYear)
     throw ModelError("Simulation period " + std::to_string(FirstSimYear) + " " + std::to_string(LastSimYear) +
                      " must lie within " + std::to_string(FirstYear) + " to " + std::to_string(LastYear));
 

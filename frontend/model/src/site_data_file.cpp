@@ -202,13 +202,15 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     if (raw.find('\0') != std::string::npos)
       throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
                        " holds a NUL character");
+    // Lines kept as they are must read back the same: no carriage return at their end.
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.starts_with("!")) {
       ExtraLines.push_back(raw);
       continue;
     }
     std::string line = raw;
     for (char& c : line)
-      if (c == '\t') c = ' ';
+      if (c == '\t' || c == '\r') c = ' ';  // a stray carriage return is no part of a value
     const auto first = line.find_first_not_of(' ');
     if (first == std::string::npos || TrimText(line).empty()) continue;  // a blank line is skipped
     line.erase(0, first);

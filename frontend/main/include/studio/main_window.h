@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,7 @@ class TForm1 : public QMainWindow {
   std::string VegDataFile;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
   std::string WorkFileName = "korvelpdata.tmp";
+  std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
   std::string BalFileName;
   std::string SiteTitle = "0";
   std::string SettingsVersion;  // the settings key's version number
@@ -332,6 +334,7 @@ class TForm1 : public QMainWindow {
   void allocOutParamsChecked();
   void readRegistryAtFirstOpen();
   void deleteScratchFiles();
+  void removeWorkingCopies();
   bool loadDataFile();
   void setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars);
   void showDataCommands(bool enabled);
