@@ -52,6 +52,7 @@
 #include "vegui/vegetation_controller.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"
+#include "vegui/species_selection_host.h"
 
 namespace studio {
 
@@ -247,6 +248,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   // trees are filled now and kept.
   FormSelSpecies = new TFormSelSpecies(ProgramDir, *dialogs_, this);
   FormAddSpecies = new TFormAddSpecies(*dialogs_, this);
+  if (auto* tab = dynamic_cast<veg::VegetationController*>(vegetation_.get()))
+    speciesSelection_ = std::make_unique<veg::VegetationSpeciesSelection>(*this, *tab);
 
   // Creation handler: the help topic table.
   try {

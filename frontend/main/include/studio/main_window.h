@@ -46,6 +46,10 @@ class InitialStateTab;
 class ObservationMarkers;
 }  // namespace calibgui
 
+namespace veg {
+class VegetationSpeciesSelection;
+}
+
 namespace studio {
 
 class ParameterSheet;
@@ -346,6 +350,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ResultsServices> results_;
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
+  std::unique_ptr<veg::VegetationSpeciesSelection> speciesSelection_;
   std::unique_ptr<InputSeriesView> seriesView_;
   std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;

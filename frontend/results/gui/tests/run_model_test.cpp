@@ -607,8 +607,8 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   for (const auto& record : pars) shown += record->DisplayPos >= 0;
   QCOMPARE(shown, 4);
 
-  const QColor group1(results::MergeGroupColor(1).red, results::MergeGroupColor(1).green,
-                      results::MergeGroupColor(1).blue);
+  const QColor group1(results::MergeGroupColor(1).Red, results::MergeGroupColor(1).Green,
+                      results::MergeGroupColor(1).Blue);
   QVERIFY(c.OutputVarChecks[20]->styleSheet().contains(group1.name()));
   QVERIFY(c.OutputVarChecks[26]->styleSheet().contains(group1.name()));
   QVERIFY(c.OutputVarChecks[20]->font().underline());

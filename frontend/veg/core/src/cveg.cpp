@@ -1,4 +1,5 @@
 #include "veg/cveg.h"
+#include "veg/species_selection.h"
 
 #include <algorithm>
 #include <array>
@@ -263,7 +264,7 @@ void CVEG::SelectSpecies(const std::string& name) {
   std::string wanted = name;
   while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
   for (int s = 0; s < NSpecies; ++s)
-    if (SpeciesNames[static_cast<std::size_t>(s)] == wanted) Selected[static_cast<std::size_t>(s)] = 1;
+    if (SameSpecies(SpeciesNames[static_cast<std::size_t>(s)], wanted)) Selected[static_cast<std::size_t>(s)] = 1;
 }
 
 void CVEG::WriteSpeciesFile(const std::string& fileName, const std::string& versionNumber) {

@@ -1,0 +1,41 @@
+#pragma once
+// The species selection wired into the vegetation tab: the tab's check list and
+// vegetation object as the species selection sees them, and its three buttons and
+// the first load of the default species file routed to the selection commands.
+#include <memory>
+
+#include "veg/species_selection_commands.h"
+
+namespace studio {
+class TForm1;
+class SpeciesSelectionController;
+}  // namespace studio
+
+namespace veg {
+
+class VegetationController;
+
+class VegetationSpeciesSelection : public SpeciesListHost, public SpeciesFileWriter {
+ public:
+  VegetationSpeciesSelection(studio::TForm1& window, VegetationController& tab);
+  ~VegetationSpeciesSelection() override;
+
+  std::string VegDataFile() const override;
+  std::string SiteDataFile() const override;
+  std::vector<std::string> FileSpecies() const override;
+  std::vector<SpeciesItem> SpeciesList() const override;
+  void SetSpeciesList(const std::vector<SpeciesItem>& items) override;
+  void AppendSpecies(const std::string& name) override;
+  void SyncSpeciesSelection() override;
+  void SetSpeciesLabel(const std::string& text) override;
+  void ClearOccurrenceChart() override;
+  void ReadyForRun() override;
+  void WriteSpeciesFile(const std::string& fileName) override;
+
+ private:
+  studio::TForm1& window_;
+  VegetationController& tab_;
+  std::unique_ptr<studio::SpeciesSelectionController> controller_;
+};
+
+}  // namespace veg

@@ -1,0 +1,121 @@
+// The species selection on the vegetation tab of the program, on a copy of the
+// example site: the first visit with the default species file shows the dialog.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "studio/studio_app.h"
+#include "veg/species_selection.h"
+#include "vegui/add_species_dialog.h"
+#include "vegui/sel_species_dialog.h"
+#include "vegui/vegetation_controller.h"
+
+namespace fs = std::filesystem;
+using studio::TForm1;
+
+class SpeciesSelectionTabTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    QSettings("Ombrafen", "KorvelpStudio").clear();
+    dialogs_ = ScriptedDialogs();
+    dir_ = fs::temp_directory_path() / ("species_tab_" + std::to_string(QCoreApplication::applicationPid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  }
+  void cleanup() { fs::remove_all(dir_); }
+
+  void firstVisitChoosesAHabitatAndRunModelUsesIt() {
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    auto window = std::make_unique<TForm1>(options);
+    dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
+    window->OpenDataFileClick();
+    window->SaveForRun = true;
+    window->SaveDataChanges();
+    window->Model->Run();
+    window->Shared.HasResults = true;
+
+    studio::TFormSelSpecies* form = window->FormSelSpecies;
+    dialogs_.modalAnswers.push_back([form](QDialog& d) {
+      form->RadioGroup1->SetItemIndex(0);
+      form->TreeView2->setCurrentItem(form->TreeView2->topLevelItem(0)->child(0));  // spruce forest
+      form->Button1->click();
+      return d.result();
+    });
+    dialogs_.clear();
+    window->PageControl1->setCurrentWidget(window->TabSheetValues);
+    window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+    QCOMPARE(dialogs_.modalDialogs, 1);
+    auto& tab = dynamic_cast<veg::VegetationController&>(window->Vegetation());
+    QCOMPARE(tab.CheckListBoxSpecies->count(), 15);
+    QCOMPARE(tab.CheckListBoxSpecies->item(0)->text(), QString("Picea abies"));
+    QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);
+    qInfo("label: %s", qPrintable(tab.LabelSpecLoaded->text()));
+    int checked = 0;
+    for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
+      checked += tab.CheckListBoxSpecies->item(i)->checkState() == Qt::Checked;
+    QCOMPARE(checked, 15);  // every spruce-forest species is in the bundled file
+
+    // Add species: Calluna vulgaris.
+    studio::TFormAddSpecies* add = window->FormAddSpecies;
+    dialogs_.modalAnswers.push_back([add](QDialog& d) {
+      for (int i = 0; i < add->CheckListBox1->count(); ++i)
+        if (add->CheckListBox1->item(i)->text() == "Calluna vulgaris") add->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+      add->ButtonOK->click();
+      return d.result();
+    });
+    tab.SpeedButtonAddSpec->click();
+    QCOMPARE(tab.CheckListBoxSpecies->count(), 16);
+
+    QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+    const veg::CVEG& v = *tab.VegModel;
+    std::vector<std::string> selected;
+    for (int s = 0; s < v.NSpecies; ++s)
+      if (v.Selected[static_cast<std::size_t>(s)]) selected.push_back(v.SpeciesNames[static_cast<std::size_t>(s)]);
+    QCOMPARE(selected.size(), std::size_t{16});
+    for (const auto& name : selected) {
+      bool listed = false;
+      for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
+        listed |= veg::SameSpecies(tab.CheckListBoxSpecies->item(i)->text().toStdString(), name);
+      QVERIFY2(listed, name.c_str());
+    }
+
+    // Save selection: read back by a new object.
+    const std::string saved = (dir_ / "selection.csv").string();
+    dialogs_.saveNames.push_back(saved);
+    tab.SpeedButtonSaveNimbra->click();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+    veg::CVEG back("NIMBRA", 200, KV_BIN_DIR);
+    back.InitSpecies(1900, 2000, saved);
+    QCOMPARE(back.NSpecies, 16);
+    QCOMPARE(back.SpeciesNames, selected);
+  }
+
+ private:
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+};
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  SpeciesSelectionTabTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "species_selection_tab_test.moc"
