@@ -23,6 +23,7 @@
 
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -56,12 +57,6 @@ class ObservationBindingResults : public studio::StandInResults {
  private:
   TForm1& window_;
 };
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 QStringList listItems(const QListWidget* list) {
   QStringList items;
@@ -129,10 +124,7 @@ class BayesCalibrationTest : public QObject {
 void BayesCalibrationTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("calib_bayes_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("calib_bayes");
   fs::create_directories(dir_ / "cwd");
   site_ = dir_ / "site" / "spruce_podzol.inp";
   startDir_ = QDir::currentPath();
@@ -538,7 +530,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   painter.drawPixmap(0, 0, inputs);
   painter.drawPixmap(0, inputs.height(), graphs);
   painter.end();
-  QVERIFY(picture.save(screenshotFile("bayesian_calibration_tab.png")));
+  QVERIFY(picture.save(ScreenshotFile("bayesian_calibration_tab.png")));
   QVERIFY(!tab.Series43->upperSeries()->points().isEmpty());
   int scattered = 0;
   for (const QScatterSeries* s : tab.Series44) scattered += s->count();

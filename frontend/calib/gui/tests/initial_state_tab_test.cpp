@@ -24,6 +24,7 @@
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
 #include "calibgui/recomp_kexc_dialog.h"
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
@@ -54,12 +55,6 @@ class TabDialogs : public ScriptedDialogs {
 };
 
 int accept(QDialog&) { return QDialog::Accepted; }
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
 
@@ -109,10 +104,7 @@ class InitialStateTabTest : public QObject {
 void InitialStateTabTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = TabDialogs();
-  dir_ = fs::temp_directory_path() / ("calib_tab_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("calib_tab");
   site_ = dir_ / "site" / "spruce_podzol.inp";
 }
 
@@ -194,7 +186,7 @@ void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   QVERIFY(window->CalibDone && window->Calibrated);
   QCOMPARE(window->ParamList->GetValue("CNrat_0"), std::string("25."));  // not inserted yet
   window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
-  QVERIFY(window->grab().save(screenshotFile("calibration_tab.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("calibration_tab.png")));
 
   t.CheckBoxAutoInsCali->setChecked(true);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Calibration results saved in parameter-tabsheet"});
@@ -321,7 +313,7 @@ void InitialStateTabTest::exchangeConstantsAreCalibratedAndFineTuned() {
     auto& dialog = static_cast<calibgui::TFormRecompKexc&>(d);
     dialog.TrackBar1->setValue(dialog.TrackBar1->maximum() / 2);
     dialog.resize(dialog.sizeHint());
-    dialog.grab().save(screenshotFile("fine_tuning_dialog.png"));
+    dialog.grab().save(ScreenshotFile("fine_tuning_dialog.png"));
     return QDialog::Accepted;
   });
   t.ButtonRecompK->click();

@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "femodel/korvelp_model.h"
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
@@ -39,12 +40,6 @@ using results::General5;
 using studio::TForm1;
 
 namespace {
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 QString g5(double value) { return QString::fromStdString(General5(value)); }
 
@@ -102,10 +97,7 @@ class CriticalLoadPageTest : public QObject {
 void CriticalLoadPageTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("results_cl_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("results_cl");
   startDir_ = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir_.string()));
 }
@@ -648,7 +640,7 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
   page.TrackBarDepYr->setValue(2000);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QTest::qWait(50);
-  QVERIFY(window->grab().save(screenshotFile("critical_loads_two_lines_deposition.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("critical_loads_two_lines_deposition.png")));
   QCOMPARE(page.CLLineCount, 2);
   QCOMPARE(page.LineSeries[0]->color(), QColor(153, 255, 255));
   for (int row = 0; row < 6; ++row) QVERIFY(!page.StringGridCL->item(row, 1)->text().isEmpty());

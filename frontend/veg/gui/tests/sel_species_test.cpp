@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -30,12 +31,6 @@ void whenDialogShows(ScriptedDialogs& dialogs, std::function<void()> act) {
     act();
     return dialog.result();
   });
-}
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
 }
 
 QStringList topLevelTexts(const QTreeWidget* tree) {
@@ -127,7 +122,7 @@ void SelSpeciesTest::aHabitatListsItsSpeciesAndEnablesUse() {
   QVERIFY(form.Button1->isEnabled());
   QCOMPARE(form.PlantSpecies().size(), std::size_t{15});
   QCoreApplication::processEvents();  // the layout follows the tree shown
-  QVERIFY(form.grab().save(screenshotFile("species_selection_spruce_forest.png")));
+  QVERIFY(form.grab().save(ScreenshotFile("species_selection_spruce_forest.png")));
 
   // A class node changes nothing; another habitat replaces the list.
   form.TreeView2->setCurrentItem(form.TreeView2->topLevelItem(1));

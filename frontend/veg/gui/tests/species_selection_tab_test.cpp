@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -29,10 +30,7 @@ class SpeciesSelectionTabTest : public QObject {
   void init() {
     QSettings("Ombrafen", "KorvelpStudio").clear();
     dialogs_ = ScriptedDialogs();
-    dir_ = fs::temp_directory_path() / ("species_tab_" + std::to_string(QCoreApplication::applicationPid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+    dir_ = CopyExampleSite("species_tab");
   }
   void cleanup() { fs::remove_all(dir_); }
 

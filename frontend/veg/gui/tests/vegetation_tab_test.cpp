@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -35,12 +36,6 @@ using studio::TForm1;
 using veg::VegetationController;
 
 namespace {
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 bool inLegend(QChart* chart, QLineSeries* series) {
   return !chart->legend()->markers(series).isEmpty() && series->property("inLegend").toBool();
@@ -87,10 +82,7 @@ class VegetationTabTest : public QObject {
 void VegetationTabTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("veg_tab_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("veg_tab");
 }
 
 void VegetationTabTest::cleanup() { fs::remove_all(dir_); }
@@ -183,9 +175,9 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   window->show();
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
   tab.PageControl4->setCurrentWidget(tab.TabSheetSpeciesCover);
-  QVERIFY(window->grab().save(screenshotFile("vegetation_species_cover.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("vegetation_species_cover.png")));
   tab.PageControl4->setCurrentWidget(tab.TabSheetDiversity);
-  QVERIFY(window->grab().save(screenshotFile("vegetation_diversity_index.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index.png")));
 
   // Bray-Curtis: the track bar moves the reference year.
   tab.RadioGroupDivIndex->SetItemIndex(0);
