@@ -26,6 +26,7 @@
 
 #include "studio/radio_group.h"
 #include "studio/settings.h"
+#include "vegui/iso_lines_window.h"
 #include "vegui/veg_options_dialog.h"
 
 namespace veg {
@@ -105,6 +106,19 @@ VegetationController::VegetationController(studio::TForm1& window) : window_(win
     FormVegOptions->EditLLCov->setText(thresholdText(stored.LLCov));
   buildPage();
   buildCharts();
+  FormIsoLines = new TFormIsoLines(window_.Dialogs(), &window_);
+  connect(SpeedButtonIsoLines, &QToolButton::clicked, this, [this] { SpeedButtonIsoLinesClick(); });
+}
+
+void VegetationController::SpeedButtonIsoLinesClick() {
+  if (!VegModel || !window_.Model) return;
+  try {
+    FormIsoLines->Prepare(*window_.Model, *VegModel);
+  } catch (const std::exception& error) {
+    showError(error);
+    return;
+  }
+  window_.Dialogs().ExecDialog(*FormIsoLines);
 }
 
 VegetationController::~VegetationController() = default;

@@ -20,6 +20,7 @@
 #include "femodel/model.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/nimbra.h"
+#include "veg/isoline_set.h"
 
 namespace veg {
 
@@ -116,6 +117,20 @@ class CVEG {
   // file numbers its groups from 1 without gaps.
   std::vector<int> GroupSlots() const;
 
+  // Isolines (cveg_isolines.cpp): set 0 all selected species together, set k the k-th
+  // selected species in species order; `onlySet` >= 0 computes that set alone and
+  // leaves the others named but not computed. Throws the library's message.
+  // Temperature in oC, precipitation in mm, N deposition in eq/m2/yr.
+  void ComputePhIsolines(int nVariable, int cutoff, int probabilityOption, int maximumOption, float temperature,
+                         float precipitation, float nDeposition, float cnRatio, const std::vector<double>& levels,
+                         int onlySet = -1);
+  void ComputeDepositionIsolines(int cutoff, int maximumOption, const DepositionYearInputs& inputs, float cnRatio,
+                                 float temperature, float precipitation, const std::vector<double>& levels,
+                                 int onlySet = -1);
+  static constexpr float kDepositionAxisEnd = 0.4f;  // eq/m2/yr, both axes of the deposition plane
+  std::vector<std::string> LevelLabels;              // "%lf" of each level of the last computation
+  std::vector<IsolineSet> PhIsolines, DepIsolines;
+
   std::string FileName;
   int FirstYear = 0;
   int LastYear = -1;
@@ -146,6 +161,12 @@ class CVEG {
   }
   void sizeTables();
   void checkFileName(const std::string& fileName) const;
+  using IsoCall = std::function<void(std::int32_t count, const kvabi::SpeciesRecord* species, double level,
+                                     std::int32_t& recompute, std::int32_t& lines, std::int32_t* ends, double* x,
+                                     double* y, char* message)>;
+  std::vector<IsolineSet> prepareSets(const std::vector<double>& levels, std::vector<int>& members);
+  void computeSets(std::vector<IsolineSet>& sets, const std::vector<int>& members, const std::vector<double>& levels,
+                   int onlySet, const IsoCall& call);
 
   kvabi::DynamicLibrary hNimbraLib;
   kvabi::InitNimbraFn* INITNIMBRA = nullptr;

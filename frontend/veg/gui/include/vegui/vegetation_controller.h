@@ -33,6 +33,7 @@ class RadioGroup;
 namespace veg {
 
 class TFormVegOptions;
+class TFormIsoLines;
 
 class VegetationController : public QObject, public studio::VegetationSetup {
   Q_OBJECT
@@ -73,6 +74,8 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void ButtonSaveVegResClick();
   void SpeedButtonOpenVegCompFileClick();
   void ButtonVegOptionsClick();
+  // Prepares "IsoLines" with the model and vegetation objects and shows it.
+  void SpeedButtonIsoLinesClick();
   // The chart of the page shown ("Species Cover" or "Diversity Index").
   QChart* ActiveChart() const;
 
@@ -97,6 +100,7 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   QCheckBox* CheckBoxShowCompVeg = nullptr;
   QListWidget* CheckListBoxSpecies = nullptr;
   TFormVegOptions* FormVegOptions = nullptr;
+  TFormIsoLines* FormIsoLines = nullptr;
   QLineSeries* SpeciesSeries[kSpeciesSeries] = {};
   QLineSeries* SpeciesCompSeries[kSpeciesSeries] = {};
   QLineSeries* DiversitySeries[kDiversitySeries] = {};

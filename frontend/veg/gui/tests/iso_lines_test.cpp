@@ -1,0 +1,313 @@
+// The isoline window after a vegetation run on a copy of the example site, with the
+// real libraries: opening draws nothing, a chosen species draws at the track bar's
+// year with one legend entry per level, the planes, the year, levels that are not
+// numbers, fixed axes and the note when nothing is drawn; screenshots of both planes.
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QValueAxis>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+
+#include "femodel/korvelp_model.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "veg/iso_conditions.h"
+#include "vegui/iso_lines_window.h"
+#include "vegui/iso_options_dialog.h"
+#include "vegui/vegetation_controller.h"
+
+namespace fs = std::filesystem;
+using studio::TForm1;
+using veg::TFormIsoLines;
+using veg::VegetationController;
+
+namespace {
+
+// The chart draws its scene on the next pass of the event loop.
+QPixmap grabDrawn(QWidget& widget) {
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  return widget.grab();
+}
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+// Modal dialogs are answered by the next scripted step; without one they are cancelled.
+class IsoDialogs : public ScriptedDialogs {
+ public:
+  int ExecDialog(QDialog& dialog) override {
+    shownDialogs.push_back(dialog.objectName().toStdString());
+    if (steps.empty()) return QDialog::Rejected;
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    return step(dialog);
+  }
+  std::deque<std::function<int(QDialog&)>> steps;
+  std::vector<std::string> shownDialogs;
+};
+
+int visibleLegendEntries(QChart* chart) {
+  QCoreApplication::processEvents();  // the legend lays out its markers on the next pass
+  int count = 0;
+  for (QLegendMarker* marker : chart->legend()->markers())
+    if (marker->isVisible()) ++count;
+  return count;
+}
+
+int drawnLevels(const TFormIsoLines& form) {
+  QStringList names;
+  for (QLineSeries* s : form.IsoSeries())
+    if (!names.contains(s->name())) names << s->name();
+  return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+class IsoLinesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel();
+  void planesYearAndScaling();
+  void levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn();
+
+ private:
+  // Opens the example, runs the soil model and the vegetation model.
+  std::unique_ptr<TForm1> openAndRun();
+  static VegetationController& controllerOf(TForm1& window) {
+    return dynamic_cast<VegetationController&>(window.Vegetation());
+  }
+
+  IsoDialogs dialogs_;
+  fs::path dir_;
+};
+
+void IsoLinesTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = IsoDialogs();
+  dir_ = fs::temp_directory_path() / ("veg_iso_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+}
+
+void IsoLinesTest::cleanup() { fs::remove_all(dir_); }
+
+std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
+  window->OpenDataFileClick();
+  window->SaveForRun = true;
+  window->ExplicitSave = false;
+  window->SaveDataChanges();
+  window->Model->Run();
+  window->Shared.HasResults = true;
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  VegetationController& tab = controllerOf(*window);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  dialogs_.clear();
+  return window;
+}
+
+void IsoLinesTest::aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel() {
+  auto window = openAndRun();
+  VegetationController& tab = controllerOf(*window);
+  QVERIFY(tab.VegRun());
+  QVERIFY(tab.SpeedButtonIsoLines->isVisible() || tab.SpeedButtonIsoLines->isEnabled());
+  TFormIsoLines& form = *tab.FormIsoLines;
+  const veg::CVEG& v = *tab.VegModel;
+  int firstEntries = -1;
+  for (int opening = 0; opening < 2; ++opening) {
+    bool checked = false;
+    dialogs_.steps.push_back([&](QDialog& dialog) {
+      if (&dialog != &form) return int(QDialog::Rejected);
+      dialog.show();
+      [&] {
+        QCOMPARE(form.windowTitle(), QString("IsoLines"));
+        QCOMPARE(form.ComboBox1->currentIndex(), -1);
+        QCOMPARE(form.ComboBox1->count(), v.SelectedCount() + 1);
+        QCOMPARE(form.ComboBox1->itemText(0), QString("All species"));
+        QVERIFY(form.IsoSeries().empty());
+        QVERIFY(form.IsoChart()->series().isEmpty());
+        QCOMPARE(form.TrackBar1->minimum(), window->Model->FirstRunYear);
+        QCOMPARE(form.TrackBar1->maximum(), window->Model->LastRunYear);
+        form.ComboBox1->setCurrentIndex(1);
+        QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+        const QString species = form.ComboBox1->itemText(1);
+        QCOMPARE(form.IsoChart()->title(), species + " in " + QString::number(form.TrackBar1->value()) +
+                                               " (Maximum probalities from 3-D)");
+        QVERIFY(!form.IsoSeries().empty());
+        QCOMPARE(visibleLegendEntries(form.IsoChart()), drawnLevels(form));
+        QCOMPARE(form.IsoChart()->series().size(), static_cast<qsizetype>(form.IsoSeries().size()));
+        // Every point is one the object stored for that species.
+        const veg::IsolineSet& set = v.PhIsolines.at(1);
+        QCOMPARE(QString::fromStdString(set.name), species);
+        QCOMPARE(static_cast<std::size_t>(
+                     std::accumulate(form.IsoSeries().begin(), form.IsoSeries().end(), qsizetype(0),
+                                     [](qsizetype n, QLineSeries* s) { return n + s->count(); })),
+                 set.PointCount());
+        QVERIFY(form.Label6->text().isEmpty());
+        if (firstEntries < 0) firstEntries = visibleLegendEntries(form.IsoChart());
+        QCOMPARE(visibleLegendEntries(form.IsoChart()), firstEntries);
+        checked = true;
+      }();
+      dialog.hide();
+      return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+    QVERIFY(checked);
+  }
+  QVERIFY(firstEntries > 0);
+}
+
+void IsoLinesTest::planesYearAndScaling() {
+  auto window = openAndRun();
+  VegetationController& tab = controllerOf(*window);
+  TFormIsoLines& form = *tab.FormIsoLines;
+  form.Prepare(*window->Model, *tab.VegModel);
+  form.resize(1100, 700);
+  form.show();
+  form.ComboBox1->setCurrentIndex(0);
+  QVERIFY(!form.IsoSeries().empty());
+  QVERIFY(form.IsoChart()->title().startsWith("All selected species in "));
+  QVERIFY(grabDrawn(form).save(screenshotFile("isolines_ph_plane_all_species.png")));
+
+  // The year: its temperature, precipitation and the fixed N variable.
+  const int year = window->Model->FirstRunYear + 100;
+  form.TrackBar1->setValue(year);
+  const veg::IsoYearConditions c = veg::IsoConditionsOfYear(*window->Model, year);
+  QCOMPARE(form.EditTheYear->text(), QString::number(year));
+  QCOMPARE(form.EditTemp->text(), QString::number(c.temperature, 'g', 5));
+  QCOMPARE(form.EditPrec->text(), QString::number(c.precipitation, 'g', 5));
+  QCOMPARE(form.EditNvar->text(), QString::number(c.nDeposition, 'g', 5));
+  QVERIFY(form.IsoChart()->title().endsWith(" in " + QString::number(year) + " (Maximum probalities from 3-D)"));
+  form.RadioGroupNpar->SetItemIndex(1);
+  QCOMPARE(form.Label5->text(), QString("CN ratio"));
+  QCOMPARE(form.EditNvar->text(), QString::number(c.cnRatio, 'g', 5));
+  form.RadioGroupNpar->SetItemIndex(0);
+
+  // The deposition plane for one species.
+  form.ComboBox1->setCurrentIndex(1);
+  form.RadioGroupIsoType->SetItemIndex(1);
+  QVERIFY(!form.RadioGroupNpar->isEnabled());
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(!form.IsoSeries().empty());
+  auto* x = qobject_cast<QValueAxis*>(form.IsoChart()->axes(Qt::Horizontal).front());
+  auto* y = qobject_cast<QValueAxis*>(form.IsoChart()->axes(Qt::Vertical).front());
+  QCOMPARE(x->titleText(), QString("N deposition (kg/ha/a)"));
+  QCOMPARE(y->titleText(), QString("S deposition (kg/ha/a)"));
+  QVERIFY(grabDrawn(form).save(screenshotFile("isolines_deposition_plane_one_species.png")));
+
+  // Fixed scaling: the options dialog once, the deposition plane on its own axes.
+  dialogs_.steps.push_back([](QDialog&) { return int(QDialog::Accepted); });
+  form.RadioGroup1->SetItemIndex(1);
+  QCOMPARE(dialogs_.shownDialogs, std::vector<std::string>{"FormIsoOptions"});
+  form.DrawIsolines();
+  QCOMPARE(x->min(), 0.0);
+  QCOMPARE(x->max(), 56.0);
+  QCOMPARE(y->max(), 64.0);
+  form.RadioGroupIsoType->SetItemIndex(0);
+  QVERIFY(form.RadioGroupNpar->isEnabled());
+  QCOMPARE(x->min(), 8.0);
+  QCOMPARE(x->max(), 60.0);
+  QCOMPARE(y->min(), 3.0);
+  QCOMPARE(y->max(), 9.0);
+  // A limit that is not a number: the message, the axes as they were.
+  dialogs_.steps.push_back([&form](QDialog&) {
+    form.FormIsoOptions->AxisEdits[1]->setText("6O");
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"'6O' is not a valid floating point value"});
+  QCOMPARE(x->max(), 60.0);
+  form.hide();
+  // Each opening with fixed scaling shows the options dialog once.
+  dialogs_.shownDialogs.clear();
+  form.show();
+  QCOMPARE(dialogs_.shownDialogs, std::vector<std::string>{"FormIsoOptions"});
+  form.hide();
+}
+
+void IsoLinesTest::levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn() {
+  auto window = openAndRun();
+  VegetationController& tab = controllerOf(*window);
+  TFormIsoLines& form = *tab.FormIsoLines;
+  form.Prepare(*window->Model, *tab.VegModel);
+  veg::TFormIsoOptions& options = *form.FormIsoOptions;
+  QCOMPARE(options.EditIso[0]->text(), QString("0.01"));
+  QCOMPARE(options.EditIso[6]->text(), QString("0.8"));
+  QVERIFY(options.EditIso[7]->isHidden());
+
+  // A level that is not a number: the message, the levels in force.
+  options.EditIso[3]->setText("0,2");
+  dialogs_.steps.push_back([](QDialog&) { return int(QDialog::Accepted); });
+  QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"'0,2' is not a valid floating point value"});
+  QCOMPARE(form.Levels().at(3), 0.2);
+  // "Use defaults" and a new colour for level 1.
+  options.SpeedButton1Click();
+  QCOMPARE(options.EditIso[3]->text(), QString("0.2"));
+  dialogs_.colours.push_back({0, 0, 255});
+  QTest::mouseClick(options.LabelIso[0], Qt::LeftButton);
+  QCOMPARE(dialogs_.colourStarts.at(0), (std::array<int, 3>{255, 0, 0}));
+  QCOMPARE(options.GetColours().at(0), QColor(0, 0, 255));
+
+  // Levels above any summed probability: "Sum of probabilities" draws nothing.
+  const char* high[] = {"0.995", "0.996", "0.997", "0.998", "0.999", "0.9995", "0.9999"};
+  for (int i = 0; i < 7; ++i) options.EditIso[static_cast<std::size_t>(i)]->setText(high[i]);
+  dialogs_.steps.push_back([](QDialog&) { return int(QDialog::Accepted); });
+  dialogs_.clear();
+  QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"No species selected "});
+  QCOMPARE(form.Levels().at(0), 0.995);
+  QCOMPARE(form.Colours().at(0), QColor(0, 0, 255));
+  dialogs_.clear();
+  form.RadioGroupProbOpt->SetItemIndex(0);  // nothing chosen yet: the message again
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"No species selected "});
+  form.ComboBox1->setCurrentIndex(1);
+  QVERIFY(form.IsoSeries().empty());
+  QCOMPARE(form.Label6->text(), QString("Maximum probability < 0.995 !!"));
+  // Under "Scaled HSI" the surface reaches 1, so lines come back.
+  options.SpeedButton1Click();
+  dialogs_.steps.push_back([](QDialog&) { return int(QDialog::Accepted); });
+  QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
+  form.RadioGroupProbOpt->SetItemIndex(2);
+  QVERIFY(!form.IsoSeries().empty());
+  QVERIFY(form.Label6->text().isEmpty());
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  IsoLinesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "iso_lines_test.moc"
