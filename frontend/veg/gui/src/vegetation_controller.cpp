@@ -1,5 +1,7 @@
 #include "vegui/vegetation_controller.h"
 
+#include "veg/species_selection.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -397,7 +399,7 @@ void VegetationController::fillSpeciesList(bool checkAll) {
   filling_ = true;
   CheckListBoxSpecies->clear();
   for (const std::string& name : VegModel->SpeciesNames) {
-    auto* item = new QListWidgetItem(q(name), CheckListBoxSpecies);
+    auto* item = new QListWidgetItem(q(DisplayName(name)), CheckListBoxSpecies);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(checkAll ? Qt::Checked : Qt::Unchecked);
   }
@@ -648,14 +650,14 @@ void VegetationController::DrawOccurrenceCharts() {
     for (std::size_t m = 0; m < drawn.size(); ++m) {
       const int s = drawn[m];
       QLineSeries* series = SpeciesSeries[m];
-      const QString name = q(v.SpeciesNames[static_cast<std::size_t>(s)]);
-      series->setName(name);
+      const std::string& fileName = v.SpeciesNames[static_cast<std::size_t>(s)];
+      series->setName(q(DisplayName(fileName)));
       showInLegend(chart, series, true);
       QList<QPointF> points;
       for (int r = 0; r < v.Years(); ++r) points.append(QPointF(v.FirstYear + r, v.Prob(r, s)));
       series->replace(points);
-      const int k = compare ? v.FindCompSpecies(name.toStdString()) : -1;
-      if (k >= 0) fillComparison(SpeciesCompSeries[m], name, comparison.species[static_cast<std::size_t>(k)].byYear);
+      const int k = compare ? v.FindCompSpecies(fileName) : -1;
+      if (k >= 0) fillComparison(SpeciesCompSeries[m], series->name(), comparison.species[static_cast<std::size_t>(k)].byYear);
     }
     if (more) title += "<br>; shown are the most important 30 species only !";  // a second line
     chart->setTitle(title);

@@ -27,6 +27,7 @@
 #include "femodel/korvelp_model.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
+#include "example_site.h"
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
 #include "veg/iso_conditions.h"
@@ -46,12 +47,6 @@ QPixmap grabDrawn(QWidget& widget) {
   QTest::qWait(50);
   QCoreApplication::processEvents();
   return widget.grab();
-}
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
 }
 
 // Modal dialogs are answered by the next scripted step; without one they are cancelled.
@@ -108,10 +103,7 @@ class IsoLinesTest : public QObject {
 void IsoLinesTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = IsoDialogs();
-  dir_ = fs::temp_directory_path() / ("veg_iso_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("veg_iso");
 }
 
 void IsoLinesTest::cleanup() { fs::remove_all(dir_); }
@@ -197,7 +189,7 @@ void IsoLinesTest::planesYearAndScaling() {
   form.ComboBox1->setCurrentIndex(0);
   QVERIFY(!form.IsoSeries().empty());
   QVERIFY(form.IsoChart()->title().startsWith("All selected species in "));
-  QVERIFY(grabDrawn(form).save(screenshotFile("isolines_ph_plane_all_species.png")));
+  QVERIFY(grabDrawn(form).save(ScreenshotFile("isolines_ph_plane_all_species.png")));
 
   // The year: its temperature, precipitation and the fixed N variable.
   const int year = window->Model->FirstRunYear + 100;
@@ -223,9 +215,10 @@ void IsoLinesTest::planesYearAndScaling() {
   auto* y = qobject_cast<QValueAxis*>(form.IsoChart()->axes(Qt::Vertical).front());
   QCOMPARE(x->titleText(), QString("N deposition (kg/ha/a)"));
   QCOMPARE(y->titleText(), QString("S deposition (kg/ha/a)"));
-  QVERIFY(grabDrawn(form).save(screenshotFile("isolines_deposition_plane_one_species.png")));
+  QVERIFY(grabDrawn(form).save(ScreenshotFile("isolines_deposition_plane_one_species.png")));
 
   // Fixed scaling: the options dialog once, the deposition plane on its own axes.
+  dialogs_.shownDialogs.clear();  // the habitat selection of the tab's first visit came before
   dialogs_.steps.push_back([](QDialog&) { return int(QDialog::Accepted); });
   form.RadioGroup1->SetItemIndex(1);
   QCOMPARE(dialogs_.shownDialogs, std::vector<std::string>{"FormIsoOptions"});

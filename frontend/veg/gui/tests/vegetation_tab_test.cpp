@@ -26,6 +26,7 @@
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "veg/species_selection.h"
 #include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "vegui/veg_options_dialog.h"
@@ -41,9 +42,10 @@ bool inLegend(QChart* chart, QLineSeries* series) {
   return !chart->legend()->markers(series).isEmpty() && series->property("inLegend").toBool();
 }
 
+// The species a legend or list names: they show the file's '_' as blanks.
 int speciesIndex(const veg::CVEG& v, const QString& name) {
   for (int s = 0; s < v.NSpecies; ++s)
-    if (QString::fromStdString(v.SpeciesNames[static_cast<std::size_t>(s)]) == name) return s;
+    if (QString::fromStdString(veg::DisplayName(v.SpeciesNames[static_cast<std::size_t>(s)])) == name) return s;
   return -1;
 }
 
