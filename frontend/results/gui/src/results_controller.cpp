@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,11 +45,19 @@ QColor toQColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 class ClickLabel : public QLabel {
  public:
   ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {}
+      : QLabel(text, parent), onClick_(std::move(onClick)) {
+    setFocusPolicy(Qt::StrongFocus);  // reached by Tab, pressed by Space or Return
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && onClick_) onClick_();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && onClick_)
+      onClick_();
+    else
+      QLabel::keyPressEvent(event);
   }
 
  private:

@@ -442,6 +442,9 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   c.OutVarMarkers[5]->show();
   QTest::mouseClick(c.OutVarMarkers[5], Qt::LeftButton);
   QCOMPARE(clicked, 5);
+  clicked = -1;
+  QTest::keyClick(c.OutVarMarkers[7], Qt::Key_Space);  // also from the keyboard
+  QCOMPARE(clicked, 7);
   c.SetMarkerText(5, "x");
   QCOMPARE(c.OutVarMarkers[5]->text(), QString("x"));
   QVERIFY(window->grab().size().isValid());
