@@ -33,6 +33,7 @@
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
 #include "studio/settings.h"
+#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -447,6 +448,14 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   QCOMPARE(clicked, 7);
   c.SetMarkerText(5, "x");
   QCOMPARE(c.OutVarMarkers[5]->text(), QString("x"));
+
+  // Another results side replaces this one: its labels stay on the page and do nothing.
+  QLabel* marker = c.OutVarMarkers[5];
+  QLabel* colour = c.LineColorLabels[0];
+  window->SetResultsServices(std::make_unique<studio::StandInResults>(*window));
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QTest::mouseClick(colour, Qt::LeftButton);
+  QVERIFY(dialogs_.colourStarts.empty());
   QVERIFY(window->grab().size().isValid());
 }
 
