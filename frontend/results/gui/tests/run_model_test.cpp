@@ -398,6 +398,7 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
     window->OutParsPrev[static_cast<std::size_t>(v)]->NIntervals = 4;
   }
   window->LoadRunMode = true;
+  c.MarkerYear = 2000;  // the load tab marks the year of its deposition
   QVERIFY(window->RunModel(1));
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(!fs::exists(site_.parent_path() / "load.out"));
@@ -407,7 +408,13 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
   QVERIFY(!c.Page->ObservationSeries(1, 0)->isVisible());  // no observations in a load-tab run
   QVERIFY(!c.Page->LabelComp[0]->isVisibleTo(c.Page));
   QVERIFY(!c.YearCursorLocked);
+  QLineSeries* cursor = c.Page->CursorSeries(0);
+  QVERIFY(cursor->isVisible());
+  QCOMPARE(cursor->points(), (QList<QPointF>{QPointF(2000, 0), QPointF(2000, 8)}));
   window->LoadRunMode = false;
+  c.MarkerYear = 0;
+  window->MIRunModel->trigger();
+  QVERIFY(!c.Page->CursorSeries(0)->isVisible());
 }
 
 void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
