@@ -1,7 +1,5 @@
 #include "studio/main_window.h"
 
-#include "results/results_controller.h"
-
 #include <QAction>
 #include <QChart>
 #include <QAbstractAxis>
@@ -36,6 +34,7 @@
 #include <unordered_map>
 
 #include "fetools/gentools.h"
+#include "results/results_controller.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
