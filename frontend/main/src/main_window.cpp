@@ -1,7 +1,5 @@
 #include "studio/main_window.h"
 
-#include "results/results_controller.h"
-
 #include <QAction>
 #include <QChart>
 #include <QAbstractAxis>
@@ -40,6 +38,7 @@
 #include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
+#include "results/results_controller.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"

@@ -30,6 +30,15 @@ struct Selected {
 
 }  // namespace
 
+int ParseYearsSkipped(const std::string& text, int whenEmpty) {
+  if (TrimText(text).empty()) return whenEmpty;
+  int skipped = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d %c", &skipped, &rest) != 1)
+    throw RunSettingsError("Number of years skipped: '" + text + "' is not a valid integer value");
+  return skipped;
+}
+
 std::vector<std::string> ComparisonFileNames(const std::string& compFiles, const std::string& siteDirectory) {
   std::vector<std::string> names;
   for (std::string part : SplitString(compFiles, ";")) {
@@ -45,12 +54,7 @@ MonitorBuild BuildMonitorSettings(const RunOutputSettings& in, const DisplayReco
   std::memset(&s, 0, sizeof s);  // also the stretches the writers do not read
 
   if (in.integrationYears < 1) throw RunSettingsError("Integration period (years) must be at least 1 !");
-  int skipped = 0;
-  if (!TrimText(in.nrSkip).empty()) {
-    char rest = 0;
-    if (std::sscanf(in.nrSkip.c_str(), "%d %c", &skipped, &rest) != 1)
-      throw RunSettingsError("Number of years skipped: '" + in.nrSkip + "' is not a valid integer value");
-  }
+  const int skipped = ParseYearsSkipped(in.nrSkip, 0);
   const std::vector<std::string> comparisons = ComparisonFileNames(in.compFiles, in.siteDirectory);
   if (static_cast<int>(comparisons.size()) > kMaxComparisonFiles)
     throw RunSettingsError("Too many comparison files (max = 9) !");

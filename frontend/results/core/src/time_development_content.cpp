@@ -39,11 +39,7 @@ ObservationSet ReadObservationSet(kvabi::FREADOBS_fn* reader, const std::string&
 DisplayWindow ParseDisplayWindow(const std::string& begEnd, const std::string& nrSkip, const std::string& module) {
   DisplayWindow window;
   if (!TrimText(begEnd).empty()) std::sscanf(begEnd.c_str(), "%d %d", &window.begin, &window.end);
-  if (!TrimText(nrSkip).empty()) {
-    char rest = 0;
-    if (std::sscanf(nrSkip.c_str(), "%d %c", &window.skip, &rest) != 1)
-      throw RunSettingsError("Number of years skipped: '" + nrSkip + "' is not a valid integer value");
-  }
+  window.skip = ParseYearsSkipped(nrSkip, -1);
   int period = 0;
   char rest = 0;
   if (std::sscanf(module.c_str(), "%d %c", &period, &rest) == 1) window.integrationPeriod = period;

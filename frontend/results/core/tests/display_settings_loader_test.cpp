@@ -4,26 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "display_records.h"
+
 #include <memory>
 
 namespace {
 
-struct Records {
-  explicit Records(int n) {
-    for (int i = 0; i < n; ++i) {
-      owned.push_back(std::make_unique<COutParam>());
-      owned.back()->Description = "var" + std::to_string(i + 1);
-    }
-    for (auto& r : owned) list.push_back(r.get());
-  }
-  std::vector<int> positions() const {
-    std::vector<int> p;
-    for (const COutParam* r : list) p.push_back(r->DisplayPos);
-    return p;
-  }
-  std::vector<std::unique_ptr<COutParam>> owned;
-  results::DisplayRecords list;
-};
 
 TEST(SelectedVars, ItemsBecomePositionsWithMergesAndIntegrateFlags) {
   struct Case {
@@ -40,7 +26,7 @@ TEST(SelectedVars, ItemsBecomePositionsWithMergesAndIntegrateFlags) {
       {"", {-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}, {false, false, false, false, false, false}, 0},
   };
   for (const Case& c : cases) {
-    Records r(6);
+    auto r = TestRecords::Hidden(6);
     int merged = 0;
     results::ApplySelectedVars(c.text, r.list, merged, false);
     EXPECT_EQ(r.positions(), c.positions) << c.text;
@@ -54,7 +40,7 @@ TEST(SelectedVars, ItemsBecomePositionsWithMergesAndIntegrateFlags) {
 
 TEST(SelectedVars, TokensNamingNoVariableAreSkippedWithoutGaps) {
   // Saved with 57 variables, loaded with 51: 55 and 57 name nothing here.
-  Records r(51);
+  auto r = TestRecords::Hidden(51);
   int merged = 0;
   results::ApplySelectedVars(" 1 55 2&57 x7 3 0 i", r.list, merged, false);
   EXPECT_EQ(r.list[0]->DisplayPos, 0);
@@ -66,7 +52,7 @@ TEST(SelectedVars, TokensNamingNoVariableAreSkippedWithoutGaps) {
 }
 
 TEST(SelectedVars, GaponTakesTheExchangeVariablesOutAndRenumbers) {
-  Records r(4);
+  auto r = TestRecords::Hidden(4);
   r.list[0]->Description = "pH";
   r.list[1]->Description = "[Ca] in solution";
   r.list[2]->Description = "ECa exchangeable";

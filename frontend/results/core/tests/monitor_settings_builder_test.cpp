@@ -4,22 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "display_records.h"
+
 #include <cstring>
 #include <memory>
 
 namespace {
 
-struct Records {
-  explicit Records(std::vector<int> positions) {
-    for (int p : positions) {
-      owned.push_back(std::make_unique<COutParam>());
-      owned.back()->DisplayPos = p;
-    }
-    for (auto& r : owned) list.push_back(r.get());
-  }
-  std::vector<std::unique_ptr<COutParam>> owned;
-  results::DisplayRecords list;
-};
 
 results::RunOutputSettings site() {
   results::RunOutputSettings in;
@@ -28,7 +19,7 @@ results::RunOutputSettings site() {
 }
 
 TEST(MonitorSettings, SelectedVariablesGoInDisplayOrderWithMergedGraphsSharingAPosition) {
-  Records r({2, -1, 0, 1, 1});
+  TestRecords r({2, -1, 0, 1, 1});
   r.list[4]->Individual = true;
   const auto build = results::BuildMonitorSettings(site(), r.list);
   const auto& s = build.settings;
@@ -42,7 +33,7 @@ TEST(MonitorSettings, SelectedVariablesGoInDisplayOrderWithMergedGraphsSharingAP
 TEST(MonitorSettings, AtMostTheFirstFiftyInDisplayOrder) {
   std::vector<int> positions;
   for (int v = 0; v < 57; ++v) positions.push_back(56 - v);  // the last variable is the first graph
-  Records r(positions);
+  TestRecords r(positions);
   const auto& s = results::BuildMonitorSettings(site(), r.list).settings;
   EXPECT_EQ(s.nSelected, 50);
   EXPECT_EQ(s.variables[0], 57);
@@ -51,7 +42,7 @@ TEST(MonitorSettings, AtMostTheFirstFiftyInDisplayOrder) {
 }
 
 TEST(MonitorSettings, FilesAreMadeAbsoluteAndTheRecordStartsZeroFilled) {
-  Records r({0});
+  TestRecords r({0});
   auto in = site();
   in.outFile = "out.dat";
   in.outFormat = "%9.3f";
@@ -84,7 +75,7 @@ TEST(MonitorSettings, FilesAreMadeAbsoluteAndTheRecordStartsZeroFilled) {
 }
 
 TEST(MonitorSettings, ALoadRunWritesNoOutputFileAndHandsNoVariables) {
-  Records r({0, 1});
+  TestRecords r({0, 1});
   auto in = site();
   in.loadRun = true;
   in.outFile = "out.dat";
@@ -103,7 +94,7 @@ TEST(MonitorSettings, XAxisIntervalsTakeOneToThreeNumbers) {
   };
   const Case cases[] = {{"", {2, 1, 0}, false},        {"5", {5, 1, 0}, false},      {"5 3", {5, 3, 0}, false},
                         {"5 3 7", {5, 3, 7}, false},   {"1 2 3 4", {2, 1, 0}, true}, {"a", {2, 1, 0}, true}};
-  Records r({0});
+  TestRecords r({0});
   for (const Case& c : cases) {
     auto in = site();
     in.nrIntX = c.text;
@@ -116,7 +107,7 @@ TEST(MonitorSettings, XAxisIntervalsTakeOneToThreeNumbers) {
 }
 
 TEST(MonitorSettings, DisplayPeriodSkipColoursAndMarker) {
-  Records r({0});
+  TestRecords r({0});
   auto in = site();
   in.begEnd = "1990 2050";
   in.nrSkip = "3";
@@ -136,7 +127,7 @@ TEST(MonitorSettings, DisplayPeriodSkipColoursAndMarker) {
 }
 
 TEST(MonitorSettings, SettingsTheRecordCannotHoldStopTheRunWithAMessage) {
-  Records r({0});
+  TestRecords r({0});
   struct Case {
     const char* what;
     void (*change)(results::RunOutputSettings&);

@@ -3,26 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "display_records.h"
+
 #include <memory>
 
 namespace {
 
-struct Records {
-  explicit Records(int n) {
-    for (int i = 0; i < n; ++i) owned.push_back(std::make_unique<COutParam>());
-    for (auto& r : owned) list.push_back(r.get());
-  }
-  std::vector<int> positions() const {
-    std::vector<int> p;
-    for (const COutParam* r : list) p.push_back(r->DisplayPos);
-    return p;
-  }
-  std::vector<std::unique_ptr<COutParam>> owned;
-  results::DisplayRecords list;
-};
 
 TEST(OutputVarPositions, TickingAppendsAndUntickingClosesTheGap) {
-  Records r(10);
+  auto r = TestRecords::Hidden(10);
   for (int v : {5, 2, 9}) results::CheckOutputVariable(r.list, v);
   EXPECT_EQ(r.list[5]->DisplayPos, 0);
   EXPECT_EQ(r.list[2]->DisplayPos, 1);
@@ -38,7 +27,7 @@ TEST(OutputVarPositions, TickingAppendsAndUntickingClosesTheGap) {
 }
 
 TEST(OutputVarPositions, UntickingOneMemberOfAMergedGraphRemovesOnlyIt) {
-  Records r(5);
+  auto r = TestRecords::Hidden(5);
   // Graph 0: variable 0; graph 1: variables 1 and 2 merged (group 1); graph 2: variable 3.
   const int positions[] = {0, 1, 1, 2, -1};
   for (int v = 0; v < 5; ++v) r.list[static_cast<std::size_t>(v)]->DisplayPos = positions[v];
@@ -54,7 +43,7 @@ TEST(OutputVarPositions, UntickingOneMemberOfAMergedGraphRemovesOnlyIt) {
 }
 
 TEST(OutputVarPositions, RenumberingClosesGapsInOrder) {
-  Records r(4);
+  auto r = TestRecords::Hidden(4);
   const int positions[] = {7, -1, 3, 7};
   for (int v = 0; v < 4; ++v) r.list[static_cast<std::size_t>(v)]->DisplayPos = positions[v];
   results::RenumberPositions(r.list);
@@ -84,7 +73,7 @@ TEST(MergeColours, TableRepeatsAndLargeGroupsWrapAround) {
 }
 
 TEST(OutputVarLooks, OnlyTickedGroupsOfTwoOrMoreAreColouredAndIntegratedAreUnderlined) {
-  Records r(5);
+  auto r = TestRecords::Hidden(5);
   r.list[0]->MergeGroup = r.list[1]->MergeGroup = 2;  // a group of two, both ticked
   r.list[2]->MergeGroup = 4;                          // a left-over member of a split group
   r.list[3]->MergeGroup = 25;                         // group 25, ticked with variable 4

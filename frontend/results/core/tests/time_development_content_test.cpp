@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "display_records.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Records {
-  explicit Records(std::vector<int> positions) {
-    for (int p : positions) {
-      owned.push_back(std::make_unique<COutParam>());
-      owned.back()->DisplayPos = p;
-      owned.back()->Ymin = 0.f;
-      owned.back()->Ymax = 10.f;
-      owned.back()->NIntervals = 5;
-      owned.back()->Description = std::string(1, 'v');
-      owned.back()->Description += std::to_string(owned.size() - 1);
-    }
-    for (auto& r : owned) list.push_back(r.get());
-  }
-  std::vector<std::unique_ptr<COutParam>> owned;
-  results::DisplayRecords list;
-};
 
 // Variable v in year y is 1000 v + (y - 1900).
 float lookup(int v, int y) { return static_cast<float>(1000 * v + (y - 1900)); }
@@ -46,7 +32,7 @@ std::vector<double> xs(const std::vector<results::Point>& line) {
 }
 
 TEST(TimeDevelopment, GraphsByPositionWithOneLinePerVariableInRecordOrder) {
-  Records r({1, 0, -1, 1});
+  TestRecords r({1, 0, -1, 1});
   const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, {}, {}, nullptr);
   ASSERT_EQ(graphs.size(), 2u);
   ASSERT_EQ(graphs[0].lines.size(), 1u);
@@ -72,7 +58,7 @@ TEST(TimeDevelopment, DisplayWindowAndSkippedYears) {
   const Case cases[] = {{"", "", 1900, 1910, 1900, 1911},       {"1903 1905", "", 1903, 1910, 1903, 1906},
                         {"1903", "", 1903, 1910, 1903, 1911},   {"", "3", 1902, 1910, 1900, 1911},
                         {"", "1", 1900, 1910, 1900, 1911},      {"1904 0", "2", 1905, 1910, 1904, 1911}};
-  Records r({0});
+  TestRecords r({0});
   for (const Case& c : cases) {
     const auto window = results::ParseDisplayWindow(c.begEnd, c.skip, "100000");
     const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, window, {}, nullptr);
@@ -90,7 +76,7 @@ TEST(TimeDevelopment, DisplayWindowAndSkippedYears) {
 }
 
 TEST(TimeDevelopment, IntegratedVariablesSumOverTheIntegrationPeriod) {
-  Records r({0});
+  TestRecords r({0});
   r.list[0]->Individual = true;
   const auto graphs = results::BuildTimeDevelopment(r.list, lookup, {1900, 1905},
                                                     results::ParseDisplayWindow("", "", "3"), {}, nullptr);
@@ -100,7 +86,7 @@ TEST(TimeDevelopment, IntegratedVariablesSumOverTheIntegrationPeriod) {
 }
 
 TEST(TimeDevelopment, BadWindowSettingsNameTheirField) {
-  Records r({0});
+  TestRecords r({0});
   r.list[0]->Individual = true;
   EXPECT_THROW(results::ParseDisplayWindow("", "x", "1"), results::RunSettingsError);
   for (const char* module : {"0", "-3", "abc", ""}) {
@@ -125,7 +111,7 @@ TEST(TimeDevelopment, AxesWithoutIntervalsOrWithMinimumNotBelowMaximumGetAutomat
   };
   const Case cases[] = {{0, 10, 5, false}, {0, 10, 0, true}, {5, 5, 4, true}, {8, 2, 3, true}, {0, 10, -1, true}};
   for (const Case& c : cases) {
-    Records r({0});
+    TestRecords r({0});
     r.list[0]->Ymin = c.yMin;
     r.list[0]->Ymax = c.yMax;
     r.list[0]->NIntervals = c.intervals;
@@ -144,7 +130,7 @@ TEST(TimeDevelopment, AtMostSixteenGraphsAndNineLines) {
   std::vector<int> positions;
   for (int v = 0; v < 20; ++v) positions.push_back(v);
   for (int v = 0; v < 12; ++v) positions.push_back(0);
-  Records r(positions);
+  TestRecords r(positions);
   const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, {}, {}, nullptr);
   EXPECT_EQ(graphs.size(), 16u);
   EXPECT_EQ(graphs[0].lines.size(), 9u);
@@ -197,7 +183,7 @@ class ChartSourcesTest : public ::testing::Test {
 };
 
 TEST_F(ChartSourcesTest, ComparisonLinesBelongToTheirVariablesWithinTheDisplay) {
-  Records r({0, 0, 1});
+  TestRecords r({0, 0, 1});
   results::ChartSources sources;
   const auto messages = sources.Update({(dir_ / "comp.out").string()}, names_, r.list, nullptr);
   EXPECT_TRUE(messages.empty());
@@ -210,7 +196,7 @@ TEST_F(ChartSourcesTest, ComparisonLinesBelongToTheirVariablesWithinTheDisplay) 
 }
 
 TEST_F(ChartSourcesTest, MissingFilesAreReportedOnceAndTooManyDrawTheFirstFour) {
-  Records r({0});
+  TestRecords r({0});
   results::ChartSources sources;
   const std::string good = (dir_ / "comp.out").string(), missing = (dir_ / "none.out").string();
   auto messages = sources.Update({missing, good}, names_, r.list, nullptr);
@@ -228,7 +214,7 @@ TEST_F(ChartSourcesTest, OversizedComparisonFileIsSkippedWithItsMessage) {
   big << "title\n!count,year,v0\n";
   for (int i = 0; i < 800; ++i) big << " " << i << " " << 1000 + i << ".5 1\n";
   big.close();
-  Records r({0});
+  TestRecords r({0});
   results::ChartSources sources;
   const auto messages =
       sources.Update({(dir_ / "big.out").string(), (dir_ / "comp.out").string()}, names_, r.list, nullptr);
@@ -238,7 +224,7 @@ TEST_F(ChartSourcesTest, OversizedComparisonFileIsSkippedWithItsMessage) {
 }
 
 TEST_F(ChartSourcesTest, ObservationsAreReadOnceUntilAReferenceChanges) {
-  Records r({0, 1});
+  TestRecords r({0, 1});
   r.list[0]->HasObs = true;
   r.list[0]->ObsRef = "good";
   r.list[1]->HasObs = true;

@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -43,15 +45,28 @@ QColor toQColor(const Rgb& c) { return QColor(c.Red, c.Green, c.Blue); }
 // A label that reports a left click (observation markers, line colours).
 class ClickLabel : public QLabel {
  public:
-  ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {}
+  // `owner` is the object the click goes to; once it is gone a click does nothing.
+  ClickLabel(const QString& text, QObject* owner, std::function<void()> onClick, QWidget* parent)
+      : QLabel(text, parent), owner_(owner), onClick_(std::move(onClick)) {
+    setFocusPolicy(Qt::StrongFocus);  // reached by Tab, pressed by Space or Return
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && onClick_) onClick_();
+    if (event->button() == Qt::LeftButton) click();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)
+      click();
+    else
+      QLabel::keyPressEvent(event);
   }
 
  private:
+  void click() {
+    if (owner_ && onClick_) onClick_();
+  }
+  QPointer<QObject> owner_;
   std::function<void()> onClick_;
 };
 
@@ -183,7 +198,7 @@ void ResultsController::buildOutputSettingsRows() {
   auto* row = new QHBoxLayout(colours);
   row->setContentsMargins(0, 0, 0, 0);
   for (std::size_t k = 0; k < LineColorLabels.size(); ++k) {
-    QLabel* label = new ClickLabel(QString::number(k + 1), [this, k] { LineColorClick(static_cast<int>(k)); }, colours);
+    QLabel* label = new ClickLabel(QString::number(k + 1), this, [this, k] { LineColorClick(static_cast<int>(k)); }, colours);
     label->setObjectName(QString("LabelCol%1").arg(142 + k));
     label->setProperty("Tag", static_cast<int>(k));
     label->setFixedSize(24, 16);
@@ -259,7 +274,7 @@ void ResultsController::SetupOutputVarControls() {
     auto* box = new QCheckBox(GroupBoxVars);
     box->setObjectName(QString("CheckBoxVar%1").arg(v + 1));
     box->setProperty("index", v);
-    auto* marker = new ClickLabel("-", [this, v] {
+    auto* marker = new ClickLabel("-", this, [this, v] {
       if (OnMarkerClick) OnMarkerClick(v);
     }, GroupBoxVars);
     marker->setAlignment(Qt::AlignCenter);

@@ -33,6 +33,7 @@
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
 #include "studio/settings.h"
+#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -397,6 +398,7 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
     window->OutParsPrev[static_cast<std::size_t>(v)]->NIntervals = 4;
   }
   window->LoadRunMode = true;
+  c.MarkerYear = 2000;  // the load tab marks the year of its deposition
   QVERIFY(window->RunModel(1));
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(!fs::exists(site_.parent_path() / "load.out"));
@@ -406,7 +408,13 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
   QVERIFY(!c.Page->ObservationSeries(1, 0)->isVisible());  // no observations in a load-tab run
   QVERIFY(!c.Page->LabelComp[0]->isVisibleTo(c.Page));
   QVERIFY(!c.YearCursorLocked);
+  QLineSeries* cursor = c.Page->CursorSeries(0);
+  QVERIFY(cursor->isVisible());
+  QCOMPARE(cursor->points(), (QList<QPointF>{QPointF(2000, 0), QPointF(2000, 8)}));
   window->LoadRunMode = false;
+  c.MarkerYear = 0;
+  window->MIRunModel->trigger();
+  QVERIFY(!c.Page->CursorSeries(0)->isVisible());
 }
 
 void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
@@ -442,8 +450,19 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   c.OutVarMarkers[5]->show();
   QTest::mouseClick(c.OutVarMarkers[5], Qt::LeftButton);
   QCOMPARE(clicked, 5);
+  clicked = -1;
+  QTest::keyClick(c.OutVarMarkers[7], Qt::Key_Space);  // also from the keyboard
+  QCOMPARE(clicked, 7);
   c.SetMarkerText(5, "x");
   QCOMPARE(c.OutVarMarkers[5]->text(), QString("x"));
+
+  // Another results side replaces this one: its labels stay on the page and do nothing.
+  QLabel* marker = c.OutVarMarkers[5];
+  QLabel* colour = c.LineColorLabels[0];
+  window->SetResultsServices(std::make_unique<studio::StandInResults>(*window));
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QTest::mouseClick(colour, Qt::LeftButton);
+  QVERIFY(dialogs_.colourStarts.empty());
   QVERIFY(window->grab().size().isValid());
 }
 

@@ -53,6 +53,10 @@ inline constexpr int kMaxComparisonFiles = kvabi::kMonitorFiles - 1;
 // Only the first kMonitorMaxVariables selected variables in display order are handed on.
 MonitorBuild BuildMonitorSettings(const RunOutputSettings& input, const DisplayRecords& records);
 
+// The number of "Number of years skipped": `whenEmpty` for an empty text; throws
+// RunSettingsError naming the field when the text is no whole number.
+int ParseYearsSkipped(const std::string& text, int whenEmpty);
+
 // The comparison names of EditCompFile, made absolute against the site directory.
 std::vector<std::string> ComparisonFileNames(const std::string& compFiles, const std::string& siteDirectory);
 

@@ -51,6 +51,7 @@ class TimeDevelopmentPage : public QWidget {
   QLineSeries* RunSeries(int g, int k) const;
   QLineSeries* ComparisonSeries(int g, int k, int file) const;
   QScatterSeries* ObservationSeries(int g, int k) const;
+  QLineSeries* CursorSeries(int g) const { return charts_[static_cast<std::size_t>(g)].cursor; }
   int PaneColumns() const { return columns_; }
 
   QLabel* LabelNoResYet;
