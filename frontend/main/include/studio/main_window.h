@@ -87,6 +87,8 @@ class VegetationSetup {
   virtual void InitVeg() = 0;
   // Whether a vegetation run was made (the site data file then gets the VEG block).
   virtual bool VegRun() const = 0;
+  // A soil-model run makes the vegetation run out of date.
+  virtual void ClearVegRun() {}
 };
 
 // What the program is started with.

@@ -480,6 +480,7 @@ void ResultsController::MIRunModelClick() {
   if (!window_.Shared.Calibration.Allow(window_.Dialogs())) return;
   window_.LoadRunMode = false;
   RunModel(0);
+  window_.Vegetation().ClearVegRun();
   if (Page->TrackBarSimYr->isVisible()) TrackBarSimYrChange();
 }
 

@@ -284,6 +284,11 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   QVERIFY(tab.VegRun());
   const int points = tab.SpeciesSeries[0]->points().size();
   QCOMPARE(points, 221);
+  // A new soil-model run (F9) makes the vegetation run out of date.
+  window->MIRunModelClick();
+  QVERIFY(!tab.VegRun());
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(tab.VegRun());
 
   // The period read for the vegetation run is not the last soil-model run's.
   window->Model->FirstRunYear = 1881;

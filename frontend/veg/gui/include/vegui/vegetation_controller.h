@@ -52,6 +52,7 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void DeleteVegModel() override;
   void InitVeg() override;
   bool VegRun() const override { return VegRunDone; }
+  void ClearVegRun() override { VegRunDone = false; }
 
   // Step 8 of InitVeg for the default species file: shows the species selection
   // dialog, checks the chosen species in the list and returns true when the user
