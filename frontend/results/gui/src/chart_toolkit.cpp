@@ -47,7 +47,6 @@ bool PrintChartPanes(QPaintDevice& device, const std::vector<QChart*>& charts, Q
   QPainter painter;
   if (!getPanes || !painter.begin(&device)) return false;
   const QRect page = painter.viewport();
-  if (legend) legend->render(&painter, QPoint(5, 5), QRegion(), QWidget::DrawChildren);
   const int32_t one = 1, panes = static_cast<int32_t>(std::min<std::size_t>(charts.size(), 16));
   if (panes > 0) {
     const float width = static_cast<float>(page.width()), height = static_cast<float>(page.height());
@@ -64,6 +63,8 @@ bool PrintChartPanes(QPaintDevice& device, const std::vector<QChart*>& charts, Q
       RenderChart(painter, charts[k], target);
     }
   }
+  // The legend last, so that no chart background covers it.
+  if (legend) legend->render(&painter, QPoint(5, 5), QRegion(), QWidget::DrawChildren);
   return painter.end();
 }
 

@@ -63,7 +63,16 @@ void TFormTS::ShowSeries(int firstYear, int lastYear, const float* seriesByYear,
     AxisX->setRange(firstYear, lastYear);
   else
     AxisX->setRange(firstYear - 1, firstYear + 1);
-  AxisX->setTickCount(std::min(11, std::max(3, lastYear - firstYear + 1)));
+  // Labels on whole years of a round step: at most ten intervals.
+  const int span = std::max(1, lastYear - firstYear);
+  int step = 1;
+  for (int candidate : {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000}) {
+    step = candidate;
+    if (span / candidate <= 10) break;
+  }
+  AxisX->setTickType(QValueAxis::TicksDynamic);
+  AxisX->setTickAnchor(0.0);
+  AxisX->setTickInterval(step);
   if (yMax > yMin)
     AxisY->setRange(yMin, yMax);
   else

@@ -413,6 +413,16 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   window->PageControl1->setCurrentWidget(window->TabSheetCL);
   QVERIFY(window->GetActiveChart(true) != nullptr);
   QCOMPARE(window->GetActiveChart(true), window->CriticalLoads->ChartCL);
+  // Clear resets the critical-load chart; print takes it as a whole page.
+  window->NH3Index = 3;
+  window->GraphCommands->ClearGraph1->trigger();
+  QCOMPARE(window->NH3Index, 0);
+  const fs::path pdf = dir_ / "cl.pdf";
+  dialogs_.printFile = pdf.string();
+  dialogs_.messages.clear();
+  window->GraphCommands->PrintGraph1->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
+  QCOMPARE(pdfPages(pdf), 1);
 
   auto& bayes = window->BayesCalibration();
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
