@@ -1034,7 +1034,8 @@ void TForm1::ShowTimesSeries(ParamLabel* label) {
     return;
   }
   try {
-    if (ParamsChanged) Model->ReadModelInput();
+    // Read every time: a series whose reading failed shows the reader's message, not the series left in the model.
+    Model->ReadModelInput();
   } catch (const std::exception& error) {
     showMessageOf(error);
     return;

@@ -109,6 +109,7 @@ class XYGraphTest : public QObject {
   void printingThePagesGoesThroughTheDialogService();
   void activeChartFollowsThePageInFront();
   void inputSeriesWindowShowsOneSeriesAtATime();
+  void anUnreadableSeriesShowsTheReadersMessage();
 
  private:
   std::unique_ptr<TForm1> runExample();
@@ -496,6 +497,28 @@ void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
   acceptWhenShown(form);  // should it open after all, the test goes on
   QTest::mouseClick(so2, Qt::RightButton);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"SO2_dep: no value to show"});
+}
+
+void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
+  fs::remove(dir_ / "site" / "climate.txt");
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QVERIFY(!dialogs_.messages.empty());  // the reading at opening failed
+  const std::string readerMessage = dialogs_.messages.back();
+  auto* form = window->findChild<results::TFormTS*>();
+  QVERIFY(form);
+  bool shown = false;
+  acceptWhenShown(form, [&] { shown = true; });
+  dialogs_.messages.clear();
+  window->ShowTimesSeries(labelOf(*window, "TempC"));
+  QVERIFY(!shown);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages.front().find("climate.txt") != std::string::npos, dialogs_.messages.front().c_str());
+  QCOMPARE(dialogs_.messages.front(), readerMessage);
 }
 
 int main(int argc, char** argv) {
