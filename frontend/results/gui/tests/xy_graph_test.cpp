@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -110,6 +111,7 @@ class XYGraphTest : public QObject {
   void activeChartFollowsThePageInFront();
   void inputSeriesWindowShowsOneSeriesAtATime();
   void anUnreadableSeriesShowsTheReadersMessage();
+  void oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions();
 
  private:
   std::unique_ptr<TForm1> runExample();
@@ -519,6 +521,33 @@ void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY2(dialogs_.messages.front().find("climate.txt") != std::string::npos, dialogs_.messages.front().c_str());
   QCOMPARE(dialogs_.messages.front(), readerMessage);
+}
+
+void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  // Opening hands the simulated period to the options dialog; a year set there stays.
+  QCOMPARE(window->FormOptions->GetCLYear(), 2100);
+  window->FormOptions->SetCLYear(1990);
+  window->Results().PeriodToOptions();
+  QCOMPARE(window->FormOptions->GetCLYear(), 1990);
+
+  ResultsController& c = side(*window);
+  c.ButtonUnselOutVarClick();
+  c.OutputVarChecks[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->setChecked(true);
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  QCOMPARE(c.XYPage->Selection().Count(), 1);
+  QVERIFY(c.XYPage->ChartXYView->isHidden());
+  QCOMPARE(window->LabelNoResYetXY->text(), QString("Cannot make xy graph for (less than) one output parameter"));
+  QVERIFY(!window->LabelNoResYetXY->isHidden());
+  c.XYPage->ButtonNextXClick();
+  c.XYPage->Timer3Timer();
+  QCOMPARE(c.XYPage->Series47->count(), 0);
 }
 
 int main(int argc, char** argv) {
