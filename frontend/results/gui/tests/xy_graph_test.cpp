@@ -45,6 +45,7 @@
 #include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
+#include "vegui/vegetation_controller.h"
 
 namespace fs = std::filesystem;
 using results::ResultsController;
@@ -439,6 +440,15 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   QCOMPARE(window->GetActiveChart(true), bayes.ChartQuirraCDF);
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   QCOMPARE(window->GetActiveChart(true), static_cast<QChart*>(nullptr));
+
+  // The vegetation tab: the chart of its page shown.
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  auto* veg = dynamic_cast<veg::VegetationController*>(&window->Vegetation());
+  QVERIFY(veg && veg->PageControl4);
+  veg->PageControl4->setCurrentWidget(veg->TabSheetSpeciesCover);
+  QCOMPARE(window->GetActiveChart(true), veg->ChartVEG->chart());
+  veg->PageControl4->setCurrentWidget(veg->TabSheetDiversity);
+  QCOMPARE(window->GetActiveChart(true), veg->ChartDiversity->chart());
 }
 
 void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
