@@ -8,6 +8,7 @@
 #include <QSvgGenerator>
 #include <QWidget>
 #include <array>
+#include <algorithm>
 
 #include "results/active_chart.h"
 

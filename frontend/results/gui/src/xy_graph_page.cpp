@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
