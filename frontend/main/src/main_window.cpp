@@ -39,6 +39,8 @@
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
 #include "results/results_controller.h"
+#include "results/chart_commands.h"
+#include "results/input_series_window.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
@@ -240,6 +242,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
       shown->SetMarkerText(variable, QString::fromStdString(text));
   };
+  GraphCommands = new results::ChartCommands(*this, *resultsController);
   results_ = std::move(resultsController);
   results_->AllocOutParams();
 
@@ -457,8 +460,7 @@ void TForm1::buildPages() {
   connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-  auto* seriesView = new TFormTS(this);
-  seriesView_.reset(seriesView);
+  seriesView_ = std::make_unique<results::TFormTS>(this);
 }
 
 void TForm1::buildModelOptionsPage() {
@@ -1039,8 +1041,14 @@ void TForm1::ShowTimesSeries(ParamLabel* label) {
   if (!Shared.Calibration.Allow(*dialogs_)) return;
   const std::string name = trimmed(label->text().toStdString());
   SheetToParamList();
+  // A parameter without a value has no series: a flat line at 0 would show a value it does not have.
+  if (const std::string value = trimmed(ParamList->GetValue(name)); value.empty() || value.rfind("Missing", 0) == 0) {
+    dialogs_->ShowMessage(name + ": no value to show");
+    return;
+  }
   try {
-    if (ParamsChanged) Model->ReadModelInput();
+    // Read every time: a series whose reading failed shows the reader's message, not the series left in the model.
+    Model->ReadModelInput();
   } catch (const std::exception& error) {
     showMessageOf(error);
     return;
@@ -1070,7 +1078,7 @@ void TForm1::ShowTimesSeries(ParamLabel* label) {
   float niceLower = lower, niceUpper = upper;
   Libs.GETNICEINT(&lower, &upper, &niceLower, &niceUpper);
   seriesView_->ShowSeries(first, last, values, name, niceLower, niceUpper);
-  if (auto* dialog = dynamic_cast<QDialog*>(seriesView_.get())) dialog->exec();
+  if (auto* dialog = dynamic_cast<QDialog*>(seriesView_.get())) dialogs_->ExecDialog(*dialog);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1133,11 +1141,17 @@ void TForm1::PageControl1Change(int) {
   }
 }
 
+QChart* TForm1::GetActiveChart(bool withMessage) { return GraphCommands->GetActiveChart(withMessage); }
+void TForm1::ClearGraph1Click() { GraphCommands->ClearGraph1Click(); }
+
 void TForm1::EnablePageCommands(const QWidget* page) {
   const bool xyGraph = PageControl3 && TabSheetXY && PageControl3->currentWidget() == TabSheetXY;
   const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
                          page == TabSheetVEG || (page == TabSheetKorvelout && xyGraph);
-  for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph, SpeedButtonSaveGraph}) b->setEnabled(chartPage);
+  // The time-development charts, once drawn, are printed and cleared as a whole; saving takes one chart.
+  const bool drawnCharts = page == TabSheetKorvelout && LabelNoResYet && LabelNoResYet->isHidden();
+  for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph}) b->setEnabled(chartPage || drawnCharts);
+  SpeedButtonSaveGraph->setEnabled(chartPage);
   const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;
   for (QToolButton* b : {SpeedButtonReorder, SpeedButtonMergeOrSplit, SpeedButtonSettings}) b->setEnabled(varsPage);
 }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace studio {
 
@@ -74,6 +76,13 @@ bool QtDialogs::AskColor(int& red, int& green, int& blue) {
   green = chosen.green();
   blue = chosen.blue();
   return true;
+}
+
+std::shared_ptr<QPrinter> QtDialogs::AskPrinter() {
+  auto printer = std::make_shared<QPrinter>();
+  QPrintDialog dialog(printer.get(), parent_);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  return printer;
 }
 
 }  // namespace studio

@@ -38,6 +38,9 @@ class QChart;
 namespace loads {
 class CriticalLoadPage;
 }
+namespace results {
+class ChartCommands;
+}
 namespace calibgui {
 class BayesCalibration;
 }
@@ -298,6 +301,10 @@ class TForm1 : public QMainWindow {
   std::string LoadFunctionTitle;
   // Redraws the 3-D plot of the last critical load function (filled by the 3-D plot).
   void Draw3DCL() {}
+  // Print, save and clear of the chart in front (File menu and speed buttons).
+  results::ChartCommands* GraphCommands = nullptr;
+  QChart* GetActiveChart(bool withMessage);
+  void ClearGraph1Click();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
   QWidget* TabSheetXY = nullptr;

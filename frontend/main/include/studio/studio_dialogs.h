@@ -1,12 +1,14 @@
 #pragma once
 // The program's one dialog service: every message box, question and file dialog of
 // the main window and its dialogs goes through it, so that tests answer for the user.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "femodel/user_dialogs.h"
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace studio {
@@ -28,6 +30,8 @@ class StudioDialogs : public UserDialogs {
   // Shows one of the program's own modal dialogs; its result code (QDialog::Accepted
   // or Rejected). Tests answer for the user instead.
   virtual int ExecDialog(QDialog& dialog);
+  // The printer chosen in the print dialog; null when the user cancels (or no printing).
+  virtual std::shared_ptr<QPrinter> AskPrinter() { return nullptr; }
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
@@ -43,6 +47,7 @@ class QtDialogs : public StudioDialogs {
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override;
   bool AskColor(int& red, int& green, int& blue) override;
   void ShowCaptionedMessage(const std::string& caption, const std::string& text) override;
+  std::shared_ptr<QPrinter> AskPrinter() override;
 
  private:
   QWidget* parent_;
@@ -91,6 +96,7 @@ class OncePerCommandDialogs : public StudioDialogs {
     shown_.ShowCaptionedMessage(caption, text);
   }
   int ExecDialog(QDialog& dialog) override { return shown_.ExecDialog(dialog); }
+  std::shared_ptr<QPrinter> AskPrinter() override { return shown_.AskPrinter(); }
 
  private:
   StudioDialogs& shown_;

@@ -25,6 +25,7 @@
 #include "fetools/gentools.h"
 #include "results/display_settings_loader.h"
 #include "results/time_development_page.h"
+#include "results/xy_graph_page.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/radio_group.h"
@@ -228,13 +229,11 @@ void ResultsController::buildOutputPages() {
   qobject_cast<QVBoxLayout*>(Page->layout())->insertWidget(0, LabelSiteInfo);
   PageControl3->addTab(Page, "Time development");
 
-  TabSheetXY = new QWidget(PageControl3);
-  TabSheetXY->setObjectName("TabSheetXY");
-  auto* xy = new QVBoxLayout(TabSheetXY);
-  window_.LabelNoResYetXY->setParent(TabSheetXY);
-  xy->addWidget(window_.LabelNoResYetXY);
-  xy->addStretch(1);
-  PageControl3->addTab(TabSheetXY, "X-Y graph");
+  XYPage = new XYGraphPage(window_, window_.LabelNoResYetXY, [this] {
+    return ParseDisplayWindow(s(EditBegEnd->text()), s(EditNrSkip->text()), "");
+  }, PageControl3);
+  TabSheetXY = XYPage;
+  PageControl3->addTab(TabSheetXY, "X-Y graphs");
   window_.PageControl3 = PageControl3;
   window_.TabSheetXY = TabSheetXY;
   for (QLabel* note : {window_.LabelNoResYet, window_.LabelNoResYetXY}) {
@@ -448,6 +447,9 @@ void ResultsController::PeriodToOptions() {
   options.SetYearRange(first, last);
   options.SetCLYear(last);
 }
+
+void ResultsController::ListSelectedOutputs() { XYPage->ListSelectedOutputs(); }
+void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
 
 // ---------------------------------------------------------------------------------
 // The Run command

@@ -30,6 +30,7 @@ class TForm1;
 namespace results {
 
 class TimeDevelopmentPage;
+class XYGraphPage;
 
 class ResultsController : public QObject, public ResultsServices {
   Q_OBJECT
@@ -45,8 +46,8 @@ class ResultsController : public QObject, public ResultsServices {
   void SaveMonChanges() override {}  // saving comes with the display-settings side
   void PeriodToOptions() override;
   void DrawTimeDevelopment() override;
-  void ListSelectedOutputs() override {}
-  void ButtonNextXClick() override {}
+  void ListSelectedOutputs() override;
+  void ButtonNextXClick() override;
   void MIRunModelClick() override;
   bool RunModel(int mode) override;
 
@@ -90,6 +91,7 @@ class ResultsController : public QObject, public ResultsServices {
   QTabWidget* PageControl3 = nullptr;
   TimeDevelopmentPage* Page = nullptr;
   QWidget* TabSheetXY = nullptr;
+  XYGraphPage* XYPage = nullptr;  // the page "X-Y graphs"
   const ChartSources& Sources() const { return sources_; }
 
  private:

@@ -1,0 +1,45 @@
+#pragma once
+// "Print Graph", "Save Graph" and "Clear Graph" (File menu and speed buttons) on
+// the chart of the page in front: the critical-load chart, the X-Y chart, the
+// selected result chart of the Bayesian calibration or the chart of the vegetation
+// page shown; the time-development page prints all its charts in their pane layout
+// and is cleared as a whole (a resize of the window then draws it again).
+#include <QObject>
+
+#include "results/active_chart.h"
+
+class QAction;
+class QChart;
+
+namespace studio {
+class TForm1;
+}
+
+namespace results {
+
+class ResultsController;
+
+class ChartCommands : public QObject {
+  Q_OBJECT
+ public:
+  ChartCommands(studio::TForm1& window, ResultsController& results);
+
+  // The chart of the page in front; null when there is none (with the message on
+  // the Bayesian result page without a selected chart when withMessage is set).
+  QChart* GetActiveChart(bool withMessage);
+  ChartPage PageInFront() const;
+  void PrintGraph1Click();
+  void SaveGraph1Click();
+  void ClearGraph1Click();
+
+  QAction *PrintGraph1 = nullptr, *SaveGraph1 = nullptr, *ClearGraph1 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  studio::TForm1& window_;
+  ResultsController& results_;
+};
+
+}  // namespace results

@@ -1,0 +1,339 @@
+#include "results/xy_graph_page.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+
+namespace results {
+
+namespace {
+
+constexpr const char* kTooFewVariables = "Cannot make xy graph for (less than) one output parameter";
+
+// A diamond (a rectangle turned by 45 degrees) or a diagonal cross as a marker image.
+QImage markerImage(bool cross, const QColor& colour) {
+  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (cross) {
+    painter.setPen(QPen(colour, 2));
+    painter.drawLine(1, 1, 11, 11);
+    painter.drawLine(1, 11, 11, 1);
+  } else {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({{6, 0}, {12, 6}, {6, 12}, {0, 6}}));
+  }
+  return image;
+}
+
+}  // namespace
+
+XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::function<DisplayWindow()> displayWindow,
+                         QWidget* parent)
+    : QWidget(parent), LabelNoResYetXY(noResultsNote), window_(window), displayWindow_(std::move(displayWindow)) {
+  setObjectName("TabSheetXY");
+  auto* page = new QVBoxLayout(this);
+  LabelNoResYetXY->setParent(this);
+  page->addWidget(LabelNoResYetXY);
+  Panel15 = new QWidget(this);
+  Panel15->setObjectName("Panel15");
+  page->addWidget(Panel15, 1);
+  auto* grid = new QGridLayout(Panel15);
+
+  auto button = [this](QPushButton*& target, const char* name, const char* caption, void (XYGraphPage::*handler)()) {
+    target = new QPushButton(caption, Panel15);
+    target->setObjectName(name);
+    connect(target, &QPushButton::clicked, this, handler);
+  };
+  button(ButtonPreviousY, "ButtonPreviousY", "<< Previous", &XYGraphPage::ButtonPreviousYClick);
+  button(ButtonNextY, "ButtonNextY", "Next >>", &XYGraphPage::ButtonNextYClick);
+  button(ButtonPreviousX, "ButtonPreviousX", "<< Previous", &XYGraphPage::ButtonPreviousXClick);
+  button(ButtonNextX, "ButtonNextX", "Next >>", &XYGraphPage::ButtonNextXClick);
+  ButtonPreviousY->setAccessibleName("Previous Y variable");
+  ButtonNextY->setAccessibleName("Next Y variable");
+  ButtonPreviousX->setAccessibleName("Previous X variable");
+  ButtonNextX->setAccessibleName("Next X variable");
+  auto* yButtons = new QVBoxLayout;
+  yButtons->addStretch(1);
+  yButtons->addWidget(ButtonNextY);
+  yButtons->addWidget(ButtonPreviousY);
+  yButtons->addStretch(1);
+  grid->addLayout(yButtons, 1, 0);
+
+  ChartXY = new QChart;
+  ChartXY->setObjectName("ChartXY");
+  ChartXY->legend()->hide();
+  ChartXYView = new QChartView(ChartXY, Panel15);
+  ChartXYView->setObjectName("ChartXYView");
+  ChartXYView->setRenderHint(QPainter::Antialiasing);
+  ChartXYView->setMinimumSize(400, 300);
+  grid->addWidget(ChartXYView, 1, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(1, 1);
+  Series47 = new QScatterSeries;
+  Series47->setObjectName("Series47");
+  Series47->setName("SeriesXY");
+  Series47->setLightMarker(markerImage(false, QColor(200, 0, 0)));
+  Series47->setMarkerSize(12);
+  Series48 = new QScatterSeries;
+  Series48->setObjectName("Series48");
+  Series48->setLightMarker(markerImage(true, QColor(0, 0, 160)));
+  Series48->setMarkerSize(12);
+  Series48->setPointLabelsVisible(true);
+  Series48->setPointLabelsClipping(false);
+  ChartXY->addSeries(Series47);
+  ChartXY->addSeries(Series48);
+  AxisX = new QValueAxis;
+  AxisY = new QValueAxis;
+  for (QValueAxis* axis : {AxisX, AxisY}) {
+    QFont font = axis->titleFont();
+    font.setBold(true);
+    axis->setTitleFont(font);
+    axis->setLabelFormat("%.4g");
+  }
+  ChartXY->addAxis(AxisX, Qt::AlignBottom);
+  ChartXY->addAxis(AxisY, Qt::AlignLeft);
+  for (QScatterSeries* series : {Series47, Series48}) {
+    series->attachAxis(AxisX);
+    series->attachAxis(AxisY);
+  }
+  ChartXYView->hide();
+
+  auto* xButtons = new QHBoxLayout;
+  xButtons->addStretch(1);
+  xButtons->addWidget(ButtonPreviousX);
+  xButtons->addWidget(ButtonNextX);
+  xButtons->addStretch(1);
+  grid->addLayout(xButtons, 2, 1);
+
+  GroupBox11 = new QGroupBox("Auto play XY graphs", Panel15);
+  GroupBox11->setObjectName("GroupBox11");
+  auto* play = new QGridLayout(GroupBox11);
+  auto tool = [this](QToolButton*& target, const char* name, const char* caption, void (XYGraphPage::*handler)()) {
+    target = new QToolButton(GroupBox11);
+    target->setObjectName(name);
+    target->setText(caption);
+    target->setCheckable(true);
+    target->setAccessibleName(caption);
+    connect(target, &QToolButton::clicked, this, handler);
+  };
+  tool(SpeedButtonPlayXY, "SpeedButtonPlayXY", "Play", &XYGraphPage::SpeedButtonPlayXYClick);
+  tool(SpeedButtonPauseXY, "SpeedButtonPauseXY", "Pause", &XYGraphPage::SpeedButtonPauseXYClick);
+  tool(SpeedButtonStopXY, "SpeedButtonStopXY", "Stop", &XYGraphPage::SpeedButtonStopXYClick);
+  play->addWidget(SpeedButtonPlayXY, 0, 0);
+  play->addWidget(SpeedButtonStopXY, 0, 1);
+  play->addWidget(SpeedButtonPauseXY, 0, 2);
+  auto* speedLabel = new QLabel("Auto play speed", GroupBox11);
+  UpDown1 = new QSpinBox(GroupBox11);
+  UpDown1->setObjectName("UpDown1");
+  UpDown1->setRange(0, 20);
+  speedLabel->setBuddy(UpDown1);
+  ProgressBarXYSpeed = new QProgressBar(GroupBox11);
+  ProgressBarXYSpeed->setObjectName("ProgressBarXYSpeed");
+  ProgressBarXYSpeed->setRange(0, 20);
+  ProgressBarXYSpeed->setValue(0);
+  ProgressBarXYSpeed->setTextVisible(false);
+  play->addWidget(speedLabel, 1, 0);
+  play->addWidget(UpDown1, 1, 1);
+  play->addWidget(ProgressBarXYSpeed, 1, 2);
+  connect(UpDown1, &QSpinBox::valueChanged, this, &XYGraphPage::UpDown1Click);
+  grid->addWidget(GroupBox11, 1, 2, Qt::AlignTop);
+
+  auto* panel17 = new QWidget(this);
+  panel17->setObjectName("Panel17");
+  auto* bottom = new QHBoxLayout(panel17);
+  GroupBox9 = new QGroupBox("Show simulation year", panel17);
+  GroupBox9->setObjectName("GroupBox9");
+  auto* yearBox = new QHBoxLayout(GroupBox9);
+  TrackBarXY = new QSlider(Qt::Horizontal, GroupBox9);
+  TrackBarXY->setObjectName("TrackBarXY");
+  TrackBarXY->setRange(1850, 2050);
+  TrackBarXY->setValue(1850);
+  TrackBarXY->setAccessibleName("Show simulation year");
+  yearBox->addWidget(TrackBarXY);
+  bottom->addWidget(GroupBox9);
+  page->addWidget(panel17);
+  connect(TrackBarXY, &QSlider::valueChanged, this, &XYGraphPage::TrackBarXYChange);
+
+  Timer3 = new QTimer(this);
+  Timer3->setObjectName("Timer3");
+  Timer3->setInterval(2000);
+  connect(Timer3, &QTimer::timeout, this, &XYGraphPage::Timer3Timer);
+}
+
+std::vector<COutParam*> XYGraphPage::records() const { return window_.OutParamPointers(window_.LoadRunMode); }
+
+SimulatedPeriod XYGraphPage::period() const {
+  if (!window_.Model) return {};
+  return {window_.Model->FirstSimYear, window_.Model->LastSimYear};
+}
+
+bool XYGraphPage::validPair(const XYPair& pair) const {
+  const int n = window_.Model ? std::min(window_.Model->NOutVars, static_cast<int>(records().size())) : 0;
+  return pair.x >= 0 && pair.y >= 0 && pair.x < n && pair.y < n;
+}
+
+void XYGraphPage::ListSelectedOutputs() {
+  selection_.ListSelectedOutputs(records());
+  auto& list = window_.XYVarList;
+  list.assign(static_cast<std::size_t>(window_.NOutParams), 99999);
+  for (std::size_t i = 0; i < selection_.Variables().size() && i < list.size(); ++i)
+    list[i] = selection_.Variables()[i];
+  if (selection_.Count() < 2) {
+    ChartXYView->hide();
+    LabelNoResYetXY->setText(kTooFewVariables);
+    LabelNoResYetXY->show();
+    return;
+  }
+  LabelNoResYetXY->hide();
+  ChartXYView->show();
+  const SimulatedPeriod years = period();
+  const QSignalBlocker quiet(TrackBarXY);
+  TrackBarXY->setRange(years.first, years.last);
+}
+
+void XYGraphPage::step(const std::function<std::vector<XYPair>(XYSelection&)>& move) {
+  selection_.IndexX = window_.XYIndexX;
+  selection_.IndexY = window_.XYIndexY;
+  const std::vector<XYPair> shown = move(selection_);
+  window_.XYIndexX = selection_.IndexX;
+  window_.XYIndexY = selection_.IndexY;
+  for (const XYPair& pair : shown) showPair(pair);
+}
+
+namespace {
+std::vector<XYPair> asList(std::optional<XYPair> pair) {
+  return pair ? std::vector<XYPair>{*pair} : std::vector<XYPair>{};
+}
+}  // namespace
+
+void XYGraphPage::ButtonNextXClick() {
+  step([](XYSelection& s) { return asList(s.NextX()); });
+}
+void XYGraphPage::ButtonPreviousXClick() {
+  step([](XYSelection& s) { return asList(s.PreviousX()); });
+}
+void XYGraphPage::ButtonNextYClick() {
+  step([](XYSelection& s) { return asList(s.NextY()); });
+}
+void XYGraphPage::ButtonPreviousYClick() {
+  step([](XYSelection& s) { return asList(s.PreviousY()); });
+}
+void XYGraphPage::Timer3Timer() {
+  step([](XYSelection& s) { return s.Tick(); });
+}
+
+void XYGraphPage::showPair(const XYPair& pair) {
+  if (!validPair(pair)) return;
+  const std::vector<COutParam*> shown = records();
+  const COutParam& x = *shown[static_cast<std::size_t>(pair.x)];
+  const COutParam& y = *shown[static_cast<std::size_t>(pair.y)];
+  const CKorvelp& model = *window_.Model;
+  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  std::vector<Point> points;
+  try {
+    points = XYTrajectory(pair, results, period(), displayWindow_());
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+    return;
+  }
+  Series48->clear();
+  QList<QPointF> list;
+  std::vector<double> xs, ys;
+  for (const Point& p : points) {
+    list.append({p.x, p.y});
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+  }
+  Series47->replace(list);
+  const bool automatic = window_.FormOptions->GetXYAxisAuto() != 0;
+  applyAxis(AxisX, XYAxisFor(x, automatic), xs);
+  applyAxis(AxisY, XYAxisFor(y, automatic), ys);
+  AxisX->setTitleText(QString::fromStdString(x.Description));
+  AxisY->setTitleText(QString::fromStdString(y.Description));
+}
+
+void XYGraphPage::applyAxis(QValueAxis* axis, const XYAxisScale& scale, const std::vector<double>& values) {
+  if (scale.automatic) {
+    const auto [low, high] = XYAutomaticRange(values);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+    return;
+  }
+  axis->setRange(scale.min, scale.max);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(scale.min);
+  axis->setTickInterval(scale.interval);
+}
+
+void XYGraphPage::TrackBarXYChange() {
+  if (window_.XYIndexX < 0 || window_.XYIndexY < 0) return;
+  selection_.IndexX = window_.XYIndexX;
+  selection_.IndexY = window_.XYIndexY;
+  const std::optional<XYPair> pair = selection_.Current();
+  if (!pair || !validPair(*pair)) return;
+  const CKorvelp& model = *window_.Model;
+  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  const std::optional<YearPoint> point = XYYearPoint(*pair, results, period(), TrackBarXY->value());
+  if (!point) return;
+  Series48->clear();
+  Series48->append(point->point.x, point->point.y);
+  Series48->setPointLabelsFormat(QString::fromStdString(point->label));
+}
+
+void XYGraphPage::markState(QToolButton* active) {
+  for (QToolButton* b : {SpeedButtonPlayXY, SpeedButtonPauseXY, SpeedButtonStopXY}) b->setChecked(b == active);
+}
+
+void XYGraphPage::SpeedButtonPlayXYClick() {
+  markState(SpeedButtonPlayXY);
+  Timer3->start();
+}
+
+void XYGraphPage::SpeedButtonPauseXYClick() {
+  markState(SpeedButtonPauseXY);
+  if (Timer3->isActive())
+    Timer3->stop();
+  else
+    Timer3->start();
+}
+
+void XYGraphPage::SpeedButtonStopXYClick() {
+  markState(SpeedButtonStopXY);
+  window_.XYIndexX = -1;
+  window_.XYIndexY = 1;
+  ButtonNextXClick();
+  Timer3->stop();
+}
+
+void XYGraphPage::UpDown1Click() {
+  ProgressBarXYSpeed->setValue(UpDown1->value());
+  if (const std::optional<int> interval = XYTimerInterval(UpDown1->value())) Timer3->setInterval(*interval);
+}
+
+void XYGraphPage::ClearChart() {
+  Series47->clear();
+  Series48->clear();
+}
+
+}  // namespace results
