@@ -39,6 +39,7 @@
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -53,12 +54,6 @@ using results::XYGraphPage;
 using studio::TForm1;
 
 namespace {
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 // Prints into PDF files: the printer the print dialog would hand out.
 class PrintingDialogs : public ScriptedDialogs {
@@ -80,20 +75,6 @@ int pdfPages(const fs::path& file) {
   if (!pdf.open(QIODevice::ReadOnly)) return -1;
   const QByteArray data = pdf.readAll();
   return static_cast<int>(data.count("/Type /Page") - data.count("/Type /Pages"));
-}
-
-// Accepts the dialog once it is shown (it runs modally), after `before`.
-void acceptWhenShown(QDialog* dialog, std::function<void()> before = {}) {
-  auto* timer = new QTimer(dialog);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, before] {
-    if (!dialog->isVisible()) return;
-    if (before) before();
-    timer->stop();
-    timer->deleteLater();
-    dialog->accept();
-  });
-  timer->start();
 }
 
 }  // namespace
@@ -191,7 +172,7 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   QCOMPARE(xy.TrackBarXY->minimum(), 1880);
   QCOMPARE(xy.TrackBarXY->maximum(), 2100);
   QVERIFY(window->SpeedButtonSaveGraph->isEnabled());
-  QVERIFY(window->grab().save(screenshotFile("results_xy_graph.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("results_xy_graph.png")));
 
   // Years skipped and a begin of the display shorten the trajectory as on the time-development charts.
   c.EditBegEnd->setText("1990 2050");
@@ -292,7 +273,7 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   QCOMPARE(xy.Series48->pointLabelsFormat(), QString("Year 1990"));
   QVERIFY(xy.Series48->pointLabelsVisible());
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
-  QVERIFY(window->grab().save(screenshotFile("results_xy_year_point.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("results_xy_year_point.png")));
 }
 
 void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
@@ -379,7 +360,7 @@ void XYGraphTest::printingThePagesGoesThroughTheDialogService() {
   QImage page(1754, 1240, QImage::Format_RGB32);
   page.fill(Qt::white);
   QVERIFY(results::PrintChartPanes(page, charts, c.Page->Panel16, window->Libs.GETPANES));
-  QVERIFY(page.save(screenshotFile("results_print_time_development.png")));
+  QVERIFY(page.save(ScreenshotFile("results_print_time_development.png")));
 
   // The X-Y page prints its chart; a printer that cannot start says so.
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
@@ -460,7 +441,10 @@ void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
   studio::ParamLabel* so2 = labelOf(*window, "SO2_dep");
   QVERIFY(so2 && so2->font().bold());
   bool grabbed = false;
-  acceptWhenShown(form, [&] { grabbed = form->grab().save(screenshotFile("results_input_series.png")); });
+  dialogs_.modalAnswers.push_back([&](QDialog& shown) {
+    grabbed = &shown == form && form->grab().save(ScreenshotFile("results_input_series.png"));
+    return int(QDialog::Accepted);
+  });
   QTest::mouseClick(so2, Qt::RightButton);
   QVERIFY(grabbed);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
@@ -484,7 +468,6 @@ void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
   // A second series replaces the first: one set of axes.
   studio::ParamLabel* temp = labelOf(*window, "TempC");
   QVERIFY(temp);
-  acceptWhenShown(form);
   QTest::mouseClick(temp, Qt::RightButton);
   QCOMPARE(form->Chart1->axes().size(), 2);
   QCOMPARE(form->Chart1->series().size(), 1);
@@ -506,9 +489,10 @@ void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
   edit->selectAll();
   QTest::keyClicks(edit, "Missing !");
   dialogs_.messages.clear();
-  acceptWhenShown(form);  // should it open after all, the test goes on
+  const int opened = dialogs_.modalDialogs;
   QTest::mouseClick(so2, Qt::RightButton);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"SO2_dep: no value to show"});
+  QCOMPARE(dialogs_.modalDialogs, opened);
 }
 
 void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
@@ -523,11 +507,10 @@ void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
   const std::string readerMessage = dialogs_.messages.back();
   auto* form = window->findChild<results::TFormTS*>();
   QVERIFY(form);
-  bool shown = false;
-  acceptWhenShown(form, [&] { shown = true; });
   dialogs_.messages.clear();
+  const int opened = dialogs_.modalDialogs;
   window->ShowTimesSeries(labelOf(*window, "TempC"));
-  QVERIFY(!shown);
+  QCOMPARE(dialogs_.modalDialogs, opened);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY2(dialogs_.messages.front().find("climate.txt") != std::string::npos, dialogs_.messages.front().c_str());
   QCOMPARE(dialogs_.messages.front(), readerMessage);
