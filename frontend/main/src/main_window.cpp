@@ -1,6 +1,9 @@
 #include "studio/main_window.h"
 
 #include "results/results_controller.h"
+#include "results/arrange_commands.h"
+#include "results/display_settings_save_controller.h"
+#include "results/output_files_controller.h"
 
 #include <QAction>
 #include <QChart>
@@ -240,6 +243,11 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
       shown->SetMarkerText(variable, QString::fromStdString(text));
   };
+  // The file fields, the saving of the display settings and the menu "Variables".
+  new results::OutputFilesController(*this, *resultsController);
+  DisplaySave = new results::DisplaySettingsSaveController(*this, *resultsController);
+  resultsController->OnSaveMonChanges = [this] { DisplaySave->SaveMonChanges(); };
+  Arrange = new results::ArrangeCommands(*this, *resultsController);
   results_ = std::move(resultsController);
   results_->AllocOutParams();
 
@@ -304,9 +312,10 @@ void TForm1::buildMenus() {
   NewDataFile->setObjectName("NewDataFile");
   SaveDataFile = file->addAction("Save Korvel+ data file", this, &TForm1::SaveDataFileClick);
   SaveDataFile->setObjectName("SaveDataFile");
-  SaveMonFile = file->addAction("Save output settings");
+  SaveMonFile = file->addAction("Save display settings");
   SaveMonFile->setObjectName("SaveMonFile");
   connect(SaveMonFile, &QAction::triggered, this, [this] {
+    SaveForRun = false;
     ExplicitSave = true;
     results_->SaveMonChanges();
     ExplicitSave = false;
