@@ -58,6 +58,7 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(studio::TForm1& win
   auto* form = qobject_cast<QFormLayout*>(window.TabSheetGen->layout());
   ButtonDefault = new QPushButton("Use Defaults", window.TabSheetGen);
   ButtonDefault->setObjectName("ButtonDefault");
+  ButtonDefault->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   form->addRow(QString(), ButtonDefault);
   connect(ButtonDefault, &QPushButton::clicked, this, &DisplaySettingsSaveController::ButtonDefaultClick);
   // The user's choice only; the loader and the empty-output rule set the box too.

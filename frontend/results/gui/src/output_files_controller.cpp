@@ -34,6 +34,7 @@ OutputFilesController::OutputFilesController(studio::TForm1& window, ResultsCont
   form->getWidgetPosition(window.EditCompFile->parentWidget(), &row, &role);
   ButtonTakeOut = new QPushButton("Take output file", window.TabSheetGen);
   ButtonTakeOut->setObjectName("ButtonTakeOut");
+  ButtonTakeOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ButtonTakeOut->setToolTip("The output file becomes the comparison file of the next run");
   form->insertRow(row + 1, QString(), ButtonTakeOut);
 

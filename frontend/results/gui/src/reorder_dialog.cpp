@@ -1,12 +1,14 @@
 #include "results/reorder_dialog.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "results/arrange_graphs.h"
 #include "results/graph_settings_dialog.h"
@@ -20,6 +22,30 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Y-axis values as the user reads and types them ('.' as decimal separator).
 QString realText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
+// The reorder list: a dragged row is moved by the dialog's one move method.
+class ReorderListBox : public QListWidget {
+ public:
+  ReorderListBox(std::function<void(int, int)> move, QWidget* parent) : QListWidget(parent), move_(std::move(move)) {
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+  }
+
+ protected:
+  void dropEvent(QDropEvent* event) override {
+    const int from = currentRow();
+    const QModelIndex target = indexAt(event->position().toPoint());
+    int to = target.isValid() ? target.row() : count() - 1;
+    if (target.isValid() && dropIndicatorPosition() == QAbstractItemView::BelowItem) ++to;
+    if (to > from && (!target.isValid() || dropIndicatorPosition() != QAbstractItemView::OnItem)) --to;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    move_(from, std::clamp(to, 0, count() - 1));
+  }
+
+ private:
+  std::function<void(int, int)> move_;
+};
+
 }  // namespace
 
 TFormReorderPars::TFormReorderPars(studio::StudioDialogs& dialogs, QWidget* parent)
@@ -52,10 +78,8 @@ TFormReorderPars::TFormReorderPars(studio::StudioDialogs& dialogs, QWidget* pare
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListBox1->setAccessibleName("Graphs");
   layout->addWidget(ListBox1, 1);
-  ListBox2 = new QListWidget(this);
+  ListBox2 = new ReorderListBox([this](int from, int to) { MoveRow(from, to); }, this);
   ListBox2->setObjectName("ListBox2");
-  ListBox2->setDragDropMode(QAbstractItemView::InternalMove);
-  ListBox2->setDefaultDropAction(Qt::MoveAction);
   ListBox2->setAccessibleName("Graphs in display order");
   layout->addWidget(ListBox2, 1);
 

@@ -177,7 +177,11 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     QCOMPARE(c.EditModule->text(), QString("25"));
 
     QTest::keyClicks(w.EditOutFile, "run.out");
-    c.ComboBoxHeader->setCurrentIndex(1);
+    QVERIFY(!w.HeaderChanged);
+    c.ComboBoxHeader->setCurrentIndex(0);
+    QTest::keyClick(c.ComboBoxHeader, Qt::Key_Down);  // the user's choice
+    QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
+    QVERIFY(w.HeaderChanged);
     QTest::keyClicks(c.EditOutFormat, "%10.4f");
     c.EditBegEnd->clear();
     QTest::keyClicks(c.EditBegEnd, "1950");
@@ -191,12 +195,6 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     QVERIFY(dialogs_.messages.empty());
     QVERIFY(displayValue("SelectedVars").startsWith(' '));
     QCOMPARE(displayValue("XOptions"), QString("1950 0 4:8 0 -2 25 3"));
-
-    QApplication::processEvents();
-    w.PageControl1->setCurrentWidget(w.TabSheetVars);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.TabSheetVars->grab().save(screenshotFile("results_output_variables_merged.png")));
   }
   auto window = openExample();
   TForm1& w = *window;
@@ -218,6 +216,13 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   QCOMPARE(c.EditModule->text(), QString("25"));
   QCOMPARE(c.EditLineThick->text(), QString("3"));
   QVERIFY(c.OutputVarChecks[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))]->autoFillBackground());
+  w.PageControl1->setCurrentWidget(w.TabSheetVars);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(w.TabSheetVars->grab().save(screenshotFile("results_output_variables_merged.png")));
+  w.PageControl1->setCurrentWidget(w.TabSheetGen);
+  QApplication::processEvents();
+  QVERIFY(w.TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
 
   // Seventeen graphs are stored as sixteen.
   c.ButtonSellAllOutVarClick();
