@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -427,8 +429,20 @@ void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
   QCOMPARE(w.PageControl1->currentWidget(), w.TabSheetVars);
 
   withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
-    f.MoveRow(f.ListBox2->count() - 1, 0);
-    f.show();
+    // The last row dropped on the first.
+    QListWidget* list = f.ListBox2;
+    list->doItemsLayout();
+    list->setCurrentRow(list->count() - 1);
+    QMimeData* dragged = list->model()->mimeData({list->model()->index(list->count() - 1, 0)});
+    QDropEvent drop(list->visualItemRect(list->item(0)).center(), Qt::MoveAction, dragged, Qt::LeftButton,
+                    Qt::NoModifier);
+    // Delivered as the end of a drag is (a synthetic drop never reaches a view through the event loop).
+    struct DropAccess : QListWidget {
+      using QListWidget::dropEvent;
+    };
+    (list->*(&DropAccess::dropEvent))(&drop);
+    delete dragged;
+    QCOMPARE(list->count(), static_cast<int>(results::GraphRows(f.Records).size()));
     QVERIFY(f.grab().save(screenshotFile("results_reorder_dialog.png")));
     f.ButtonOK->click();
   });
