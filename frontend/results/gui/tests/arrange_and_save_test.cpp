@@ -163,6 +163,8 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
       selectRows(f.ListBox1, {"cNO3", "cNH4"});
       QVERIFY(f.ButtonMerge->isEnabled());
       f.ButtonMerge->click();
+      selectRows(f.ListBox1, {"NOxdep", "NH3dep"});
+      f.ButtonMerge->click();
       f.ButtonOK->click();
     });
     withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
@@ -203,11 +205,15 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   ResultsController& c = side(w);
   QCOMPARE(record(w, "pH").DisplayPos, -1);
   QCOMPARE(record(w, "cNO3").DisplayPos, record(w, "cNH4").DisplayPos);
-  QCOMPARE(record(w, "cNO3").MergeGroup, 1);
-  QCOMPARE(record(w, "cNH4").MergeGroup, 1);
+  QCOMPARE(record(w, "cNO3").MergeGroup, 2);
+  QCOMPARE(record(w, "cNH4").MergeGroup, 2);  // numbered in graph order
+  QCOMPARE(record(w, "NOxdep").MergeGroup, 1);
+  QCOMPARE(record(w, "NH3dep").MergeGroup, 1);
+  QCOMPARE(record(w, "NOxdep").DisplayPos, record(w, "NH3dep").DisplayPos);
+  QCOMPARE(w.NMergedGraphs, 2);
   QVERIFY(record(w, "bsat").Individual);
   QVERIFY(!record(w, "Sdep").Individual);
-  QCOMPARE(results::CountGraphs(w.OutParamPointers()), 12);  // 13 - pH + extra - merge
+  QCOMPARE(results::CountGraphs(w.OutParamPointers()), 11);  // 13 - pH + extra - two merges
   QCOMPARE(w.EditOutFile->text(), QString("run.out"));
   QCOMPARE(w.EditPSFile->text(), QString("plot.ps"));
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
