@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +36,7 @@
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "scripted_dialogs.h"
+#include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
 
@@ -609,11 +611,15 @@ void ArrangeAndSaveTest::captionsAndDialogsOpenTheirHelp() {
     dialogs_.clear();
     w.DisplaySave->LabelOutputClick(tag);
     QVERIFY2(dialogs_.messages.empty(), caption->objectName().toUtf8().constData());
+    // The pages of the topics 3001..3014 ship with the program and are shown.
+    QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("%1.html").arg(3001 + tag));
+    QVERIFY(!w.HelpWindow->Browser->toPlainText().isEmpty());
   }
   QCOMPARE(w.DisplaySave->Captions[1]->objectName(), QString("LabelOutputFile"));
   QCOMPARE(w.DisplaySave->Captions[13]->objectName(), QString("Label163"));
   w.Arrange->Button3Click();
   QVERIFY(dialogs_.messages.empty());
+  QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("3015.html"));
   std::ofstream(dir_ / "other.h") << "#define modeloptions 1001\n";
   w.Help->LoadTopics((dir_ / "other.h").string());  // a map without these topics
   w.Arrange->Button3Click();
