@@ -38,9 +38,12 @@
 #include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
-#include "results/results_controller.h"
+#include "results/arrange_commands.h"
 #include "results/chart_commands.h"
+#include "results/display_settings_save_controller.h"
 #include "results/input_series_window.h"
+#include "results/output_files_controller.h"
+#include "results/results_controller.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
@@ -243,6 +246,11 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
       shown->SetMarkerText(variable, QString::fromStdString(text));
   };
   GraphCommands = new results::ChartCommands(*this, *resultsController);
+  // The file fields, the saving of the display settings and the menu "Variables".
+  new results::OutputFilesController(*this, *resultsController);
+  DisplaySave = new results::DisplaySettingsSaveController(*this, *resultsController);
+  resultsController->OnSaveMonChanges = [this] { DisplaySave->SaveMonChanges(); };
+  Arrange = new results::ArrangeCommands(*this, *resultsController);
   results_ = std::move(resultsController);
   results_->AllocOutParams();
 
@@ -309,9 +317,10 @@ void TForm1::buildMenus() {
   NewDataFile->setObjectName("NewDataFile");
   SaveDataFile = file->addAction("Save Korvel+ data file", this, &TForm1::SaveDataFileClick);
   SaveDataFile->setObjectName("SaveDataFile");
-  SaveMonFile = file->addAction("Save output settings");
+  SaveMonFile = file->addAction("Save display settings");
   SaveMonFile->setObjectName("SaveMonFile");
   connect(SaveMonFile, &QAction::triggered, this, [this] {
+    SaveForRun = false;
     ExplicitSave = true;
     results_->SaveMonChanges();
     ExplicitSave = false;

@@ -39,12 +39,12 @@ namespace loads {
 class CriticalLoadPage;
 }
 namespace results {
+class ArrangeCommands;
 class ChartCommands;
-}
+class DisplaySettingsSaveController;
+}  // namespace results
 namespace calibgui {
 class BayesCalibration;
-}
-namespace calibgui {
 class InitialStateTab;
 class ObservationMarkers;
 }  // namespace calibgui
@@ -298,6 +298,9 @@ class TForm1 : public QMainWindow {
   QChart* ChartTL = nullptr;
   // The tab "Critical Loads" (frontend/results); the title of its last computed line.
   loads::CriticalLoadPage* CriticalLoads = nullptr;
+  // Saving of the display settings and the menu "Variables" (frontend/results; children of the window).
+  results::DisplaySettingsSaveController* DisplaySave = nullptr;
+  results::ArrangeCommands* Arrange = nullptr;
   std::string LoadFunctionTitle;
   // Redraws the 3-D plot of the last critical load function (filled by the 3-D plot).
   void Draw3DCL() {}

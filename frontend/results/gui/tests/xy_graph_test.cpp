@@ -22,7 +22,6 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
 #include <filesystem>

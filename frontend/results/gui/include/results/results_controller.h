@@ -43,7 +43,9 @@ class ResultsController : public QObject, public ResultsServices {
   void SetupOutputVarControls() override;
   int LoadDisplaySettings() override;
   void RefreshOutputVarChecks() override;
-  void SaveMonChanges() override {}  // saving comes with the display-settings side
+  void SaveMonChanges() override {
+    if (OnSaveMonChanges) OnSaveMonChanges();
+  }
   void PeriodToOptions() override;
   void DrawTimeDevelopment() override;
   void ListSelectedOutputs() override;
@@ -69,6 +71,8 @@ class ResultsController : public QObject, public ResultsServices {
   // Marker texts ("-", "x", "×") and the click hook for the observation binding.
   void SetMarkerText(int variable, const QString& text);
   std::function<void(int outputVariable)> OnMarkerClick;
+  // Saving of the display settings (the display-settings side).
+  std::function<void()> OnSaveMonChanges;
 
   // State of the run side.
   std::array<int, 9> LineColorCodes = kDefaultLineColorCodes;

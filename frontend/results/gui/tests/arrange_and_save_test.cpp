@@ -1,0 +1,639 @@
+// The display settings on a copy of the example site with the real libraries:
+// what "Save display settings" stores comes back after a restart, closing asks
+// only after an edit, the file fields and their rules, and the menu "Variables"
+// (reorder, merge, split, graph settings) through the real dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QValueAxis>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+
+#include "isolated_settings.h"
+#include "results/arrange_commands.h"
+#include "results/arrange_graphs.h"
+#include "results/display_settings_save_controller.h"
+#include "results/graph_settings_dialog.h"
+#include "results/reorder_dialog.h"
+#include "results/results_controller.h"
+#include "results/time_development_page.h"
+#include "scripted_dialogs.h"
+#include "studio/help_window.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using results::ResultsController;
+using results::TFormReorderPars;
+using studio::TForm1;
+
+namespace {
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+// Acts on a modal dialog once its event loop runs.
+void whenDialogShows(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+QString displayValue(const char* name) {
+  QSettings store("Ombrafen", "KorvelpStudio");
+  return store.value(QString("%1/Display/%2").arg(TForm1::kVersionNumber, name)).toString();
+}
+bool displayHas(const char* name) {
+  QSettings store("Ombrafen", "KorvelpStudio");
+  return store.contains(QString("%1/Display/%2").arg(TForm1::kVersionNumber, name));
+}
+
+// Selects the rows with these texts (the first becomes current).
+void selectRows(QListWidget* list, const QStringList& rows) {
+  list->clearSelection();
+  bool first = true;
+  for (int r = 0; r < list->count(); ++r)
+    if (rows.contains(list->item(r)->text())) {
+      if (first) list->setCurrentRow(r, QItemSelectionModel::ClearAndSelect);
+      else list->item(r)->setSelected(true);
+      first = false;
+    }
+}
+
+}  // namespace
+
+class ArrangeAndSaveTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void savedSettingsComeBackAfterARestart();
+  void closingAsksOnlyAfterAnEdit();
+  void aFailedWriteIsReportedAndKeepsTheChanges();
+  void fileFieldsTheirDialogsAndTheSameNameRule();
+  void useDefaultsAndTakeOutputFileMarkWhatTheySet();
+  void reorderByDraggingTheLastRowToTheTop();
+  void mergeAndSplitWithTheMergeCounter();
+  void graphSettingsOfAMergedRowAndRefusedValues();
+  void typedAxisAndMergedLinesAreDrawnByTheNextRun();
+  void captionsAndDialogsOpenTheirHelp();
+
+ private:
+  std::unique_ptr<TForm1> openExample();
+  static ResultsController& side(TForm1& w) { return dynamic_cast<ResultsController&>(w.Results()); }
+  static COutParam& record(TForm1& w, const char* name) {
+    const int v = w.Model->IndexOfOutput(name);
+    if (v < 0) throw std::runtime_error(name);
+    return *w.OutPars[static_cast<std::size_t>(v)];
+  }
+  // Runs a command of the menu "Variables" and acts on its dialog.
+  static void withDialog(TForm1& w, void (results::ArrangeCommands::*command)(),
+                         std::function<void(TFormReorderPars&)> act) {
+    TFormReorderPars& form = *w.Arrange->FormReorderPars;
+    whenDialogShows([&form, act] { act(form); });
+    (w.Arrange->*command)();
+  }
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  fs::path site_;
+  QString startDir_;
+};
+
+void ArrangeAndSaveTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("results_arrange_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  fs::create_directories(dir_ / "cwd");
+  site_ = dir_ / "site" / "spruce_podzol.inp";
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void ArrangeAndSaveTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> ArrangeAndSaveTest::openExample() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  window->resize(1600, 1000);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  return window;
+}
+
+void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
+  const std::string siteDir = (dir_ / "site").string();
+  {
+    auto window = openExample();
+    TForm1& w = *window;
+    ResultsController& c = side(w);
+    QCOMPARE(results::CountGraphs(w.OutParamPointers()), 13);
+    // Untick pH, tick Theta... any variable not shown, here "ECa".
+    const int ph = w.Model->IndexOfOutput("pH");
+    c.OutputVarChecks[static_cast<std::size_t>(ph)]->setChecked(false);
+    int extra = -1;
+    for (std::size_t v = 0; v < w.OutPars.size() && extra < 0; ++v)
+      if (w.OutPars[v]->DisplayPos < 0 && static_cast<int>(v) != ph) extra = static_cast<int>(v);
+    c.OutputVarChecks[static_cast<std::size_t>(extra)]->setChecked(true);
+
+    withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+      selectRows(f.ListBox1, {"cNO3", "cNH4"});
+      QVERIFY(f.ButtonMerge->isEnabled());
+      f.ButtonMerge->click();
+      selectRows(f.ListBox1, {"NOxdep", "NH3dep"});
+      f.ButtonMerge->click();
+      f.ButtonOK->click();
+    });
+    withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+      selectRows(f.ListBox1, {"bsat"});
+      whenDialogShows([&f] {
+        f.FormGraphSettings->CheckBoxInter->setChecked(true);
+        f.FormGraphSettings->EditInter->setText("25");
+        f.FormGraphSettings->ButtonOK->click();
+      });
+      f.ButtonSettings->click();
+      f.ButtonOK->click();
+    });
+    QVERIFY(record(w, "bsat").Individual);
+    QCOMPARE(c.EditModule->text(), QString("25"));
+
+    QTest::keyClicks(w.EditOutFile, "run.out");
+    QVERIFY(!w.HeaderChanged);
+    c.ComboBoxHeader->setCurrentIndex(0);
+    QTest::keyClick(c.ComboBoxHeader, Qt::Key_Down);  // the user's choice
+    QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
+    QVERIFY(w.HeaderChanged);
+    QTest::keyClicks(c.EditOutFormat, "%10.4f");
+    c.EditBegEnd->clear();
+    QTest::keyClicks(c.EditBegEnd, "1950");
+    c.EditNrIntX->clear();
+    QTest::keyClicks(c.EditNrIntX, "4 8");
+    c.EditLineThick->clear();
+    QTest::keyClicks(c.EditLineThick, "3");
+    QTest::keyClicks(w.EditPSFile, "plot.ps");
+    w.SaveMonFile->trigger();
+    QVERIFY(dialogs_.questions.empty());
+    QVERIFY(dialogs_.messages.empty());
+    QVERIFY(displayValue("SelectedVars").startsWith(' '));
+    QCOMPARE(displayValue("XOptions"), QString("1950 0 4:8 0 -2 25 3"));
+  }
+  auto window = openExample();
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  QCOMPARE(record(w, "pH").DisplayPos, -1);
+  QCOMPARE(record(w, "cNO3").DisplayPos, record(w, "cNH4").DisplayPos);
+  QCOMPARE(record(w, "cNO3").MergeGroup, 2);
+  QCOMPARE(record(w, "cNH4").MergeGroup, 2);  // numbered in graph order
+  QCOMPARE(record(w, "NOxdep").MergeGroup, 1);
+  QCOMPARE(record(w, "NH3dep").MergeGroup, 1);
+  QCOMPARE(record(w, "NOxdep").DisplayPos, record(w, "NH3dep").DisplayPos);
+  QCOMPARE(w.NMergedGraphs, 2);
+  QVERIFY(record(w, "bsat").Individual);
+  QVERIFY(!record(w, "Sdep").Individual);
+  QCOMPARE(results::CountGraphs(w.OutParamPointers()), 11);  // 13 - pH + extra - two merges
+  QCOMPARE(w.EditOutFile->text(), QString("run.out"));
+  QCOMPARE(w.EditPSFile->text(), QString("plot.ps"));
+  QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
+  QCOMPARE(c.EditOutFormat->text(), QString("%10.4f"));
+  QCOMPARE(c.EditBegEnd->text(), QString("1950 0"));
+  QCOMPARE(c.EditNrIntX->text(), QString("4 8"));
+  QCOMPARE(c.EditNrSkip->text(), QString("0"));
+  QCOMPARE(c.EditModule->text(), QString("25"));
+  QCOMPARE(c.EditLineThick->text(), QString("3"));
+  QVERIFY(c.OutputVarChecks[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))]->autoFillBackground());
+  w.PageControl1->setCurrentWidget(w.TabSheetVars);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(w.TabSheetVars->grab().save(screenshotFile("results_output_variables_merged.png")));
+  w.PageControl1->setCurrentWidget(w.TabSheetGen);
+  QApplication::processEvents();
+  QVERIFY(w.TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
+
+  // Seventeen graphs are stored as sixteen.
+  c.ButtonSellAllOutVarClick();
+  QVERIFY(results::CountGraphs(w.OutParamPointers()) > 17);
+  w.SaveMonFile->trigger();
+  const QStringList items = displayValue("SelectedVars").split(' ', Qt::SkipEmptyParts);
+  QCOMPARE(items.size(), 16);
+}
+
+void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
+  const QString question = "Save display settings ? | Display settings changed..";
+  {
+    // Ticking boxes and a run ask nothing and write nothing.
+    auto window = openExample();
+    ResultsController& c = side(*window);
+    c.OutputVarChecks[0]->setChecked(!c.OutputVarChecks[0]->isChecked());
+    window->MIRunModel->trigger();
+    QVERIFY(window->Shared.HasResults);
+    window->close();
+    QVERIFY(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()) == 0);
+    QVERIFY(!displayHas("SelectedVars"));
+  }
+  {
+    // An edit asks; No writes nothing.
+    auto window = openExample();
+    QTest::keyClicks(side(*window).EditNrSkip, "2");
+    dialogs_.questions.clear();
+    dialogs_.yesNo = {false};
+    window->close();
+    QCOMPARE(static_cast<int>(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString())), 1);
+    QVERIFY(!displayHas("SelectedVars"));
+  }
+  {
+    // Yes writes.
+    auto window = openExample();
+    QTest::keyClicks(side(*window).EditNrSkip, "2");
+    dialogs_.questions.clear();
+    dialogs_.yesNo = {true};
+    window->close();
+    QVERIFY(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()) == 1);
+    QVERIFY(displayHas("SelectedVars"));
+    QCOMPARE(displayValue("XOptions").split(' ')[3], QString("02"));
+  }
+  {
+    // A graph settings change taken over once: a later OK without changes asks nothing.
+    auto window = openExample();
+    TForm1& w = *window;
+    withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+      selectRows(f.ListBox1, {"pH"});
+      whenDialogShows([&f] {
+        f.FormGraphSettings->EditMin->setText("3");
+        f.FormGraphSettings->EditMax->setText("7");
+        f.FormGraphSettings->EditInt->setText("4");
+        f.FormGraphSettings->ButtonOK->click();
+      });
+      f.ButtonSettings->click();
+      f.ButtonOK->click();
+    });
+    QVERIFY(w.GraphSettingsChanged);
+    w.SaveMonFile->trigger();
+    QVERIFY(!w.GraphSettingsChanged);
+    withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) { f.ButtonOK->click(); });
+    QVERIFY(!w.GraphSettingsChanged);
+    w.DisplayOrderChanged = false;  // the reorder OK itself marks the order
+    dialogs_.questions.clear();
+    w.close();
+    QVERIFY(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()) == 0);
+  }
+}
+
+void ArrangeAndSaveTest::aFailedWriteIsReportedAndKeepsTheChanges() {
+  auto window = openExample();
+  TForm1& w = *window;
+  w.DisplaySave->Write = [](const std::vector<COutParam*>&, int, const studio::DisplaySettings&) { return false; };
+  QTest::keyClicks(side(w).EditNrSkip, "3");
+  w.SaveMonFile->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot save display settings !"});
+  QVERIFY(side(w).EditNrSkip->isModified());
+  QVERIFY(w.DisplaySave->Changes().Any());
+}
+
+void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
+  auto window = openExample();
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  const std::string siteDir = (dir_ / "site").string();
+  std::ofstream(siteDir + "/a") << "x\n";
+  std::ofstream(siteDir + "/b") << "x\n";
+  auto* outButton = w.TabSheetGen->findChild<QToolButton*>("SpeedButtonOutFile");
+  auto* compButton = w.TabSheetGen->findChild<QToolButton*>("SpeedButtonCompFile");
+  auto* psButton = w.TabSheetGen->findChild<QToolButton*>("SpeedButtonPsFile");
+  auto* takeOut = w.TabSheetGen->findChild<QPushButton*>("ButtonTakeOut");
+  QVERIFY(outButton && compButton && psButton && takeOut);
+
+  // Two adds give both names; a cancelled add appends nothing; a cancelled dialog keeps the field.
+  dialogs_.openNames = {siteDir + "/a"};
+  compButton->click();
+  dialogs_.yesNo = {true};
+  dialogs_.openNames = {siteDir + "/b"};
+  compButton->click();
+  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  QCOMPARE(dialogs_.questions.back(), std::string("Add to existing comparison files ? | Question"));
+  dialogs_.yesNo = {true};
+  compButton->click();
+  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  dialogs_.yesNo = {false};
+  compButton->click();
+  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  // A comparison file must exist.
+  dialogs_.openNames = {siteDir + "/missing", siteDir + "/a"};
+  compButton->click();
+  QCOMPARE(dialogs_.messages.back(), std::string("Input data file does not exists !"));
+  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a"));
+  dialogs_.clear();
+
+  // The same file, however written: the field just changed is emptied.
+  QTest::keyClicks(w.EditOutFile, "./a");
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Output file cannot have the same name as comparison file !"});
+  QCOMPARE(w.EditOutFile->text(), QString());
+  QVERIFY(!c.ComboBoxHeader->isEnabled());
+  QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
+  dialogs_.clear();
+  w.EditCompFile->clear();
+  QTest::keyClicks(w.EditOutFile, "c");
+  QVERIFY(c.ComboBoxHeader->isEnabled() && c.EditOutFormat->isEnabled() && takeOut->isEnabled());
+  QTest::keyClicks(w.EditCompFile, "c");
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Comparison file cannot have the same name as output file !"});
+  QCOMPARE(w.EditCompFile->text(), QString());
+  dialogs_.clear();
+  w.EditOutFile->setText("?");
+  QTest::keyClicks(w.EditCompFile, "?");
+  QVERIFY(dialogs_.messages.empty());
+
+  // The output, PostScript and balance dialogs; Cancel keeps the text.
+  dialogs_.openNames = {siteDir + "/new.out"};
+  outButton->click();
+  QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
+  outButton->click();
+  QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
+  dialogs_.openNames = {siteDir + "/p.ps"};
+  psButton->click();
+  QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
+  psButton->click();
+  QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
+  const QString balance = w.EditBalFile->text();
+  w.SpeedButtonBalFile->click();
+  QCOMPARE(w.EditBalFile->text(), balance);
+  dialogs_.openNames = {siteDir + "/bal.txt"};
+  w.SpeedButtonBalFile->click();
+  QCOMPARE(w.EditBalFile->text(), QString::fromStdString(siteDir + "/bal.txt"));
+  QVERIFY(w.EditBalFile->isModified());
+  // Emptying the output file disables the header and format controls.
+  w.EditOutFile->clear();
+  QVERIFY(!c.ComboBoxHeader->isEnabled() && !c.EditOutFormat->isEnabled() && !takeOut->isEnabled());
+  QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
+  QVERIFY(!w.HeaderChanged);
+}
+
+void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
+  auto window = openExample();
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  auto* defaults = w.TabSheetGen->findChild<QPushButton*>("ButtonDefault");
+  QVERIFY(defaults);
+  defaults->click();
+  QVERIFY(!w.DisplaySave->Changes().Any());  // everything at its default already
+
+  QTest::keyClicks(w.EditOutFile, "x.out");
+  w.EditOutFile->setModified(false);
+  w.DisplaySave->Changes();
+  auto* takeOut = w.TabSheetGen->findChild<QPushButton*>("ButtonTakeOut");
+  takeOut->click();
+  QCOMPARE(w.EditCompFile->text(), QString("x.out"));
+  QCOMPARE(w.EditOutFile->text(), QString());
+  QVERIFY(w.EditOutFile->isModified() && w.EditCompFile->isModified());
+  QVERIFY(dialogs_.messages.empty());
+
+  c.EditNrIntX->setText("7");
+  c.EditNrIntX->setModified(false);
+  c.LineColorCodes[0] = 5;
+  defaults->click();
+  QCOMPARE(c.EditNrIntX->text(), QString("5"));
+  QVERIFY(c.EditNrIntX->isModified());
+  QCOMPARE(w.EditCompFile->text(), QString());
+  QCOMPARE(c.LineColorCodes[0], 500);
+  QCOMPARE(c.LineColorLabels[0]->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
+  auto window = openExample();
+  TForm1& w = *window;
+  const std::vector<std::string> before = results::GraphRows(w.OutParamPointers());
+  const std::string last = before.back();
+  withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
+    QVERIFY(f.ListBox2->isVisible() && !f.ListBox1->isVisible() && !f.Panel2->isVisible());
+    QCOMPARE(f.windowTitle(), QString("Reorder display variables"));
+    f.MoveRow(f.ListBox2->count() - 1, 0);
+    f.ButtonCancel->click();
+  });
+  QCOMPARE(results::GraphRows(w.OutParamPointers()), before);
+  QVERIFY(!w.DisplayOrderChanged);
+  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheetVars);
+
+  withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
+    // The last row dropped on the first.
+    QListWidget* list = f.ListBox2;
+    list->doItemsLayout();
+    list->setCurrentRow(list->count() - 1);
+    QMimeData* dragged = list->model()->mimeData({list->model()->index(list->count() - 1, 0)});
+    QDropEvent drop(list->visualItemRect(list->item(0)).center(), Qt::MoveAction, dragged, Qt::LeftButton,
+                    Qt::NoModifier);
+    // Delivered as the end of a drag is (a synthetic drop never reaches a view through the event loop).
+    struct DropAccess : QListWidget {
+      using QListWidget::dropEvent;
+    };
+    (list->*(&DropAccess::dropEvent))(&drop);
+    delete dragged;
+    QCOMPARE(list->count(), static_cast<int>(results::GraphRows(f.Records).size()));
+    QVERIFY(f.grab().save(screenshotFile("results_reorder_dialog.png")));
+    f.ButtonOK->click();
+  });
+  const std::vector<std::string> after = results::GraphRows(w.OutParamPointers());
+  QCOMPARE(after.front(), last);
+  QCOMPARE(after.size(), before.size());
+  QVERIFY(w.DisplayOrderChanged);
+}
+
+void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
+  auto window = openExample();
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  const int n0 = w.NMergedGraphs;
+  const int graphs = results::CountGraphs(w.OutParamPointers());
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    QCOMPARE(f.windowTitle(), QString("Merge or split display variables"));
+    QVERIFY(!f.ButtonMerge->isEnabled() && !f.ButtonSplit->isEnabled());
+    selectRows(f.ListBox1, {"cNO3", "cNH4"});
+    f.ButtonMerge->click();
+    QVERIFY(f.ListBox1->findItems("cNO3&cNH4", Qt::MatchExactly).size() == 1);
+    f.ButtonCancel->click();  // the merge stands all the same
+  });
+  QCOMPARE(record(w, "cNO3").MergeGroup, n0);
+  QCOMPARE(record(w, "cNH4").MergeGroup, n0);
+  QCOMPARE(w.NMergedGraphs, n0 + 1);
+  QVERIFY(w.DisplayOrderChanged);
+  QCOMPARE(results::CountGraphs(w.OutParamPointers()), graphs - 1);
+  const auto cno3 = static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"));
+  QVERIFY(c.OutputVarChecks[cno3]->autoFillBackground());
+
+  // The next merge takes a new group; splitting the first gives the counter back no lower than the groups held.
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    selectRows(f.ListBox1, {"Sdep", "pH"});
+    f.ButtonMerge->click();
+    selectRows(f.ListBox1, {"Sdep&pH", "cNO3&cNH4"});
+    f.ButtonSplit->click();
+    selectRows(f.ListBox1, {"cNO3&cNH4"});
+    QVERIFY(f.ButtonSplit->isEnabled());
+    f.ButtonSplit->click();
+    selectRows(f.ListBox1, {"Cpool"});
+    QVERIFY(!f.ButtonSplit->isEnabled());
+    f.ButtonSplitClick();
+    f.ButtonOK->click();
+  });
+  QCOMPARE(dialogs_.messages,
+           (std::vector<std::string>{"One row at the time please !", "Nothing to split in this row !"}));
+  QCOMPARE(record(w, "Sdep").MergeGroup, n0 + 1);
+  QCOMPARE(record(w, "cNO3").MergeGroup, -1);
+  QCOMPARE(w.NMergedGraphs, n0 + 2);
+  QVERIFY(!c.OutputVarChecks[cno3]->autoFillBackground());
+  const std::vector<std::string> rows = results::GraphRows(w.OutParamPointers());
+  QCOMPARE(rows[rows.size() - 2], std::string("cNO3"));
+  QCOMPARE(rows.back(), std::string("cNH4"));
+
+  // Ten variables are more than a chart draws.
+  dialogs_.clear();
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    f.ListBox1->selectAll();
+    f.ButtonMerge->click();
+    f.ButtonOK->click();
+  });
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"At most 9 variables in one graph !"});
+}
+
+void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
+  auto window = openExample();
+  TForm1& w = *window;
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    selectRows(f.ListBox1, {"cNO3", "cNH4"});
+    f.ButtonMerge->click();
+    f.ButtonOK->click();
+  });
+  record(w, "cNH4").Individual = true;
+  withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+    QCOMPARE(f.windowTitle(), QString("Settings of display variables"));
+    QVERIFY(f.ButtonSettings->isEnabled() && f.Panel3->isVisibleTo(&f) && !f.Panel2->isVisibleTo(&f));
+    selectRows(f.ListBox1, {"cNO3&cNH4"});
+    whenDialogShows([&f] {
+      results::TFormGraphSettings& g = *f.FormGraphSettings;
+      QVERIFY(!g.CheckBoxInter->isEnabled() && !g.CheckBoxInter->isChecked() && !g.EditInter->isEnabled());
+      g.EditMin->setText("0");
+      g.EditMax->setText("0.5");
+      g.EditInt->setText("4");
+      g.ButtonOK->click();
+    });
+    f.ButtonSettings->click();
+    // Refused values change nothing.
+    for (const auto& [mn, mx, in] : {std::tuple{"1", "1", "4"}, std::tuple{"0", "2", "0"}, std::tuple{"0", "x", "4"}}) {
+      selectRows(f.ListBox1, {"cNO3&cNH4"});
+      whenDialogShows([&f, mn = mn, mx = mx, in = in] {
+        f.FormGraphSettings->EditMin->setText(mn);
+        f.FormGraphSettings->EditMax->setText(mx);
+        f.FormGraphSettings->EditInt->setText(in);
+        f.FormGraphSettings->ButtonOK->click();
+      });
+      f.ButtonSettings->click();
+    }
+    f.ButtonOK->click();
+  });
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Minimum must be below maximum !",
+                                                        "Number of intervals must be at least 1 !",
+                                                        "'x' is not a valid floating point value"}));
+  for (const char* name : {"cNO3", "cNH4"}) {
+    QCOMPARE(record(w, name).Ymin, 0.f);
+    QCOMPARE(record(w, name).Ymax, 0.5f);
+    QCOMPARE(record(w, name).NIntervals, 4);
+  }
+  QVERIFY(!record(w, "cNO3").Individual);
+  QVERIFY(record(w, "cNH4").Individual);
+  QVERIFY(w.GraphSettingsChanged);
+  QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))].axisMax, 0.5f);
+}
+
+void ArrangeAndSaveTest::typedAxisAndMergedLinesAreDrawnByTheNextRun() {
+  auto window = openExample();
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    selectRows(f.ListBox1, {"cNO3", "cNH4"});
+    f.ButtonMerge->click();
+    f.ButtonOK->click();
+  });
+  withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+    selectRows(f.ListBox1, {"pH"});
+    whenDialogShows([&f] {
+      f.FormGraphSettings->EditMin->setText("3.5");
+      f.FormGraphSettings->EditMax->setText("6");
+      f.FormGraphSettings->EditInt->setText("5");
+      f.FormGraphSettings->ButtonOK->click();
+    });
+    f.ButtonSettings->click();
+    f.ButtonOK->click();
+  });
+  w.MIRunModel->trigger();  // F9
+  QVERIFY2(w.Shared.HasResults, dialogs_.messages.empty() ? "no message" : dialogs_.messages.front().c_str());
+  const int ph = record(w, "pH").DisplayPos;
+  auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(ph)->chart()->axes(Qt::Vertical).front());
+  QCOMPARE(axis->min(), 3.5);
+  QCOMPARE(axis->max(), 6.0);
+  QCOMPARE(axis->tickCount(), 6);
+  const int merged = record(w, "cNO3").DisplayPos;
+  QVERIFY(c.Page->RunSeries(merged, 0)->isVisible() && c.Page->RunSeries(merged, 1)->isVisible());
+  QVERIFY(!c.Page->RunSeries(merged, 2)->isVisible());
+  QCOMPARE(c.Page->RunSeries(merged, 0)->pen().color(), c.LineColors[0]);
+  QCOMPARE(c.Page->RunSeries(merged, 1)->pen().color(), c.LineColors[1]);
+}
+
+void ArrangeAndSaveTest::captionsAndDialogsOpenTheirHelp() {
+  auto window = openExample();
+  TForm1& w = *window;
+  for (int tag = 0; tag < 14; ++tag) {
+    QLabel* caption = w.DisplaySave->Captions[static_cast<std::size_t>(tag)];
+    QVERIFY2(caption, std::to_string(tag).c_str());
+    QCOMPARE(caption->property("Tag").toInt(), tag);
+    dialogs_.clear();
+    w.DisplaySave->LabelOutputClick(tag);
+    QVERIFY2(dialogs_.messages.empty(), caption->objectName().toUtf8().constData());
+    // The pages of the topics 3001..3014 ship with the program and are shown.
+    QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("%1.html").arg(3001 + tag));
+    QVERIFY(!w.HelpWindow->Browser->toPlainText().isEmpty());
+  }
+  QCOMPARE(w.DisplaySave->Captions[1]->objectName(), QString("LabelOutputFile"));
+  QCOMPARE(w.DisplaySave->Captions[13]->objectName(), QString("Label163"));
+  w.Arrange->Button3Click();
+  QVERIFY(dialogs_.messages.empty());
+  QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("3015.html"));
+  std::ofstream(dir_ / "other.h") << "#define modeloptions 1001\n";
+  w.Help->LoadTopics((dir_ / "other.h").string());  // a map without these topics
+  w.Arrange->Button3Click();
+  w.DisplaySave->LabelOutputClick(0);
+  QCOMPARE(dialogs_.messages,
+           (std::vector<std::string>{"No such topic in help file !", "No such topic in help file !"}));
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  ArrangeAndSaveTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "arrange_and_save_test.moc"
