@@ -53,8 +53,17 @@ QString screenshotFile(const char* name) {
   return dir + "/" + name;
 }
 
+// A check box of a merged graph shows its group's colour behind it.
+bool showsGroupColour(const QCheckBox* box) { return box->styleSheet().contains("background-color"); }
+
 // Acts on a modal dialog once its event loop runs.
 void whenDialogShows(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+// These tests drive the dialogs themselves (whenDialogShows): they run modally.
+class ModalDialogs : public ScriptedDialogs {
+ public:
+  int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
+};
 
 QString displayValue(const char* name) {
   QSettings store("Ombrafen", "KorvelpStudio");
@@ -111,7 +120,7 @@ class ArrangeAndSaveTest : public QObject {
     (w.Arrange->*command)();
   }
 
-  ScriptedDialogs dialogs_;
+  ModalDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
   QString startDir_;
@@ -119,7 +128,7 @@ class ArrangeAndSaveTest : public QObject {
 
 void ArrangeAndSaveTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
-  dialogs_ = ScriptedDialogs();
+  dialogs_ = ModalDialogs();
   dir_ = fs::temp_directory_path() / ("results_arrange_" + std::to_string(QCoreApplication::applicationPid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
@@ -225,7 +234,7 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   QCOMPARE(c.EditNrSkip->text(), QString("0"));
   QCOMPARE(c.EditModule->text(), QString("25"));
   QCOMPARE(c.EditLineThick->text(), QString("3"));
-  QVERIFY(c.OutputVarChecks[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))]->autoFillBackground());
+  QVERIFY(showsGroupColour(c.OutputVarChecks[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))]));
   w.PageControl1->setCurrentWidget(w.TabSheetVars);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -480,7 +489,7 @@ void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
   QVERIFY(w.DisplayOrderChanged);
   QCOMPARE(results::CountGraphs(w.OutParamPointers()), graphs - 1);
   const auto cno3 = static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"));
-  QVERIFY(c.OutputVarChecks[cno3]->autoFillBackground());
+  QVERIFY(showsGroupColour(c.OutputVarChecks[cno3]));
 
   // The next merge takes a new group; splitting the first gives the counter back no lower than the groups held.
   withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
@@ -501,7 +510,7 @@ void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
   QCOMPARE(record(w, "Sdep").MergeGroup, n0 + 1);
   QCOMPARE(record(w, "cNO3").MergeGroup, -1);
   QCOMPARE(w.NMergedGraphs, n0 + 2);
-  QVERIFY(!c.OutputVarChecks[cno3]->autoFillBackground());
+  QVERIFY(!showsGroupColour(c.OutputVarChecks[cno3]));
   const std::vector<std::string> rows = results::GraphRows(w.OutParamPointers());
   QCOMPARE(rows[rows.size() - 2], std::string("cNO3"));
   QCOMPARE(rows.back(), std::string("cNH4"));
