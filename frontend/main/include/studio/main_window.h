@@ -36,6 +36,7 @@ class QChart;
 
 namespace loads {
 class CriticalLoadPage;
+class Plot3DPage;
 }
 namespace calibgui {
 class BayesCalibration;
@@ -288,8 +289,9 @@ class TForm1 : public QMainWindow {
   // The tab "Critical Loads" (frontend/results); the title of its last computed line.
   loads::CriticalLoadPage* CriticalLoads = nullptr;
   std::string LoadFunctionTitle;
-  // Redraws the 3-D plot of the last critical load function (filled by the 3-D plot).
-  void Draw3DCL() {}
+  // The tab "3D Critical Loads"; redraws its plot of the last critical load function.
+  loads::Plot3DPage* Plot3D = nullptr;
+  void Draw3DCL();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
   QWidget* TabSheetXY = nullptr;

@@ -123,6 +123,13 @@ Plot3DScene BuildPlot3DScene(const Plot3DInput& in) {
     scene.tickLabels.push_back({number(f[k].min), awayFrom(centre, from, kTickOffset)});
     scene.tickLabels.push_back({number(f[k].max), awayFrom(centre, to, kTickOffset)});
   }
+  // Two axes may end at the same corner: the later tick goes below the earlier one.
+  for (std::size_t k = 1; k < scene.tickLabels.size(); ++k)
+    for (std::size_t e = 0; e < k; ++e) {
+      ScreenPoint& at = scene.tickLabels[k].at;
+      const ScreenPoint& earlier = scene.tickLabels[e].at;
+      if (std::abs(at.x - earlier.x) < 40 && std::abs(at.y - earlier.y) < 12) at.y = earlier.y + 14;
+    }
   scene.title = {in.title, {in.width / 2, 0.04 * in.height}};
   scene.legendLine = {0.62 * in.width, 0.10 * in.height};
   scene.legend = {in.legend, {0.62 * in.width + 36.0, 0.10 * in.height}};
