@@ -26,6 +26,7 @@
 #include "results/time_development_page.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
 
@@ -72,6 +73,7 @@ class LoadTimeDevelopmentTest : public QObject {
   void aClickedPointRunsTwelveGraphsTo4999AndTheSiteComesBack();
   void theRunApproachesTheCriticalValueOfTheFunction();
   void failuresShowTheirTextAndLeaveTheSiteAsItWas();
+  void aFailedRunPutsTheSiteBackAndReleasesTheYearCursor();
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
@@ -171,6 +173,10 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
     }
   }
   QVERIFY(!runSide(*window).YearCursorLocked);
+  QTest::qWait(20);
+  const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(shots);
+  QVERIFY(window->grab().save(shots + "/point_run_twelve_graphs.png"));
 
   // The site's own values are back; a save writes what it wrote before.
   QCOMPARE(siteInputs(*window), before);
@@ -266,6 +272,29 @@ void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
     QVERIFY(!runSide(*window).YearCursorLocked);
     QCOMPARE(fs::is_regular_file(file), c.fileWritten);
   }
+  QCOMPARE(window->Model->LastSimYear, 2100);
+}
+
+void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor() {
+  auto window = openAndCompute(false);
+  QVERIFY(window);
+  const std::vector<std::string> before = siteInputs(*window);
+  // A mandatory value emptied on the sheet stops the run.
+  studio::ParamEdit* thick = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == "thick") thick = pair.Edits[k];
+  QVERIFY(thick);
+  thick->setText("");
+  thick->setModified(true);
+  window->TlfNodeX = 100;
+  window->TlfNodeY = 100;
+  press(*window->CriticalLoads);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY2(dialogs_.messages[0].find("thick") != std::string::npos, dialogs_.messages[0].c_str());
+  QCOMPARE(siteInputs(*window), before);
+  QVERIFY(!runSide(*window).YearCursorLocked);
+  QCOMPARE(window->TlfNodeX, -1.0);
   QCOMPARE(window->Model->LastSimYear, 2100);
 }
 
