@@ -38,14 +38,16 @@ void centredText(QPainter& painter, const results::PlotText& text) {
 void PaintPlot3D(QPainter& painter, const results::Plot3DScene& scene) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   const QPen frame(Qt::black, 1.5);
-  // The back edges of the box first, the surface, then the rest of the box.
+  // The box first, the surface over it, then the two bottom edges of the corner
+  // lowest on the screen (in front of the surface's foot).
   int front = 0;
   for (int c = 1; c < 8; ++c)
     if (scene.corners[static_cast<std::size_t>(c)].y > scene.corners[static_cast<std::size_t>(front)].y) front = c;
   auto drawEdges = [&](bool touchingFront) {
     painter.setPen(frame);
     for (const auto& edge : results::kPlot3DEdges) {
-      const bool touches = edge[0] == front || edge[1] == front;
+      const bool vertical = edge[1] - edge[0] == 4;
+      const bool touches = (edge[0] == front || edge[1] == front) && !vertical;
       if (touches != touchingFront) continue;
       painter.drawLine(at(scene.corners[static_cast<std::size_t>(edge[0])]),
                        at(scene.corners[static_cast<std::size_t>(edge[1])]));
@@ -126,11 +128,14 @@ Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page) : QObject(page), w
 }
 
 results::Plot3DScene Plot3DPage::Scene(double width, double height) const {
-  const bool nitrogen = window_.CriticalLoads && window_.CriticalLoads->NCriterionMode;
   results::Plot3DInput in;
   const CKorvelp* model = window_.Model.get();
   // A model object without a computed function (e.g. another site was opened) gives the frame alone.
-  in.grid = model && model->NLoadFnNodes > 0 ? &model->LoadFnGrid : nullptr;
+  const bool held = model && model->NLoadFnNodes > 0;
+  in.grid = held ? &model->LoadFnGrid : nullptr;
+  // The axes are those of the grid held, even when another criterion is chosen since.
+  const bool nitrogen = held ? results::IsNitrogenCriterion(model->LoadFnCriterion)
+                             : window_.CriticalLoads && window_.CriticalLoads->NCriterionMode;
   in.frame = results::Plot3DFrame(nitrogen, model ? model->LimitS : 0.0, model ? model->LimitN : 0.0);
   in.labels = results::Plot3DLabels(nitrogen);
   in.angleA = window_.View3DAngleA;

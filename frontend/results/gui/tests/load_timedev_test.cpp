@@ -4,6 +4,7 @@
 // and the failures that leave the site's values as they were.
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -74,6 +75,7 @@ class LoadTimeDevelopmentTest : public QObject {
   void theRunApproachesTheCriticalValueOfTheFunction();
   void failuresShowTheirTextAndLeaveTheSiteAsItWas();
   void aFailedRunPutsTheSiteBackAndReleasesTheYearCursor();
+  void aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection();
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
@@ -139,7 +141,9 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   // A few pixels beside node 10 of the line: the point is taken as clicked.
   const QPointF node = page.LineSeries[0]->at(9);
   const QPointF pixel = page.ChartCL->mapToPosition(node, page.LineSeries[0]) + QPointF(3, -2);
-  page.ChartTLClickBackground(pixel);
+  QTest::mouseClick(page.ChartView->viewport(), Qt::LeftButton, {},
+                    page.ChartView->mapFromScene(page.ChartCL->mapToScene(pixel)));
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));  // the point's depositions
   const double x = window->TlfNodeX, y = window->TlfNodeY;
   QVERIFY(std::abs(x - node.x()) > 1e-6);
   QVERIFY(std::abs(x - node.x()) < 0.05 * page.AxisN->max());
@@ -296,6 +300,27 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
   QVERIFY(!runSide(*window).YearCursorLocked);
   QCOMPARE(window->TlfNodeX, -1.0);
   QCOMPARE(window->Model->LastSimYear, 2100);
+}
+
+void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection() {
+  auto window = openAndCompute(false);
+  QVERIFY(window);
+  CriticalLoadPage& page = *window->CriticalLoads;
+  page.RadioGroupCL->SetItemIndex(7);
+  page.CritEdits[7]->setText("0.2");
+  page.ButtonRecompCLClick();
+  page.ButtonNextNH3Click();  // a section of S above zero
+  dialogs_.clear();
+  const double section = page.EditCLval->text().toDouble();
+  QVERIFY(section > 0);
+  window->TlfNodeX = 321.5;
+  window->TlfNodeY = 123.25;
+  press(page);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  char row[128];
+  std::snprintf(row, sizeof row, "1880 %lf %lf %lf\n", section / 1e4, 321.5 / 1e4, 123.25 / 1e4);
+  QCOMPARE(readFile(depositionFile(*window)), "! Yr SOxdep  NoxDep  NH3Dep\n" + std::string(row));
+  QCOMPARE(runSide(*window).Page->Shown().size(), std::size_t(12));
 }
 
 int main(int argc, char** argv) {

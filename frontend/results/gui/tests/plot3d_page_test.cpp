@@ -134,9 +134,18 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
     }
   }
 
-  // A nitrogen criterion labels the axes NOx, S and NH3.
-  window->CriticalLoads->NCriterionMode = true;
+  // Choosing a nitrogen criterion alone keeps the plot of the grid held.
+  window->CriticalLoads->RadioGroupCL->SetItemIndex(7);
+  window->CriticalLoads->CritEdits[7]->setText("0.2");
+  QCOMPARE(plot.Scene(800, 600).axisLabels[0].text, std::string("NH3dep"));
+  // Computed, it labels the axes NOx, S and NH3.
+  window->CriticalLoads->ButtonRecompCLClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   const results::Plot3DScene nitrogen = plot.Scene(800, 600);
+  QVERIFY(!nitrogen.patches.empty());
+  plot.TrackBar1->setValue(-40);
+  QTest::qWait(10);
+  QVERIFY(plot.PaintBox1->grab().save(screenshotFile("plot3d_nitrogen.png")));
   QCOMPARE(nitrogen.axisLabels[0].text, std::string("NOxdep"));
   QCOMPARE(nitrogen.axisLabels[1].text, std::string("Sdep"));
   QCOMPARE(nitrogen.axisLabels[2].text, std::string("NH3dep"));
