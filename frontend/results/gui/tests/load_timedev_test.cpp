@@ -300,6 +300,20 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
   QVERIFY(!runSide(*window).YearCursorLocked);
   QCOMPARE(window->TlfNodeX, -1.0);
   QCOMPARE(window->Model->LastSimYear, 2100);
+
+  // The site's deposition series gone: the run and the re-reading of the site fail.
+  thick->setText("0.5");
+  fs::remove(dir_ / "site" / "deposition.txt");
+  dialogs_.clear();
+  window->TlfNodeX = 100;
+  window->TlfNodeY = 100;
+  press(*window->CriticalLoads);
+  // The run's failure, then the re-reading's (the site's own SO2_dep names the file).
+  QCOMPARE(dialogs_.messages.size(), std::size_t(2));
+  QVERIFY2(dialogs_.messages[1].find("SO2_dep: File") != std::string::npos, dialogs_.messages[1].c_str());
+  QCOMPARE(siteInputs(*window), before);
+  QVERIFY(!runSide(*window).YearCursorLocked);
+  QCOMPARE(window->TlfNodeX, -1.0);
 }
 
 void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection() {

@@ -64,8 +64,8 @@ struct Plot3DScene {
   std::array<PlotText, 3> axisLabels;  // first axis, second axis, height
   std::vector<PlotText> tickLabels;    // the ends of each axis
   PlotText title;
-  PlotText legend;     // the legend's text; its sample line ends at `legend.at` minus the text
-  ScreenPoint legendLine;  // left end of the legend's sample line (30 pixels long)
+  PlotText legend;         // the legend's text, starting at `legend.at`
+  ScreenPoint legendLine;  // left end of the legend's sample line (30 pixels long) before it
 };
 
 // The box edges as pairs of corner indices.
