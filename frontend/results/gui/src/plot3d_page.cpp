@@ -140,7 +140,7 @@ results::Plot3DScene Plot3DPage::Scene(double width, double height) const {
   in.labels = results::Plot3DLabels(nitrogen);
   in.angleA = window_.View3DAngleA;
   in.angleB = window_.View3DAngleB;
-  in.legend = window_.LoadFunctionTitle;
+  in.legend = held ? window_.LoadFunctionTitle : std::string();  // no legend for an empty frame
   in.width = width;
   in.height = height;
   return results::BuildPlot3DScene(in);

@@ -179,6 +179,13 @@ void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {
   auto window = open(false);
   QVERIFY(window);
   Plot3DPage& plot = *window->Plot3D;
+  QVERIFY(plot.Scene(800, 600).patches.empty());
+  // A function computed, then the site opened again: its function is gone.
+  window->CriticalLoads->RadioGroupCL->SetItemIndex(0);
+  window->CriticalLoads->CritEdits[0]->setText("1");
+  window->CriticalLoads->ButtonRecompCLClick();
+  QVERIFY(!plot.Scene(800, 600).patches.empty());
+  window->OpenDataFileNamed((dir_ / "site" / "spruce_podzol.inp").string());
   const results::Plot3DScene scene = plot.Scene(800, 600);
   QVERIFY(scene.patches.empty());
   const QImage image = plot.Render(800, 600);
