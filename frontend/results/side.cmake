@@ -1,2 +1,2 @@
-# Printing and saving charts (QPrinter, SVG).
+# Printing and saving charts and the 3-D load plot (QPrinter, SVG).
 target_link_libraries(kv_studio PUBLIC Qt6::Svg Qt6::PrintSupport)

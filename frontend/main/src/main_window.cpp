@@ -38,6 +38,8 @@
 #include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
+#include "loads/load_timedev.h"
+#include "loads/plot3d_page.h"
 #include "results/arrange_commands.h"
 #include "results/chart_commands.h"
 #include "results/display_settings_save_controller.h"
@@ -147,6 +149,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   buildToolBar();
   buildPages();
   CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
+  Plot3D = new loads::Plot3DPage(*this, TabSheet3DCL);
+  new loads::PointTimeDevelopment(*this);  // owned by the critical-load page
   bayes_ = std::make_unique<calibgui::BayesCalibration>(*this);
   calibration_ = bayes_->MakeServices();
   calibration_ = std::make_unique<calibgui::InitialStateServices>(*InitialStateCalib, std::move(calibration_));
@@ -599,6 +603,10 @@ std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
 }
 
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
+
+void TForm1::Draw3DCL() {
+  if (Plot3D) Plot3D->Draw3DCL();
+}
 
 std::string TForm1::WorkingDirectory() const {
   if (!DataDir.empty()) return DataDir;

@@ -37,6 +37,7 @@ class QChart;
 
 namespace loads {
 class CriticalLoadPage;
+class Plot3DPage;
 }
 namespace results {
 class ArrangeCommands;
@@ -302,12 +303,13 @@ class TForm1 : public QMainWindow {
   results::DisplaySettingsSaveController* DisplaySave = nullptr;
   results::ArrangeCommands* Arrange = nullptr;
   std::string LoadFunctionTitle;
-  // Redraws the 3-D plot of the last critical load function (filled by the 3-D plot).
-  void Draw3DCL() {}
   // Print, save and clear of the chart in front (File menu and speed buttons).
   results::ChartCommands* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
   void ClearGraph1Click();
+  // The tab "3D Critical Loads"; redraws its plot of the last critical load function.
+  loads::Plot3DPage* Plot3D = nullptr;
+  void Draw3DCL();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
   QWidget* TabSheetXY = nullptr;

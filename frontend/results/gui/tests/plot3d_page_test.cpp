@@ -1,0 +1,204 @@
+// The tab "3D Critical Loads" with the real libraries on a copy of the example site:
+// the plot after a computation, the slider's angles, "Save graph" as SVG and bitmap,
+// and the empty frame of a site without a computed function.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "femodel/korvelp_model.h"
+#include "isolated_settings.h"
+#include "loads/critical_load_page.h"
+#include "loads/plot3d_page.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/radio_group.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using loads::Plot3DPage;
+using studio::TForm1;
+
+namespace {
+
+QString screenshotFile(const char* name) {
+  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  return dir + "/" + name;
+}
+
+// Pixels neither white nor grey: the surface's blues.
+int bluePixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > c.red() + 40) ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+class Plot3DPageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void theComputedFunctionIsDrawnAndTurnedByTheSlider();
+  void saveGraphWritesSvgOrBitmapByTheExtension();
+  void withoutAFunctionOnlyTheFrameIsDrawn();
+
+ private:
+  std::unique_ptr<TForm1> open(bool compute);
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  QString startDir_;
+};
+
+void Plot3DPageTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("results_plot3d_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir_.string()));
+}
+
+void Plot3DPageTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> Plot3DPageTest::open(bool compute) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
+  window->OpenDataFileClick();
+  window->resize(1100, 800);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  if (compute) {
+    window->CriticalLoads->RadioGroupCL->SetItemIndex(0);
+    window->CriticalLoads->CritEdits[0]->setText("1");
+    window->CriticalLoads->ButtonRecompCL->click();
+  }
+  dialogs_.clear();
+  return window;
+}
+
+void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
+  auto window = open(true);
+  QVERIFY(window);
+  Plot3DPage& plot = *window->Plot3D;
+  QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
+  window->PageControl1->setCurrentWidget(window->TabSheet3DCL);
+  QCOMPARE(plot.TrackBar1->minimum(), -90);
+  QCOMPARE(plot.TrackBar1->maximum(), 90);
+  QCOMPARE(plot.TrackBar1->value(), -40);
+  QCOMPARE(plot.LabelViewAngle->buddy(), static_cast<QWidget*>(plot.TrackBar1));
+
+  const results::Plot3DScene scene = plot.Scene(800, 600);
+  QCOMPARE(scene.patches.size(), std::size_t(30 * 30));
+  QCOMPARE(scene.axisLabels[0].text, std::string("NH3dep"));
+  QCOMPARE(scene.axisLabels[2].text, std::string("Sdep"));
+  QCOMPARE(scene.legend.text, window->LoadFunctionTitle);
+  QCOMPARE(QString::fromStdString(scene.tickLabels[5].text), QString::number(window->Model->LimitS * 1e4));
+  QTest::qWait(20);
+  const QImage at40 = plot.PaintBox1->grab().toImage();
+  QVERIFY(at40.save(screenshotFile("plot3d_minus40.png")));
+  QVERIFY(window->grab().save(screenshotFile("plot3d_tab_minus40.png")));
+  QVERIFY(bluePixels(at40) > 500);
+
+  for (int angle : {60, -90, 90}) {
+    plot.TrackBar1->setValue(angle);
+    QCOMPARE(window->View3DAngleA, static_cast<double>(angle));
+    QCOMPARE(window->View3DAngleB, 20.0);
+    QTest::qWait(10);
+    if (angle == 60) {
+      const QImage at60 = plot.PaintBox1->grab().toImage();
+      QVERIFY(at60.save(screenshotFile("plot3d_60.png")));
+      QVERIFY(at60 != at40);
+    }
+  }
+
+  // Choosing a nitrogen criterion alone keeps the plot of the grid held.
+  window->CriticalLoads->RadioGroupCL->SetItemIndex(7);
+  window->CriticalLoads->CritEdits[7]->setText("0.2");
+  QCOMPARE(plot.Scene(800, 600).axisLabels[0].text, std::string("NH3dep"));
+  // Computed, it labels the axes NOx, S and NH3.
+  window->CriticalLoads->ButtonRecompCLClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  const results::Plot3DScene nitrogen = plot.Scene(800, 600);
+  QVERIFY(!nitrogen.patches.empty());
+  plot.TrackBar1->setValue(-40);
+  QTest::qWait(10);
+  QVERIFY(plot.PaintBox1->grab().save(screenshotFile("plot3d_nitrogen.png")));
+  QCOMPARE(nitrogen.axisLabels[0].text, std::string("NOxdep"));
+  QCOMPARE(nitrogen.axisLabels[1].text, std::string("Sdep"));
+  QCOMPARE(nitrogen.axisLabels[2].text, std::string("NH3dep"));
+}
+
+void Plot3DPageTest::saveGraphWritesSvgOrBitmapByTheExtension() {
+  auto window = open(true);
+  QVERIFY(window);
+  Plot3DPage& plot = *window->Plot3D;
+  const std::string svg = (dir_ / "plot.svg").string(), bmp = (dir_ / "plot.bmp").string(),
+                    other = (dir_ / "plot.SVG").string();
+  dialogs_.saveNames = {svg, bmp, other};
+  plot.Button3->click();
+  plot.Button3->click();
+  plot.Button3->click();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Unknown file type (has to be .bmp or .svg !)"});
+  QCOMPARE(dialogs_.saveStarts.front(), window->BrowseDir);
+  QSvgRenderer renderer(QString::fromStdString(svg));
+  QVERIFY(renderer.isValid());
+  QImage bitmap(QString::fromStdString(bmp));
+  QVERIFY(!bitmap.isNull());
+  QVERIFY(bluePixels(bitmap) > 500);
+  QVERIFY(!fs::exists(other));
+  // Cancelled: nothing.
+  dialogs_.clear();
+  plot.Button3->click();
+  QVERIFY(dialogs_.messages.empty());
+}
+
+void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {
+  auto window = open(false);
+  QVERIFY(window);
+  Plot3DPage& plot = *window->Plot3D;
+  QVERIFY(plot.Scene(800, 600).patches.empty());
+  // A function computed, then the site opened again: its function is gone.
+  window->CriticalLoads->RadioGroupCL->SetItemIndex(0);
+  window->CriticalLoads->CritEdits[0]->setText("1");
+  window->CriticalLoads->ButtonRecompCLClick();
+  QVERIFY(!plot.Scene(800, 600).patches.empty());
+  window->OpenDataFileNamed((dir_ / "site" / "spruce_podzol.inp").string());
+  const results::Plot3DScene scene = plot.Scene(800, 600);
+  QVERIFY(scene.patches.empty());
+  const QImage image = plot.Render(800, 600);
+  QCOMPARE(bluePixels(image), 0);
+  QVERIFY(image.save(screenshotFile("plot3d_empty.png")));
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  Plot3DPageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "plot3d_page_test.moc"
