@@ -43,6 +43,7 @@
 #include "studio/radio_group.h"
 #include "studio/settings.h"
 #include "studio/stand_ins.h"
+#include "studio/tab_accessibility.h"
 
 namespace studio {
 
@@ -120,6 +121,7 @@ QString StatusBar::PanelText(int panel) const {
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), dialogs_(options.Dialogs) {
   if (!dialogs_) throw StartupError("No dialog service");
   setObjectName("Form1");
+  InstallTabBarAccessibility();  // hidden pages are not announced
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
   if (ProgramDir.back() != '/') ProgramDir += '/';
   Help = std::make_unique<HelpBrowser>();
@@ -393,9 +395,13 @@ void TForm1::buildPages() {
       connect(label, &ParamLabel::clicked, this, &TForm1::LabelClick);
       if (firstPage) connect(label, &ParamLabel::rightClicked, this, &TForm1::ShowTimesSeries);
     }
-    for (ParamEdit* edit : pair.Edits) {
+    for (std::size_t k = 0; k < pair.Edits.size(); ++k) {
+      ParamEdit* edit = pair.Edits[k];
+      ParamLabel* label = pair.Labels[k];
       connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditParClick(edit); });
       connect(edit, &ParamEdit::doubleClicked, this, &TForm1::EditParDoubleClick);
+      connect(edit, &ParamEdit::helpRequested, this, [this, label] { LabelClick(label); });
+      if (firstPage) connect(edit, &ParamEdit::seriesRequested, this, [this, label] { ShowTimesSeries(label); });
     }
   }
 
@@ -480,6 +486,7 @@ void TForm1::buildModelOptionsPage() {
   LabelBalanceFile->setObjectName("LabelBalanceFile");
   EditBalFile = makeEdit("EditBalFile", balance);
   SpeedButtonBalFile = makeSpeedButton("SpeedButtonBalFile", "...", "Balance file", balance);
+  SpeedButtonBalFile->setAccessibleName("Choose the balance file");
   balanceLayout->addWidget(LabelBalanceFile);
   balanceLayout->addWidget(EditBalFile);
   balanceLayout->addWidget(SpeedButtonBalFile);
@@ -557,6 +564,7 @@ void TForm1::buildCalibrationPlaceholders() {
   ComboBoxVegModel->addItem("NIMBRA");
   EditVegDataFile = makeEdit("EditVegDataFile", TabSheetVEG);
   SpeedButtonOpenVegDataFile = makeSpeedButton("SpeedButtonOpenVegDataFile", "...", "Open species file", TabSheetVEG);
+  SpeedButtonOpenVegDataFile->setAccessibleName("Choose the species file");
   SpeedButtonOpenVegDataFile->setEnabled(false);
   veg->addRow("Vegetation model", ComboBoxVegModel);
   veg->addRow("Species file", EditVegDataFile);
