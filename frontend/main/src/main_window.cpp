@@ -443,6 +443,7 @@ void TForm1::buildModelOptionsPage() {
   ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
   ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
   org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
+  ComboBoxOrgAcids->setAccessibleName("Organic acid dissociation");  // not its current value
   column->addWidget(GroupBoxOrgAcids);
 
   RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
@@ -567,6 +568,7 @@ void TForm1::buildCalibrationPlaceholders() {
   SpeedButtonOpenVegDataFile->setAccessibleName("Choose the species file");
   SpeedButtonOpenVegDataFile->setEnabled(false);
   veg->addRow("Vegetation model", ComboBoxVegModel);
+  ComboBoxVegModel->setAccessibleName("Vegetation model");
   veg->addRow("Species file", EditVegDataFile);
   veg->addRow(SpeedButtonOpenVegDataFile);
 }

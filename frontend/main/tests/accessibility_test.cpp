@@ -34,8 +34,16 @@ bool isControl(QAccessible::Role role) {
          role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
 }
 
+// The text of the first label that the interface is labelled by.
+QString labelOf(QAccessibleInterface* iface) {
+  for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+    if (label && !label->text(QAccessible::Name).trimmed().isEmpty()) return label->text(QAccessible::Name);
+  return {};
+}
+
 // Walks the accessibility tree under `iface` and lists each control shown under
-// `top` whose name is empty, or which a combo box names by its current value.
+// `top` whose name is empty or says nothing ("..."), and each combo box
+// without a label.
 void collectUnnamed(QAccessibleInterface* iface, const QWidget* top, QStringList& unnamed, int depth = 0) {
   if (!iface || depth > 60) return;
   auto* widget = qobject_cast<QWidget*>(iface->object());
@@ -44,8 +52,9 @@ void collectUnnamed(QAccessibleInterface* iface, const QWidget* top, QStringList
     const QString what = widget->objectName() + " (" + widget->metaObject()->className() + ")";
     if (name.isEmpty()) unnamed << what + " has no name";
     if (name == "...") unnamed << what + " does not say what it chooses";
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    if (combo && !name.isEmpty() && name == combo->currentText()) unnamed << what + " is named by its value";
+    // A combo box's name is its value on this platform; its label reaches the
+    // screen reader through the "labelled by" relation.
+    if (qobject_cast<QComboBox*>(widget) && labelOf(iface).isEmpty()) unnamed << what + " has no label";
   }
   for (int i = 0; i < iface->childCount(); ++i) collectUnnamed(iface->child(i), top, unnamed, depth + 1);
 }
@@ -81,6 +90,7 @@ class AccessibilityTest : public QObject {
   void cleanup();
   void everyControlOfInputDataHasAName();
   void hiddenTabsAreNotAnnounced();
+  void everyPageOfTheWindowNamesItsControls();
   void theSheetsDialogsNameTheirControls();
   void theSheetsMouseCommandsHaveKeys();
 
@@ -134,6 +144,16 @@ void AccessibilityTest::everyControlOfInputDataHasAName() {
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
   QAccessibleInterface* cec = QAccessible::queryAccessibleInterface(editOf(*window, "CEC"));
   QCOMPARE(cec->text(QAccessible::Name), QString("CEC"));
+}
+
+void AccessibilityTest::everyPageOfTheWindowNamesItsControls() {
+  auto window = openExample();
+  QStringList unnamed;
+  for (int i = 0; i < window->PageControl1->count(); ++i) {
+    window->PageControl1->setCurrentIndex(i);
+    for (const QString& u : unnamedControls(window.get())) unnamed << window->PageControl1->tabText(i) + ": " + u;
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
 }
 
 void AccessibilityTest::hiddenTabsAreNotAnnounced() {
