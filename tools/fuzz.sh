@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of user files for longer than the test run does.
-# Usage: tools/fuzz.sh [seconds per target, default 600] [target name ...]
+# Usage: [JOBS=n] tools/fuzz.sh [seconds per target, default 600] [target name ...]
 # With a clang that links libFuzzer, builds build-fuzz/ with libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer; otherwise uses the plain
 # driver of build/. What an engine finds stays as crash-* in <build>/fuzz/.
@@ -33,7 +33,7 @@ else
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   engine=(-seconds="$seconds" -seed="$RANDOM")
 fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 failed=()
 for t in "${targets[@]}"; do
