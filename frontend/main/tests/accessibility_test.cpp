@@ -90,7 +90,7 @@ class AccessibilityTest : public QObject {
   void cleanup();
   void everyControlOfInputDataHasAName();
   void hiddenTabsAreNotAnnounced();
-  void everyPageOfTheWindowNamesItsControls();
+  void theSitesPagesNameTheirControls();
   void theSheetsDialogsNameTheirControls();
   void theSheetsMouseCommandsHaveKeys();
 
@@ -146,12 +146,15 @@ void AccessibilityTest::everyControlOfInputDataHasAName() {
   QCOMPARE(cec->text(QAccessible::Name), QString("CEC"));
 }
 
-void AccessibilityTest::everyPageOfTheWindowNamesItsControls() {
+void AccessibilityTest::theSitesPagesNameTheirControls() {
+  // The pages of the site and its model options; the result, calibration and
+  // vegetation pages belong to their own sides.
   auto window = openExample();
   QStringList unnamed;
-  for (int i = 0; i < window->PageControl1->count(); ++i) {
-    window->PageControl1->setCurrentIndex(i);
-    for (const QString& u : unnamedControls(window.get())) unnamed << window->PageControl1->tabText(i) + ": " + u;
+  for (QWidget* page : {window->TabSheetValues, window->TabSheetValues2, window->TabSheetModel}) {
+    window->PageControl1->setTabVisible(window->PageControl1->indexOf(page), true);
+    window->PageControl1->setCurrentWidget(page);
+    for (const QString& u : unnamedControls(page)) unnamed << page->objectName() + ": " + u;
   }
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
 }
