@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -176,6 +177,11 @@ void AccessibilityTest::theSheetsDialogsNameTheirControls() {
   QStringList unnamedInHelp = unnamedControls(&help);
   QVERIFY2(unnamedInHelp.isEmpty(), qPrintable(unnamedInHelp.join("; ")));
   QCOMPARE(QAccessible::queryAccessibleInterface(help.Browser)->text(QAccessible::Name), QString("Help text"));
+  // The About box's picture says what it shows.
+  studio::TFormAbout about([] { return std::pair<std::string, std::string>("5.6.3", "1.0"); });
+  auto* logo = about.findChild<QLabel*>("Image1");
+  QVERIFY(logo);
+  QCOMPARE(QAccessible::queryAccessibleInterface(logo)->text(QAccessible::Name), QString("Korvel+ Studio logo"));
   // The data-file editor of a file reference.
   QStringList unnamed;
   QTimer::singleShot(0, window.get(), [&] {
