@@ -11,8 +11,12 @@ function(kv_shared_library target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${A_EXPORTS})
-  target_link_options(${target} PRIVATE
-    -Wl,--version-script=${A_EXPORTS} -Wl,--no-undefined -Wl,-z,defs)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${A_EXPORTS})
+  # Every symbol resolved at link time; not under the sanitizers, whose runtime
+  # comes with the program that loads the library.
+  if(NOT KV_LIBFUZZER)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS})
 endfunction()
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test, among them
+# each fuzz target over its corpus and a few seconds of mutation (ctest -L fuzz;
+# tools/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

@@ -98,10 +98,14 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;
     const auto items = freeFormatItems(line);
+    // Names the item that is no number, where there is one.
+    const auto unreadable = [&](const std::optional<std::string>& item) {
+      failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber) +
+                                (item ? ": \"" + *item + "\"" : std::string()));
+    };
     const std::optional<float> year = items.empty() || !items[0] ? std::nullopt : parseReal(*items[0]);
-    if (!year || items.size() <= valueItem) {
-      failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber));
-    }
+    if (!year) unreadable(items.empty() ? std::nullopt : items[0]);
+    if (items.size() <= valueItem) unreadable(std::nullopt);
     const float roundedYear = std::round(*year);  // halves away from zero
     if (std::fabs(roundedYear) > static_cast<float>(kLargestYear)) {
       failForFile(fileName, "Year out of range in line " + std::to_string(lineNumber));
@@ -110,7 +114,7 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
     row.year = static_cast<std::int32_t>(roundedYear);
     if (items[valueItem]) {
       const std::optional<float> value = parseReal(*items[valueItem]);
-      if (!value) failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber));
+      if (!value) unreadable(items[valueItem]);
       row.value = *value;
       row.hasValue = true;
     }

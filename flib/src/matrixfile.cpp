@@ -161,6 +161,32 @@ class RowReader {
     return &row;
   }
 
+  // Widens [lo, hi] by the values of the next free-format row, without keeping
+  // the row: a repeat run is read once. False (lo and hi untouched) when the
+  // file ends before the row is complete.
+  bool nextRange(T& lo, T& hi) {
+    T rowLo = lo, rowHi = hi;
+    std::size_t taken = 0;
+    while (taken < rowLength_) {
+      if (line_ >= data_.lines.size()) return false;
+      const std::string& text = data_.lines[line_];
+      if (!isBlankText(text)) {
+        const FreeFormatItems items = freeFormatItems(text, rowLength_ - taken);
+        for (const auto& run : items.runs()) {
+          if (!run.item) continue;
+          const T v = value(*run.item);
+          rowLo = std::min(rowLo, v);
+          rowHi = std::max(rowHi, v);
+        }
+        taken += items.size();
+      }
+      ++line_;
+    }
+    lo = rowLo;
+    hi = rowHi;
+    return true;
+  }
+
  private:
   T value(std::string_view item) const {
     const auto v = parseNumber<T>(item);
@@ -286,6 +312,10 @@ MatrixCharacteristics readMatrixCharacteristics(const std::string& fileName, con
   }
   if (c.ni <= 0) kvabi::fail("FILECHAR: no data in file!");
   RowReader<double> rows(data, layout, rowFormat, static_cast<std::size_t>(c.ni), routine);
+  if (layout == Layout::FreeRows) {
+    while (rows.nextRange(c.minValue, c.maxValue)) ++c.nj;
+    return c;
+  }
   while (const auto row = rows.next()) {
     ++c.nj;
     for (const auto& v : *row) {

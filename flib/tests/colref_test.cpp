@@ -281,10 +281,17 @@ TEST_F(ColumnFiles, TwoValuesPerYear) {
 
 TEST_F(ColumnFiles, UnreadableRowIsReportedNotFatal) {
   const std::string path = write("bad.txt", "1990 1\nabc 2\n");
-  EXPECT_EQ(varin(path + ";\\1", 1990, 1991).message, "xVARIN01: File " + path + ": Cannot read data in line 2");
+  EXPECT_EQ(varin(path + ";\\1", 1990, 1991).message,
+            "xVARIN01: File " + path + ": Cannot read data in line 2: \"abc\"");
   const std::string shortRow = write("short.txt", "1990 1\n1991\n");
   EXPECT_EQ(varin(shortRow + ";\\1", 1990, 1991).message,
             "xVARIN01: File " + shortRow + ": Cannot read data in line 2");
+  // One number syntax: what no 4-byte real holds is refused, its item named.
+  for (const char* item : {"nan", "inf", "0x10", "1e39", "-1e39"}) {
+    const std::string odd = write("odd.txt", std::string("1990 1\n1991 ") + item + "\n");
+    EXPECT_EQ(varin(odd + ";\\1", 1990, 1991).message,
+              "xVARIN01: File " + odd + ": Cannot read data in line 2: \"" + item + "\"");
+  }
 }
 
 TEST_F(ColumnFiles, SingleRowHoldsForEveryYear) {

@@ -1,9 +1,9 @@
-// The front end's site data file: read, saved, read again. What one read takes
-// a save must write back so that it reads again, and a second save of the
-// saved copy writes the same file.
+// The front end's site data file: read, saved, read again. A saved copy that
+// holds a parameter reads again, and a second save of it writes the same file.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "../fuzz_input.h"
 #include "femodel/korvelp_params.h"
@@ -19,18 +19,25 @@ std::string contentOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Reads `file` into a fresh list and saves it as `copy`; false when the read refused it.
-bool readAndSave(const std::string& file, const std::string& copy) {
+// Reads `file` into a fresh list and saves it as `copy`; nothing when the read
+// refused it, else the number of parameters the save wrote (a value that is
+// neither empty, missing nor an uncommented default).
+std::optional<int> readAndSave(const std::string& file, const std::string& copy) {
   CModParamList list;
   RegisterKorvelpParams(list);
   std::string balance, title;
   try {
     list.ReadDataFile(file, 4, kOutputNames, balance, title);
   } catch (const ModelError&) {
-    return false;
+    return std::nullopt;
   }
   list.WriteDataFile(copy, kvfuzz::scratchDir().string() + "/", kOutputNames, balance, 0, false);
-  return true;
+  int written = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    const CModParam& p = list.GetItem(i);
+    if (!p.Value.empty() && !p.Value.starts_with("Missing") && !(p.IsDefault && p.Comment.empty())) ++written;
+  }
+  return written;
 }
 
 }  // namespace
@@ -39,8 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvfuzz::provideExampleFiles();
   const std::string dir = kvfuzz::scratchDir().string() + "/";
   const std::string file = kvfuzz::writeInput("front.inp", kvfuzz::asText(data, size));
-  if (!readAndSave(file, dir + "saved1.inp")) return 0;
-  if (!readAndSave(dir + "saved1.inp", dir + "saved2.inp")) kvfuzz::finding("a saved copy does not read again");
+  const std::optional<int> written = readAndSave(file, dir + "saved1.inp");
+  if (!written) return 0;
+  // A copy of defaults only holds no parameter and is refused like any such file.
+  if (!readAndSave(dir + "saved1.inp", dir + "saved2.inp")) {
+    if (*written > 0) kvfuzz::finding("a saved copy does not read again");
+    return 0;
+  }
   if (contentOf(dir + "saved1.inp") != contentOf(dir + "saved2.inp")) kvfuzz::finding("a second save differs");
   return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (float m : species.scaling.mean)
       if (!std::isfinite(m)) kvfuzz::finding("a mean not finite");
     for (float s : species.scaling.stdDev)
-      if (!std::isfinite(s)) kvfuzz::finding("a standard deviation not finite");
+      if (!std::isfinite(s) || !(s > 0)) kvfuzz::finding("a standard deviation not finite or not above 0");
     for (const auto& sp : species.species)
       for (double c : {sp.MeanDev, sp.Con, sp.LinpH, sp.LinCN, sp.LinNdep, sp.eLinP, sp.eLinT, sp.QadpH, sp.QadCN,
                        sp.QadNdep, sp.QadP, sp.QadT})

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "kvabi/fixed_text.h"
@@ -124,6 +125,10 @@ SpeciesFile readSpeciesFile(const std::string& path) {
     announced = scalingValues.nextInt().value_or(0);
     for (float& m : file.scaling.mean) m = realOrZero(scalingValues);
     for (float& s : file.scaling.stdDev) s = realOrZero(scalingValues);
+    // Each variable is divided by its standard deviation.
+    for (std::size_t k = 0; k < std::size(file.scaling.stdDev); ++k)
+      if (!(file.scaling.stdDev[k] > 0.0f))
+        throw std::runtime_error("standard deviation " + std::to_string(k + 1) + " must be above 0");
   } catch (const std::runtime_error& e) {
     kvabi::fail(where(4, e));
   }

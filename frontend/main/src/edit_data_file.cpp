@@ -20,6 +20,7 @@ TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : 
   auto* layout = new QVBoxLayout(this);
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName("RichEdit1");
+  Memo->setAccessibleName("Data file contents");
   QFont font("Courier");
   font.setStyleHint(QFont::Monospace);
   Memo->setFont(font);

@@ -19,6 +19,7 @@ THelpWindow::THelpWindow(std::string helpDir, QWidget* parent) : QDialog(parent)
   setWindowTitle("Korvel+ help");
   auto* layout = new QVBoxLayout(this);
   Browser = new QTextBrowser(this);
+  Browser->setAccessibleName("Help text");
   Browser->setObjectName("HelpBrowser");
   Browser->setOpenExternalLinks(true);
   layout->addWidget(Browser);
@@ -75,6 +76,7 @@ TFormAbout::TFormAbout(std::function<std::pair<std::string, std::string>()> vers
 
   auto* outer = new QHBoxLayout(this);
   auto* picture = new QLabel(this);
+  picture->setAccessibleName("Korvel+ Studio logo");
   picture->setObjectName("Image1");
   picture->setPixmap(soilPicture());
   outer->addWidget(picture, 0, Qt::AlignTop);

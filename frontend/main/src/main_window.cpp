@@ -55,10 +55,11 @@
 #include "studio/radio_group.h"
 #include "studio/settings.h"
 #include "studio/stand_ins.h"
-#include "vegui/vegetation_controller.h"
+#include "studio/tab_accessibility.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"
 #include "vegui/species_selection_host.h"
+#include "vegui/vegetation_controller.h"
 
 namespace studio {
 
@@ -137,6 +138,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   if (!options.Dialogs) throw StartupError("No dialog service");
   dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
   setObjectName("Form1");
+  InstallTabBarAccessibility();  // hidden pages are not announced
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
   if (ProgramDir.back() != '/') ProgramDir += '/';
   Help = std::make_unique<HelpBrowser>();
@@ -444,9 +446,13 @@ void TForm1::buildPages() {
       connect(label, &ParamLabel::clicked, this, &TForm1::LabelClick);
       if (firstPage) connect(label, &ParamLabel::rightClicked, this, &TForm1::ShowTimesSeries);
     }
-    for (ParamEdit* edit : pair.Edits) {
+    for (std::size_t k = 0; k < pair.Edits.size(); ++k) {
+      ParamEdit* edit = pair.Edits[k];
+      ParamLabel* label = pair.Labels[k];
       connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditParClick(edit); });
       connect(edit, &ParamEdit::doubleClicked, this, &TForm1::EditParDoubleClick);
+      connect(edit, &ParamEdit::helpRequested, this, [this, label] { LabelClick(label); });
+      if (firstPage) connect(edit, &ParamEdit::seriesRequested, this, [this, label] { ShowTimesSeries(label); });
     }
   }
 
@@ -487,6 +493,7 @@ void TForm1::buildModelOptionsPage() {
   ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
   ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
   org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
+  ComboBoxOrgAcids->setAccessibleName("Organic acid dissociation");  // not its current value
   column->addWidget(GroupBoxOrgAcids);
 
   RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
@@ -530,6 +537,7 @@ void TForm1::buildModelOptionsPage() {
   LabelBalanceFile->setObjectName("LabelBalanceFile");
   EditBalFile = makeEdit("EditBalFile", balance);
   SpeedButtonBalFile = makeSpeedButton("SpeedButtonBalFile", "...", "Balance file", balance);
+  SpeedButtonBalFile->setAccessibleName("Choose the balance file");
   balanceLayout->addWidget(LabelBalanceFile);
   balanceLayout->addWidget(EditBalFile);
   balanceLayout->addWidget(SpeedButtonBalFile);
@@ -580,8 +588,10 @@ void TForm1::buildCalibrationPlaceholders() {
   ComboBoxVegModel->addItem("NIMBRA");
   EditVegDataFile = makeEdit("EditVegDataFile", TabSheetVEG);
   SpeedButtonOpenVegDataFile = makeSpeedButton("SpeedButtonOpenVegDataFile", "...", "Open species file", TabSheetVEG);
+  SpeedButtonOpenVegDataFile->setAccessibleName("Choose the species file");
   SpeedButtonOpenVegDataFile->setEnabled(false);
   veg->addRow("Vegetation model", ComboBoxVegModel);
+  ComboBoxVegModel->setAccessibleName("Vegetation model");
   veg->addRow("Species file", EditVegDataFile);
   veg->addRow(SpeedButtonOpenVegDataFile);
 }

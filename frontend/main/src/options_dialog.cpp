@@ -40,6 +40,18 @@ QString GeneralFormat(double value, int digits) {
 
 namespace {
 
+bool validRunCount(const QString& text) {
+  bool ok = false;
+  const int runs = text.trimmed().toInt(&ok);
+  return ok && runs >= 1;
+}
+
+bool validBurnIn(const QString& text) {
+  bool ok = false;
+  const double percent = text.trimmed().toDouble(&ok);
+  return ok && percent >= 0.0 && percent <= 100.0;  // also refuses nan
+}
+
 QLineEdit* makeEdit(const char* name, const QString& text, QWidget* parent) {
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(name);
@@ -341,6 +353,15 @@ void TFormOptions::ButtonOkClick() {
                          GeneralFormat(lastYear_, 5).toStdString());
     return;
   }
+  // A calibration cannot run with these: the dialog stays open, the stored values stay.
+  if (!validRunCount(EditNrRunBC->text())) {
+    dialogs_.ShowMessage("Number of runs for baysian calibration must be a whole number of 1 or more");
+    return;
+  }
+  if (!validBurnIn(EditBurnInBC->text())) {
+    dialogs_.ShowMessage("Burn in percentage must be a number within 0 to 100");
+    return;
+  }
   accept();
 }
 
@@ -418,9 +439,9 @@ StoredOptions TFormOptions::CollectStoredOptions(const StoredOptions& stored, do
   o.Iss = GetIss();
   o.GraphRes = GetGraphRes();
   o.LLCov = llcov;
-  orStored([this] { return GetNrRuns(); }, o.NrRunBC);
+  if (validRunCount(EditNrRunBC->text())) o.NrRunBC = GetNrRuns();
   orStored([this] { return GetStepSize(); }, o.StepSizeBC);
-  orStored([this] { return GetBurnIn(); }, o.BurnInBC);
+  if (validBurnIn(EditBurnInBC->text())) o.BurnInBC = GetBurnIn();
   return o;
 }
 

@@ -1,7 +1,9 @@
 #include "studio/param_sheet.h"
 
 #include <QGridLayout>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -47,6 +49,32 @@ void ParamEdit::SetColour(EditColour colour) {
   p.setColor(QPalette::Disabled, QPalette::Base, ColourOf(colour));
   p.setColor(QPalette::Disabled, QPalette::Text, QColor(60, 60, 60));
   setPalette(p);
+}
+
+void ParamEdit::keyPressEvent(QKeyEvent* event) {
+  // The label's and the edit's mouse commands from the keyboard.
+  const bool noModifier = event->modifiers() == Qt::NoModifier;
+  if (event->key() == Qt::Key_F1 && noModifier) {
+    emit helpRequested(this);
+  } else if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    emit seriesRequested(this);
+  } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+             event->modifiers().testFlag(Qt::ControlModifier)) {
+    emit doubleClicked(this);
+  } else {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void ParamEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // The context-menu key shows the series; a right click keeps the edit's own menu.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    emit seriesRequested(this);
+    return;
+  }
+  QLineEdit::contextMenuEvent(event);
 }
 
 void ParamEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -111,6 +139,7 @@ ParameterSheet::ParameterSheet(QWidget* firstPage, QWidget* secondPage, std::fun
       edit->setFixedHeight(22);
       edit->setMinimumWidth(150);
       edit->hide();
+      label->setBuddy(edit);  // a screen reader names the value by its parameter
       labels->addWidget(label);
       edits->addWidget(edit);
       p.Labels.push_back(label);
@@ -180,6 +209,7 @@ void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, boo
   ParamEdit* edit = pair.Edits[static_cast<std::size_t>(rowIndex_)];
   const QString name = QString::fromStdString(row.Name);
   label->setText(name);
+  edit->setAccessibleName(name);
   QFont font = label->font();
   font.setBold(row.TimeSeries);
   label->setFont(font);

@@ -58,6 +58,7 @@ class DialogsTest : public QObject {
   void init();
   void cleanup();
   void okChecksTheCriticalLoadYear();
+  void calibrationRunsAndBurnInAreCheckedAndKeepTheStoredValues();
   void nrAnglesAreLimitedTo100AndLeaveTheDefaults();
   void emptyEditsGiveTheirGetterDefaults();
   void cancelRestoresTheSnapshotButTheCloseBoxDoesNot();
@@ -119,6 +120,44 @@ void DialogsTest::okChecksTheCriticalLoadYear() {
     result = dialog.exec();
     QCOMPARE(result == QDialog::Accepted, c.accepted);
     if (!c.accepted) QCOMPARE(dialogs_.messages, std::vector<std::string>{c.message});
+  }
+}
+
+void DialogsTest::calibrationRunsAndBurnInAreCheckedAndKeepTheStoredValues() {
+  TFormOptions dialog(dialogs_);
+  dialog.SetYearRange(1880, 2100);
+  dialog.EditCLYear->setText("2000");
+  const std::string runsMessage = "Number of runs for baysian calibration must be a whole number of 1 or more";
+  const std::string burnInMessage = "Burn in percentage must be a number within 0 to 100";
+  struct Case {
+    const char* runs;
+    const char* burnIn;
+    std::string message;  // empty: accepted
+  };
+  const Case cases[] = {{"0", "10", runsMessage},     {"-5", "10", runsMessage},   {"ten", "10", runsMessage},
+                        {"1", "10", ""},              {"5000", "x", burnInMessage}, {"5000", "-1", burnInMessage},
+                        {"5000", "100.5", burnInMessage}, {"5000", "nan", burnInMessage}, {"5000", "0", ""},
+                        {"5000", "100", ""}};
+  studio::StoredOptions stored;
+  stored.NrRunBC = 777;
+  stored.BurnInBC = 12.5;
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    dialog.EditNrRunBC->setText(c.runs);
+    dialog.EditBurnInBC->setText(c.burnIn);
+    whenDialogShows([&] {
+      click(&dialog, "ButtonOk");
+      if (dialog.isVisible()) click(&dialog, "ButtonCancel");
+    });
+    const int result = dialog.exec();
+    QCOMPARE(result == QDialog::Accepted, c.message.empty());
+    if (!c.message.empty()) {
+      QCOMPARE(dialogs_.messages, std::vector<std::string>{c.message});
+      // What the dialog would store keeps the stored value of the refused field.
+      const studio::StoredOptions o = dialog.CollectStoredOptions(stored, 0, 0, 1, 1, true, 0);
+      if (c.message == runsMessage) QCOMPARE(o.NrRunBC, 777);
+      if (c.message == burnInMessage) QCOMPARE(o.BurnInBC, 12.5);
+    }
   }
 }
 

@@ -82,9 +82,13 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     std::optional<float> numbers[3];
     const std::int32_t columns[3] = {1, ref.valueItem, ref.sdItem >= 2 ? ref.sdItem : 0};
     for (int k = 0; k < 3; ++k) {
-      if (columns[k] == 0) {
-        numbers[k] = 0.0f;
+      if (k == 2 && columns[k] == 0) {
+        numbers[k] = 0.0f;  // no standard deviation
         continue;
+      }
+      if (columns[k] < 1) {
+        set.message = "xFile  " + ref.fileName + ": no column of observed values";
+        return set;
       }
       const auto& item = items[static_cast<std::size_t>(columns[k] - 1)];
       numbers[k] = item ? flib::parseReal(*item) : std::nullopt;

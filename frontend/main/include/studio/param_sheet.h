@@ -35,7 +35,9 @@ class ParamLabel : public QLabel {
 };
 
 // A parameter value; remembers its colour and reports double clicks. A value wider
-// than the edit shows whole in the edit's tool tip.
+// than the edit shows whole in the edit's tool tip. From the keyboard: F1 asks
+// for the parameter's help, the context-menu key (or Shift+F10) for its yearly
+// series, Ctrl+Enter opens the data file it names (as a double click does).
 class ParamEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -46,8 +48,12 @@ class ParamEdit : public QLineEdit {
   QString TipText() const;
  signals:
   void doubleClicked(ParamEdit* edit);
+  void helpRequested(ParamEdit* edit);
+  void seriesRequested(ParamEdit* edit);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
 

@@ -1,0 +1,227 @@
+// The main window as a screen reader and a keyboard user meet it: every visible
+// edit, combo box and button of "Input data" and of the sheet's dialogs has a
+// name, hidden tabs are not announced, and the sheet's mouse commands have keys.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
+#include "studio/help_window.h"
+#include "studio/main_window.h"
+#include "studio/param_sheet.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using studio::ParamEdit;
+using studio::ParamLabel;
+using studio::TForm1;
+
+namespace {
+
+bool isControl(QAccessible::Role role) {
+  return role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::PushButton ||
+         role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+}
+
+// The text of the first label that the interface is labelled by.
+QString labelOf(QAccessibleInterface* iface) {
+  for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+    if (label && !label->text(QAccessible::Name).trimmed().isEmpty()) return label->text(QAccessible::Name);
+  return {};
+}
+
+// Walks the accessibility tree under `iface` and lists each control shown under
+// `top` whose name is empty or says nothing ("..."), and each combo box
+// without a label.
+void collectUnnamed(QAccessibleInterface* iface, const QWidget* top, QStringList& unnamed, int depth = 0) {
+  if (!iface || depth > 60) return;
+  auto* widget = qobject_cast<QWidget*>(iface->object());
+  if (widget && isControl(iface->role()) && widget->isVisibleTo(top) && !iface->state().invisible) {
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    const QString what = widget->objectName() + " (" + widget->metaObject()->className() + ")";
+    if (name.isEmpty()) unnamed << what + " has no name";
+    if (name == "...") unnamed << what + " does not say what it chooses";
+    // A combo box's name is its value on this platform; its label reaches the
+    // screen reader through the "labelled by" relation.
+    if (qobject_cast<QComboBox*>(widget) && labelOf(iface).isEmpty()) unnamed << what + " has no label";
+  }
+  for (int i = 0; i < iface->childCount(); ++i) collectUnnamed(iface->child(i), top, unnamed, depth + 1);
+}
+
+QStringList unnamedControls(QWidget* top) {
+  QStringList unnamed;
+  collectUnnamed(QAccessible::queryAccessibleInterface(top), top, unnamed);
+  return unnamed;
+}
+
+// The tabs of a tab bar that the accessibility tree reports as shown.
+int announcedTabs(QTabBar* bar) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
+  int shown = 0;
+  for (int i = 0; i < iface->childCount(); ++i) {
+    QAccessibleInterface* tab = iface->child(i);
+    if (tab && tab->role() == QAccessible::PageTab && !tab->state().invisible) ++shown;
+  }
+  return shown;
+}
+
+class QuietSeriesView : public InputSeriesView {
+ public:
+  void ShowSeries(int, int, const float*, const std::string&, float, float) override {}
+};
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void everyControlOfInputDataHasAName();
+  void hiddenTabsAreNotAnnounced();
+  void theSitesPagesNameTheirControls();
+  void theSheetsDialogsNameTheirControls();
+  void theSheetsMouseCommandsHaveKeys();
+
+ private:
+  std::unique_ptr<TForm1> openExample();
+  ParamEdit* editOf(TForm1& window, const QString& name);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  QString startDir_;
+};
+
+void AccessibilityTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("studio_a11y_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ / "cwd");
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void AccessibilityTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> AccessibilityTest::openExample() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = std::make_unique<TForm1>(options);
+  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
+  window->OpenDataFileClick();
+  window->show();
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  return window;
+}
+
+ParamEdit* AccessibilityTest::editOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
+void AccessibilityTest::everyControlOfInputDataHasAName() {
+  auto window = openExample();
+  const QStringList unnamed = unnamedControls(window->TabSheetValues);
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+  QAccessibleInterface* cec = QAccessible::queryAccessibleInterface(editOf(*window, "CEC"));
+  QCOMPARE(cec->text(QAccessible::Name), QString("CEC"));
+}
+
+void AccessibilityTest::theSitesPagesNameTheirControls() {
+  // The pages of the site and its model options; the result, calibration and
+  // vegetation pages belong to their own sides.
+  auto window = openExample();
+  QStringList unnamed;
+  for (QWidget* page : {window->TabSheetValues, window->TabSheetValues2, window->TabSheetModel}) {
+    window->PageControl1->setTabVisible(window->PageControl1->indexOf(page), true);
+    window->PageControl1->setCurrentWidget(page);
+    for (const QString& u : unnamedControls(page)) unnamed << page->objectName() + ": " + u;
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+}
+
+void AccessibilityTest::hiddenTabsAreNotAnnounced() {
+  auto window = openExample();
+  QTabBar* bar = window->PageControl1->tabBar();
+  int visible = 0;
+  for (int i = 0; i < bar->count(); ++i) visible += bar->isTabVisible(i) ? 1 : 0;
+  QVERIFY(visible < bar->count());  // the example hides some pages
+  QCOMPARE(announcedTabs(bar), visible);
+}
+
+void AccessibilityTest::theSheetsDialogsNameTheirControls() {
+  auto window = openExample();
+  // The help of a parameter (a click on its name, F1 on its value).
+  studio::THelpWindow help(std::string(KV_BIN_DIR) + "/help");
+  help.show();
+  QStringList unnamedInHelp = unnamedControls(&help);
+  QVERIFY2(unnamedInHelp.isEmpty(), qPrintable(unnamedInHelp.join("; ")));
+  QCOMPARE(QAccessible::queryAccessibleInterface(help.Browser)->text(QAccessible::Name), QString("Help text"));
+  // The About box's picture says what it shows.
+  studio::TFormAbout about([] { return std::pair<std::string, std::string>("5.6.3", "1.0"); });
+  auto* logo = about.findChild<QLabel*>("Image1");
+  QVERIFY(logo);
+  QCOMPARE(QAccessible::queryAccessibleInterface(logo)->text(QAccessible::Name), QString("Korvel+ Studio logo"));
+  // The data-file editor of a file reference.
+  QStringList unnamed;
+  QTimer::singleShot(0, window.get(), [&] {
+    unnamed = unnamedControls(window->FormEditDataFile);
+    window->FormEditDataFile->ButtonCancelClick();
+  });
+  window->EditParDoubleClick(editOf(*window, "SO2_dep"));
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+}
+
+void AccessibilityTest::theSheetsMouseCommandsHaveKeys() {
+  auto window = openExample();
+  window->SetInputSeriesView(std::make_unique<QuietSeriesView>());
+  ParamEdit* so2 = editOf(*window, "SO2_dep");
+  int help = 0, series = 0, editor = 0;
+  connect(so2, &ParamEdit::helpRequested, this, [&] { ++help; });
+  connect(so2, &ParamEdit::seriesRequested, this, [&] { ++series; });
+  connect(so2, &ParamEdit::doubleClicked, this, [&] { ++editor; });
+  QTimer::singleShot(0, window.get(), [&] { window->FormEditDataFile->ButtonCancelClick(); });
+  so2->setFocus();
+  QTest::keyClick(so2, Qt::Key_F1);
+  QTest::keyClick(so2, Qt::Key_Menu);
+  QTest::keyClick(so2, Qt::Key_F10, Qt::ShiftModifier);
+  QTest::keyClick(so2, Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(help, 1);
+  QCOMPARE(series, 2);
+  QCOMPARE(editor, 1);
+  // Typing still types.
+  const QString before = so2->text();
+  QTest::keyClick(so2, Qt::Key_End);
+  QTest::keyClicks(so2, "x");
+  QCOMPARE(so2->text(), before + "x");
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  AccessibilityTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "accessibility_test.moc"

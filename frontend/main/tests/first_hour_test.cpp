@@ -1,0 +1,144 @@
+// What a new user meets in the first hour: a period given the wrong way round, a
+// double click on a missing value, and the working copies left after the end.
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/edit_data_file.h"
+#include "studio/main_window.h"
+#include "studio/param_sheet.h"
+#include "studio/studio_app.h"
+
+namespace fs = std::filesystem;
+using studio::ParamEdit;
+using studio::SaveAnswer;
+using studio::TForm1;
+
+class FirstHourTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void aPeriodTheWrongWayRoundSaysSo();
+  void aMissingValueOpensNoFile();
+  void everyWorkingCopyIsRemovedAtTheEnd();
+
+ private:
+  std::unique_ptr<TForm1> makeWindow();
+  void open(TForm1& window, const fs::path& site);
+  ParamEdit* editOf(TForm1& window, const QString& name);
+  // The example site with the line of `key` replaced.
+  fs::path siteWith(const std::string& key, const std::string& line, const std::string& name);
+
+  ScriptedDialogs dialogs_;
+  fs::path dir_;
+  QString startDir_;
+};
+
+void FirstHourTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  dir_ = fs::temp_directory_path() / ("studio_first_hour_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ / "cwd");
+  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  startDir_ = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+}
+
+void FirstHourTest::cleanup() {
+  QDir::setCurrent(startDir_);
+  fs::remove_all(dir_);
+}
+
+std::unique_ptr<TForm1> FirstHourTest::makeWindow() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  return std::make_unique<TForm1>(options);
+}
+
+void FirstHourTest::open(TForm1& window, const fs::path& site) {
+  dialogs_.openNames.push_back(site.string());
+  window.OpenDataFileClick();
+}
+
+ParamEdit* FirstHourTest::editOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
+fs::path FirstHourTest::siteWith(const std::string& key, const std::string& line, const std::string& name) {
+  std::ifstream in(dir_ / "site" / "spruce_podzol.inp");
+  std::ostringstream text;
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (raw.rfind(key + " ", 0) == 0) raw = line;
+    text << raw << "\n";
+  }
+  const fs::path site = dir_ / "site" / name;
+  std::ofstream(site) << text.str();
+  return site;
+}
+
+void FirstHourTest::aPeriodTheWrongWayRoundSaysSo() {
+  auto window = makeWindow();
+  open(*window, siteWith("period", "period      2100 1880", "reversed.inp"));
+  bool said = false;
+  for (const std::string& m : dialogs_.messages) said = said || m == "Simulation period 2100 1880: the first year is after the last year";
+  QVERIFY2(said, dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
+}
+
+void FirstHourTest::aMissingValueOpensNoFile() {
+  auto window = makeWindow();
+  open(*window, siteWith("thick", "! thick removed", "nothick.inp"));
+  ParamEdit* thick = editOf(*window, "thick");
+  QVERIFY(thick);
+  QCOMPARE(thick->text(), QString(TForm1::kMissingText));
+  dialogs_.clear();
+  window->EditParDoubleClick(thick);
+  QVERIFY(dialogs_.messages.empty());
+  QVERIFY(!window->FormEditDataFile->isVisible());
+  QVERIFY(window->FormEditDataFile->FileName.empty());
+}
+
+void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
+  const fs::path other = dir_ / "other";
+  fs::copy(dir_ / "site", other, fs::copy_options::recursive);
+  const fs::path dataDir = dir_ / "data";
+  fs::create_directories(dataDir);
+  QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/DataInstallDir", QString::fromStdString(dataDir.string()));
+  auto window = makeWindow();
+  open(*window, dir_ / "site" / "spruce_podzol.inp");
+  QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));
+  window->SaveForRun = true;  // the working copy of a run, in the data directory
+  QVERIFY(window->SaveDataChanges());
+  window->SaveForRun = false;
+  QVERIFY(fs::exists(dataDir / "korvelpdata.tmp"));
+  open(*window, other / "spruce_podzol.inp");  // a second site: its own copy beside it
+  QVERIFY(fs::exists(other / "korvelpdata.tmp"));
+  // The data directory moves away before the end.
+  window->DataDir = (dir_ / "cwd").string() + "/";
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  QVERIFY(window->close());
+  for (const fs::path& copy : {dir_ / "site" / "korvelpdata.tmp", other / "korvelpdata.tmp", dataDir / "korvelpdata.tmp"})
+    QVERIFY2(!fs::exists(copy), copy.c_str());
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  FirstHourTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "first_hour_test.moc"
