@@ -3,6 +3,7 @@
 // up to 4999, the site's inputs put back, the steady state the function describes,
 // and the failures that leave the site's values as they were.
 #include <QApplication>
+#include <algorithm>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -36,6 +37,13 @@ using loads::CriticalLoadPage;
 using studio::TForm1;
 
 namespace {
+
+// Nothing went wrong: at most the model's warning about a run it completed (at a
+// point of low N deposition, "warning: too little N available").
+bool onlyRunWarnings(const std::vector<std::string>& messages) {
+  return std::all_of(messages.begin(), messages.end(),
+                     [](const std::string& m) { return m.rfind("warning:", 0) == 0; });
+}
 
 const char* const kTwelve[] = {"Sdep", "NOxdep", "NH3dep", "Nmi", "cBc", "AlBc",
                                "cAl",  "cNO3",   "cNH4",   "bsat", "pH", "cANC"};
@@ -150,7 +158,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   dialogs_.clear();
 
   page.ButtonShowTimeDevKorvelp->click();
-  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
 
   // The file: the header and one row mapped from the click (normal mode).
   const double section = page.EditCLval->text().toDouble();
@@ -202,7 +210,7 @@ void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
   window->TlfNodeX = 0.0;
   window->TlfNodeY = window->Model->CLmaxS * 1e4;
   press(page);
-  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   const auto& graphs = runSide(*window).Page->Shown();
   QCOMPARE(graphs.size(), std::size_t(12));
   // The criterion "molar [Al]/[Bc]" is the molar ratio of the cAl and cBc lines
@@ -330,7 +338,7 @@ void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFr
   window->TlfNodeX = 321.5;
   window->TlfNodeY = 123.25;
   press(page);
-  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   char row[128];
   std::snprintf(row, sizeof row, "1880 %lf %lf %lf\n", section / 1e4, 321.5 / 1e4, 123.25 / 1e4);
   QCOMPARE(readFile(depositionFile(*window)), "! Yr SOxdep  NoxDep  NH3Dep\n" + std::string(row));
