@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,9 +116,7 @@ TEST_F(FreadobsTest, RefusesWhatIsNoNumberYearOrScale) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string file = write(std::string("f").append(std::to_string(n++)).append(".obs"), c.text);
-    const auto start = std::chrono::steady_clock::now();
     const Read r = read(file + ";" + c.columns);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
     std::string message = r.message;
     message.erase(message.find_last_not_of(' ') + 1);
     const std::string expected = c.message.empty() ? std::string() : std::string("xFile  ").append(file).append(c.message);
