@@ -144,8 +144,6 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   Help = std::make_unique<HelpBrowser>();
 
   results_ = std::make_unique<StandInResults>(*this);
-  calibration_ = std::make_unique<StandInCalibration>();
-  vegetation_ = std::make_unique<StandInVegetation>(options.ProgramDir);
 
   buildMenus();
   buildToolBar();

@@ -2,9 +2,9 @@
 // TForm1: the main window of korvelpstudio. It loads the libraries, owns the model
 // object, the parameter list, the output-variable display records and the options
 // dialog, opens, creates and saves site data files on the parameter sheet, and
-// keeps its settings. The run, results and load side (ResultsServices) and the
+// keeps its settings. The run, results and load side (ResultsServices), the
 // calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
-// through interfaces; stand-ins serve until those sides are built.
+// through interfaces; each capability is a controller of its own side.
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <array>

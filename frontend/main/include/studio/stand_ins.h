@@ -1,14 +1,10 @@
 #pragma once
-// Minimal implementations of the services of the run/results side and of the
-// calibration/vegetation side, used until those sides plug in their own.
-#include <QDialog>
+// The results services the window holds while it is built, until the results side,
+// which needs the model object, replaces them; tests build their own on it.
 #include <memory>
 
 #include "femodel/neighbour_services.h"
-#include "kvabi/dynamic_library.h"
 #include "studio/main_window.h"
-
-class QChartView;
 
 namespace studio {
 
@@ -29,42 +25,6 @@ class StandInResults : public ResultsServices {
 
  private:
   TForm1& window_;
-};
-
-class StandInCalibration : public CalibrationServices {
- public:
-  void ShowObservations() override {}
-  void FillCalibratableParams() override {}
-};
-
-// Loads the vegetation model library by name; the species handling is the vegetation side's.
-class StandInVegetation : public VegetationSetup {
- public:
-  explicit StandInVegetation(std::string libraryDirectory) : directory_(std::move(libraryDirectory)) {}
-  void CreateVegModel(const std::string& vegModelText, int years) override;
-  bool HasVegModel() const override { return library_ != nullptr; }
-  double ProbabilityThreshold() const override { return 1e-6; }
-  void DeleteVegModel() override { library_.reset(); }
-  void InitVeg() override {}
-  bool VegRun() const override { return false; }
-
- private:
-  std::string directory_;
-  std::unique_ptr<kvabi::DynamicLibrary> library_;
-};
-
-// TFormTS: the window "Input time series" with one line of a yearly series.
-class TFormTS : public QDialog, public InputSeriesView {
-  Q_OBJECT
- public:
-  explicit TFormTS(QWidget* parent = nullptr);
-  void ShowSeries(int firstYear, int lastYear, const float* seriesByYear, const std::string& title, float yMin,
-                  float yMax) override;
-  int PointCount() const { return points_; }
-
- private:
-  QChartView* view_ = nullptr;
-  int points_ = 0;
 };
 
 }  // namespace studio

@@ -1,8 +1,7 @@
 #pragma once
 // What the model-binding side of the front end (start, opening and saving site data
 // files, model options) calls of the run/results side and of the calibration and
-// vegetation sides. The main window implements both when those sides are built;
-// until then tests and the start code can pass stand-ins.
+// vegetation sides; tests can pass their own.
 #include <string>
 
 // The run, output and load side.
