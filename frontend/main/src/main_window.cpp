@@ -57,6 +57,7 @@
 #include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
 #include "vegui/add_species_dialog.h"
+#include "vegui/iso_lines_window.h"
 #include "vegui/sel_species_dialog.h"
 #include "vegui/species_selection_host.h"
 #include "vegui/vegetation_controller.h"
@@ -262,8 +263,12 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   // trees are filled now and kept.
   FormSelSpecies = new TFormSelSpecies(ProgramDir, *dialogs_, this);
   FormAddSpecies = new TFormAddSpecies(*dialogs_, this);
-  if (auto* tab = dynamic_cast<veg::VegetationController*>(vegetation_.get()))
+  if (auto* tab = dynamic_cast<veg::VegetationController*>(vegetation_.get())) {
     speciesSelection_ = std::make_unique<veg::VegetationSpeciesSelection>(*this, *tab);
+    // The isolines window prints and saves its chart as the chart commands do.
+    tab->FormIsoLines->PrintChart = [this](QChart& chart) { GraphCommands->PrintOneChart(chart); };
+    tab->FormIsoLines->SaveChart = [this](QChart& chart) { GraphCommands->SaveOneChart(chart); };
+  }
 
   // Creation handler: the help topic table.
   try {

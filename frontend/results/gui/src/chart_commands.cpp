@@ -150,6 +150,28 @@ void ChartCommands::SaveGraph1Click() {
   }
 }
 
+void ChartCommands::PrintOneChart(QChart& chart) {
+  try {
+    window_.Dialogs().ShowMessage(kTryingToPrint);
+    const std::shared_ptr<QPrinter> printer = window_.Dialogs().AskPrinter();
+    if (!printer) return;
+    if (!PrintChart(*printer, &chart)) window_.Dialogs().ShowMessage(kPrintFailed);
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+  }
+}
+
+void ChartCommands::SaveOneChart(QChart& chart) {
+  try {
+    const std::string name = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kSaveGraphFilter);
+    if (name.empty()) return;
+    const std::string message = SaveChart(&chart, name);
+    if (!message.empty()) window_.Dialogs().ShowMessage(message);
+  } catch (const std::exception& error) {
+    window_.Dialogs().ShowMessage(error.what());
+  }
+}
+
 void ChartCommands::ClearGraph1Click() {
   try {
     const ChartPage page = PageInFront();

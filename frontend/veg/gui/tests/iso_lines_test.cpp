@@ -88,6 +88,7 @@ class IsoLinesTest : public QObject {
   void aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel();
   void planesYearAndScaling();
   void levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn();
+  void saveGraphWritesTheChartAsTheChartCommandsDo();
 
  private:
   // Opens the example, runs the soil model and the vegetation model.
@@ -301,6 +302,24 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   IsoLinesTest test;
   return QTest::qExec(&test, argc, argv);
+}
+
+void IsoLinesTest::saveGraphWritesTheChartAsTheChartCommandsDo() {
+  auto window = openAndRun();
+  VegetationController& tab = controllerOf(*window);
+  TFormIsoLines& form = *tab.FormIsoLines;
+  const std::string svg = (dir_ / "isolines.svg").string();
+  dialogs_.saveNames = {svg, (dir_ / "isolines.txt").string()};
+  dialogs_.steps.push_back([&](QDialog&) {
+    form.ComboBox1->setCurrentIndex(1);
+    form.Button3->click();  // an SVG file
+    form.Button3->click();  // no known type: a message, no file
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+  QVERIFY(fs::file_size(svg) > 0);
+  QVERIFY(!fs::exists(dir_ / "isolines.txt"));
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
 }
 
 #include "iso_lines_test.moc"

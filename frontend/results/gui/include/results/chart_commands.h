@@ -31,6 +31,9 @@ class ChartCommands : public QObject {
   void PrintGraph1Click();
   void SaveGraph1Click();
   void ClearGraph1Click();
+  // Print and save one chart of a window of its own (the isolines), as the commands do.
+  void PrintOneChart(QChart& chart);
+  void SaveOneChart(QChart& chart);
 
   QAction *PrintGraph1 = nullptr, *SaveGraph1 = nullptr, *ClearGraph1 = nullptr;
 
