@@ -14,8 +14,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 #include "isolated_settings.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
@@ -101,23 +103,18 @@ class AccessibilityTest : public QObject {
 
   ScriptedDialogs dialogs_;
   fs::path dir_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void AccessibilityTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("studio_a11y_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_ / "cwd");
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("studio_a11y");
+  dir_ = copy_->dir;
 }
 
 void AccessibilityTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> AccessibilityTest::openExample() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 // Removes and recreates <temp>/<tag>_<pid> and copies the example site into its
 // folder "site"; returns the directory.
@@ -17,6 +18,31 @@ inline std::filesystem::path CopyExampleSite(const std::string& tag) {
   fs::copy(KV_EXAMPLES_DIR, dir / "site", fs::copy_options::recursive);
   return dir;
 }
+
+// A window test's own copy of the example site (<dir>/site) with a working
+// directory <dir>/cwd the test runs in, so that nothing the program writes lands
+// in the source tree or in another test's folder; all of it goes at the end.
+class ExampleSiteCopy {
+ public:
+  explicit ExampleSiteCopy(const std::string& tag)
+      : dir(CopyExampleSite(tag)), site(dir / "site" / "spruce_podzol.inp"), startDir_(QDir::currentPath()) {
+    std::filesystem::create_directories(dir / "cwd");
+    QDir::setCurrent(QString::fromStdString((dir / "cwd").string()));
+  }
+  ~ExampleSiteCopy() {
+    QDir::setCurrent(startDir_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  ExampleSiteCopy(const ExampleSiteCopy&) = delete;
+  ExampleSiteCopy& operator=(const ExampleSiteCopy&) = delete;
+
+  const std::filesystem::path dir;
+  const std::filesystem::path site;
+
+ private:
+  QString startDir_;
+};
 
 // The path of a screenshot a test writes for the developer to look at.
 inline QString ScreenshotFile(const char* name) {

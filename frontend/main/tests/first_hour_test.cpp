@@ -5,10 +5,12 @@
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 #include "isolated_settings.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
@@ -38,23 +40,18 @@ class FirstHourTest : public QObject {
 
   ScriptedDialogs dialogs_;
   fs::path dir_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void FirstHourTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("studio_first_hour_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_ / "cwd");
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("studio_first_hour");
+  dir_ = copy_->dir;
 }
 
 void FirstHourTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> FirstHourTest::makeWindow() {

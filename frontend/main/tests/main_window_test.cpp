@@ -18,10 +18,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 #include "isolated_settings.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
@@ -169,25 +171,19 @@ class MainWindowTest : public QObject {
   ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void MainWindowTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("studio_main_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  fs::create_directories(dir_ / "cwd");
-  site_ = dir_ / "site" / "spruce_podzol.inp";
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("studio_main");
+  dir_ = copy_->dir;
+  site_ = copy_->site;
 }
 
 void MainWindowTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> MainWindowTest::makeWindow(std::vector<std::string> arguments) {

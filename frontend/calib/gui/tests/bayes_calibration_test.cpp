@@ -18,6 +18,7 @@
 #include <QAreaSeries>
 #include <QLineSeries>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -118,22 +119,19 @@ class BayesCalibrationTest : public QObject {
   ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void BayesCalibrationTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = CopyExampleSite("calib_bayes");
-  fs::create_directories(dir_ / "cwd");
-  site_ = dir_ / "site" / "spruce_podzol.inp";
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("calib_bayes");
+  dir_ = copy_->dir;
+  site_ = copy_->site;
 }
 
 void BayesCalibrationTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> BayesCalibrationTest::openSite(const fs::path& site, std::vector<std::string> arguments) {

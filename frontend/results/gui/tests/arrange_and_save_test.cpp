@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "results/reorder_dialog.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
@@ -123,25 +125,19 @@ class ArrangeAndSaveTest : public QObject {
   ModalDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void ArrangeAndSaveTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ModalDialogs();
-  dir_ = fs::temp_directory_path() / ("results_arrange_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  fs::create_directories(dir_ / "cwd");
-  site_ = dir_ / "site" / "spruce_podzol.inp";
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("results_arrange");
+  dir_ = copy_->dir;
+  site_ = copy_->site;
 }
 
 void ArrangeAndSaveTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> ArrangeAndSaveTest::openExample() {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <algorithm>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
@@ -95,25 +97,19 @@ class RunModelTest : public QObject {
   ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void RunModelTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("results_run_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  fs::create_directories(dir_ / "cwd");
-  site_ = dir_ / "site" / "spruce_podzol.inp";
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("results_run");
+  dir_ = copy_->dir;
+  site_ = copy_->site;
 }
 
 void RunModelTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> RunModelTest::openExample() {

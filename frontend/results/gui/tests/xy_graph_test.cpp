@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <set>
 
@@ -104,25 +105,19 @@ class XYGraphTest : public QObject {
   PrintingDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void XYGraphTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = PrintingDialogs();
-  dir_ = fs::temp_directory_path() / ("results_xy_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  fs::create_directories(dir_ / "cwd");
-  site_ = dir_ / "site" / "spruce_podzol.inp";
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString((dir_ / "cwd").string()));
+  copy_.emplace("results_xy");
+  dir_ = copy_->dir;
+  site_ = copy_->site;
 }
 
 void XYGraphTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> XYGraphTest::runExample() {
