@@ -118,12 +118,7 @@ void AccessibilityTest::cleanup() {
 }
 
 std::unique_ptr<TForm1> AccessibilityTest::openExample() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   window->show();
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   return window;

@@ -3,10 +3,16 @@
 // directory of the test's own, and where screenshots go.
 #include <QCoreApplication>
 #include <QDir>
+#include <QSize>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
 
 // Removes and recreates <temp>/<tag>_<pid> and copies the example site into its
 // folder "site"; returns the directory.
@@ -43,6 +49,21 @@ class ExampleSiteCopy {
  private:
   QString startDir_;
 };
+
+// The main window on the built libraries, answering through `dialogs`, with `site`
+// opened as File, Open would; `size` (when given) is set before the site opens.
+inline std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, const std::filesystem::path& site,
+                                                      QSize size = {}, std::vector<std::string> arguments = {}) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs;
+  options.Arguments = std::move(arguments);
+  auto window = std::make_unique<studio::TForm1>(options);
+  if (size.isValid()) window->resize(size);
+  dialogs.openNames.push_back(site.string());
+  window->OpenDataFileClick();
+  return window;
+}
 
 // The path of a screenshot a test writes for the developer to look at.
 inline QString ScreenshotFile(const char* name) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "isolated_settings.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/model_option_dialogs.h"
@@ -71,22 +72,14 @@ class ModelOptionsTest : public QObject {
 void ModelOptionsTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("studio_options_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
+  dir_ = CopyExampleSite("studio_options");
   site_ = dir_ / "site" / "spruce_podzol.inp";
 }
 
 void ModelOptionsTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> ModelOptionsTest::openSite(const fs::path& site) {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back(site.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site);
   return window;
 }
 

@@ -111,12 +111,7 @@ void InitialStateTabTest::init() {
 void InitialStateTabTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> InitialStateTabTest::openSite() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back(site_.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site_);
   return window;
 }
 

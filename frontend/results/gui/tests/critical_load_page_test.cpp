@@ -108,12 +108,7 @@ void CriticalLoadPageTest::cleanup() {
 }
 
 std::unique_ptr<TForm1> CriticalLoadPageTest::openExample() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   dialogs_.clear();
   return window;
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,7 @@
 #include "loads/critical_load_page.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
@@ -93,32 +95,22 @@ class LoadTimeDevelopmentTest : public QObject {
 
   ScriptedDialogs dialogs_;
   fs::path dir_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void LoadTimeDevelopmentTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("results_tlf_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  copy_.emplace("results_tlf");
+  dir_ = copy_->dir;
 }
 
 void LoadTimeDevelopmentTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   if (shown) {
     window->resize(1280, 800);
     window->show();

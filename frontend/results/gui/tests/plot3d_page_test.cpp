@@ -13,11 +13,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "femodel/korvelp_model.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
+#include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
@@ -61,32 +63,22 @@ class Plot3DPageTest : public QObject {
   std::unique_ptr<TForm1> open(bool compute);
   ScriptedDialogs dialogs_;
   fs::path dir_;
-  QString startDir_;
+  std::optional<ExampleSiteCopy> copy_;
 };
 
 void Plot3DPageTest::init() {
   QSettings("Ombrafen", "KorvelpStudio").clear();
   dialogs_ = ScriptedDialogs();
-  dir_ = fs::temp_directory_path() / ("results_plot3d_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
-  startDir_ = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  copy_.emplace("results_plot3d");
+  dir_ = copy_->dir;
 }
 
 void Plot3DPageTest::cleanup() {
-  QDir::setCurrent(startDir_);
-  fs::remove_all(dir_);
+  copy_.reset();
 }
 
 std::unique_ptr<TForm1> Plot3DPageTest::open(bool compute) {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   window->resize(1100, 800);
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;

@@ -113,13 +113,7 @@ void RunModelTest::cleanup() {
 }
 
 std::unique_ptr<TForm1> RunModelTest::openExample() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  window->resize(1600, 1000);
-  dialogs_.openNames.push_back(site_.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000));
   return window;
 }
 

@@ -121,13 +121,7 @@ void XYGraphTest::cleanup() {
 }
 
 std::unique_ptr<TForm1> XYGraphTest::runExample() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  window->resize(1600, 1000);
-  dialogs_.openNames.push_back(site_.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000));
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   QTest::keyClick(window.get(), Qt::Key_F9);
@@ -492,12 +486,7 @@ void XYGraphTest::inputSeriesWindowShowsOneSeriesAtATime() {
 
 void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
   fs::remove(dir_ / "site" / "climate.txt");
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back(site_.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site_);
   QVERIFY(!dialogs_.messages.empty());  // the reading at opening failed
   const std::string readerMessage = dialogs_.messages.back();
   auto* form = window->findChild<results::TFormTS*>();
@@ -512,12 +501,7 @@ void XYGraphTest::anUnreadableSeriesShowsTheReadersMessage() {
 }
 
 void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back(site_.string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, site_);
   // Opening hands the simulated period to the options dialog; a year set there stays.
   QCOMPARE(window->FormOptions->GetCLYear(), 2100);
   window->FormOptions->SetCLYear(1990);

@@ -110,12 +110,7 @@ void IsoLinesTest::init() {
 void IsoLinesTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   window->SaveForRun = true;
   window->ExplicitSave = false;
   window->SaveDataChanges();

@@ -90,12 +90,7 @@ void VegetationTabTest::init() {
 void VegetationTabTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> VegetationTabTest::openExample() {
-  studio::StartOptions options;
-  options.ProgramDir = KV_BIN_DIR;
-  options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
-  dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
-  window->OpenDataFileClick();
+  auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   window->resize(1400, 900);
   return window;
 }
