@@ -5,41 +5,16 @@
 // Goal: a run well under a tenth of a second, a file read and write well under ten milliseconds.
 #include <benchmark/benchmark.h>
 
+#include "example_site_model.h"
+
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
-
-#include <unistd.h>
-
-#include "femodel/korvelp_model.h"
-#include "femodel/mod_param.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ExampleSite {
-  ExampleSite() {
-    dir = fs::temp_directory_path() / ("femodel_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::copy(KV_EXAMPLES_DIR, dir, fs::copy_options::recursive);
-    for (auto* lib : {&korvelp, &birnel, &morvix})
-      if (!lib->isLoaded()) throw std::runtime_error(lib->error());
-    list = std::make_unique<CModParamList>(&morvix);
-    model = std::make_unique<CKorvelp>(korvelp, birnel, morvix, list.get(), false);
-    model->DataDir = dir.string() + "/";
-    std::string bal, title;
-    list->ReadDataFile(siteFile(), model->NOutVars, model->OutVarNames(), bal, title);
-  }
-  ~ExampleSite() { fs::remove_all(dir); }
-  std::string siteFile() const { return (dir / "spruce_podzol.inp").string(); }
-
-  kvabi::DynamicLibrary korvelp{"libkorvelp.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary birnel{"libBirnel.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary morvix{"libMorvix.so", KV_BIN_DIR};
-  fs::path dir;
-  std::unique_ptr<CModParamList> list;
-  std::unique_ptr<CKorvelp> model;
+struct ExampleSite : ExampleSiteModel {
+  ExampleSite() : ExampleSiteModel("femodel_bench") {}
 };
 
 ExampleSite& site() {

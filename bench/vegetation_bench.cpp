@@ -5,47 +5,12 @@
 // after a soil-model run. Goal: at most 50 ms for the run with its indices.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-
-#include <unistd.h>
-
-#include "femodel/korvelp_model.h"
-#include "femodel/mod_param.h"
-#include "veg/cveg.h"
-
-namespace fs = std::filesystem;
+#include "example_vegetation_run.h"
 
 namespace {
 
-struct ExampleRun {
-  ExampleRun() {
-    dir = fs::temp_directory_path() / ("vegetation_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::copy(KV_EXAMPLES_DIR, dir, fs::copy_options::recursive);
-    for (auto* lib : {&korvelp, &birnel, &morvix})
-      if (!lib->isLoaded()) throw std::runtime_error(lib->error());
-    list = std::make_unique<CModParamList>(&morvix);
-    model = std::make_unique<CKorvelp>(korvelp, birnel, morvix, list.get(), false);
-    model->DataDir = dir.string() + "/";
-    std::string bal, title;
-    list->ReadDataFile((dir / "spruce_podzol.inp").string(), model->NOutVars, model->OutVarNames(), bal, title);
-    model->Run();
-    vegetation = std::make_unique<veg::CVEG>("NIMBRA", model->LastRunYear - model->FirstRunYear + 1, KV_BIN_DIR);
-    vegetation->InitSpecies(model->FirstRunYear, model->LastRunYear,
-                            (dir / "NIMBRA5d_20-5-2016_2s.csv.csv").string());
-    std::fill(vegetation->Selected.begin(), vegetation->Selected.end(), 1);
-  }
-  ~ExampleRun() { fs::remove_all(dir); }
-
-  kvabi::DynamicLibrary korvelp{"libkorvelp.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary birnel{"libBirnel.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary morvix{"libMorvix.so", KV_BIN_DIR};
-  fs::path dir;
-  std::unique_ptr<CModParamList> list;
-  std::unique_ptr<CKorvelp> model;
-  std::unique_ptr<veg::CVEG> vegetation;
+struct ExampleRun : ExampleVegetationRun {
+  ExampleRun() : ExampleVegetationRun("vegetation_bench") {}
 };
 
 void BM_VegetationRunWithIndices(benchmark::State& state) {
