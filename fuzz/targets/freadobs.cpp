@@ -1,5 +1,5 @@
 // Observation files as FREADOBS reads them for the charts: every observation
-// kept has a finite value and standard deviation.
+// kept has a finite value and standard deviation (0 or less in the file means none).
 #include <cmath>
 #include <cstdint>
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const morvix::ObservationSet set = morvix::readObservations(ref, 800);
     if (set.observations.size() > 800) kvfuzz::finding("more observations than the caller holds");
     for (const auto& o : set.observations)
-      if (!std::isfinite(o.value) || !std::isfinite(o.sd) || o.sd < 0) kvfuzz::finding("an observation not sane");
+      if (!std::isfinite(o.value) || !std::isfinite(o.sd)) kvfuzz::finding("an observation not sane");
   } catch (const kvabi::Failure&) {
   }
   return 0;
