@@ -987,11 +987,15 @@ void TForm1::SaveDataFileClick() {
 
 bool TForm1::SaveDataChanges() {
   if (!ParamList || !Model) return true;
-  if (!LoadRunMode) SheetToParamList();
+  // A load-tab run saves the list with its own period and deposition, not the sheet.
+  // Only its own save: the mode stays set after that run (its graphs stay shown), and
+  // a later save or question must still take the sheet and write the site's file.
+  const bool loadTabRunSave = LoadRunMode && SaveForRun;
+  if (!loadTabRunSave) SheetToParamList();
   if (EditBalFile->isModified()) ParamsChanged = true;
   WorkFileName = "korvelpdata.tmp";
 
-  const bool workingCopy = LoadRunMode || SaveForRun;
+  const bool workingCopy = SaveForRun;
   std::string target;
   if (workingCopy) {
     WorkFileName = WorkingDirectory() + "korvelpdata.tmp";

@@ -192,6 +192,22 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   dialogs_.clear();
   page.ButtonShowTimeDevKorvelp->click();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Click on node of target/critical load function first!"});
+
+  // The twelve graphs stay, but saving writes the site's own file with the sheet's edits.
+  studio::ParamEdit* cec = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (pair.Labels[k]->text() == "CEC") cec = pair.Edits[k];
+  QVERIFY(cec);
+  cec->selectAll();
+  QTest::keyClicks(cec, "77");
+  const std::string savedAs = (dir_ / "site" / "saved.inp").string();
+  dialogs_.saveNames.push_back(savedAs);
+  window->SaveDataFileClick();
+  QVERIFY(window->LoadRunMode);
+  QCOMPARE(window->ParamList->GetValue("CEC"), std::string("77"));
+  QVERIFY(readFile(savedAs).find("CEC") != std::string::npos);
+  QVERIFY(readFile(savedAs).find("77") != std::string::npos);
 }
 
 void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
