@@ -602,6 +602,27 @@ void TForm1::buildCalibrationPlaceholders() {
 // ---------------------------------------------------------------------------------
 // Services
 
+void TForm1::AllocDisplayRecords() {
+  for (auto* records : {&OutPars, &OutParsPrev}) {
+    records->clear();
+    for (int i = 0; i < NOutParams; ++i) records->push_back(std::make_unique<COutParam>());
+  }
+  for (auto& record : OutPars) record->MergeGroup = -1;
+  OutVarChecked.assign(static_cast<std::size_t>(NOutParams), 0);
+  XYVarList.assign(static_cast<std::size_t>(NOutParams), 0);
+}
+
+void TForm1::CopyPeriodToOptions() {
+  if (FormOptions->GetCLYear() != -1) return;
+  SheetToParamList();
+  const std::string period = ParamList ? ParamList->GetValue("period") : std::string();
+  int first = 0, last = 0;
+  if (period.empty() || period.rfind("Missing", 0) == 0 || std::sscanf(period.c_str(), "%d %d", &first, &last) != 2)
+    first = last = 0;
+  FormOptions->SetYearRange(first, last);
+  FormOptions->SetCLYear(last);
+}
+
 void TForm1::SetResultsServices(std::unique_ptr<ResultsServices> services) { results_ = std::move(services); }
 void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> services) {
   calibration_ = std::move(services);

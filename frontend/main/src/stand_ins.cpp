@@ -2,22 +2,11 @@
 
 #include <QToolButton>
 
-#include <cstdio>
-
-#include "studio/options_dialog.h"
 #include "studio/settings.h"
 
 namespace studio {
 
-void StandInResults::AllocOutParams() {
-  for (auto* records : {&window_.OutPars, &window_.OutParsPrev}) {
-    records->clear();
-    for (int i = 0; i < window_.NOutParams; ++i) records->push_back(std::make_unique<COutParam>());
-  }
-  for (auto& record : window_.OutPars) record->MergeGroup = -1;
-  window_.OutVarChecked.assign(static_cast<std::size_t>(window_.NOutParams), 0);
-  window_.XYVarList.assign(static_cast<std::size_t>(window_.NOutParams), 0);
-}
+void StandInResults::AllocOutParams() { window_.AllocDisplayRecords(); }
 
 int StandInResults::LoadDisplaySettings() {
   std::vector<COutParam*> records = window_.OutParamPointers();
@@ -32,16 +21,6 @@ int StandInResults::LoadDisplaySettings() {
   return 0;
 }
 
-void StandInResults::PeriodToOptions() {
-  TFormOptions& options = *window_.FormOptions;
-  if (options.GetCLYear() != -1) return;
-  window_.SheetToParamList();
-  const std::string period = window_.ParamList ? window_.ParamList->GetValue("period") : std::string();
-  int first = 0, last = 0;
-  if (period.empty() || period.rfind("Missing", 0) == 0 || std::sscanf(period.c_str(), "%d %d", &first, &last) != 2)
-    first = last = 0;
-  options.SetYearRange(first, last);
-  options.SetCLYear(last);
-}
+void StandInResults::PeriodToOptions() { window_.CopyPeriodToOptions(); }
 
 }  // namespace studio

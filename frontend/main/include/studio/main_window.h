@@ -185,6 +185,11 @@ class TForm1 : public QMainWindow {
   // directory, or a private scratch directory while none is set.
   std::string WorkingDirectory() const;
   std::vector<COutParam*> OutParamPointers(bool previous = false) const;
+  // Both arrays of display records afresh, one per output variable (merge groups -1).
+  void AllocDisplayRecords();
+  // The critical-load year and the year range of the options dialog from "period",
+  // when the dialog has no year yet.
+  void CopyPeriodToOptions();
 
   // The neighbouring services; the window owns them.
   void SetResultsServices(std::unique_ptr<ResultsServices> services);

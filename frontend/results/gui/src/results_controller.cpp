@@ -251,13 +251,7 @@ void ResultsController::buildOutputPages() {
 // Display records and the output-variable boxes
 
 void ResultsController::AllocOutParams() {
-  for (auto* records : {&window_.OutPars, &window_.OutParsPrev}) {
-    records->clear();
-    for (int i = 0; i < window_.NOutParams; ++i) records->push_back(std::make_unique<COutParam>());
-  }
-  for (auto& record : window_.OutPars) record->MergeGroup = -1;
-  window_.OutVarChecked.assign(static_cast<std::size_t>(window_.NOutParams), 0);
-  window_.XYVarList.assign(static_cast<std::size_t>(window_.NOutParams), 0);
+  window_.AllocDisplayRecords();
   // New records come with a new model object: no results are shown.
   sources_.Drop();
   window_.Shared.HasResults = false;
@@ -436,17 +430,7 @@ int ResultsController::LoadDisplaySettings() {
   return 0;
 }
 
-void ResultsController::PeriodToOptions() {
-  studio::TFormOptions& options = *window_.FormOptions;
-  if (options.GetCLYear() != -1) return;
-  window_.SheetToParamList();
-  const std::string period = window_.ParamList ? window_.ParamList->GetValue("period") : std::string();
-  int first = 0, last = 0;
-  if (period.empty() || period.rfind("Missing", 0) == 0 || std::sscanf(period.c_str(), "%d %d", &first, &last) != 2)
-    first = last = 0;
-  options.SetYearRange(first, last);
-  options.SetCLYear(last);
-}
+void ResultsController::PeriodToOptions() { window_.CopyPeriodToOptions(); }
 
 void ResultsController::ListSelectedOutputs() { XYPage->ListSelectedOutputs(); }
 void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
