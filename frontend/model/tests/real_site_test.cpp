@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <unistd.h>
 
+#include "example_site_model.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/comparison_file.h"
@@ -22,26 +22,15 @@ class RealSiteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
-    dir_ = fs::temp_directory_path() / ("femodel_real_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
-
-    for (auto* lib : {&korvelp_, &birnel_, &morvix_}) ASSERT_TRUE(lib->isLoaded()) << lib->error();
-    list_ = std::make_unique<CModParamList>(&morvix_);
-    model_ = std::make_unique<CKorvelp>(korvelp_, birnel_, morvix_, list_.get(), false);
-    model_->DataDir = dir_.string() + "/";
-    std::string bal, title;
-    list_->ReadDataFile((dir_ / "spruce_podzol.inp").string(), model_->NOutVars, model_->OutVarNames(), bal, title);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    site_ = std::make_unique<ExampleSiteModel>("femodel_real");
+    dir_ = site_->dir;
+    list_ = site_->list.get();
+    model_ = site_->model.get();
   }
 
-  kvabi::DynamicLibrary korvelp_{"libkorvelp.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary birnel_{"libBirnel.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary morvix_{"libMorvix.so", KV_BIN_DIR};
-  std::unique_ptr<CModParamList> list_;
-  std::unique_ptr<CKorvelp> model_;
+  std::unique_ptr<ExampleSiteModel> site_;  // removes its copy at the end
+  CModParamList* list_ = nullptr;
+  CKorvelp* model_ = nullptr;
   fs::path dir_;
 };
 
@@ -133,7 +122,7 @@ TEST_F(RealSiteTest, ObservationsAndOutputIndicesThroughMorvix) {
   EXPECT_EQ(list_->ModelVarIndex("Korvelp", "bsat"), model_->IndexOfOutput("bsat"));
   EXPECT_EQ(list_->ModelVarIndex("Korvelp", "nothing"), -1);
 
-  auto* reader = morvix_.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+  auto* reader = site_->morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS");
   ASSERT_NE(reader, nullptr);
   const std::string reference = model_->ReferenceDir() + list_->ObsFiles[static_cast<std::size_t>(model_->IndexOfOutput("bsat"))];
   std::vector<int> years(800);

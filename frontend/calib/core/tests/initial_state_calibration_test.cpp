@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <unistd.h>
 
+#include "example_site_model.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 
@@ -28,18 +28,10 @@ class InitialStateCalibrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
-    dir_ = fs::temp_directory_path() / ("calib_initial_state_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
-    for (auto* lib : {&korvelp_, &birnel_, &morvix_}) ASSERT_TRUE(lib->isLoaded()) << lib->error();
-    list_ = std::make_unique<CModParamList>(&morvix_);
-    model_ = std::make_unique<CKorvelp>(korvelp_, birnel_, morvix_, list_.get(), false);
-    model_->DataDir = dir_.string() + "/";
-    std::string bal, title;
-    list_->ReadDataFile((dir_ / "spruce_podzol.inp").string(), model_->NOutVars, model_->OutVarNames(), bal, title);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    site_ = std::make_unique<ExampleSiteModel>("calib_initial_state");
+    dir_ = site_->dir;
+    list_ = site_->list.get();
+    model_ = site_->model.get();
   }
 
   // Output `name` in `year` of a run with the given parameter values; the list is
@@ -58,11 +50,9 @@ class InitialStateCalibrationTest : public ::testing::Test {
 
   float output(const char* name, int year) { return model_->ResultAt(model_->IndexOfOutput(name), year); }
 
-  kvabi::DynamicLibrary korvelp_{"libkorvelp.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary birnel_{"libBirnel.so", KV_BIN_DIR};
-  kvabi::DynamicLibrary morvix_{"libMorvix.so", KV_BIN_DIR};
-  std::unique_ptr<CModParamList> list_;
-  std::unique_ptr<CKorvelp> model_;
+  std::unique_ptr<ExampleSiteModel> site_;  // removes its copy at the end
+  CModParamList* list_ = nullptr;
+  CKorvelp* model_ = nullptr;
   fs::path dir_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the front-end benches share: the example site copied into a temporary
-// directory, with the model object and its parameter list on the built libraries.
+// What front-end tests and benches share: the example site copied into a temporary
+// directory, with the model object and its parameter list on the built libraries
+// (a library that cannot be loaded throws with its error).
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
