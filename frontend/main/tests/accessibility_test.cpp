@@ -140,12 +140,14 @@ void AccessibilityTest::everyControlOfInputDataHasAName() {
 }
 
 void AccessibilityTest::theSitesPagesNameTheirControls() {
-  // The pages of the site and its model options; the result, calibration and
-  // vegetation pages belong to their own sides.
+  // The pages of the site and its model options, and every other page shown: output
+  // variables and settings, results, loads, calibration and vegetation.
   auto window = openExample();
   QStringList unnamed;
-  for (QWidget* page : {window->TabSheetValues, window->TabSheetValues2, window->TabSheetModel}) {
-    window->PageControl1->setTabVisible(window->PageControl1->indexOf(page), true);
+  window->PageControl1->setTabVisible(window->PageControl1->indexOf(window->TabSheetValues2), true);
+  for (int i = 0; i < window->PageControl1->count(); ++i) {
+    if (!window->PageControl1->isTabVisible(i)) continue;
+    QWidget* page = window->PageControl1->widget(i);
     window->PageControl1->setCurrentWidget(page);
     for (const QString& u : unnamedControls(page)) unnamed << page->objectName() + ": " + u;
   }

@@ -68,6 +68,8 @@ QToolButton* OutputFilesController::addFileButton(QLineEdit* edit, const char* n
   auto* line = new QHBoxLayout(field);
   line->setContentsMargins(0, 0, 0, 0);
   edit->setParent(field);
+  // Moved away from its label's parent, the edit is no longer named by the label.
+  edit->setAccessibleName(what);
   line->addWidget(edit, 1);
   auto* button = new QToolButton(field);
   button->setObjectName(name);
