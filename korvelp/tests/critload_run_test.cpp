@@ -159,9 +159,10 @@ TEST(CriticalLoadSteadyState, RunAtTheCriticalLoadConvergesToTheCriterion) {
   EXPECT_NEAR(model.series("pH")[kYears - 1], equivalents[3], 1e-3f);
 }
 
-// Where uptake takes more calcium than comes in, the critical loads and the
-// first year of a run without given fractions leach at least 0.001 eq/m3, and
-// the equivalent criteria take [Ca] = 1e-4 eq/m3.
+// Where uptake takes more calcium than comes in, each computation has its own
+// floor: the critical loads leach at least 0.001 eq/m3, the equivalent criteria
+// take [Ca] = 1e-4 eq/m3, and the first year of a run without given fractions
+// takes a net input of 0.001 eq/m2/yr, leached with the percolation.
 TEST(CriticalLoadSteadyState, CalciumStarvedSiteFloorsCalciumPerComputation) {
   RunSite site;
   site.weathering.Ca = 0.0f;
@@ -176,5 +177,5 @@ TEST(CriticalLoadSteadyState, CalciumStarvedSiteFloorsCalciumPerComputation) {
   EXPECT_NEAR(model.criticalLoad(8, 100.0f).first, model.criticalLoad(2, 1.5f * 100.0f * 0.001f).first, 1e-4f);
 
   model.run(clMaxS, -1.0f, -1.0f, -1.0f);  // the first year finds its own steady state
-  EXPECT_NEAR(model.series("cCa")[0], 0.001f, 1e-6f);
+  EXPECT_NEAR(model.series("cCa")[0], 0.001f / site.percolationMPerYr, 1e-6f);
 }
