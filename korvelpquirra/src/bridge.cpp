@@ -347,7 +347,20 @@ void SoilModelBridge::runYears(const OutputMatrix& out) {
         flib::safeDivide(s.cAl / 3.0f, (c.Ca + c.Mg) / 2.0f + c.K, 0.001f),
         s.cpool,
         s.npool,
-        s.nNitrified};
+        s.nNitrified,
+        s.tempC[i],
+        dep.NH4,
+        s.eCa,
+        s.eMg,
+        s.eK,
+        s.clf[i],
+        s.nlf[i],
+        c.NH4,
+        c.Ca,
+        c.Mg,
+        c.K,
+        flib::chargeBalance(c) - s.cANC,
+        dep.NO3 + dep.NH4 - s.nImmob + s.nfix[i]};
     for (std::size_t k = 0; k < kBridgeOutputNames.size(); ++k)
       if (s.rows[k] > 0) out.at(s.rows[k], y) = values[k];
   }
