@@ -21,7 +21,7 @@ using kvabi::IonRecord;
 
 enum Calibratable {
   kRho, kTheta, kPCO2fac, kExpAl, kLgKAlox, kCEC, kLgKAlBC, kLgKHBC, kCNrat0,
-  kCaWe, kMgWe, kKWe, kNaWe, kPs, kCpool0, kKnit, kKdenit, kNupeff
+  kCaWe, kMgWe, kKWe, kNaWe, kPs, kCpool0, kKnit, kKdenit, kNupeff, kPercol
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -249,7 +249,7 @@ void SoilModelBridge::applyParameters(std::span<const CalParameter> parameters) 
     for (auto& w : s.weathering) w.K = v;
   if (value(kNaWe, v))
     for (auto& w : s.weathering) w.Na = v;
-  if (value(kPs, v)) std::fill(s.percol.begin(), s.percol.end(), v);
+  if (value(kPs, v) || value(kPercol, v)) std::fill(s.percol.begin(), s.percol.end(), v);
   if (value(kCpool0, v)) s.savedCpool = v;
   if (value(kKnit, v)) s.knit = v;
   if (value(kKdenit, v)) s.kdenit = v;

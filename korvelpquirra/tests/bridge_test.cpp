@@ -258,6 +258,7 @@ TEST(Bridge, CalibratedNamesChangeWhatTheyName) {
     std::function<void(const BridgeRun& r)> check;
   } cases[] = {
       {"ps", 0.3f, "ps", [](const BridgeRun& r) { EXPECT_EQ(r.at("ps", 1900), 0.3f); }},
+      {"percol", 0.3f, "ps", [](const BridgeRun& r) { EXPECT_EQ(r.at("ps", 1900), 0.3f); }},
       {"Ca_we", 0.1f, "Bcwe", [](const BridgeRun& r) { EXPECT_NEAR(r.at("Bcwe", 1950), 0.1f + 0.02f + 0.02f, 1e-6); }},
       {"Cpool_0", 9000.0f, "Cpool", [&](const BridgeRun& r) { EXPECT_GT(r.at("Cpool", 1880), base.at("Cpool", 1880)); }},
       {"lgKAlox", 8.5f, "cAl", [&](const BridgeRun& r) { EXPECT_NE(r.at("cAl", 1950), base.at("cAl", 1950)); }},

@@ -19,10 +19,11 @@
 
 namespace quirra {
 
-// Names the bridge can set, in this order.
-inline constexpr std::array<std::string_view, 18> kCalibratableNames{
+// Names the bridge can set, in this order. "percol", the site data file's name of
+// the percolation, sets what "ps" sets.
+inline constexpr std::array<std::string_view, 19> kCalibratableNames{
     "rho", "Theta", "pCO2fac", "expAl", "lgKAlox", "CEC",  "lgKAlBC", "lgKHBC", "CNrat_0",
-    "Ca_we", "Mg_we", "K_we", "Na_we", "ps",     "Cpool_0", "knit", "kdenit", "Nupeff"};
+    "Ca_we", "Mg_we", "K_we", "Na_we", "ps",     "Cpool_0", "knit", "kdenit", "Nupeff", "percol"};
 // Output variables the bridge writes every simulated year, in this order: every
 // main output variable, so that any observation the site reader binds can be compared.
 inline constexpr std::array<std::string_view, 51> kBridgeOutputNames{
