@@ -81,6 +81,13 @@ struct DataRow {
   kvabi::fail("VARIN01: File " + fileName + ": " + text);
 }
 
+// Site files written on another system separate folders with "\".
+std::string withForwardSlashes(std::string_view fileName) {
+  std::string name(fileName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
 // The data rows of a column file (comment and blank lines skipped), each with
 // its year and the value of `column` (1 and 2 both read the first value).
 std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t column) {
@@ -220,7 +227,9 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
     stretch[0] = kFirstYearMarker;
     return;
   }
-  const std::string fileName(trimmed(parts[0]));
+  const std::string_view filePart = trimmed(parts[0]);
+  refuseDrivePrefix(filePart);
+  const std::string fileName = withForwardSlashes(filePart);
   const ResolvedColumn column = resolveColumn(fileName, parts[1]);
   const std::vector<DataRow> rows = readDataRows(fileName, column.column);
 
@@ -266,14 +275,33 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
   }
 }
 
+std::string_view drivePrefix(std::string_view fileName) {
+  const std::string_view name = trimmed(fileName);
+  const bool letter = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  return letter && name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : std::string_view();
+}
+
+void refuseDrivePrefix(std::string_view fileName) {
+  const std::string_view drive = drivePrefix(fileName);
+  if (drive.empty()) return;
+  kvabi::fail("File  " + std::string(trimmed(fileName)) + "  names the drive " + std::string(drive) +
+              ", which this system does not have: give the path without it");
+}
+
 std::string withDirectory(std::string_view directory, std::string_view fileName) {
   const std::string_view name = trimmed(fileName);
   if (name.empty()) return {};
-  if (name[0] == '/') return std::string(name);
+  // Only the file part (before ";") names folders; a column part keeps its "\".
+  const std::size_t semicolon = name.find(';');
+  const std::string_view filePart = name.substr(0, semicolon);
+  if (!drivePrefix(filePart).empty()) return std::string(name);  // refused where it is read
+  const std::string completed =
+      withForwardSlashes(filePart) + std::string(semicolon == std::string_view::npos ? "" : name.substr(semicolon));
+  if (completed[0] == '/') return completed;
   std::string dir(trimmedRight(tidy(directory)));
-  if (dir.empty()) return std::string(name);
+  if (dir.empty()) return completed;
   if (dir.back() != '/') dir += '/';
-  return dir + std::string(name);
+  return dir + completed;
 }
 
 std::string readHeader(const std::string& fileName, char commentChar) {

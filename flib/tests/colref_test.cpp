@@ -123,6 +123,23 @@ TEST_F(ColumnSeries, RelativeReferencesAreCompletedWithTheDictionaryDirectory) {
   EXPECT_EQ(valueOf(*nulTerminated, "SOxByItem"), dir + "dep.txt;#2");
 }
 
+// A site file written on another system: "\" between folders, "\1" as the column.
+TEST_F(ColumnSeries, BackslashesSeparateFoldersOfTheFilePart) {
+  const std::string data = kDataDir.substr(kDataDir.rfind('/') + 1);
+  auto dict = fixtureDictionary(kDataDir.substr(0, kDataDir.rfind('/') + 1));
+  const std::int32_t entry = dict->NPAR + 1;
+  dict->NPAR = entry;
+  flib::assignField(dict->KEY[entry - 1], "Backslashes");
+  const std::string reference = std::string(".\\").append(data).append("\\dep.txt;\\1");
+  flib::assignField(dict->LINE[entry - 1], reference);
+  const std::vector<float> series = getSeries(*dict, "Backslashes");
+  EXPECT_EQ(flib::errorMessage(), "");
+  for (std::int32_t year = kFirst; year <= kLast; ++year) {
+    EXPECT_EQ(series[static_cast<std::size_t>(year - kFirst)], soxExpected(year)) << year;
+  }
+  EXPECT_EQ(valueOf(*dict, "Backslashes"), kDataDir.substr(0, kDataDir.rfind('/') + 1) + "./" + data + "/dep.txt;\\1");
+}
+
 TEST_F(ColumnSeries, AbsoluteReferenceIgnoresTheDirectory) {
   auto dict = fixtureDictionary("/nonexistent/dir/");
   const std::string absolute = kDataDir + "/dep.txt;SOxdep";
@@ -232,6 +249,9 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
       {late + ";\\1", 1, "xVARIN01: File " + late + ": Data and simulation period do not overlap!"},
       {half + ";\\1", 2, "xVARIN01: Error in vecintp!"},
       {"1-2", 1, "xVARIN01: Cannot read a number from \"1-2\""},
+      {"C:\\data\\dep.txt;\\1", 1,
+       "xFile  C:\\data\\dep.txt  names the drive C:, which this system does not have: give the path without it"},
+      {"d:dep.txt", 1, "xFile  d:dep.txt  names the drive d:, which this system does not have: give the path without it"},
   };
   for (const auto& c : cases) {
     const Read read = varin(c.reference, 1900, 2000, c.n);
@@ -359,6 +379,12 @@ TEST(FileNames, CompletedWithTheDirectory) {
       {"/data/", "  sub/dep.txt;\\1", "/data/sub/dep.txt;\\1"},
       {"/data/", "/abs/dep.txt", "/abs/dep.txt"},
       {"/data/", "./dep.txt", "/data/./dep.txt"},
+      // Written on another system: "\" separates folders in the file part only.
+      {"/data/", "sub\\dep.txt;\\1", "/data/sub/dep.txt;\\1"},
+      {"/data/", ".\\sub\\dep.txt", "/data/./sub/dep.txt"},
+      {"/data/", "\\abs\\dep.txt;#2", "/abs/dep.txt;#2"},
+      {"/data/", "C:\\data\\dep.txt;\\1", "C:\\data\\dep.txt;\\1"},
+      {"/data/", "D:dep.txt", "D:dep.txt"},
       {"   ", "dep.txt", "dep.txt"},
       {"/data/", "   ", ""},
   };

@@ -1,5 +1,6 @@
 #include "equivcrit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kvabi/message.h"
@@ -9,6 +10,22 @@ namespace {
 
 constexpr CriterionTexts kTexts{"KorvelpEQCRT: Base saturation has to be < 1!", "KorvelpEQCRT: Unknown exchange model.",
                                 "KorvelpEQCRT: Unknown/unsuitable chemical criterion."};
+
+// Floor of [Ca] (eq/m3) in the equivalents: lower than the critical loads' floor,
+// so that the Al/Ca of a calcium-starved site stays as large as its chemistry makes it.
+constexpr float kMinEquivalentCaConcEqPerM3 = 1e-4f;
+
+// The year's base-cation concentrations (eq/m3): net inputs leached with Q,
+// [Ca] floored at kMinEquivalentCaConcEqPerM3, [Mg] and [K] at 0.
+BaseCationConc equivalentConc(const SteadyStateYear& year) {
+  const kvabi::IonRecord& dep = year.deposition;
+  const kvabi::IonRecord& upt = year.uptake;
+  const kvabi::IonRecord& we = year.weatheringPerM3;
+  const float thick = year.thickM;
+  const float q = year.percolationMPerYr;
+  return {std::max(kMinEquivalentCaConcEqPerM3, (dep.Ca - upt.Ca + we.Ca * thick) / q),
+          std::max(0.0f, (dep.Mg - upt.Mg + we.Mg * thick) / q), std::max(0.0f, (dep.K - upt.K + we.K * thick) / q)};
+}
 
 // Base saturation of the exchanger in equilibrium with the solution's [H], [Al] and [Bc].
 float baseSaturation(const SteadyStateYear& year, const BaseCationConc& conc, const CriticalSolution& sol,
@@ -39,7 +56,7 @@ std::string equivalentCriteria(const EquivalentCriteriaRequest& req, std::span<f
 
   RootRecords records;
   fillChemistry(records.chem, year);
-  const BaseCationConc conc = baseCationConc(netInputs(year), year.percolationMPerYr);
+  const BaseCationConc conc = equivalentConc(year);
 
   // Al leaching has no concentration equivalent here.
   if (criterion == kAlLeaching) kvabi::fail(std::string(kTexts.unknownCriterion));

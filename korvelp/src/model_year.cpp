@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "critload_chemistry.h"  // the steady-state floors shared with the critical loads
 #include "flib/ion.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -12,6 +11,10 @@
 namespace korvelp {
 
 namespace {
+
+// Floor of a base cation's net input (eq/m2/yr) in a first year without given
+// exchangeable fractions.
+constexpr float kFirstYearBaseCationFloor = 0.001f;
 
 std::string notFinite(const char* what) { return std::string("x") + what + " is not a finite number"; }
 
@@ -108,11 +111,11 @@ IonRecord netInputs(const LayerProperties& layer, const NitrogenParameters& npar
   };
   if (state.firstYear() && state.exchange.eCa < 0) {
     // The core chemistry finds the initial fractions from a steady state of
-    // these inputs: floored as the critical loads floor theirs, so that the
-    // run's first year and the steady-state loads see the same solution.
-    net.Ca = loads::steadyStateCaInput(input(we.Ca, uptake.Ca, dep.Ca), year.percolationMPerYr);
-    net.Mg = loads::steadyStateMgOrKInput(input(we.Mg, uptake.Mg, dep.Mg));
-    net.K = loads::steadyStateMgOrKInput(input(we.K, uptake.K, dep.K));
+    // these inputs: each at least kFirstYearBaseCationFloor, so that every
+    // base cation keeps a share of the exchanger.
+    net.Ca = std::max(kFirstYearBaseCationFloor, input(we.Ca, uptake.Ca, dep.Ca));
+    net.Mg = std::max(kFirstYearBaseCationFloor, input(we.Mg, uptake.Mg, dep.Mg));
+    net.K = std::max(kFirstYearBaseCationFloor, input(we.K, uptake.K, dep.K));
   } else {
     // No more can leave than the exchangeable plus dissolved amount.
     const auto bounded = [&](float in, float fraction, float stored) {

@@ -237,7 +237,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
       }
       return message;
     }
-    if (state.organic.nDeficitEqPerM2PerYr < 0) nitrogenShort = true;
+    nitrogenShort = state.organic.nDeficitEqPerM2PerYr < 0;  // the last year's shortfall is the run's
 
     const std::array<float, kStoredCount> values = yearValues(layer, year, series.uptake[i], state);
     const std::span<float> column = columns.startColumn(k);

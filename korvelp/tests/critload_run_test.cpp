@@ -159,21 +159,23 @@ TEST(CriticalLoadSteadyState, RunAtTheCriticalLoadConvergesToTheCriterion) {
   EXPECT_NEAR(model.series("pH")[kYears - 1], equivalents[3], 1e-3f);
 }
 
-// Where uptake takes more calcium than comes in, the first year of a run, the
-// critical loads and the equivalent criteria leach the same floor concentration.
-TEST(CriticalLoadSteadyState, CalciumStarvedFirstYearSharesTheFloorOfTheCriticalLoads) {
+// Where uptake takes more calcium than comes in, each computation has its own
+// floor: the critical loads leach at least 0.001 eq/m3, the equivalent criteria
+// take [Ca] = 1e-4 eq/m3, and the first year of a run without given fractions
+// takes a net input of 0.001 eq/m2/yr, leached with the percolation.
+TEST(CriticalLoadSteadyState, CalciumStarvedSiteFloorsCalciumPerComputation) {
   RunSite site;
   site.weathering.Ca = 0.0f;
   site.uptake.Ca = 0.05f;
   SteadyStateRun model(site);
-  const auto [clMaxS, ancLeachingCrit] = model.criticalLoad(1, 1.0f);
+  const float clMaxS = model.criticalLoad(1, 1.0f).first;
   ASSERT_GT(clMaxS, 0.0f);
   const std::vector<float> equivalents = model.equivalents(1, 1.0f);
   const float caConcOfEquivalents = equivalents[1] / (1.5f * equivalents[7]);  // [Al] / (1.5 Al/Ca)
-  EXPECT_NEAR(caConcOfEquivalents, 0.001f, 1e-6f);
+  EXPECT_NEAR(caConcOfEquivalents, 1e-4f, 1e-7f);
+  // The critical loads: an Al/Ca criterion is an [Al] criterion at 0.001 eq/m3 of calcium.
+  EXPECT_NEAR(model.criticalLoad(8, 100.0f).first, model.criticalLoad(2, 1.5f * 100.0f * 0.001f).first, 1e-4f);
 
   model.run(clMaxS, -1.0f, -1.0f, -1.0f);  // the first year finds its own steady state
-  EXPECT_NEAR(model.series("cCa")[0], caConcOfEquivalents, 1e-5f);
-  EXPECT_NEAR(model.series("AlBc")[0], 1.0f, 5e-3f);
-  EXPECT_NEAR(model.series("cANC")[0] * site.percolationMPerYr, ancLeachingCrit, 5e-3f * std::fabs(ancLeachingCrit));
+  EXPECT_NEAR(model.series("cCa")[0], 0.001f / site.percolationMPerYr, 1e-6f);
 }

@@ -147,16 +147,33 @@ TEST(EquivalentCriteriaValues, GaponWithLinearAluminiumNeedsNoSearchAndKeepsTheB
   EXPECT_NEAR(back.at(3), 0.15f, 1e-5f);
 }
 
-TEST(EquivalentCriteriaValues, CalciumStarvedSiteUsesTheCriticalLoadFloor) {
-  Site s;
-  s.deposition.Ca = 0.01f;
-  s.weatheringPerM3.Ca = 0.0f;
-  s.uptake.Ca = 0.05f;
-  const Equivalents e = equivalents(s, 1, 1.0f);
-  ASSERT_EQ(e.raw[0], ' ') << e.message;
-  EXPECT_NEAR(e.at(8), e.at(2) / (1.5f * 0.001f), 1e-3f * e.at(8));  // [Ca] = 0.001 eq/m3
-  // The same floor in the critical loads: Al/Ca fed back gives the same load.
-  EXPECT_NEAR(clMaxS(s, 8, e.at(8)).first, clMaxS(s, 1, 1.0f).first, 1e-4f);
+// A site short of base cations: [Ca] is floored at 1e-4 eq/m3 (ten times below
+// the critical loads' floor), [Mg] and [K] at 0; [Al] is given, so Al/Ca and
+// Al/Bc show the concentrations used.
+TEST(EquivalentCriteriaValues, BaseCationStarvedSitesUseTheirOwnFloors) {
+  struct Case {
+    const char* what;
+    float caDeposition, caUptake, mgUptake;
+    float ca, mg;  // eq/m3 expected
+  } cases[] = {
+      {"Ca uptake beyond the input", 0.01f, 0.05f, 0.005f, 1e-4f, 0.05f},
+      {"Ca input between the two floors", 0.00012f, 0.0f, 0.005f, 4e-4f, 0.05f},
+      {"Ca and Mg uptake beyond the input", 0.01f, 0.05f, 0.2f, 1e-4f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Site s;
+    s.organicAcidConc = 0.0f;
+    s.deposition.Ca = c.caDeposition;
+    s.weatheringPerM3.Ca = 0.0f;
+    s.uptake.Ca = c.caUptake;
+    s.uptake.Mg = c.mgUptake;
+    const float k = (s.deposition.K - s.uptake.K + s.weatheringPerM3.K * s.thickM) / s.percolationMPerYr;
+    const Equivalents e = equivalents(s, 2, 0.2f);  // [Al] = 0.2 eq/m3
+    ASSERT_EQ(e.raw[0], ' ') << c.what << ": " << e.message;
+    EXPECT_NEAR(e.at(8), 0.2f / (1.5f * c.ca), 1e-4f * e.at(8)) << c.what;
+    EXPECT_NEAR(e.at(1), 0.2f / (1.5f * (c.ca + c.mg + k)), 1e-4f * e.at(1)) << c.what;
+    EXPECT_NEAR(e.at(6), 0.5f * (c.ca + c.mg + k) / std::cbrt(0.2f / s.prep.kGibb), 1e-3f * e.at(6)) << c.what;
+  }
 }
 
 TEST(EquivalentCriteriaFailures, EveryMessageOfTheRoutine) {

@@ -51,9 +51,12 @@ TEST(NetInputs, BoundedByWhatTheSoilHolds) {
       {"sulphate release limited to the dissolved amount", false,
        {0.01f, 0, 0, 0, 0, 0, 0, 0, 0}, {}, {0.05f, 0, 0, 0, 0, 0, 0, 0, 0}, {0.03f, 0, 0, 0, 0, 0, 0, 0, 0},
        {0.2f, 0, 0, 0, 0, 0, 0, 0, 0}, 0.2f, {-0.03f, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"first year without fractions: [Ca] floored at 0.001 eq/m3 of the percolation", true,
+      {"first year without fractions: each base cation's input at least 0.001", true,
        {0, 0, 0, 0.1f, 0, 0, 0, 0, 0}, {}, {0, 0, 0, 0.3f, 0.1f, 0.1f, 0, 0, 0}, {}, {}, -1.f,
-       {0, 0, 0, 0.001f * 0.35f, 0, 0, 0, 0, 0}},
+       {0, 0, 0, 0.001f, 0.001f, 0.001f, 0, 0, 0}},
+      {"first year without fractions: a positive input stands", true,
+       {0, 0, 0, 0.1f, 0.0005f, 0.02f, 0, 0, 0}, {}, {0, 0, 0, 0.3f, 0, 0.01f, 0, 0, 0}, {}, {}, -1.f,
+       {0, 0, 0, 0.001f, 0.001f, 0.01f, 0, 0, 0}},
       {"later year: the exchangeable plus dissolved calcium at most", false,
        {}, {}, {0, 0, 0, 50.f, 0, 0, 0, 0, 0}, {0, 0, 0, 0.04f, 0, 0, 0, 0, 0}, {}, 0.2f,
        {0, 0, 0, -(0.2f * 1.2f * 0.5f * 60.f + 0.04f), 0, 0, 0, 0, 0}},
@@ -74,8 +77,8 @@ TEST(NetInputs, BoundedByWhatTheSoilHolds) {
     EXPECT_NEAR(net.SO4, c.expected.SO4, 1e-6f) << c.what;
     EXPECT_NEAR(net.Ca, c.expected.Ca, 1e-5f) << c.what;
     if (c.firstYear) {
-      EXPECT_EQ(net.Mg, c.expected.Mg) << c.what;
-      EXPECT_EQ(net.K, c.expected.K) << c.what;
+      EXPECT_FLOAT_EQ(net.Mg, c.expected.Mg) << c.what;
+      EXPECT_FLOAT_EQ(net.K, c.expected.K) << c.what;
     }
     EXPECT_FLOAT_EQ(net.Na, c.expected.Na) << c.what;
     EXPECT_FLOAT_EQ(net.Cl, c.expected.Cl) << c.what;
@@ -147,6 +150,25 @@ TEST(ModelYear, InitialFractionsCountOnlyWhenAllThreeAreGiven) {
   EXPECT_EQ(partly.exchange.eK, found.exchange.eK);
   EXPECT_EQ(partly.solution.cH, found.solution.cH);
   EXPECT_GE(found.exchange.eMg, 0.0f);
+}
+
+// A site whose uptake takes more base cations than deposition and weathering
+// bring: the first year finds its exchangeable fractions from inputs of 0.001
+// eq/m2/yr each, so every base cation keeps a share of the exchanger.
+TEST(ModelYear, FirstYearOfABaseCationStarvedSiteFloorsEachInput) {
+  SiteFixture site;
+  SoilState state = startState(site);  // no initial fractions
+  const YearDrivers year = driversOf(site, 0);
+  IonRecord uptake = site.uptake[0];
+  uptake.Ca = uptake.Mg = uptake.K = 0.5f;
+  float demand = uptake.NO3 + uptake.NH4;
+  ASSERT_EQ(computeModelYear(site.layer, site.npar, year, uptake, demand, state), "");
+  const float floorConc = 0.001f / year.percolationMPerYr;
+  EXPECT_NEAR(state.solution.conc.Ca, floorConc, 1e-3f * floorConc);
+  EXPECT_NEAR(state.solution.conc.Mg, floorConc, 1e-3f * floorConc);
+  EXPECT_NEAR(state.solution.conc.K, floorConc, 1e-3f * floorConc);
+  EXPECT_GT(state.exchange.eMg, 0.0f);
+  EXPECT_GT(state.exchange.eK, 0.0f);
 }
 
 TEST(ModelYear, UnusableInputsGiveMessages) {

@@ -21,7 +21,7 @@ using kvabi::IonRecord;
 
 enum Calibratable {
   kRho, kTheta, kPCO2fac, kExpAl, kLgKAlox, kCEC, kLgKAlBC, kLgKHBC, kCNrat0,
-  kCaWe, kMgWe, kKWe, kNaWe, kPs, kCpool0, kKnit, kKdenit, kNupeff
+  kCaWe, kMgWe, kKWe, kNaWe, kPs, kCpool0, kKnit, kKdenit, kNupeff, kPercol
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -249,7 +249,7 @@ void SoilModelBridge::applyParameters(std::span<const CalParameter> parameters) 
     for (auto& w : s.weathering) w.K = v;
   if (value(kNaWe, v))
     for (auto& w : s.weathering) w.Na = v;
-  if (value(kPs, v)) std::fill(s.percol.begin(), s.percol.end(), v);
+  if (value(kPs, v) || value(kPercol, v)) std::fill(s.percol.begin(), s.percol.end(), v);
   if (value(kCpool0, v)) s.savedCpool = v;
   if (value(kKnit, v)) s.knit = v;
   if (value(kKdenit, v)) s.kdenit = v;
@@ -347,7 +347,20 @@ void SoilModelBridge::runYears(const OutputMatrix& out) {
         flib::safeDivide(s.cAl / 3.0f, (c.Ca + c.Mg) / 2.0f + c.K, 0.001f),
         s.cpool,
         s.npool,
-        s.nNitrified};
+        s.nNitrified,
+        s.tempC[i],
+        dep.NH4,
+        s.eCa,
+        s.eMg,
+        s.eK,
+        s.clf[i],
+        s.nlf[i],
+        c.NH4,
+        c.Ca,
+        c.Mg,
+        c.K,
+        flib::chargeBalance(c) - s.cANC,
+        dep.NO3 + dep.NH4 - s.nImmob + s.nfix[i]};
     for (std::size_t k = 0; k < kBridgeOutputNames.size(); ++k)
       if (s.rows[k] > 0) out.at(s.rows[k], y) = values[k];
   }

@@ -19,16 +19,23 @@ void chainStatistics(std::span<const float> chain, std::size_t m, std::span<CalP
   const std::size_t b = burnInRows(pBurnIn, m);
   const std::size_t k = m > b ? m - b : 0;
   const std::size_t n = parameters.size();
-  if (k < 2)
-    kvabi::fail("fewer than two states kept after the burn-in (" + std::to_string(k) +
-                "): no statistics; run more steps or lower the burn-in fraction");
+  if (k == 0) kvabi::fail("no state kept after the burn-in: no statistics; run more steps or lower the burn-in fraction");
   // Sample matrix: state j in column j, parameter i in row i.
   std::vector<float> samples(static_cast<std::size_t>(kMaxParameters) * k);
   const MatrixView x{samples, static_cast<std::size_t>(kMaxParameters)};
   for (std::size_t j = 0; j < k; ++j)
     for (std::size_t i = 0; i < n; ++i) x(i, j) = chain[(b + j) * kMaxParameters + i];
-  std::vector<float> means(kMaxParameters);
-  covarianceAndCorrelation(n, k, x, means, covariance, correlation);
+  if (k >= 2) {
+    std::vector<float> means(kMaxParameters);
+    covarianceAndCorrelation(n, k, x, means, covariance, correlation);
+  } else {
+    // One state has no spread (the kernel would divide by k - 1 = 0).
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) {
+        covariance(i, j) = 0.0f;
+        correlation(i, j) = i == j ? 1.0f : 0.0f;
+      }
+  }
 
   std::vector<float> work(k);
   for (std::size_t i = 0; i < n; ++i) {

@@ -143,8 +143,6 @@ TEST_F(QuirraLibrary, AMessageLeavesTheRecordsUntouched) {
       {"a missing parameter list", {}, "", 50, "parameter file does not exist !"},
       {"too many steps", {}, "CEC 0 40 90\n", 200000, "xat most 100000 steps"},
       {"a site check", {"CEC", ""}, "CEC 0 40 90\n", 50, "No CEC"},
-      {"observations of a row the bridge does not write", {"Cpoolobs", "Tempobs 1995 7.0 0.5"}, "CEC 0 40 90\n", 50,
-       "xobservations of Temp cannot be compared"},
       {"an observation with sd 0", {"Cpoolobs", "Cpoolobs 1995 8150.0 0."}, "CEC 0 40 90\n", 50,
        "No standard deviation for observation(s) on Cpool"},
   };
@@ -161,6 +159,24 @@ TEST_F(QuirraLibrary, AMessageLeavesTheRecordsUntouched) {
     EXPECT_EQ(call.cov[6399], -1.0f) << c.what;
     EXPECT_EQ(call.acceptance, -7.0f) << c.what;
   }
+}
+
+// Observations of the exchangeable fractions and of the temperature are compared
+// like any other: they take part in the chain and in its goodness of fit.
+TEST_F(QuirraLibrary, ObservationsOfEveryOutputVariableTakePart) {
+  ScratchDir dir("quirra_abi");
+  const std::string site = exampleSite(dir, {"Cpoolobs", "ECaobs      1995 0.12 0.05\nTempobs     1995 7.0 0.5"});
+  const std::string list = dir.write("calpar.lst", "CEC 0 40 90\n");
+  ChainCall call;
+  call.steps = 50;
+  call.run(routine<kvabi::KORVELPQUIRRA_fn>("KORVELPQUIRRA"), site, list, dir.file("bcChain_00.out"),
+           dir.file("gof.out"), dir.path().c_str());
+  ASSERT_EQ(call.errmsg[0], ' ') << call.errmsg;
+  EXPECT_EQ(call.results[0].keptStates, 49 - 5);
+  int named = 0;
+  for (const std::string& line : readLines(dir.file("gof.out")))
+    if (line.rfind("ECa ", 0) == 0 || line.rfind("Temp ", 0) == 0) ++named;
+  EXPECT_EQ(named, 4);  // each in both tables
 }
 
 // The generator is never seeded: two processes that start from the same state

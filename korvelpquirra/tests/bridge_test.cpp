@@ -233,10 +233,9 @@ TEST(Bridge, RunsTheExampleSiteRepeatably) {
   EXPECT_EQ(r.out.at(1, 1879), 0.0f);  // years outside the period untouched
   int written = 0;
   for (int row = 1; row <= kOutputRows; ++row) written += r.bridge.writesRow(row) ? 1 : 0;
-  EXPECT_EQ(written, 38);
-  EXPECT_TRUE(r.bridge.writesRow(rowOf("Nni")));
-  EXPECT_FALSE(r.bridge.writesRow(rowOf("Temp")));
-  EXPECT_FALSE(r.bridge.writesRow(rowOf("cNH4")));
+  EXPECT_EQ(written, 51);  // every main output variable: any bound observation can be compared
+  for (const char* name : {"Nni", "Temp", "ECa", "cNH4", "Nin"}) EXPECT_TRUE(r.bridge.writesRow(rowOf(name))) << name;
+  EXPECT_FALSE(r.bridge.writesRow(rowOf("Psoil")));
 
   const std::vector<float> first = r.values;
   ASSERT_EQ(r.run(site, {named("CEC", 65.0f)}, false), "");
@@ -259,6 +258,7 @@ TEST(Bridge, CalibratedNamesChangeWhatTheyName) {
     std::function<void(const BridgeRun& r)> check;
   } cases[] = {
       {"ps", 0.3f, "ps", [](const BridgeRun& r) { EXPECT_EQ(r.at("ps", 1900), 0.3f); }},
+      {"percol", 0.3f, "ps", [](const BridgeRun& r) { EXPECT_EQ(r.at("ps", 1900), 0.3f); }},
       {"Ca_we", 0.1f, "Bcwe", [](const BridgeRun& r) { EXPECT_NEAR(r.at("Bcwe", 1950), 0.1f + 0.02f + 0.02f, 1e-6); }},
       {"Cpool_0", 9000.0f, "Cpool", [&](const BridgeRun& r) { EXPECT_GT(r.at("Cpool", 1880), base.at("Cpool", 1880)); }},
       {"lgKAlox", 8.5f, "cAl", [&](const BridgeRun& r) { EXPECT_NE(r.at("cAl", 1950), base.at("cAl", 1950)); }},
@@ -312,7 +312,9 @@ TEST(Bridge, MatchesTheSoilModelsOwnRun) {
   BridgeRun r;
   ASSERT_EQ(r.run(site, {}), "");
   // Not "Acidep": the calibration leaves ammonium out of it, the model's own run does not.
-  for (const char* name : {"bsat", "pH", "CNrat", "Cpool", "Npool", "cAl", "Nle", "Bcpool", "AlBc", "HUM", "Nni", "Sdep"})
+  for (const char* name : {"bsat", "pH", "CNrat", "Cpool", "Npool", "cAl", "Nle", "Bcpool", "AlBc", "HUM", "Nni", "Sdep",
+                           "Temp", "NH3dep", "ECa", "EMg", "EK", "Clf", "Nlf", "cNH4", "cCa", "cMg", "cK", "balance",
+                           "Nin"})
     for (int y = 1880; y <= 2100; y += 11)
       EXPECT_NEAR(r.at(name, y), own.row(name, y), 1e-5f * std::max(1.0f, std::fabs(own.row(name, y))))
           << name << " " << y;

@@ -190,12 +190,12 @@ TEST(Sampler, RunsThatCannotSucceed) {
     EXPECT_EQ(c.results.acceptancePercent, 0.0f);
   }
   {
-    ChainFixture c;  // two steps keep one state: no statistics
+    ChainFixture c;  // two steps with half of them burnt in keep no state: no statistics
     c.parameters("x 0 0 10\n");
     c.settings.likelihoodMode = -1;
     c.settings.steps = 2;
-    c.settings.burnIn = 0.0f;
-    EXPECT_NE(c.run().find("fewer than two states kept"), std::string::npos);
+    c.settings.burnIn = 0.5f;
+    EXPECT_NE(c.run().find("no state kept after the burn-in"), std::string::npos);
     EXPECT_EQ(c.results.covariance[0], -1.0f);
   }
   {
@@ -208,6 +208,35 @@ TEST(Sampler, RunsThatCannotSucceed) {
     };
     EXPECT_EQ(c.run(), "xmodel failed");
   }
+}
+
+// A chain of two steps without burn-in keeps one state, the start point: it is
+// every percentile.
+TEST(Sampler, OneKeptStateIsEveryPercentile) {
+  ChainFixture c;
+  c.parameters("x 0 0 10\ny 1 2 0.5 -99 -99\n");
+  c.settings.likelihoodMode = -1;
+  c.settings.steps = 2;
+  c.settings.burnIn = 0.0f;
+  std::vector<float> start;
+  c.model.f = [&start](std::span<const CalParameter> p) {
+    if (start.empty())
+      for (const CalParameter& q : p) start.push_back(q.current);
+    return 1.0f;
+  };
+  ASSERT_EQ(c.run(), "");
+  ASSERT_EQ(start.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(c.results.parameters[i].keptStates, 1);
+    for (int j = 1; j <= 100; ++j) ASSERT_EQ(c.percentile(i, j), start[i]) << i << " " << j;
+  }
+  // One state has no spread: covariances 0, the correlations of unchanging parameters.
+  EXPECT_EQ(c.results.covariance[0], 0.0f);
+  EXPECT_EQ(c.results.covariance[1], 0.0f);
+  EXPECT_EQ(c.results.covariance[kMaxParameters + 1], 0.0f);
+  EXPECT_EQ(c.results.correlation[0], 1.0f);
+  EXPECT_EQ(c.results.correlation[1], 0.0f);
+  EXPECT_EQ(c.results.correlation[kMaxParameters + 1], 1.0f);
 }
 
 TEST(Sampler, ChainTenNeverAcceptsAndRepeatsTheStart) {

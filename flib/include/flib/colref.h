@@ -6,8 +6,9 @@
 //
 // Column part: [factor "*"] column ["+" term], the column being "\n" (n-th value
 // column), "#n" (n-th item of a row, the year being item 1), or a header name
-// (the last leading "!" comment line names the columns). File names: a leading
-// "/" is absolute, others are completed with the dictionary's directory.
+// (the last leading "!" comment line names the columns). File names: "\" separates
+// folders like "/", a leading "/" is absolute, others are completed with the
+// dictionary's directory; a drive prefix ("C:") is refused.
 //
 // Failures throw kvabi::Failure with the 'x' message the readers report.
 #include <cstdint>
@@ -57,9 +58,15 @@ bool fillGaps(std::span<float> range, float missingBound);
 void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t iyre, std::int32_t n,
                     float missingBound, std::span<float> stretch);
 
-// A file name completed with a directory: blank stays blank, an absolute name
-// (leading "/") stays as it is, others get the directory (and a "/" when it
-// lacks one) in front. Leading blanks of the name are dropped.
+// The drive prefix ("C:") of a file name written on another system; empty when none.
+std::string_view drivePrefix(std::string_view fileName);
+// Throws the 'x' message naming the drive when `fileName` begins with one.
+void refuseDrivePrefix(std::string_view fileName);
+
+// A file name or reference completed with a directory: blank stays blank, "\"
+// in the file part (before ";") becomes "/", an absolute name (leading "/") and
+// one with a drive prefix ("C:") get no directory, others get the directory (and
+// a "/" when it lacks one) in front. Leading blanks of the name are dropped.
 std::string withDirectory(std::string_view directory, std::string_view fileName);
 
 // Header of a column file: the last leading comment line without its first

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QTabWidget>
 
+#include "loads/critical_load_page.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -58,6 +59,8 @@ void TForm1::Options1Click() {
       AutoAxis = false;
       LoadAxisLimits = {xmin, ymin, xmax, ymax};
     }
+    // The chart shown takes the axes now, not at its next computation.
+    if (CriticalLoads) CriticalLoads->ApplyAxisSettings();
   } catch (const std::exception& error) {
     Dialogs().ShowMessage(error.what());
   }

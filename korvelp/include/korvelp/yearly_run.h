@@ -66,7 +66,7 @@ struct RunSettings {
 
 // The run. Returns the message: empty on success, the warning kTooLittleNitrogen
 // (all years computed and stored) when the nitrogen uptake could not be met in
-// some year, or the failure that ended it (the earlier years stay stored).
+// the last year, or the failure that ended it (the earlier years stay stored).
 std::string runYears(const YearSpan& years, const LayerProperties& layer, const NitrogenParameters& npar,
                      const RunSeries& series, RunState& state, const RunSettings& settings, OutputMatrix& out);
 

@@ -4,7 +4,7 @@
 // own readers), checks and prepares the inputs, applies the sea-salt correction
 // and binds the calibrated names; every run writes the calibrated values into
 // the site inputs, restores the initial state and runs the model year by year
-// into 38 rows of the output matrix.
+// into the rows of the 51 main output variables of the output matrix.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,16 +19,20 @@
 
 namespace quirra {
 
-// Names the bridge can set, in this order.
-inline constexpr std::array<std::string_view, 18> kCalibratableNames{
+// Names the bridge can set, in this order. "percol", the site data file's name of
+// the percolation, sets what "ps" sets.
+inline constexpr std::array<std::string_view, 19> kCalibratableNames{
     "rho", "Theta", "pCO2fac", "expAl", "lgKAlox", "CEC",  "lgKAlBC", "lgKHBC", "CNrat_0",
-    "Ca_we", "Mg_we", "K_we", "Na_we", "ps",     "Cpool_0", "knit", "kdenit", "Nupeff"};
-// Output variables the bridge writes every simulated year, in this order.
-inline constexpr std::array<std::string_view, 38> kBridgeOutputNames{
+    "Ca_we", "Mg_we", "K_we", "Na_we", "ps",     "Cpool_0", "knit", "kdenit", "Nupeff", "percol"};
+// Output variables the bridge writes every simulated year, in this order: every
+// main output variable, so that any observation the site reader binds can be compared.
+inline constexpr std::array<std::string_view, 51> kBridgeOutputNames{
     "ps",   "Sdep", "NOxdep", "Bcdep", "Nadep", "Cldep", "Acidep", "Nupt",  "Bcupt", "Bcwe",
     "CNrat", "Nmi", "Nde",    "Bcpool", "bsat", "DPM",   "RPM",    "BIO",   "HUM",   "IOM",
     "Nle",  "EAl",  "EH",     "pH",    "cH",    "cSO4",  "cNO3",   "cBc",   "cNa",   "cCl",
-    "cAl",  "cOrg", "cHCO3",  "cANC",  "AlBc",  "Cpool", "Npool",  "Nni"};
+    "cAl",  "cOrg", "cHCO3",  "cANC",  "AlBc",  "Cpool", "Npool",  "Nni",
+    "Temp", "NH3dep", "ECa",  "EMg",   "EK",    "Clf",   "Nlf",    "cNH4",  "cCa",   "cMg",
+    "cK",   "balance", "Nin"};
 
 // What the site check looks at besides the keys of the site data file.
 struct SiteCheckFacts {

@@ -94,13 +94,15 @@ ObservationReference parseObservationReference(std::string_view text, const std:
       semicolon == std::string_view::npos ? std::string_view() : trim(reference.substr(semicolon + 1));
   if (filePart.empty()) kvabi::fail("observation reference " + std::string(reference) + ": no file name");
 
-  ref.fileName = directory.empty() ? filePart : flib::withDirectory(directory, filePart);
+  flib::refuseDrivePrefix(filePart);
+  // "\" separates folders like "/" (the directory, when given, goes in front).
+  ref.fileName = flib::withDirectory(directory, filePart);
   // "file/x": a marker kind, unless the whole text names an existing file.
   const std::size_t n = filePart.size();
   if (n >= 3 && filePart[n - 2] == '/' && isMarkerKind(filePart[n - 1]) && !isRegularFile(ref.fileName)) {
     ref.kind = filePart[n - 1];
     filePart.resize(n - 2);
-    ref.fileName = directory.empty() ? filePart : flib::withDirectory(directory, filePart);
+    ref.fileName = flib::withDirectory(directory, filePart);
   }
 
   std::string_view columns = columnPart;

@@ -33,6 +33,10 @@ TEST(ObservationReference, FileForms) {
       {"obs/cn.obs;\\0 \\0", kDir + "obs/cn.obs", 'o', 2, 0, 1.0f},  // the year column is no value column
       {"/abs/v.obs/t;\\3 \\4", "/abs/v.obs", 't', 4, 5, 1.0f},
       {"  obs/cn.obs ; \\1 \\2 ", kDir + "obs/cn.obs", 'o', 2, 3, 1.0f},
+      // Written on another system: "\\" separates the folders of the file part.
+      {"obs\\cn.obs;Observed_Value Standard_Deviation", kDir + "obs/cn.obs", 'o', 2, 3, 1.0f},
+      {"obs\\ph.obs/x;\\1 \\2", kDir + "obs/ph.obs", 'x', 2, 3, 1.0f},
+      {"\\abs\\v.obs/t;\\3 \\4", "/abs/v.obs", 't', 4, 5, 1.0f},
   };
   for (const RefCase& c : cases) {
     const birnel::ObservationReference ref = birnel::parseObservationReference(c.text, kDir);
@@ -42,6 +46,18 @@ TEST(ObservationReference, FileForms) {
     EXPECT_EQ(ref.valueItem, c.valueItem) << c.text;
     EXPECT_EQ(ref.sdItem, c.sdItem) << c.text;
     EXPECT_FLOAT_EQ(ref.scale, c.scale) << c.text;
+  }
+}
+
+// The program's observation reader passes references without a directory.
+TEST(ObservationReference, BackslashesWithoutADirectoryAndDrivesRefused) {
+  EXPECT_EQ(birnel::parseObservationReference("site\\obs\\cn.obs;#2 #3", "").fileName, "site/obs/cn.obs");
+  try {
+    birnel::parseObservationReference("C:\\obs\\cn.obs;\\1 \\2", kDir);
+    ADD_FAILURE() << "a drive was taken";
+  } catch (const kvabi::Failure& f) {
+    EXPECT_STREQ(f.what(),
+                 "xFile  C:\\obs\\cn.obs  names the drive C:, which this system does not have: give the path without it");
   }
 }
 

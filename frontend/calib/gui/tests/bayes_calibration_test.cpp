@@ -109,6 +109,7 @@ class BayesCalibrationTest : public QObject {
   void aPathTooLongForTheLibraryIsRefusedBeforeTheStart();
   void filesThatCannotBeWrittenStopTheStart();
   void chainFromTheTabToItsResults();
+  void percolationOfferedInExtendedModeIsCalibrated();
   void closingDuringAChainWaitsForIt();
 
  private:
@@ -533,6 +534,24 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   int scattered = 0;
   for (const QScatterSeries* s : tab.Series44) scattered += s->count();
   QCOMPARE(scattered, tab.ChainBuffers.Length());
+}
+
+// "percol" is offered in extended mode under the site data file's name; the
+// chain sets the percolation of every year from it.
+void BayesCalibrationTest::percolationOfferedInExtendedModeIsCalibrated() {
+  auto window = openSite(site_, {"-e"});
+  BayesCalibration& tab = window->BayesCalibration();
+  addPrior(tab, "percol");
+  setUniform(tab.StringGridCalPars, 1, "0.4", "0.7");
+  window->FormOptions->EditNrRunBC->setText("300");
+  dialogs_.clear();
+  calibrate(tab, 60000);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  const kvabi::CalResultRecord& percol = tab.CalResults[0][0];
+  QCOMPARE(std::string(percol.name).substr(0, 7), std::string("percol "));
+  QVERIFY(percol.keptStates > 0);
+  QVERIFY(percol.percentiles[0] >= 0.4f && percol.percentiles[99] <= 0.7f);
+  QVERIFY(percol.percentiles[99] > percol.percentiles[0]);  // the chain moved: every run could set it
 }
 
 void BayesCalibrationTest::closingDuringAChainWaitsForIt() {

@@ -176,8 +176,9 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   LoadNodeCount = model.NLoadFnNodes;
   fillTable();
 
-  // Axes: with automatic axes they only widen while lines collect.
-  if (window_.AutoAxis) {
+  // Axes: the automatic range only widens while lines collect; it is kept with
+  // fixed axes too, for the moment the options make the axes automatic again.
+  {
     double maxY = model.LoadFnMax * kEqPerM2ToEqPerHa;
     if (CheckBoxShowDep->isChecked())
       maxY = std::max(maxY, results::SimulatedDepositionMaxima(results::DepositionInputsOf(model)).S);
@@ -186,11 +187,8 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
       maxX = std::max(maxX, model.CurveX[static_cast<std::size_t>(i)] * kEqPerM2ToEqPerHa);
     const auto [x, y] = results::LineAxisBounds(maxX, maxY, niceInterval());
     AxisRange.Merge(x, y);
-    applyAxes(AxisRange.X(), AxisRange.Y());
-  } else {
-    const auto& limits = window_.LoadAxisLimits;
-    applyAxes({limits[0], limits[2]}, {limits[1], limits[3]});
   }
+  ApplyAxisSettings();
 
   const std::string title = results::LineTitle(window_.Criterion, window_.CritValue, model.SeaSaltOption, changeText);
   const results::LinePlacement placement = results::PlaceLine(CLLineCount);
@@ -270,6 +268,15 @@ void CriticalLoadPage::setCell(int row, int column, const QString& text) {
   StringGridCL->item(row, column)->setText(text);
 }
 
+void CriticalLoadPage::ApplyAxisSettings() {
+  if (!window_.AutoAxis) {
+    const auto& limits = window_.LoadAxisLimits;
+    applyAxes({limits[0], limits[2]}, {limits[1], limits[3]});
+  } else if (AxisRange.X().Min <= AxisRange.X().Max && AxisRange.Y().Min <= AxisRange.Y().Max) {
+    applyAxes(AxisRange.X(), AxisRange.Y());
+  }
+}
+
 void CriticalLoadPage::applyAxes(const AxisSpan& x, const AxisSpan& y) {
   // Ticks at round steps from 0 (about five per axis), labelled without decimals
   // where the step needs none.
@@ -337,7 +344,7 @@ void CriticalLoadPage::ClearLoadChart() {
   window_.NH3Index = 0;
   CKorvelp* model = window_.Model.get();
   EditCLval->setText(q(General5(model ? model->CurveC[0] * kEqPerM2ToEqPerHa : 0.0)));
-  if (window_.AutoAxis) {
+  {
     double e = 500.0, f = 500.0;
     if (ShowDeposition && model) {
       const results::DepositionMaxima maxima = results::SimulatedDepositionMaxima(results::DepositionInputsOf(*model));
@@ -345,8 +352,8 @@ void CriticalLoadPage::ClearLoadChart() {
       if (maxima.S > 0.0) f = maxima.S;
     }
     AxisRange.Reset({0.0, e}, {0.0, f});
-    applyAxes(AxisRange.X(), AxisRange.Y());
   }
+  ApplyAxisSettings();
   CLLineCount = 0;
   if (model) {
     // No exceedance until the next load computation.
@@ -399,10 +406,10 @@ void CriticalLoadPage::CheckBoxShowDepClick() {
   SeriesDep->setColor(QColor(153, 153, 153));
   SeriesDep->setBorderColor(QColor(153, 153, 153));
   for (QLegendMarker* marker : ChartCL->legend()->markers(SeriesDep)) marker->setVisible(true);
-  if (window_.AutoAxis && cloud.MaxX > 0.0 && cloud.MaxY > 0.0) {
+  if (cloud.MaxX > 0.0 && cloud.MaxY > 0.0) {
     const auto [x, y] = results::LineAxisBounds(cloud.MaxX, cloud.MaxY, niceInterval());
     AxisRange.Merge(x, y);
-    applyAxes(AxisRange.X(), AxisRange.Y());
+    ApplyAxisSettings();
   }
   SeriesDep->setVisible(true);
   SeriesCurDep->setVisible(true);

@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -77,6 +79,7 @@ class CriticalLoadPageTest : public QObject {
   void equivalentCriteriaOfAlCaWarnAndOfBcHRefuse();
   void equivalentCriteriaWithAMissingParameterShowMinus999();
   void seaSaltOptionAndFixedAxesShapeTheChart();
+  void optionsOkPutsItsAxesOnTheChartShown();
   void enteringTheTabRedrawsTheDepositionOfTheSheet();
   void anExceedanceOutsideTheFunctionKeepsTheNewLine();
   void commandsWaitForARunningCalibration();
@@ -569,6 +572,46 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   // A clear keeps fixed axes.
   page.ClearLoadChart();
   QCOMPARE(page.AxisN->max(), 4000.0);
+}
+
+void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
+  auto window = openExample();
+  CriticalLoadPage& page = *window->CriticalLoads;
+  studio::TFormOptions& options = *window->FormOptions;
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  QVERIFY(window->AutoAxis);
+  const std::array<double, 4> automatic{page.AxisN->min(), page.AxisN->max(), page.AxisS->min(), page.AxisS->max()};
+  QVERIFY(automatic[1] != 4000.0);
+  const auto axes = [&] {
+    return std::array<double, 4>{page.AxisN->min(), page.AxisN->max(), page.AxisS->min(), page.AxisS->max()};
+  };
+  // The dialog as the user leaves it; Tools, Options waits for it.
+  const auto options1 = [&](bool automaticAxes, const char* button) {
+    QTimer::singleShot(0, qApp, [&options, automaticAxes, button] {
+      options.CheckBoxAutoAxis->setChecked(automaticAxes);
+      options.EditXmin->setText("100");
+      options.EditYmin->setText("50");
+      options.EditXmax->setText("4000");
+      options.EditYmax->setText("3000");
+      options.findChild<QPushButton*>(button)->click();
+    });
+    window->Options1Click();
+  };
+
+  options1(false, "ButtonOk");
+  QVERIFY(!window->AutoAxis);
+  QCOMPARE(axes(), (std::array<double, 4>{100.0, 4000.0, 50.0, 3000.0}));
+  QCOMPARE(page.CLLineCount, 1);  // no new computation: the line drawn keeps its axes changed
+
+  options1(true, "ButtonOk");
+  QVERIFY(window->AutoAxis);
+  QCOMPARE(axes(), automatic);
+
+  options1(false, "ButtonCancel");
+  QVERIFY(window->AutoAxis);
+  QCOMPARE(axes(), automatic);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
 }
 
 void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {

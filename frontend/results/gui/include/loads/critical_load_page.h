@@ -72,6 +72,9 @@ class CriticalLoadPage : public QObject {
   void SetCriterion();
   // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty.
   void ShowExceedance();
+  // The axes of ChartCL as the window's axis settings say: the fixed ranges of
+  // LoadAxisLimits, or automatic (fitted to the lines and deposition drawn).
+  void ApplyAxisSettings();
 
   // What the page keeps about its chart.
   int CLLineCount = 0;
@@ -79,7 +82,7 @@ class CriticalLoadPage : public QObject {
   bool NCriterionMode = false;
   bool ShowDeposition = false;
   int DepositionYear = 0;
-  results::LoadAxisRange AxisRange;
+  results::LoadAxisRange AxisRange;  // the automatic range, kept with fixed axes too
 
   // Controls (object names as the window defines them).
   studio::RadioGroup* RadioGroupCL = nullptr;
