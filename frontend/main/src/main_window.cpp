@@ -1259,7 +1259,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  bayes_->WaitForChain();  // the chain's files are deleted below
+  if (bayes_->WaitingToClose()) {  // already closing, waiting for the chain
+    event->ignore();
+    return;
+  }
   Closing = true;
   SaveForRun = false;
   ExplicitSave = false;
@@ -1276,6 +1279,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The questions first, then the wait: the chain's files are deleted below.
+  bayes_->WaitForChainWhileClosing();
   writeSettingsAtClose();
 
   ParamList.reset();

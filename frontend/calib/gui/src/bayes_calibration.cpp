@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <fstream>
 
 #include "calib/calibratable_params.h"
+#include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
 #include "calib/histogram.h"
 #include "calib/prior_file.h"
@@ -102,6 +104,7 @@ BayesCalibration::BayesCalibration(studio::TForm1& window) : window_(window) {
   Timer2->setInterval(1500);
   connect(Timer2, &QTimer::timeout, this, &BayesCalibration::Timer2Timer);
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 BayesCalibration::~BayesCalibration() { WaitForChain(); }
@@ -123,6 +126,13 @@ void BayesCalibration::buildInputsPage() {
   availableLabel->setBuddy(ListBoxCalPars);
   available->addWidget(availableLabel);
   available->addWidget(ListBoxCalPars);
+  // An empty list says why, in the tab, and how to fill it.
+  LabelNoCalPars = new QLabel(calib::kNoCalibratableParams, TabSheetInputs);
+  LabelNoCalPars->setObjectName("LabelNoCalPars");
+  LabelNoCalPars->setWordWrap(true);
+  LabelNoCalPars->setMaximumWidth(260);
+  LabelNoCalPars->hide();
+  available->addWidget(LabelNoCalPars);
   lists->addLayout(available);
 
   auto* moves = new QVBoxLayout;
@@ -390,7 +400,14 @@ void BayesCalibration::FillCalibratableParams() {
                                     window_.ExtendedMode, calib::MorvixObservationCounter(window_.Libs.FREADOBS),
                                     chosen);
   for (const std::string& name : list.Names) ListBoxCalPars->addItem(q(name));
+  updateEmptyListNote();
   for (const std::string& message : list.Messages) window_.Dialogs().ShowMessage(message);
+}
+
+void BayesCalibration::updateEmptyListNote() {
+  const bool nothing = ListBoxCalPars->count() == 0 && CalPars.empty();
+  LabelNoCalPars->setVisible(nothing);
+  ListBoxCalPars->setAccessibleDescription(nothing ? QString(calib::kNoCalibratableParams) : QString());
 }
 
 void BayesCalibration::ButtonAddParClick() {
@@ -408,6 +425,7 @@ void BayesCalibration::ButtonAddParClick() {
   CalPars.push_back(prior);
   delete ListBoxCalPars->takeItem(ListBoxCalPars->row(item));
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonDelParClick() {
@@ -426,6 +444,7 @@ void BayesCalibration::ButtonDelParClick() {
   CalPars.erase(found);
   ListBoxCalPars->addItem(q(name));
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonLoadParFromFileClick() {
@@ -449,6 +468,7 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
   }
   if (const std::string message = contents.Message(); !message.empty()) window_.Dialogs().ShowMessage(message);
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonSaveQuirraParClick() {
@@ -472,8 +492,50 @@ void BayesCalibration::WaitForChain() {
     if (thread) thread->wait();
 }
 
+void BayesCalibration::WaitForChainWhileClosing() {
+  TQuirraThread* thread = QuirraThreads[0].get();
+  if (!thread || waitingToClose_) return;
+  // The window is going: the chain's results are not shown any more.
+  disconnect(thread, &QThread::finished, this, &BayesCalibration::CountDown);
+  QEventLoop loop;
+  connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+  if (thread->isRunning()) {
+    waitingToClose_ = true;
+    window_.PageControl1->setCurrentWidget(window_.TabSheetQuirra);
+    PageControl2->setCurrentWidget(TabSheetInputs);
+    QTimer progress;
+    progress.setInterval(500);
+    connect(&progress, &QTimer::timeout, this, [this] { showClosingWait(); });
+    showClosingWait();
+    progress.start();
+    // Painting, timers and screen readers go on; clicks and keys wait with the window.
+    if (thread->isRunning()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitingToClose_ = false;
+  }
+  thread->wait();
+  window_.Shared.Calibration.SetRunning(false);
+  Timer2->stop();
+}
+
+void BayesCalibration::showClosingWait() {
+  try {
+    if (const auto steps = calib::ReadChainProgress(calib::StatusFileName(StatusDirectory, 0)))
+      ProgressBarQuirra0->setValue(std::clamp(*steps, 0, ProgressBarQuirra0->maximum()));
+  } catch (...) {
+    // A status file being rewritten gives no number this time.
+  }
+  window_.StatusBarQuirra->SetPanelText(
+      kStatusPanel, QString("Closing: waiting for the calibration chain to end (it cannot be interrupted); "
+                            "%1 of %2 steps done")
+                        .arg(ProgressBarQuirra0->value())
+                        .arg(ProgressBarQuirra0->maximum()));
+}
+
 void BayesCalibration::setRunControls(bool running) {
   ButtonRunQuirra->setEnabled(!running);
+  // The sheet is the chain's input while it runs; results come only at its end.
+  ButtonSaveCali->setEnabled(!running && HasChainResults);
+  ButtonSaveCali->setToolTip(running ? "A calibration chain is running" : QString());
   if (running) {
     Timer2->start();
   } else {
@@ -481,18 +543,30 @@ void BayesCalibration::setRunControls(bool running) {
   }
 }
 
+// Everything a chain needs that can be checked before it starts; the refusal, or empty.
+std::string BayesCalibration::refusalBeforeStart(int runs) {
+  if (runs < 1 || runs > kvabi::kMaxChainSteps) return studio::TFormOptions::RunCountRefusal() + " (Tools, Options)";
+  const std::vector<COutParam*> records = window_.OutParamPointers();
+  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  return calib::NoStdDevMessage(calib::ObservationsWithoutStdDev(
+      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(window_.Libs.FREADOBS)));
+}
+
 void BayesCalibration::ButtonRunQuirraClick() {
   if (ChainRunning()) return;
-  Chain = 0;
-  ChainDone[0] = false;
   if (!CheckCalPars()) return;
 
+  // Nothing of the last results is touched until the chain is sure to start.
   const std::string dataDir = dataDirectory();
   calib::ChainRequest request;
   try {
-    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, Chain, window_.FormOptions->GetNrRuns(),
+    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, 0, window_.FormOptions->GetNrRuns(),
                                       window_.FormOptions->GetStepSize(), window_.FormOptions->GetBurnIn(),
                                       window_.FormOptions->GetLogLikelihood());
+    if (std::string refusal = refusalBeforeStart(request.Runs); !refusal.empty()) {
+      window_.Dialogs().ShowMessage(refusal);
+      return;
+    }
   } catch (const std::exception& error) {
     window_.Dialogs().ShowMessage(error.what());
     return;
@@ -501,6 +575,8 @@ void BayesCalibration::ButtonRunQuirraClick() {
     window_.Dialogs().ShowMessage(refusal);
     return;
   }
+  Chain = 0;
+  ChainDone[0] = false;
 
   {
     std::ofstream list(request.ParameterList, std::ios::trunc);
@@ -510,6 +586,13 @@ void BayesCalibration::ButtonRunQuirraClick() {
       return;
     }
   }
+  // A chain that the library refuses gives the values shown before back.
+  shownBeforeStart_.clear();
+  for (int row = 1; row < StringGridCalPars->rowCount(); ++row) {
+    QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated);
+    shownBeforeStart_.push_back(item ? item->text() : QString());
+  }
+  resultsReadyBeforeStart_ = QuirraResultsReady;
   for (int i = 0; i < static_cast<int>(CalPars.size()); ++i)
     if (QTableWidgetItem* item = StringGridCalPars->item(i + 1, calib::kColCalibrated)) item->setText("");
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, "Calibrating; Chain 1...");
@@ -548,6 +631,10 @@ void BayesCalibration::ButtonRunQuirraClick() {
 
 void BayesCalibration::endFailedChain(const std::string& message) {
   window_.Shared.Calibration.SetRunning(false);
+  for (int row = 1; row < StringGridCalPars->rowCount() && row <= static_cast<int>(shownBeforeStart_.size()); ++row)
+    if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated))
+      item->setText(shownBeforeStart_[static_cast<std::size_t>(row - 1)]);
+  QuirraResultsReady = resultsReadyBeforeStart_;
   window_.Dialogs().ShowMessage(message);
   setRunControls(false);
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, "");
@@ -628,6 +715,7 @@ void BayesCalibration::ShowQuirraResults() {
   DrawScatterGraph();
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
   ButtonSaveCali->setEnabled(true);
+  ButtonSaveCali->setToolTip(QuirraResultsReady ? QString() : q(NothingToWriteReason()));
 }
 
 void BayesCalibration::DrawCdfGraph() {
@@ -759,9 +847,24 @@ void BayesCalibration::ButtonPrevScatClick() {
 }
 
 void BayesCalibration::ButtonSaveCaliClick() {
-  if (!QuirraResultsReady) return;
+  if (!QuirraResultsReady) {
+    window_.Dialogs().ShowMessage(NothingToWriteReason());
+    return;
+  }
   SaveQuirraToSheet();
   window_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+}
+
+std::string BayesCalibration::NothingToWriteReason() const {
+  if (!HasChainResults) return "No calibration results yet !";
+  if (AcceptedRuns[0] < 1.0f) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2g", static_cast<double>(AcceptedRuns[0]));
+    return std::string("Nothing written: the last chain accepted ") + percent +
+           " % of its runs, too few for calibrated values. Change the priors, the observations or the step size "
+           "(Tools, Options) and calibrate again.";
+  }
+  return "Nothing written: the last chain ended without calibrated values.";
 }
 
 void BayesCalibration::SaveQuirraToSheet() {

@@ -458,6 +458,7 @@ void InitialStateTab::ButtonSaveCNObsClick() {
   };
   store(w_.IdxCNrat, cn);
   store(w_.IdxCpool, cpool);
+  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ButtonSaveEbcObsClick() {
@@ -470,6 +471,7 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
   BindReference(w_.IdxBsat, *reference, calib::ObsMarker::Made);
+  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ShowObservations() {
