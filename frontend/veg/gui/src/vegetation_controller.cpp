@@ -446,7 +446,9 @@ void VegetationController::InitVeg() {
   fillSpeciesList(false);
   bool chosen = false;
   if (defaultFile && ShowSpeciesSelection) chosen = ShowSpeciesSelection();
-  if (!chosen) fillSpeciesList(defaultFile || window_.UseAllSpecies);
+  // Every species is checked whatever the answer to "Use all species from this file":
+  // an empty selection leaves a run with nothing to show.
+  if (!chosen) fillSpeciesList(true);
   LabelSpecLoaded->setText(QString("%1 species loaded !").arg(VegModel->NSpecies));
   LabelSpecLoaded->show();
   ButtonVegOptions->setEnabled(true);
@@ -544,6 +546,7 @@ void VegetationController::ButtonRunVegClick() {
   if (!window_.Shared.HasResults || !model.HasRunResults() || model.FirstSimYear != model.FirstRunYear ||
       model.LastSimYear != model.LastRunYear) {
     LabelNoSoilRes->show();
+    window_.Dialogs().ShowMessage(LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
     return;
   }
   LabelNoSoilRes->hide();

@@ -260,8 +260,10 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   VegetationController& tab = controllerOf(*window);
   QVERIFY(tab.HasVegModel());
   QVERIFY(!tab.LabelNoSoilRes->isHidden());  // no run yet
+  dialogs_.clear();
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QVERIFY(!tab.VegRun());
   QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
 
@@ -287,8 +289,10 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
 
   // The period read for the vegetation run is not the last soil-model run's.
   window->Model->FirstRunYear = 1881;
+  dialogs_.clear();
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QCOMPARE(tab.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
   window->close();
 }
@@ -313,13 +317,13 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
   QVERIFY(tab.ButtonRunVeg->isEnabled());
 
-  // A file that loads: No leaves the species for the user to choose, Yes checks all.
+  // A file that loads: every species is checked whatever the answer, so a run shows them.
   tab.VegModel->SelectSpecies("Picea_abies");
   tab.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
   struct Case {
     bool yes;
     Qt::CheckState state;
-  } cases[] = {{false, Qt::Unchecked}, {true, Qt::Checked}};
+  } cases[] = {{false, Qt::Checked}, {true, Qt::Checked}};
   for (const Case& c : cases) {
     dialogs_.clear();
     dialogs_.openNames.push_back((dir_ / "site" / "two.csv").string());
@@ -328,11 +332,16 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
     QCOMPARE(dialogs_.questions, (std::vector<std::string>{"Use all species from this file | Species selection"}));
     QCOMPARE(window->VegDataFile, (dir_ / "site" / "two.csv").string());
     QCOMPARE(tab.CheckListBoxSpecies->count(), tab.VegModel->NSpecies);
-    QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), c.state);
+    for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
+      QCOMPARE(tab.CheckListBoxSpecies->item(i)->checkState(), c.state);
     QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+    dialogs_.clear();
+    QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+    QVERIFY(dialogs_.messages.empty());
+    QVERIFY(tab.ChartDiversity->chart()->title() != "NO SPECIES ABOVE OCCURENCE TRESHOLD!!");
+    QVERIFY(!tab.SpeciesSeries[1]->points().isEmpty());
+    QVERIFY(tab.ButtonSaveVegRes->isEnabled());
   }
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  QVERIFY(tab.ButtonSaveVegRes->isEnabled());
   window->close();
 }
 
