@@ -1169,13 +1169,16 @@ void TForm1::PageControl1Change(int) {
   if (page == TabSheetVEG && VegTabPending && Model) {
     VegTabPending = false;
     if (!Model->HasPrecip) {
-      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use Nimbra");
+      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA");
       VegTabPending = true;
       return;
     }
     const int years = Model->LastSimYear - Model->FirstSimYear + 1;
     if (years > 1500) {
-      dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+      // Said once for a period; a visit after the period has changed tries again.
+      if (years != vegRefusedPeriod_)
+        dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+      vegRefusedPeriod_ = years;
       VegTabPending = true;
       return;
     }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLegendMarker>
@@ -128,6 +129,12 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
 
   // Species curves: named in the legend, every point the object's probability.
   QChart* cover = tab.ChartVEG->chart();
+  // The legend: below the curves, 12 point, every name whole.
+  QCOMPARE(tab.LegendVEG->font().pointSize(), 12);
+  QVERIFY(tab.LegendVEG->isVisibleTo(window.get()));
+  QLayout* coverPage = tab.TabSheetSpeciesCover->layout();
+  QCOMPARE(coverPage->indexOf(tab.LegendVEG), coverPage->indexOf(tab.ChartVEG) + 1);
+  QVERIFY(tab.LegendVEG->text().contains("Picea&nbsp;abies"));
   int curves = 0;
   for (QLineSeries* series : tab.SpeciesSeries) {
     if (!inLegend(cover, series)) continue;
@@ -213,6 +220,8 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   QCOMPARE(compared->name(), QString("Bray-Curtis Index (comparison)"));
   QCOMPARE(compared->pen().style(), Qt::DashLine);
   QCOMPARE(tab.CompRefYearMarker->points()[0].x(), 2100.0);
+  QVERIFY(tab.CompRefYearMarker->pointLabelsVisible());
+  QCOMPARE(tab.CompRefYearMarker->pointLabelsFormat(), QString("2100"));
 
   // A comparison file that fails leaves the comparison as it was.
   std::ofstream(dir_ / "site" / "broken.veg") << "Bray_Curtis reference year: 1900\nx\nSimulation period: 1880 2100\n";
