@@ -1,10 +1,13 @@
 #include "calibgui/bayes_calibration.h"
 
+#include <QAbstractItemView>
 #include <QAreaSeries>
 #include <QChart>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "calib/calibratable_params.h"
 #include "calib/observation_sds.h"
@@ -65,6 +69,41 @@ QValueAxis* makeAxis(QChart* chart, Qt::Alignment alignment, const QString& titl
   chart->addAxis(axis, alignment);
   return axis;
 }
+
+// The distribution pick list floats over its grid cell only while it is used: it
+// goes when its list closes (after the choice is taken), on Escape and when the
+// focus moves elsewhere.
+class DistributionComboBox : public QComboBox {
+ public:
+  DistributionComboBox(QWidget* parent, std::function<void()> dismissed)
+      : QComboBox(parent), dismissed_(std::move(dismissed)) {}
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && !view()->isVisible()) dismiss();
+    });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      dismiss();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) hide();
+  }
+
+ private:
+  void dismiss() {
+    hide();
+    if (dismissed_) dismissed_();
+  }
+  std::function<void()> dismissed_;
+};
 
 class BayesServices : public CalibrationServices {
  public:
@@ -158,10 +197,17 @@ void BayesCalibration::buildInputsPage() {
   selected->addWidget(StringGridCalPars);
   lists->addLayout(selected, 3);
 
-  ComboBox1 = new QComboBox(StringGridCalPars->viewport());
+  // A child of the page, not of the grid, so that screen readers find it; its label
+  // names it for them (the visible name is the grid's column header).
+  ComboBox1 = new DistributionComboBox(TabSheetInputs, [this] { StringGridCalPars->setFocus(); });
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->addItems({calib::kNormalText, calib::kUniformText});
+  ComboBox1->setAccessibleDescription("Distribution of the prior in the grid's current row");
   ComboBox1->hide();
+  auto* distributionLabel = new QLabel("Distribution", TabSheetInputs);
+  distributionLabel->setObjectName("LabelComboBox1");
+  distributionLabel->setBuddy(ComboBox1);
+  distributionLabel->hide();
 
   auto* buttons = new QHBoxLayout;
   ButtonLoadParFromFile = makeButton("ButtonLoadParFromFile", "Load parameters distributions from file", TabSheetInputs);
@@ -360,7 +406,8 @@ void BayesCalibration::gridCellSelected(int row, int column) {
   if (column == calib::kColDistribution) {
     ComboRow = row;
     const QRect cell = StringGridCalPars->visualItemRect(StringGridCalPars->item(row, column));
-    ComboBox1->setGeometry(cell.left(), cell.top(), StringGridCalPars->columnWidth(column) + 40, cell.height());
+    const QPoint topLeft = StringGridCalPars->viewport()->mapTo(TabSheetInputs, cell.topLeft());
+    ComboBox1->setGeometry(topLeft.x(), topLeft.y(), StringGridCalPars->columnWidth(column) + 40, cell.height());
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->setCurrentIndex(distribution && distribution->text() == calib::kUniformText ? 1 : 0);
     ComboBox1->show();

@@ -301,6 +301,46 @@ void BayesCalibrationTest::gridCursorFollowsTheDistribution() {
   emit tab.ComboBox1->activated(0);  // "normal"
   QCOMPARE(cell(grid, 2, calib::kColDistribution), QString("normal"));
   QCOMPARE(grid->currentColumn(), int(calib::kColMean));
+
+  // A screen reader finds the pick list, by its label, with the choices it offers.
+  grid->setCurrentCell(1, calib::kColDistribution);
+  QVERIFY(tab.ComboBox1->isVisible());
+  std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find = [&](QAccessibleInterface* iface,
+                                                                              int depth) -> QAccessibleInterface* {
+    if (!iface || depth > 40) return nullptr;
+    if (iface->object() == tab.ComboBox1) return iface;
+    for (int i = 0; i < iface->childCount(); ++i)
+      if (QAccessibleInterface* found = find(iface->child(i), depth + 1)) return found;
+    return nullptr;
+  };
+  QAccessibleInterface* combo = find(QAccessible::queryAccessibleInterface(window.get()), 0);
+  QVERIFY2(combo, "the distribution pick list is not in the accessibility tree");
+  QStringList labels;
+  for (const auto& [label, relation] : combo->relations(QAccessible::Label))
+    if (label) labels << label->text(QAccessible::Name);
+  QCOMPARE(labels, QStringList{"Distribution"});
+  QStringList offered;
+  std::function<void(QAccessibleInterface*, int)> collect = [&](QAccessibleInterface* iface, int depth) {
+    if (!iface || depth > 4) return;
+    offered << iface->text(QAccessible::Name);
+    for (int i = 0; i < iface->childCount(); ++i) collect(iface->child(i), depth + 1);
+  };
+  collect(combo, 0);
+  QVERIFY2(offered.contains("uniform"), qPrintable(offered.join("|")));
+
+  // It does not stay floating over its cell: not when its list closes, nor after Escape or a click elsewhere.
+  tab.ComboBox1->hidePopup();
+  QTRY_VERIFY(!tab.ComboBox1->isVisible());
+  QCOMPARE(cell(grid, 1, calib::kColDistribution), QString("uniform"));  // nothing chosen, nothing changed
+  tab.ComboBox1->show();
+  QTest::keyClick(tab.ComboBox1, Qt::Key_Escape);
+  QVERIFY(!tab.ComboBox1->isVisible());
+  QApplication::setActiveWindow(window.get());
+  tab.ComboBox1->show();
+  tab.ComboBox1->setFocus();
+  QTRY_VERIFY(tab.ComboBox1->hasFocus());
+  tab.ListBoxCalPars->setFocus();
+  QTRY_VERIFY(!tab.ComboBox1->isVisible());
 }
 
 void BayesCalibrationTest::unreadableObservationsAreReportedOnceAndTheSiteOpens() {
