@@ -99,7 +99,8 @@ void setUniform(QTableWidget* grid, int row, const QString& minimum, const QStri
 // Counts the paint events of one window's widgets while `counting` holds.
 class PaintCounter : public QObject {
  public:
-  PaintCounter(const QWidget* window, std::function<bool()> counting) : window_(window), counting_(std::move(counting)) {
+  PaintCounter(const QWidget* window, std::function<bool()> counting)
+      : window_(window), counting_(std::move(counting)) {
     qApp->installEventFilter(this);
   }
   ~PaintCounter() override { qApp->removeEventFilter(this); }
@@ -751,7 +752,8 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   });
   dialogs_.modalAnswers.push_back([&measured](QDialog& d) {
     auto& editor = static_cast<studio::TFormNewDataFile&>(d);
-    for (const auto& [year, value] : measured) editor.Memo->appendPlainText(QString("%1  %2  0.01").arg(year).arg(value));
+    for (const auto& [year, value] : measured)
+      editor.Memo->appendPlainText(QString("%1  %2  0.01").arg(year).arg(value));
     editor.ButtonSaveClick();
     return editor.result();
   });
@@ -810,7 +812,8 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
       QVERIFY(window->grab().save(ScreenshotFile("closing_waits_for_chain.png")));
     }
     seen.texts.push_back(window->StatusBarQuirra->PanelText(1));
-    seen.calibrationTabShown = seen.calibrationTabShown && window->PageControl1->currentWidget() == window->TabSheetQuirra;
+    seen.calibrationTabShown =
+        seen.calibrationTabShown && window->PageControl1->currentWidget() == window->TabSheetQuirra;
     seen.accessibleChildren = QAccessible::queryAccessibleInterface(window.get())->childCount();
     window->close();  // a second close while waiting changes nothing
   });
