@@ -1,8 +1,9 @@
 # Stand-in calibration libraries, one directory per variant, for the tests of the
-# Bayesian calibration tab (a missing routine, a refused prior list, a quick chain).
+# Bayesian calibration tab (a missing routine, a refused prior list, a quick chain,
+# a quick chain that accepts almost nothing).
 set(CALIB_FAKES_DIR ${CMAKE_BINARY_DIR}/calib_fakes)
 set(CALIB_FAKE_TARGETS)
-foreach(variant NOROUTINE REFUSE QUICK)
+foreach(variant NOROUTINE REFUSE QUICK LOW)
   set(fake_target calib_fake_quirra_${variant})
   add_library(${fake_target} SHARED ${CMAKE_CURRENT_LIST_DIR}/fakes/fake_quirra.cpp)
   set_target_properties(${fake_target} PROPERTIES

@@ -1,6 +1,7 @@
 // Stand-in calibration libraries for the tests of the calibration tab:
 // FAKE_NOROUTINE exports no chain routine, FAKE_REFUSE refuses every prior list,
-// FAKE_QUICK runs a tiny "chain" over the parameter list without any model.
+// FAKE_QUICK runs a tiny "chain" over the parameter list without any model;
+// FAKE_LOW does the same and reports an acceptance of 0.5 percent.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -73,7 +74,11 @@ __attribute__((visibility("default"))) void KORVELPQUIRRA(
     r.keptStates = 10;
     for (int q = 0; q < n; ++q) correlation[p + 80 * q] = p == q ? 1.f : 0.25f;
   }
+#if defined(FAKE_LOW)
+  *acceptance = 0.5f;
+#else
   *acceptance = 42.f;
+#endif
 #endif
 }
 #endif

@@ -1169,13 +1169,16 @@ void TForm1::PageControl1Change(int) {
   if (page == TabSheetVEG && VegTabPending && Model) {
     VegTabPending = false;
     if (!Model->HasPrecip) {
-      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use Nimbra");
+      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA");
       VegTabPending = true;
       return;
     }
     const int years = Model->LastSimYear - Model->FirstSimYear + 1;
     if (years > 1500) {
-      dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+      // Said once for a period; a visit after the period has changed tries again.
+      if (years != vegRefusedPeriod_)
+        dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+      vegRefusedPeriod_ = years;
       VegTabPending = true;
       return;
     }
@@ -1259,7 +1262,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  bayes_->WaitForChain();  // the chain's files are deleted below
+  if (bayes_->WaitingToClose()) {  // already closing, waiting for the chain
+    event->ignore();
+    return;
+  }
   Closing = true;
   SaveForRun = false;
   ExplicitSave = false;
@@ -1276,6 +1282,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The questions first, then the wait: the chain's files are deleted below.
+  bayes_->WaitForChainWhileClosing();
   writeSettingsAtClose();
 
   ParamList.reset();

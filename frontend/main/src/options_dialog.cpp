@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "kvabi/quirra.h"
 #include "studio/radio_group.h"
 #include "studio/studio_dialogs.h"
 
@@ -43,7 +44,7 @@ namespace {
 bool validRunCount(const QString& text) {
   bool ok = false;
   const int runs = text.trimmed().toInt(&ok);
-  return ok && runs >= 1;
+  return ok && runs >= 1 && runs <= kvabi::kMaxChainSteps;  // the library's chain holds no more
 }
 
 bool validBurnIn(const QString& text) {
@@ -355,7 +356,7 @@ void TFormOptions::ButtonOkClick() {
   }
   // A calibration cannot run with these: the dialog stays open, the stored values stay.
   if (!validRunCount(EditNrRunBC->text())) {
-    dialogs_.ShowMessage("Number of runs for baysian calibration must be a whole number of 1 or more");
+    dialogs_.ShowMessage(RunCountRefusal());
     return;
   }
   if (!validBurnIn(EditBurnInBC->text())) {
@@ -470,6 +471,11 @@ bool TFormOptions::GetAxisLimits(double& xmin, double& ymin, double& ymax, doubl
 }
 
 int TFormOptions::GetIss() const { return std::max(RadioGroupIss->ItemIndex(), 0); }
+std::string TFormOptions::RunCountRefusal() {
+  return "Number of runs for baysian calibration must be a whole number from 1 to " +
+         std::to_string(kvabi::kMaxChainSteps);
+}
+
 int TFormOptions::GetNrRuns() const { return TextToInt(EditNrRunBC->text()); }
 double TFormOptions::GetStepSize() const { return TextToDouble(EditPercBC->text()); }
 double TFormOptions::GetBurnIn() const { return TextToDouble(EditBurnInBC->text()); }

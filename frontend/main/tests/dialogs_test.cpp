@@ -127,7 +127,7 @@ void DialogsTest::calibrationRunsAndBurnInAreCheckedAndKeepTheStoredValues() {
   TFormOptions dialog(dialogs_);
   dialog.SetYearRange(1880, 2100);
   dialog.EditCLYear->setText("2000");
-  const std::string runsMessage = "Number of runs for baysian calibration must be a whole number of 1 or more";
+  const std::string runsMessage = "Number of runs for baysian calibration must be a whole number from 1 to 100000";
   const std::string burnInMessage = "Burn in percentage must be a number within 0 to 100";
   struct Case {
     const char* runs;
@@ -135,7 +135,8 @@ void DialogsTest::calibrationRunsAndBurnInAreCheckedAndKeepTheStoredValues() {
     std::string message;  // empty: accepted
   };
   const Case cases[] = {{"0", "10", runsMessage},     {"-5", "10", runsMessage},   {"ten", "10", runsMessage},
-                        {"1", "10", ""},              {"5000", "x", burnInMessage}, {"5000", "-1", burnInMessage},
+                        {"1", "10", ""},              {"100000", "10", ""},        {"100001", "10", runsMessage},
+                        {"400000", "10", runsMessage}, {"5000", "x", burnInMessage}, {"5000", "-1", burnInMessage},
                         {"5000", "100.5", burnInMessage}, {"5000", "nan", burnInMessage}, {"5000", "0", ""},
                         {"5000", "100", ""}};
   studio::StoredOptions stored;

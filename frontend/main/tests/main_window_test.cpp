@@ -859,8 +859,9 @@ void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
   model.HasPrecip = true;
   model.LastSimYear = firstYear + 1500;  // 1501 years
   visit();
+  visit();  // the same period is refused once, not at every visit
   QCOMPARE(dialogs_.messages,
-           (std::vector<std::string>{"No precipitation data in Korvel+ input file / No model run yet, cannot use Nimbra",
+           (std::vector<std::string>{"No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA",
                                      "Max. length of simulation period for vegetation (1500 years) exceeded"}));
   QCOMPARE(veg->created, 0);
   QVERIFY(window->VegTabPending);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
@@ -98,6 +100,47 @@ bool hasValue(const CModParamList* list, const char* name) {
   return !value.empty() && value.rfind("Missing", 0) != 0;
 }
 
+// The exchange constants a search starts from when the site gives none. The search
+// shifts both by the same amount, so only their difference shapes the result; these
+// are mid-range values of acid mineral forest soils (concentrations in mol/l), three
+// log units apart as hydrogen is held so much more strongly than aluminium.
+struct ExchangePair {
+  float lgKAlBC, lgKHBC;
+  const char* model;
+};
+constexpr ExchangePair kGainesThomasStart{0.0f, 3.0f, "Gaines-Thomas"};
+constexpr ExchangePair kGaponStart{-0.5f, 2.5f, "Gapon"};
+
+ExchangePair statedExchangePair(int exchangeModel) {
+  return exchangeModel == 1 ? kGainesThomasStart : kGaponStart;
+}
+
+// Gives the site's missing exchange constants a value for the time of reading its
+// input, and puts the parameters back as they were afterwards.
+class ExchangeConstantsStandIn {
+ public:
+  ExchangeConstantsStandIn(CModParamList* list, bool missingAl, bool missingH) : list_(list) {
+    if (!list_) return;
+    for (const auto& [name, missing, value] : {std::tuple{"lgKAlBC", missingAl, kGainesThomasStart.lgKAlBC},
+                                               std::tuple{"lgKHBC", missingH, kGainesThomasStart.lgKHBC}}) {
+      CModParam* param = missing ? list_->Find(name) : nullptr;
+      if (!param) continue;
+      saved_.push_back(*param);
+      list_->SetValue(name, number(value));
+    }
+  }
+  ~ExchangeConstantsStandIn() {
+    for (const CModParam& param : saved_)
+      if (CModParam* p = list_->Find(param.Name)) *p = param;
+  }
+  ExchangeConstantsStandIn(const ExchangeConstantsStandIn&) = delete;
+  ExchangeConstantsStandIn& operator=(const ExchangeConstantsStandIn&) = delete;
+
+ private:
+  CModParamList* list_;
+  std::vector<CModParam> saved_;
+};
+
 }  // namespace
 
 // The inputs a run rewrites (exchangeable fractions, pools, the N of the uptake
@@ -174,13 +217,12 @@ void CKorvelp::Calibrate(const CalibrationTargets& targets) {
     throw ModelError("The observed C:N ratio and C pool must be above 0");
   if (fitBsat && !(targets.observedBsat >= 0.f && targets.observedBsat <= 1.f))
     throw ModelError("Base saturation must be between 0.0 and 1.0 !");
-  if (targets.exchangeConstants) {
-    for (const char* name : {"lgKAlBC", "lgKHBC"})
-      if (!hasValue(ParamList, name))
-        throw ModelError(std::string("Calibrating the exchange constants needs a value of ") + name);
+  const bool missingAl = targets.exchangeConstants && !hasValue(ParamList, "lgKAlBC");
+  const bool missingH = targets.exchangeConstants && !hasValue(ParamList, "lgKHBC");
+  {
+    const ExchangeConstantsStandIn standIn(ParamList, missingAl, missingH);
+    ReadModelInput();
   }
-
-  ReadModelInput();
   const std::string period = std::to_string(FirstSimYear) + "-" + std::to_string(LastSimYear);
   auto checkYear = [&](int year, const char* observation) {
     if (year < FirstSimYear || year > LastSimYear)
@@ -192,6 +234,7 @@ void CKorvelp::Calibrate(const CalibrationTargets& targets) {
   for (const char* name : {"CNrat", "Cpool", "bsat", "cH", "cAl", "cBc"})
     if (IndexOfOutput(name) < 0) throw ModelError(std::string("The model has no output variable ") + name);
 
+  std::string exchangeStartNote;
   TrialRunner runner(*this);
   const InitialState& site = runner.Site();
   InitialValues x{site.Cpool_0, site.CNrat_0, site.bsat_0, site.lgKexc[kLgKAlBC], site.lgKexc[kLgKHBC]};
@@ -265,7 +308,23 @@ void CKorvelp::Calibrate(const CalibrationTargets& targets) {
         "no initial base saturation from 0 to 1 reproduces the observed base saturation " + number(bsatObs) +
             " in " + std::to_string(bsatYear)));
   } else if (targets.exchangeConstants) {
-    const float baseAl = site.lgKexc[kLgKAlBC], baseH = site.lgKexc[kLgKHBC];
+    float baseAl = site.lgKexc[kLgKAlBC], baseH = site.lgKexc[kLgKHBC];
+    if (missingAl || missingH) {
+      // A given constant keeps its value; a missing one is placed at the stated difference from it.
+      const ExchangePair pair = statedExchangePair(Excmod);
+      const float difference = pair.lgKHBC - pair.lgKAlBC;
+      if (missingAl && missingH) {
+        baseAl = pair.lgKAlBC;
+        baseH = pair.lgKHBC;
+      } else if (missingAl) {
+        baseAl = baseH - difference;
+      } else {
+        baseH = baseAl + difference;
+      }
+      exchangeStartNote = std::string("Exchange constants started from lgKAlBC ") + number(baseAl) + ", lgKHBC " +
+                          number(baseH) + " (" + pair.model +
+                          " pair for a site without them); both were shifted together to meet the base saturation";
+    }
     x.bsat_0 = -1.f;
     const double shift = search(
         "exchange constants",
@@ -298,5 +357,6 @@ void CKorvelp::Calibrate(const CalibrationTargets& targets) {
   results.bsat_0 = x.bsat_0;
   results.lgKAlBC = x.lgKAlBC;
   results.lgKHBC = x.lgKHBC;
+  results.ExchangeStartNote = exchangeStartNote;
   Calibration = results;
 }

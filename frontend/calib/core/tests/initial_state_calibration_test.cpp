@@ -194,13 +194,60 @@ TEST_F(InitialStateCalibrationTest, UnreachableTargetsAreRefusedAndKeepTheResult
     EXPECT_FLOAT_EQ(model_->Calibration.CNrat_0, 12.f) << c.what;
   }
 
-  // A constant the shift starts from must have a value.
-  list_->SetValue("lgKHBC", "");
-  try {
-    model_->Calibrate(base(true, 1987, 0.2f));
-    ADD_FAILURE() << "missing lgKHBC accepted";
-  } catch (const ModelError& error) {
-    EXPECT_NE(std::string(error.what()).find("lgKHBC"), std::string::npos) << error.what();
+}
+
+TEST_F(InitialStateCalibrationTest, ExchangeConstantsMissingFromTheSiteStartFromTheExchangeModelsPair) {
+  const float bsat = observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", "-1.5"}, {"lgKHBC", "1.5"}});
+  auto targets = [&] {
+    CalibrationTargets t;
+    t.exchangeConstants = true;
+    t.bsatYear = 1995;
+    t.observedBsat = bsat;
+    t.bsatAccuracy = 0.005f;
+    return t;
+  };
+  struct Case {
+    const char* what;
+    const char* excmod;
+    const char* lgKAlBC;  // "" missing
+    const char* lgKHBC;
+    const char* model;   // named in the note; nullptr: the site gave both, no note
+    float difference;    // lgKHBC - lgKAlBC of the result
+  };
+  const Case cases[] = {
+      {"both missing, Gaines-Thomas", "Gaines Thomas", "", "", "Gaines-Thomas", 3.0f},
+      {"both missing, Gapon", "Gapon", "", "", "Gapon", 3.0f},
+      {"lgKHBC missing, lgKAlBC given", "Gaines Thomas", "-2", "", "Gaines-Thomas", 3.0f},
+      {"lgKAlBC missing, lgKHBC given", "Gaines Thomas", "", "2", "Gaines-Thomas", 3.0f},
+      {"both given", "Gaines Thomas", "-1", "1", nullptr, 2.0f},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(list_->SetValue("Excmod", c.excmod)) << c.what;
+    ASSERT_TRUE(list_->SetValue("lgKAlBC", c.lgKAlBC)) << c.what;
+    ASSERT_TRUE(list_->SetValue("lgKHBC", c.lgKHBC)) << c.what;
+    try {
+      model_->Calibrate(targets());
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << c.what << ": " << error.what();
+      continue;
+    }
+    const CalibrationResults r = model_->Calibration;
+    EXPECT_NEAR(r.lgKHBC - r.lgKAlBC, c.difference, 1e-4) << c.what;
+    if (c.model) {
+      EXPECT_NE(r.ExchangeStartNote.find(c.model), std::string::npos) << c.what << ": " << r.ExchangeStartNote;
+    } else {
+      EXPECT_TRUE(r.ExchangeStartNote.empty()) << c.what << ": " << r.ExchangeStartNote;
+    }
+    // The site keeps what it gave: a missing constant stays missing until the results are inserted.
+    EXPECT_EQ(list_->GetValue("lgKAlBC"), std::string(c.lgKAlBC)) << c.what;
+    EXPECT_EQ(list_->GetValue("lgKHBC"), std::string(c.lgKHBC)) << c.what;
+    // One base-saturation observation calibrates both: a run at the results meets it.
+    if (std::string(c.excmod) == "Gaines Thomas") {
+      const std::string al = exact(r.lgKAlBC), h = exact(r.lgKHBC);
+      EXPECT_NEAR(observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", al.c_str()}, {"lgKHBC", h.c_str()}}), bsat,
+                  0.006)
+          << c.what;
+    }
   }
 }
 

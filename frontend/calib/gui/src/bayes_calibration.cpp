@@ -1,9 +1,13 @@
 #include "calibgui/bayes_calibration.h"
 
+#include <QAbstractItemView>
 #include <QAreaSeries>
 #include <QChart>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,8 +27,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "calib/calibratable_params.h"
+#include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
 #include "calib/histogram.h"
 #include "calib/prior_file.h"
@@ -64,6 +70,41 @@ QValueAxis* makeAxis(QChart* chart, Qt::Alignment alignment, const QString& titl
   return axis;
 }
 
+// The distribution pick list floats over its grid cell only while it is used: it
+// goes when its list closes (after the choice is taken), on Escape and when the
+// focus moves elsewhere.
+class DistributionComboBox : public QComboBox {
+ public:
+  DistributionComboBox(QWidget* parent, std::function<void()> dismissed)
+      : QComboBox(parent), dismissed_(std::move(dismissed)) {}
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && !view()->isVisible()) dismiss();
+    });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      dismiss();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) hide();
+  }
+
+ private:
+  void dismiss() {
+    hide();
+    if (dismissed_) dismissed_();
+  }
+  std::function<void()> dismissed_;
+};
+
 class BayesServices : public CalibrationServices {
  public:
   explicit BayesServices(BayesCalibration& tab) : tab_(tab) {}
@@ -102,6 +143,7 @@ BayesCalibration::BayesCalibration(studio::TForm1& window) : window_(window) {
   Timer2->setInterval(1500);
   connect(Timer2, &QTimer::timeout, this, &BayesCalibration::Timer2Timer);
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 BayesCalibration::~BayesCalibration() { WaitForChain(); }
@@ -123,6 +165,13 @@ void BayesCalibration::buildInputsPage() {
   availableLabel->setBuddy(ListBoxCalPars);
   available->addWidget(availableLabel);
   available->addWidget(ListBoxCalPars);
+  // An empty list says why, in the tab, and how to fill it.
+  LabelNoCalPars = new QLabel(calib::kNoCalibratableParams, TabSheetInputs);
+  LabelNoCalPars->setObjectName("LabelNoCalPars");
+  LabelNoCalPars->setWordWrap(true);
+  LabelNoCalPars->setMaximumWidth(260);
+  LabelNoCalPars->hide();
+  available->addWidget(LabelNoCalPars);
   lists->addLayout(available);
 
   auto* moves = new QVBoxLayout;
@@ -148,10 +197,17 @@ void BayesCalibration::buildInputsPage() {
   selected->addWidget(StringGridCalPars);
   lists->addLayout(selected, 3);
 
-  ComboBox1 = new QComboBox(StringGridCalPars->viewport());
+  // A child of the page, not of the grid, so that screen readers find it; its label
+  // names it for them (the visible name is the grid's column header).
+  ComboBox1 = new DistributionComboBox(TabSheetInputs, [this] { StringGridCalPars->setFocus(); });
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->addItems({calib::kNormalText, calib::kUniformText});
+  ComboBox1->setAccessibleDescription("Distribution of the prior in the grid's current row");
   ComboBox1->hide();
+  auto* distributionLabel = new QLabel("Distribution", TabSheetInputs);
+  distributionLabel->setObjectName("LabelComboBox1");
+  distributionLabel->setBuddy(ComboBox1);
+  distributionLabel->hide();
 
   auto* buttons = new QHBoxLayout;
   ButtonLoadParFromFile = makeButton("ButtonLoadParFromFile", "Load parameters distributions from file", TabSheetInputs);
@@ -350,7 +406,8 @@ void BayesCalibration::gridCellSelected(int row, int column) {
   if (column == calib::kColDistribution) {
     ComboRow = row;
     const QRect cell = StringGridCalPars->visualItemRect(StringGridCalPars->item(row, column));
-    ComboBox1->setGeometry(cell.left(), cell.top(), StringGridCalPars->columnWidth(column) + 40, cell.height());
+    const QPoint topLeft = StringGridCalPars->viewport()->mapTo(TabSheetInputs, cell.topLeft());
+    ComboBox1->setGeometry(topLeft.x(), topLeft.y(), StringGridCalPars->columnWidth(column) + 40, cell.height());
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->setCurrentIndex(distribution && distribution->text() == calib::kUniformText ? 1 : 0);
     ComboBox1->show();
@@ -390,7 +447,14 @@ void BayesCalibration::FillCalibratableParams() {
                                     window_.ExtendedMode, calib::MorvixObservationCounter(window_.Libs.FREADOBS),
                                     chosen);
   for (const std::string& name : list.Names) ListBoxCalPars->addItem(q(name));
+  updateEmptyListNote();
   for (const std::string& message : list.Messages) window_.Dialogs().ShowMessage(message);
+}
+
+void BayesCalibration::updateEmptyListNote() {
+  const bool nothing = ListBoxCalPars->count() == 0 && CalPars.empty();
+  LabelNoCalPars->setVisible(nothing);
+  ListBoxCalPars->setAccessibleDescription(nothing ? QString(calib::kNoCalibratableParams) : QString());
 }
 
 void BayesCalibration::ButtonAddParClick() {
@@ -408,6 +472,7 @@ void BayesCalibration::ButtonAddParClick() {
   CalPars.push_back(prior);
   delete ListBoxCalPars->takeItem(ListBoxCalPars->row(item));
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonDelParClick() {
@@ -426,6 +491,7 @@ void BayesCalibration::ButtonDelParClick() {
   CalPars.erase(found);
   ListBoxCalPars->addItem(q(name));
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonLoadParFromFileClick() {
@@ -449,6 +515,7 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
   }
   if (const std::string message = contents.Message(); !message.empty()) window_.Dialogs().ShowMessage(message);
   CalParsToGrid();
+  updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonSaveQuirraParClick() {
@@ -472,8 +539,50 @@ void BayesCalibration::WaitForChain() {
     if (thread) thread->wait();
 }
 
+void BayesCalibration::WaitForChainWhileClosing() {
+  TQuirraThread* thread = QuirraThreads[0].get();
+  if (!thread || waitingToClose_) return;
+  // The window is going: the chain's results are not shown any more.
+  disconnect(thread, &QThread::finished, this, &BayesCalibration::CountDown);
+  QEventLoop loop;
+  connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+  if (thread->isRunning()) {
+    waitingToClose_ = true;
+    window_.PageControl1->setCurrentWidget(window_.TabSheetQuirra);
+    PageControl2->setCurrentWidget(TabSheetInputs);
+    QTimer progress;
+    progress.setInterval(500);
+    connect(&progress, &QTimer::timeout, this, [this] { showClosingWait(); });
+    showClosingWait();
+    progress.start();
+    // Painting, timers and screen readers go on; clicks and keys wait with the window.
+    if (thread->isRunning()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitingToClose_ = false;
+  }
+  thread->wait();
+  window_.Shared.Calibration.SetRunning(false);
+  Timer2->stop();
+}
+
+void BayesCalibration::showClosingWait() {
+  try {
+    if (const auto steps = calib::ReadChainProgress(calib::StatusFileName(StatusDirectory, 0)))
+      ProgressBarQuirra0->setValue(std::clamp(*steps, 0, ProgressBarQuirra0->maximum()));
+  } catch (...) {
+    // A status file being rewritten gives no number this time.
+  }
+  window_.StatusBarQuirra->SetPanelText(
+      kStatusPanel, QString("Closing: waiting for the calibration chain to end (it cannot be interrupted); "
+                            "%1 of %2 steps done")
+                        .arg(ProgressBarQuirra0->value())
+                        .arg(ProgressBarQuirra0->maximum()));
+}
+
 void BayesCalibration::setRunControls(bool running) {
   ButtonRunQuirra->setEnabled(!running);
+  // The sheet is the chain's input while it runs; results come only at its end.
+  ButtonSaveCali->setEnabled(!running && HasChainResults);
+  ButtonSaveCali->setToolTip(running ? "A calibration chain is running" : QString());
   if (running) {
     Timer2->start();
   } else {
@@ -481,18 +590,30 @@ void BayesCalibration::setRunControls(bool running) {
   }
 }
 
+// Everything a chain needs that can be checked before it starts; the refusal, or empty.
+std::string BayesCalibration::refusalBeforeStart(int runs) {
+  if (runs < 1 || runs > kvabi::kMaxChainSteps) return studio::TFormOptions::RunCountRefusal() + " (Tools, Options)";
+  const std::vector<COutParam*> records = window_.OutParamPointers();
+  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  return calib::NoStdDevMessage(calib::ObservationsWithoutStdDev(
+      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(window_.Libs.FREADOBS)));
+}
+
 void BayesCalibration::ButtonRunQuirraClick() {
   if (ChainRunning()) return;
-  Chain = 0;
-  ChainDone[0] = false;
   if (!CheckCalPars()) return;
 
+  // Nothing of the last results is touched until the chain is sure to start.
   const std::string dataDir = dataDirectory();
   calib::ChainRequest request;
   try {
-    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, Chain, window_.FormOptions->GetNrRuns(),
+    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, 0, window_.FormOptions->GetNrRuns(),
                                       window_.FormOptions->GetStepSize(), window_.FormOptions->GetBurnIn(),
                                       window_.FormOptions->GetLogLikelihood());
+    if (std::string refusal = refusalBeforeStart(request.Runs); !refusal.empty()) {
+      window_.Dialogs().ShowMessage(refusal);
+      return;
+    }
   } catch (const std::exception& error) {
     window_.Dialogs().ShowMessage(error.what());
     return;
@@ -501,6 +622,8 @@ void BayesCalibration::ButtonRunQuirraClick() {
     window_.Dialogs().ShowMessage(refusal);
     return;
   }
+  Chain = 0;
+  ChainDone[0] = false;
 
   {
     std::ofstream list(request.ParameterList, std::ios::trunc);
@@ -510,6 +633,13 @@ void BayesCalibration::ButtonRunQuirraClick() {
       return;
     }
   }
+  // A chain that the library refuses gives the values shown before back.
+  shownBeforeStart_.clear();
+  for (int row = 1; row < StringGridCalPars->rowCount(); ++row) {
+    QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated);
+    shownBeforeStart_.push_back(item ? item->text() : QString());
+  }
+  resultsReadyBeforeStart_ = QuirraResultsReady;
   for (int i = 0; i < static_cast<int>(CalPars.size()); ++i)
     if (QTableWidgetItem* item = StringGridCalPars->item(i + 1, calib::kColCalibrated)) item->setText("");
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, "Calibrating; Chain 1...");
@@ -548,6 +678,10 @@ void BayesCalibration::ButtonRunQuirraClick() {
 
 void BayesCalibration::endFailedChain(const std::string& message) {
   window_.Shared.Calibration.SetRunning(false);
+  for (int row = 1; row < StringGridCalPars->rowCount() && row <= static_cast<int>(shownBeforeStart_.size()); ++row)
+    if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated))
+      item->setText(shownBeforeStart_[static_cast<std::size_t>(row - 1)]);
+  QuirraResultsReady = resultsReadyBeforeStart_;
   window_.Dialogs().ShowMessage(message);
   setRunControls(false);
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, "");
@@ -628,6 +762,7 @@ void BayesCalibration::ShowQuirraResults() {
   DrawScatterGraph();
   window_.StatusBarQuirra->SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
   ButtonSaveCali->setEnabled(true);
+  ButtonSaveCali->setToolTip(QuirraResultsReady ? QString() : q(NothingToWriteReason()));
 }
 
 void BayesCalibration::DrawCdfGraph() {
@@ -759,9 +894,24 @@ void BayesCalibration::ButtonPrevScatClick() {
 }
 
 void BayesCalibration::ButtonSaveCaliClick() {
-  if (!QuirraResultsReady) return;
+  if (!QuirraResultsReady) {
+    window_.Dialogs().ShowMessage(NothingToWriteReason());
+    return;
+  }
   SaveQuirraToSheet();
   window_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+}
+
+std::string BayesCalibration::NothingToWriteReason() const {
+  if (!HasChainResults) return "No calibration results yet !";
+  if (AcceptedRuns[0] < 1.0f) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2g", static_cast<double>(AcceptedRuns[0]));
+    return std::string("Nothing written: the last chain accepted ") + percent +
+           " % of its runs, too few for calibrated values. Change the priors, the observations or the step size "
+           "(Tools, Options) and calibrate again.";
+  }
+  return "Nothing written: the last chain ended without calibrated values.";
 }
 
 void BayesCalibration::SaveQuirraToSheet() {

@@ -171,6 +171,13 @@ void InitialStateTab::build() {
   ButtonRecompK = button("Fine-tune exchange constants", GroupBoxResults, "ButtonRecompK");
   ButtonRecompK->setEnabled(false);
   results->addRow(ButtonRecompK);
+  // Says what a result rests on that the site did not give (the exchange constants' start).
+  LabelCaliStatus = new QLabel(GroupBoxResults);
+  LabelCaliStatus->setObjectName("LabelCaliStatus");
+  LabelCaliStatus->setWordWrap(true);
+  LabelCaliStatus->setMaximumWidth(320);
+  LabelCaliStatus->hide();
+  results->addRow(LabelCaliStatus);
   auto* right = new QVBoxLayout;
   right->addWidget(GroupBoxResults);
   right->addStretch();
@@ -262,6 +269,8 @@ void InitialStateTab::EditCNObsChange() {
 
 void InitialStateTab::clearResults() {
   for (QLineEdit* e : {EditCN0, EditCpool0, EditKAlBc, EditKHBc, EditEBc0}) e->clear();
+  LabelCaliStatus->clear();
+  LabelCaliStatus->hide();
 }
 
 void InitialStateTab::ButtonCalibrateClick() {
@@ -345,6 +354,8 @@ void InitialStateTab::ButtonCalibrateClick() {
       EditKHBc->setText(general5(r.lgKHBC));
       EditEBc0->setText("-1");
       ButtonRecompK->setEnabled(true);
+      LabelCaliStatus->setText(QString::fromStdString(r.ExchangeStartNote));
+      LabelCaliStatus->setVisible(!r.ExchangeStartNote.empty());
     }
     if (CheckBoxAutoInsCali->isChecked())
       SaveCali();
@@ -447,6 +458,7 @@ void InitialStateTab::ButtonSaveCNObsClick() {
   };
   store(w_.IdxCNrat, cn);
   store(w_.IdxCpool, cpool);
+  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ButtonSaveEbcObsClick() {
@@ -459,6 +471,7 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
   BindReference(w_.IdxBsat, *reference, calib::ObsMarker::Made);
+  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ShowObservations() {

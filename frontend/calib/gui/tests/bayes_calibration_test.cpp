@@ -1,7 +1,13 @@
 // The tab "Bayesian Calibration" in the main window, on a copy of the example site:
 // the available parameters, priors through the grid and their file, chains with the
 // stand-in libraries and one real chain from the tab to its results.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -28,9 +34,13 @@
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
+#include "calibgui/initial_state_tab.h"
+#include "studio/obs_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
+#include "studio/radio_group.h"
 #include "studio/stand_ins.h"
+#include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
 using calibgui::BayesCalibration;
@@ -86,6 +96,36 @@ void setUniform(QTableWidget* grid, int row, const QString& minimum, const QStri
   setCell(grid, row, calib::kColMaximum, maximum);
 }
 
+// Counts the paint events of one window's widgets while `counting` holds.
+class PaintCounter : public QObject {
+ public:
+  PaintCounter(const QWidget* window, std::function<bool()> counting)
+      : window_(window), counting_(std::move(counting)) {
+    qApp->installEventFilter(this);
+  }
+  ~PaintCounter() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && counting_())
+      if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->window() == window_) ++paints;
+    return false;
+  }
+
+ private:
+  const QWidget* window_;
+  std::function<bool()> counting_;
+};
+
+// What the window showed while closing waited for its chain.
+struct ClosingWait {
+  std::vector<QString> texts;  // status texts of the calibration tab
+  int questionsBefore = -1;     // questions asked before the wait began
+  bool calibrationTabShown = true;
+  int accessibleChildren = 0;
+};
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -110,7 +150,9 @@ class BayesCalibrationTest : public QObject {
   void filesThatCannotBeWrittenStopTheStart();
   void chainFromTheTabToItsResults();
   void percolationOfferedInExtendedModeIsCalibrated();
-  void closingDuringAChainWaitsForIt();
+  void aSiteWithoutObservationsReachesAFinishedChainThroughTheWindow();
+  void closingDuringAChainWaitsForItPainted();
+  void theClosingTimerWaitsForTheChainTheSameWay();
 
  private:
   std::unique_ptr<TForm1> openSite(const fs::path& site, std::vector<std::string> arguments = {});
@@ -261,6 +303,46 @@ void BayesCalibrationTest::gridCursorFollowsTheDistribution() {
   emit tab.ComboBox1->activated(0);  // "normal"
   QCOMPARE(cell(grid, 2, calib::kColDistribution), QString("normal"));
   QCOMPARE(grid->currentColumn(), int(calib::kColMean));
+
+  // A screen reader finds the pick list, by its label, with the choices it offers.
+  grid->setCurrentCell(1, calib::kColDistribution);
+  QVERIFY(tab.ComboBox1->isVisible());
+  std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find = [&](QAccessibleInterface* iface,
+                                                                              int depth) -> QAccessibleInterface* {
+    if (!iface || depth > 40) return nullptr;
+    if (iface->object() == tab.ComboBox1) return iface;
+    for (int i = 0; i < iface->childCount(); ++i)
+      if (QAccessibleInterface* found = find(iface->child(i), depth + 1)) return found;
+    return nullptr;
+  };
+  QAccessibleInterface* combo = find(QAccessible::queryAccessibleInterface(window.get()), 0);
+  QVERIFY2(combo, "the distribution pick list is not in the accessibility tree");
+  QStringList labels;
+  for (const auto& [label, relation] : combo->relations(QAccessible::Label))
+    if (label) labels << label->text(QAccessible::Name);
+  QCOMPARE(labels, QStringList{"Distribution"});
+  QStringList offered;
+  std::function<void(QAccessibleInterface*, int)> collect = [&](QAccessibleInterface* iface, int depth) {
+    if (!iface || depth > 4) return;
+    offered << iface->text(QAccessible::Name);
+    for (int i = 0; i < iface->childCount(); ++i) collect(iface->child(i), depth + 1);
+  };
+  collect(combo, 0);
+  QVERIFY2(offered.contains("uniform"), qPrintable(offered.join("|")));
+
+  // It does not stay floating over its cell: not when its list closes, nor after Escape or a click elsewhere.
+  tab.ComboBox1->hidePopup();
+  QTRY_VERIFY(!tab.ComboBox1->isVisible());
+  QCOMPARE(cell(grid, 1, calib::kColDistribution), QString("uniform"));  // nothing chosen, nothing changed
+  tab.ComboBox1->show();
+  QTest::keyClick(tab.ComboBox1, Qt::Key_Escape);
+  QVERIFY(!tab.ComboBox1->isVisible());
+  QApplication::setActiveWindow(window.get());
+  tab.ComboBox1->show();
+  tab.ComboBox1->setFocus();
+  QTRY_VERIFY(tab.ComboBox1->hasFocus());
+  tab.ListBoxCalPars->setFocus();
+  QTRY_VERIFY(!tab.ComboBox1->isVisible());
 }
 
 void BayesCalibrationTest::unreadableObservationsAreReportedOnceAndTheSiteOpens() {
@@ -318,6 +400,31 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   QCOMPARE(cell(tab.StringGridCor, 1, 2), QString("0.25"));
   QVERIFY(tab.ButtonSaveCali->isEnabled());
 
+  // A chain that never starts wipes nothing: neither a number of runs the library does not take
+  // nor a chain the library refuses takes these results away.
+  struct Refusal {
+    const char* runs;
+    const char* variant;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {"400000", "QUICK", studio::TFormOptions::RunCountRefusal() + " (Tools, Options)"},
+      {"100", "REFUSE", "xPrior of the first parameter refused"}};
+  for (const Refusal& r : refusals) {
+    window->FormOptions->EditNrRunBC->setText(r.runs);
+    tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + r.variant;
+    dialogs_.clear();
+    calibrate(tab);
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{r.message});
+    QCOMPARE(cell(tab.StringGridCalPars, 1, calib::kColCalibrated), QString("0.5"));
+    QCOMPARE(cell(tab.StringGridCalPars, 2, calib::kColCalibrated), QString("1.5"));
+    QVERIFY(tab.QuirraResultsReady);
+    QVERIFY(tab.ButtonSaveCali->isEnabled());
+  }
+  QVERIFY(studio::TFormOptions::RunCountRefusal().find("100000") != std::string::npos);
+  window->FormOptions->EditNrRunBC->setText("100");
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+
   // The calibrated values file of that chain, and one that cannot be created.
   const fs::path values = dir_ / "values.txt";
   dialogs_.saveNames.push_back(values.string());
@@ -350,6 +457,20 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   QCOMPARE(window->CdfParam, 0);
   tab.ButtonPreviousClick();
   QCOMPARE(window->CdfParam, 1);
+
+  // A chain that accepts too few runs has nothing to write, and the button says so.
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";
+  dialogs_.clear();
+  calibrate(tab);
+  QCOMPARE(dialogs_.messages,
+           std::vector<std::string>{"Cannot calibrate this combination of parameters and observations !"});
+  QVERIFY(tab.ButtonSaveCali->isEnabled());
+  dialogs_.clear();
+  tab.ButtonSaveCali->click();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].rfind("Nothing written: the last chain accepted 0.5 % of its runs", 0) == 0,
+           dialogs_.messages[0].c_str());
+  QVERIFY(!window->ParamList->IsCalibrated("Ca_we"));
 }
 
 void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
@@ -463,6 +584,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   dialogs_.clear();
   tab.ButtonRunQuirra->click();
   QVERIFY(!tab.ButtonRunQuirra->isEnabled());
+  QVERIFY(!tab.ButtonSaveCali->isEnabled());  // the sheet is the running chain's input
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("Calibrating; Chain 1..."));
   // While the chain runs, nothing that uses the model library or its files may start.
   const std::size_t openDialogs = dialogs_.openProposals.size();
@@ -554,20 +676,221 @@ void BayesCalibrationTest::percolationOfferedInExtendedModeIsCalibrated() {
   QVERIFY(percol.percentiles[99] > percol.percentiles[0]);  // the chain moved: every run could set it
 }
 
-void BayesCalibrationTest::closingDuringAChainWaitsForIt() {
-  auto window = openSite(site_);
+void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughTheWindow() {
+  // The user's measurements: base saturations near what the site's own run gives.
+  std::vector<std::pair<int, double>> measured;
+  {
+    auto window = openSite(site_);
+    QVERIFY(window->Model->Run());
+    const int bsat = window->Model->IndexOfOutput("bsat");
+    for (int year = 1900; year <= 2000; year += 20) measured.emplace_back(year, window->Model->ResultAt(bsat, year));
+  }
+  // A site of the test's own without any observation.
+  const fs::path own = dir_ / "own";
+  fs::create_directories(own);
+  for (const char* file : {"deposition.txt", "climate.txt", "percol.txt"}) fs::copy(dir_ / "site" / file, own / file);
+  {
+    std::ifstream in(site_);
+    std::ofstream out(own / "own.inp");
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string key = line.substr(0, line.find_first_of(" \t"));
+      if (key.size() > 3 && key.compare(key.size() - 3, 3, "obs") == 0) continue;
+      out << line << "\n";
+    }
+  }
+  dialogs_.clear();
+  auto window = OpenSiteWindow(dialogs_, own / "own.inp", QSize(1400, 850));
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   BayesCalibration& tab = window->BayesCalibration();
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+
+  // Nothing to calibrate yet, and the tab says why and how to give observations.
+  QCOMPARE(tab.ListBoxCalPars->count(), 0);
+  QVERIFY(tab.LabelNoCalPars->isVisible());
+  QVERIFY(tab.LabelNoCalPars->text().contains("standard deviation"));
+  QVERIFY(tab.LabelNoCalPars->text().contains("Observations (will) have standard deviations"));
+  QVERIFY(window->TabSheetQuirra->grab().save(ScreenshotFile("bayesian_calibration_nothing_available.png")));
+
+  // One base saturation saved on the tab "Calibration": the list follows at once.
+  calibgui::InitialStateTab& initial = *window->InitialStateCalib;
+  window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
+  initial.EditEBcObs->setText(QString::number(measured[2].second));
+  initial.EditEBcObsYr->setText(QString::number(measured[2].first));
+  initial.ButtonSaveEbcObs->click();
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+  QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKAlBC", "lgKHBC"}));
+  QVERIFY(!tab.LabelNoCalPars->isVisible());
+
+  // Priors through the list, the combo box and the grid.
+  for (int row = 1; row <= 2; ++row) {
+    tab.ListBoxCalPars->setCurrentRow(0);
+    tab.ButtonAddPar->click();
+    tab.StringGridCalPars->setCurrentCell(row, calib::kColDistribution);
+    QVERIFY(tab.ComboBox1->isVisible());
+    tab.ComboBox1->hidePopup();
+    tab.ComboBox1->setCurrentIndex(1);
+    emit tab.ComboBox1->activated(1);  // "uniform"
+    QCOMPARE(tab.StringGridCalPars->currentColumn(), int(calib::kColMinimum));
+  }
+  setCell(tab.StringGridCalPars, 1, calib::kColMinimum, "-1");
+  setCell(tab.StringGridCalPars, 1, calib::kColMaximum, "1");
+  setCell(tab.StringGridCalPars, 2, calib::kColMinimum, "1");
+  setCell(tab.StringGridCalPars, 2, calib::kColMaximum, "5");
+  window->FormOptions->EditNrRunBC->setText("1000");
+
+  // The saved observation has no standard deviation: named, with the way to give one; nothing starts.
+  dialogs_.clear();
+  tab.ButtonRunQuirra->click();
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  const std::string& refusal = dialogs_.messages[0];
+  QVERIFY2(refusal.find("- bsat (") != std::string::npos, refusal.c_str());
+  QVERIFY2(refusal.find("\"Open this observation file\"") != std::string::npos, refusal.c_str());
+  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(tab.ButtonRunQuirra->isEnabled());
+
+  // Through the marker: give up the typed observation, then a new file with standard deviations.
+  window->PageControl1->setCurrentWidget(window->TabSheetVars);
+  auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(window->IdxBsat + 1));
+  QVERIFY(marker && marker->isVisible());
+  dialogs_.modalAnswers.push_back([](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);  // "Do no longer use this observations file"
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(marker->text(), QString("-"));
+  const fs::path written = own / "bsat_measured.obs";
+  dialogs_.saveNames.push_back(written.string());
+  dialogs_.modalAnswers.push_back([](QDialog& d) {
+    auto& dialog = static_cast<studio::TFormNewObs&>(d);
+    dialog.RadioGroup1->SetItemIndex(1);  // "Create new observation file"
+    dialog.CheckBox1->setChecked(true);   // "Observations (will) have standard deviations"
+    return int(QDialog::Accepted);
+  });
+  dialogs_.modalAnswers.push_back([&measured](QDialog& d) {
+    auto& editor = static_cast<studio::TFormNewDataFile&>(d);
+    for (const auto& [year, value] : measured)
+      editor.Memo->appendPlainText(QString("%1  %2  0.01").arg(year).arg(value));
+    editor.ButtonSaveClick();
+    return editor.result();
+  });
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(marker->text(), QString("\u00d7"));
+
+  // "Calibrate": a chain from start to results.
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+  dialogs_.clear();
+  tab.ButtonRunQuirra->click();
+  QVERIFY(tab.ChainRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY(tab.QuirraResultsReady);
+  QVERIFY(window->StatusBarQuirra->PanelText(1).endsWith(" %  of runs accepted"));
+  QVERIFY(!cell(tab.StringGridCalPars, 1, calib::kColCalibrated).isEmpty());
+  QVERIFY(!cell(tab.StringGridCalPars, 2, calib::kColCalibrated).isEmpty());
+  QVERIFY(window->grab().save(ScreenshotFile("bayesian_calibration_own_site.png")));
+}
+
+void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
+  auto window = openSite(site_);
+  window->resize(1300, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  BayesCalibration& tab = window->BayesCalibration();
+  const std::string realLibrary = tab.QuirraLibraryDir;
   addPrior(tab, "Ca_we");
   setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
-  window->FormOptions->EditNrRunBC->setText("1000");
+  // A first chain leaves results that could be written; not while the next one runs on the sheet.
+  window->FormOptions->EditNrRunBC->setText("100");
+  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  calibrate(tab);
+  QVERIFY(tab.ButtonSaveCali->isEnabled());
+  tab.QuirraLibraryDir = realLibrary;
+  window->FormOptions->EditNrRunBC->setText("4000");
   tab.ButtonRunQuirraClick();
   QVERIFY(tab.ChainRunning());
+  QVERIFY(!tab.ButtonSaveCali->isEnabled());
   QVERIFY(window->Shared.Calibration.Running());
+
+  // Closing from another tab, with changed data: the question first, then the wait.
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  window->ObsChanged = true;
+  dialogs_.clear();
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  ClosingWait seen;
+  PaintCounter painted(window.get(), [&] { return tab.WaitingToClose(); });
+  QTimer watch;
+  watch.setInterval(100);
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (!tab.WaitingToClose()) return;
+    if (seen.questionsBefore < 0) {
+      seen.questionsBefore = static_cast<int>(dialogs_.questions.size());
+      window->update();
+      QVERIFY(window->grab().save(ScreenshotFile("closing_waits_for_chain.png")));
+    }
+    seen.texts.push_back(window->StatusBarQuirra->PanelText(1));
+    seen.calibrationTabShown =
+        seen.calibrationTabShown && window->PageControl1->currentWidget() == window->TabSheetQuirra;
+    seen.accessibleChildren = QAccessible::queryAccessibleInterface(window.get())->childCount();
+    window->close();  // a second close while waiting changes nothing
+  });
+  watch.start();
   QVERIFY(window->close());
+  watch.stop();
   QVERIFY(!tab.ChainRunning());
-  // The chain had its files until it ended; the window removed them after.
+
+  QVERIFY2(seen.texts.size() >= 2, "closing did not keep the window going while it waited");
+  QCOMPARE(seen.questionsBefore, 1);
+  QVERIFY(seen.calibrationTabShown);
+  QVERIFY(painted.paints > 0);
+  QVERIFY(seen.accessibleChildren > 0);
+  const QString& last = seen.texts.back();
+  QVERIFY2(last.startsWith("Closing: waiting for the calibration chain to end"), qPrintable(last));
+  QVERIFY2(last.endsWith("of 4000 steps done"), qPrintable(last));
+  // The chain's results are not shown any more; its files went with the window.
+  QVERIFY(dialogs_.messages.empty());
   QVERIFY(!fs::exists(dir_ / "site" / "calpar.lst"));
   QVERIFY(!fs::exists(dir_ / "site" / "bcrunstat_00.tmp"));
+}
+
+void BayesCalibrationTest::theClosingTimerWaitsForTheChainTheSameWay() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Arguments = {site_.string()};
+  options.Dialogs = &dialogs_;
+  options.CloseAfterMs = 1500;
+  QPointer<TForm1> window;
+  bool started = false;
+  std::vector<QString> texts;
+  // Once the site is open: a chain that is still running when the timer closes the window.
+  QTimer::singleShot(500, this, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = qobject_cast<TForm1*>(w)) window = form;
+    if (!window) return;
+    BayesCalibration& tab = window->BayesCalibration();
+    const auto items = tab.ListBoxCalPars->findItems("Ca_we", Qt::MatchExactly);
+    if (items.isEmpty()) return;
+    tab.ListBoxCalPars->setCurrentItem(items.front());
+    tab.ButtonAddPar->click();
+    setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
+    window->FormOptions->EditNrRunBC->setText("6000");
+    tab.ButtonRunQuirraClick();
+    started = tab.ChainRunning();
+  });
+  QTimer watch;
+  watch.setInterval(100);
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (window && window->BayesCalibration().WaitingToClose()) texts.push_back(window->StatusBarQuirra->PanelText(1));
+  });
+  watch.start();
+  const int code = studio::RunStudio(*qApp, options);
+  watch.stop();
+  QCOMPARE(code, 0);
+  QVERIFY(started);
+  QVERIFY2(!texts.empty(), "the closing timer did not wait with the window going");
+  QVERIFY(texts.back().startsWith("Closing: waiting for the calibration chain to end"));
 }
 
 QTEST_MAIN(BayesCalibrationTest)

@@ -218,8 +218,6 @@ void InitialStateTabTest::calibrateRefusesWhatItCannotUse() {
        "Base saturation must be between 0.0 and 1.0 !"},
       {"a C:N ratio that is not a number", true, false, false, {{"EditCNObs", "abc"}}, {},
        "'abc' is not a valid floating point value"},
-      {"missing constants are calibrated", false, false, true, {}, {{"lgKAlBC", ""}, {"lgKHBC", ""}},
-       "Calibrating the exchange constants needs a value of lgKAlBC"},
       {"another missing parameter", false, false, true, {}, {{"lgKAlBC", ""}, {"thick", ""}},
        "Mandatory parameter(s) missing : thick"},
       {"a C:N ratio no initial ratio reaches", true, false, false, {{"EditCNObs", "2"}}, {},
@@ -242,6 +240,34 @@ void InitialStateTabTest::calibrateRefusesWhatItCannotUse() {
     for (QLineEdit* result : {t.EditCN0, t.EditCpool0, t.EditEBc0, t.EditKAlBc, t.EditKHBc})
       QVERIFY2(result->text().isEmpty(), c.what);
     QVERIFY2(!window->CalibDone, c.what);
+  }
+
+  {
+    // Exchange constants the site does not give: one base-saturation observation calibrates both,
+    // from the pair of the site's exchange model, and the result says so.
+    auto window = openSite();
+    InitialStateTab& t = tab(*window);
+    QVERIFY(window->ParamList->SetValue("lgKAlBC", ""));
+    QVERIFY(window->ParamList->SetValue("lgKHBC", ""));
+    window->RebuildParameterSheet();
+    t.CheckBoxCaliKexc->setChecked(true);
+    t.NoCaliWarn = true;
+    dialogs_.clear();
+    t.ButtonCalibrate->click();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+    QVERIFY(!t.EditKAlBc->text().isEmpty());
+    QVERIFY(std::fabs(t.EditKHBc->text().toDouble() - t.EditKAlBc->text().toDouble() - 3.0) < 1e-3);
+    QVERIFY(!t.LabelCaliStatus->isHidden());
+    QVERIFY2(t.LabelCaliStatus->text().contains("Gaines-Thomas"), qPrintable(t.LabelCaliStatus->text()));
+    t.EditEBcObs->setText("0.3");  // another observation: the results and their note go
+    t.ButtonCalibrate->click();
+    t.CheckBoxCaliKexc->setChecked(false);
+    t.CheckBoxCaliCN->setChecked(true);
+    t.EditCNObs->setText("2");
+    dialogs_.clear();
+    t.ButtonCalibrate->click();
+    QVERIFY(!dialogs_.messages.empty());
+    QVERIFY(t.LabelCaliStatus->isHidden());
   }
 
   {

@@ -379,6 +379,7 @@ class TForm1 : public QMainWindow {
   int lastExcmod_ = 0;  // the exchange model last accepted since the file was opened
   bool blinkPhase_ = false;
   bool closed_ = false;
+  int vegRefusedPeriod_ = 0;  // years of the period the vegetation tab last refused as too long
 };
 
 // A row of text panels at the bottom of a page.

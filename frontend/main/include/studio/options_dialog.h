@@ -64,6 +64,8 @@ class TFormOptions : public QDialog {
   bool GetAxisLimits(double& xmin, double& ymin, double& ymax, double& xmax) const;
   int GetIss() const;
   int GetNrRuns() const;
+  // The refusal of a number of runs that the calibration library does not take.
+  static std::string RunCountRefusal();
   double GetStepSize() const;
   double GetBurnIn() const;
   int GetLogLikelihood() const;

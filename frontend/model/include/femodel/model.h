@@ -70,6 +70,8 @@ struct CalibrationResults {
   float cH = 0.f;   // eq/m3
   float cAl = 0.f;  // eq/m3
   float cBc = 0.f;  // eq/m3, Ca + Mg + K
+  // Where the search of the exchange constants started when the site gave none; empty otherwise.
+  std::string ExchangeStartNote;
 };
 
 class CMOD {

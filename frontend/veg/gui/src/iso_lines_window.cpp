@@ -1,5 +1,6 @@
 #include "vegui/iso_lines_window.h"
 
+
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "studio/radio_group.h"
 #include "veg/cveg.h"
 #include "veg/iso_conditions.h"
+#include "veg/species_selection.h"
 #include "vegui/iso_options_dialog.h"
 
 namespace veg {
@@ -209,13 +211,14 @@ void TFormIsoLines::Prepare(const CKorvelp& model, CVEG& vegetation) {
     ComboBox1->addItem("All species");
     for (int s = 0; s < vegetation.NSpecies; ++s)
       if (vegetation.Selected[static_cast<std::size_t>(s)] == 1)
-        ComboBox1->addItem(QString::fromStdString(vegetation.SpeciesNames[static_cast<std::size_t>(s)]));
+        ComboBox1->addItem(QString::fromStdString(DisplayName(vegetation.SpeciesNames[static_cast<std::size_t>(s)])));
     ComboBox1->setCurrentIndex(-1);
   }
   Label6->clear();
   FormIsoOptions->SetLevelsAndColours(levels_, colours_);
   FormIsoOptions->SetAxisDefaults({8, 60, 3, 9, 0, 40, 3, 9});
   FormIsoOptions->SetNChoice(RadioGroupNpar->ItemIndex());
+  FormIsoOptions->SetDepositionPlane(!phPlane());
   FormIsoOptions->SetDefaults(levels_, colours_);
   TrackBar1Change();
 }
@@ -295,7 +298,7 @@ void TFormIsoLines::DrawIsolines() {
       series_.push_back(series);
     }
   }
-  chart->setTitle(QString::fromStdString(IsolineTitle(set.name, c.year, maxOption)));
+  chart->setTitle(QString::fromStdString(IsolineTitle(DisplayName(set.name), c.year, maxOption)));
   notDrawnYet_ = false;
   if (points == 0) Label6->setText("Maximum probability < " + QString::number(levels_.front()) + " !!");
   if (RadioGroup1->ItemIndex() == 1)
@@ -323,15 +326,16 @@ void TFormIsoLines::automaticAxes() {
   axisY_->applyNiceNumbers();
 }
 
-// The options dialog's limits in the pH plane; the deposition plane's own in the other.
+// The limits typed in the options dialog, which holds those of the plane shown.
 void TFormIsoLines::fixAxes() {
-  const IsoAxisLimits limits = phPlane() ? FormIsoOptions->GetAxisLimits() : kDepositionPlaneAxes;
+  const IsoAxisLimits limits = FormIsoOptions->GetAxisLimits();
   axisX_->setRange(limits.xMin, limits.xMax);
   axisY_->setRange(limits.yMin, limits.yMax);
 }
 
 void TFormIsoLines::RadioGroupIsoTypeClick() {
   RadioGroupNpar->setEnabled(phPlane());
+  FormIsoOptions->SetDepositionPlane(!phPlane());
   DrawIsolines();
 }
 

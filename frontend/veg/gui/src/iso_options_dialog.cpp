@@ -78,7 +78,10 @@ TFormIsoOptions::TFormIsoOptions(studio::StudioDialogs& dialogs, QWidget* parent
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    storeTypedLimits();
+    accept();
+  });
   layout->addWidget(Button1);
   fillAxisEdits();
 }
@@ -93,9 +96,38 @@ void TFormIsoOptions::SetNChoice(int choice) {
   fillAxisEdits();
 }
 
+void TFormIsoOptions::SetDepositionPlane(bool deposition) {
+  depositionPlane_ = deposition;
+  fillAxisEdits();
+}
+
 void TFormIsoOptions::fillAxisEdits() {
+  if (depositionPlane_) {
+    const double limits[4] = {depositionAxes_.xMin, depositionAxes_.xMax, depositionAxes_.yMin, depositionAxes_.yMax};
+    for (std::size_t i = 0; i < 4; ++i) AxisEdits[i]->setText(numberText(limits[i]));
+    return;
+  }
   for (std::size_t i = 0; i < 4; ++i)
     AxisEdits[i]->setText(numberText(axisTable_[static_cast<std::size_t>(choice_) * 4 + i]));
+}
+
+// The limits confirmed with OK stay those of their plane (and N variable) until changed.
+void TFormIsoOptions::storeTypedLimits() {
+  IsoAxisLimits typed;
+  try {
+    typed = GetAxisLimits();
+  } catch (const std::exception&) {
+    return;  // the window reports the text that is not a number
+  }
+  if (depositionPlane_) {
+    depositionAxes_ = typed;
+    return;
+  }
+  const std::size_t first = static_cast<std::size_t>(choice_) * 4;
+  axisTable_[first] = typed.xMin;
+  axisTable_[first + 1] = typed.xMax;
+  axisTable_[first + 2] = typed.yMin;
+  axisTable_[first + 3] = typed.yMax;
 }
 
 IsoAxisLimits TFormIsoOptions::GetAxisLimits() const {

@@ -62,6 +62,7 @@ void VegetationSpeciesSelection::ClearOccurrenceChart() {
     for (QLegendMarker* marker : tab_.ChartVEG->chart()->legend()->markers(series)) marker->setVisible(false);
     series->setProperty("inLegend", false);
   }
+  tab_.UpdateCoverLegend();
 }
 
 void VegetationSpeciesSelection::ReadyForRun() {

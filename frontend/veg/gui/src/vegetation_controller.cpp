@@ -208,14 +208,19 @@ void VegetationController::buildPage() {
   ChartVEGSubTitle->setObjectName("ChartVEGSubTitle");
   ChartVEGSubTitle->setAlignment(Qt::AlignCenter);
   ChartVEG = chartView("ChartVEG", TabSheetSpeciesCover);
+  // The legend below the curves at 12 point, wrapped into as many rows as thirty
+  // species names need: the chart's own legend keeps them to one row and cuts the names.
+  ChartVEG->chart()->legend()->hide();
+  LegendVEG = new QLabel(TabSheetSpeciesCover);
+  LegendVEG->setObjectName("LegendVEG");
+  LegendVEG->setWordWrap(true);
+  LegendVEG->setTextFormat(Qt::RichText);
   {
-    // Thirty species names fit beside the curves, not in one row below them.
-    QLegend* legend = ChartVEG->chart()->legend();
-    legend->setAlignment(Qt::AlignRight);
-    QFont font = legend->font();
-    font.setPointSize(7);
-    legend->setFont(font);
+    QFont font = LegendVEG->font();
+    font.setPointSize(12);
+    LegendVEG->setFont(font);
   }
+  LegendVEG->hide();
   auto* coverChoices = new QHBoxLayout;
   RadioGroupSpecCov =
       new studio::RadioGroup("RadioGroupSpecCov", "Show cover for", {"Species", "Species Groups", "Average"}, 3,
@@ -229,6 +234,7 @@ void VegetationController::buildPage() {
   coverChoices->addWidget(RadioGroupScale);
   cover->addWidget(ChartVEGSubTitle);
   cover->addWidget(ChartVEG, 1);
+  cover->addWidget(LegendVEG);
   cover->addLayout(coverChoices);
 
   auto* diversity = new QVBoxLayout(TabSheetDiversity);
@@ -391,6 +397,7 @@ void VegetationController::afterNewObject() {
   SpeedButtonOpenVegCompFile->setEnabled(false);
   for (QLineSeries* s : SpeciesSeries) s->clear();
   for (QLineSeries* s : SpeciesCompSeries) s->clear();
+  UpdateCoverLegend();
   ClearDiversitySeries();
   enableObjectCommands();
 }
@@ -446,8 +453,11 @@ void VegetationController::InitVeg() {
   fillSpeciesList(false);
   bool chosen = false;
   if (defaultFile && ShowSpeciesSelection) chosen = ShowSpeciesSelection();
-  if (!chosen) fillSpeciesList(defaultFile || window_.UseAllSpecies);
-  LabelSpecLoaded->setText(QString("%1 species loaded !").arg(VegModel->NSpecies));
+  // Every species is checked whatever the answer to "Use all species from this file":
+  // an empty selection leaves a run with nothing to show.
+  if (!chosen) fillSpeciesList(true);
+  // A chosen habitat has said how many of its species were selected; that stays.
+  if (!chosen) LabelSpecLoaded->setText(QString("%1 species loaded !").arg(VegModel->NSpecies));
   LabelSpecLoaded->show();
   ButtonVegOptions->setEnabled(true);
   copyChecksToSelection();
@@ -544,6 +554,7 @@ void VegetationController::ButtonRunVegClick() {
   if (!window_.Shared.HasResults || !model.HasRunResults() || model.FirstSimYear != model.FirstRunYear ||
       model.LastSimYear != model.LastRunYear) {
     LabelNoSoilRes->show();
+    window_.Dialogs().ShowMessage(LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
     return;
   }
   LabelNoSoilRes->hide();
@@ -610,6 +621,20 @@ void VegetationController::fitLeftAxis(QChart* chart, QValueAxis* axis, double f
   }
   const double pad = (high - low) * 0.05;
   axis->setRange(std::max(0.0, low - pad), high + pad);
+}
+
+void VegetationController::UpdateCoverLegend() {
+  QStringList entries;
+  for (QAbstractSeries* abstract : ChartVEG->chart()->series()) {
+    auto* series = qobject_cast<QLineSeries*>(abstract);
+    if (!series || !series->property("inLegend").toBool() || series->points().isEmpty()) continue;
+    const bool dashed = series->pen().style() == Qt::DashLine;
+    entries << QString("<span style=\"color:%1\">%2</span>&nbsp;%3")
+                   .arg(series->pen().color().name(), dashed ? "&#9472; &#9472;" : "&#9473;&#9473;&#9473;",
+                        series->name().toHtmlEscaped().replace(' ', "&nbsp;"));
+  }
+  LegendVEG->setText(entries.join("&nbsp;&nbsp; "));
+  LegendVEG->setVisible(!entries.isEmpty());
 }
 
 void VegetationController::DrawOccurrenceCharts() {
@@ -692,6 +717,7 @@ void VegetationController::DrawOccurrenceCharts() {
     vegY_->setRange(0.0, 1.0);
     FormVegOptions->SetAxisSettings(false, 1.0, 0.0);
   }
+  UpdateCoverLegend();
 }
 
 void VegetationController::ClearDiversitySeries() {
@@ -764,6 +790,9 @@ void VegetationController::DrawRefYearMarkers() {
     const int year = VegModel->Comparison().refYear;
     CompRefYearMarker->append(year, 0.0);
     CompRefYearMarker->append(year, 1.0);
+    // Labelled like the run's own line, with the track bar's year.
+    CompRefYearMarker->setPointLabelsFormat(QString::number(p));
+    CompRefYearMarker->setPointLabelsVisible(true);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "studio/main_window.h"
 #include "studio/radio_group.h"
 #include "veg/iso_conditions.h"
+#include "veg/species_selection.h"
 #include "vegui/iso_lines_window.h"
 #include "vegui/iso_options_dialog.h"
 #include "vegui/vegetation_controller.h"
@@ -156,7 +157,7 @@ void IsoLinesTest::aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel() {
         QCOMPARE(form.IsoChart()->series().size(), static_cast<qsizetype>(form.IsoSeries().size()));
         // Every point is one the object stored for that species.
         const veg::IsolineSet& set = v.PhIsolines.at(1);
-        QCOMPARE(QString::fromStdString(set.name), species);
+        QCOMPARE(QString::fromStdString(veg::DisplayName(set.name)), species);  // the set keeps the file's name
         QCOMPARE(static_cast<std::size_t>(
                      std::accumulate(form.IsoSeries().begin(), form.IsoSeries().end(), qsizetype(0),
                                      [](qsizetype n, QLineSeries* s) { return n + s->count(); })),
@@ -201,9 +202,15 @@ void IsoLinesTest::planesYearAndScaling() {
   QCOMPARE(form.EditNvar->text(), QString::number(c.cnRatio, 'g', 5));
   form.RadioGroupNpar->SetItemIndex(0);
 
+  // Species are named as the tab names them: blanks where the file has '_'.
+  for (int i = 1; i < form.ComboBox1->count(); ++i)
+    QVERIFY2(!form.ComboBox1->itemText(i).contains('_'), qPrintable(form.ComboBox1->itemText(i)));
+  QVERIFY(form.ComboBox1->itemText(1).contains(' '));
+
   // The deposition plane for one species.
   form.ComboBox1->setCurrentIndex(1);
   form.RadioGroupIsoType->SetItemIndex(1);
+  QVERIFY(form.IsoChart()->title().startsWith(form.ComboBox1->itemText(1) + " in "));
   QVERIFY(!form.RadioGroupNpar->isEnabled());
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(!form.IsoSeries().empty());
@@ -222,6 +229,19 @@ void IsoLinesTest::planesYearAndScaling() {
   QCOMPARE(x->min(), 0.0);
   QCOMPARE(x->max(), 56.0);
   QCOMPARE(y->max(), 64.0);
+  // Fixed means the limits typed in "Isolines options" there too; they stay the plane's own.
+  dialogs_.steps.push_back([](QDialog& d) {
+    auto& options = static_cast<veg::TFormIsoOptions&>(d);
+    const char* typed[4] = {"10", "30", "5", "40"};
+    for (std::size_t i = 0; i < 4; ++i) options.AxisEdits[i]->setText(typed[i]);
+    options.Button1->click();
+    return options.result();
+  });
+  QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
+  QCOMPARE(x->min(), 10.0);
+  QCOMPARE(x->max(), 30.0);
+  QCOMPARE(y->min(), 5.0);
+  QCOMPARE(y->max(), 40.0);
   form.RadioGroupIsoType->SetItemIndex(0);
   QVERIFY(form.RadioGroupNpar->isEnabled());
   QCOMPARE(x->min(), 8.0);
@@ -236,6 +256,10 @@ void IsoLinesTest::planesYearAndScaling() {
   QTest::mouseClick(form.ButtonOptions, Qt::LeftButton);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"'6O' is not a valid floating point value"});
   QCOMPARE(x->max(), 60.0);
+  form.RadioGroupIsoType->SetItemIndex(1);
+  QCOMPARE(x->min(), 10.0);
+  QCOMPARE(y->max(), 40.0);
+  form.RadioGroupIsoType->SetItemIndex(0);
   form.hide();
   // Each opening with fixed scaling shows the options dialog once.
   dialogs_.shownDialogs.clear();

@@ -61,7 +61,7 @@ class SpeciesSelectionTabTest : public QObject {
     QCOMPARE(tab.CheckListBoxSpecies->count(), 15);
     QCOMPARE(tab.CheckListBoxSpecies->item(0)->text(), QString("Picea abies"));
     QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);
-    qInfo("label: %s", qPrintable(tab.LabelSpecLoaded->text()));
+    QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;15 selected"));  // the habitat's count stays
     int checked = 0;
     for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
       checked += tab.CheckListBoxSpecies->item(i)->checkState() == Qt::Checked;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLegendMarker>
@@ -128,6 +129,12 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
 
   // Species curves: named in the legend, every point the object's probability.
   QChart* cover = tab.ChartVEG->chart();
+  // The legend: below the curves, 12 point, every name whole.
+  QCOMPARE(tab.LegendVEG->font().pointSize(), 12);
+  QVERIFY(tab.LegendVEG->isVisibleTo(window.get()));
+  QLayout* coverPage = tab.TabSheetSpeciesCover->layout();
+  QCOMPARE(coverPage->indexOf(tab.LegendVEG), coverPage->indexOf(tab.ChartVEG) + 1);
+  QVERIFY(tab.LegendVEG->text().contains("Picea&nbsp;abies"));
   int curves = 0;
   for (QLineSeries* series : tab.SpeciesSeries) {
     if (!inLegend(cover, series)) continue;
@@ -213,6 +220,8 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   QCOMPARE(compared->name(), QString("Bray-Curtis Index (comparison)"));
   QCOMPARE(compared->pen().style(), Qt::DashLine);
   QCOMPARE(tab.CompRefYearMarker->points()[0].x(), 2100.0);
+  QVERIFY(tab.CompRefYearMarker->pointLabelsVisible());
+  QCOMPARE(tab.CompRefYearMarker->pointLabelsFormat(), QString("2100"));
 
   // A comparison file that fails leaves the comparison as it was.
   std::ofstream(dir_ / "site" / "broken.veg") << "Bray_Curtis reference year: 1900\nx\nSimulation period: 1880 2100\n";
@@ -260,8 +269,10 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   VegetationController& tab = controllerOf(*window);
   QVERIFY(tab.HasVegModel());
   QVERIFY(!tab.LabelNoSoilRes->isHidden());  // no run yet
+  dialogs_.clear();
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QVERIFY(!tab.VegRun());
   QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
 
@@ -287,8 +298,10 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
 
   // The period read for the vegetation run is not the last soil-model run's.
   window->Model->FirstRunYear = 1881;
+  dialogs_.clear();
   QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QCOMPARE(tab.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
   window->close();
 }
@@ -313,13 +326,13 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
   QVERIFY(tab.ButtonRunVeg->isEnabled());
 
-  // A file that loads: No leaves the species for the user to choose, Yes checks all.
+  // A file that loads: every species is checked whatever the answer, so a run shows them.
   tab.VegModel->SelectSpecies("Picea_abies");
   tab.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
   struct Case {
     bool yes;
     Qt::CheckState state;
-  } cases[] = {{false, Qt::Unchecked}, {true, Qt::Checked}};
+  } cases[] = {{false, Qt::Checked}, {true, Qt::Checked}};
   for (const Case& c : cases) {
     dialogs_.clear();
     dialogs_.openNames.push_back((dir_ / "site" / "two.csv").string());
@@ -328,11 +341,16 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
     QCOMPARE(dialogs_.questions, (std::vector<std::string>{"Use all species from this file | Species selection"}));
     QCOMPARE(window->VegDataFile, (dir_ / "site" / "two.csv").string());
     QCOMPARE(tab.CheckListBoxSpecies->count(), tab.VegModel->NSpecies);
-    QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), c.state);
+    for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
+      QCOMPARE(tab.CheckListBoxSpecies->item(i)->checkState(), c.state);
     QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+    dialogs_.clear();
+    QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+    QVERIFY(dialogs_.messages.empty());
+    QVERIFY(tab.ChartDiversity->chart()->title() != "NO SPECIES ABOVE OCCURENCE TRESHOLD!!");
+    QVERIFY(!tab.SpeciesSeries[1]->points().isEmpty());
+    QVERIFY(tab.ButtonSaveVegRes->isEnabled());
   }
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  QVERIFY(tab.ButtonSaveVegRes->isEnabled());
   window->close();
 }
 

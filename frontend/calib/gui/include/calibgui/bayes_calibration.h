@@ -6,6 +6,7 @@
 // classes of calib/; this controller only applies them to its controls.
 #include <QChartView>
 #include <QObject>
+#include <QString>
 #include <array>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 
 class QChart;
 class QComboBox;
+class QLabel;
 class QLineSeries;
 class QAreaSeries;
 class QListWidget;
@@ -81,6 +83,10 @@ class BayesCalibration : public QObject {
   // Waits until a running chain has ended (closing the window).
   void WaitForChain();
   bool ChainRunning() const;
+  // Closing the window: waits for a running chain with the window painted, saying
+  // what it waits for and how far the chain is; its results are not shown.
+  void WaitForChainWhileClosing();
+  bool WaitingToClose() const { return waitingToClose_; }
   // Results.
   void ShowQuirraResults();
   void DrawCdfGraph();
@@ -94,6 +100,8 @@ class BayesCalibration : public QObject {
   void ButtonNextScatClick();
   void ButtonPrevScatClick();
   void ButtonSaveCaliClick();
+  // Why "Write calibration results to 'input data'" has nothing to write.
+  std::string NothingToWriteReason() const;
   void ButtonSaveMapClick();
   void ChartQuirraCDFClick();
   void ChartQuirraCorrClick();
@@ -129,6 +137,7 @@ class BayesCalibration : public QObject {
   QTabWidget* PageControl2 = nullptr;
   QWidget *TabSheetInputs = nullptr, *TabSheetGraphs = nullptr, *TabSheetCorrelation = nullptr;
   QListWidget* ListBoxCalPars = nullptr;
+  QLabel* LabelNoCalPars = nullptr;  // why the list is empty and how to fill it
   QTableWidget* StringGridCalPars = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QPushButton *ButtonAddPar = nullptr, *ButtonDelPar = nullptr, *ButtonLoadParFromFile = nullptr,
@@ -152,6 +161,9 @@ class BayesCalibration : public QObject {
   void gridCellSelected(int row, int column);
   void comboBox1Change(int index);
   void setRunControls(bool running);
+  void updateEmptyListNote();
+  void showClosingWait();
+  std::string refusalBeforeStart(int runs);
   void endFailedChain(const std::string& message);
   int priorCount() const { return static_cast<int>(ChainPriors.size()); }
   int shownCount() const;
@@ -160,6 +172,9 @@ class BayesCalibration : public QObject {
   studio::TForm1& window_;
   QValueAxis *cdfX_ = nullptr, *cdfY_ = nullptr, *corrX_ = nullptr, *corrY_ = nullptr;
   QLineSeries* histogramOutline_ = nullptr;
+  std::vector<QString> shownBeforeStart_;  // column "Calibrated values" before the chain last started
+  bool resultsReadyBeforeStart_ = false;
+  bool waitingToClose_ = false;
 };
 
 }  // namespace calibgui

@@ -75,7 +75,7 @@ class InitialStateTab : public QObject {
             *EditEBcObsYr = nullptr, *EditCN0 = nullptr, *EditEBc0 = nullptr, *EditCpool0 = nullptr,
             *EditKAlBc = nullptr, *EditKHBc = nullptr;
   QLabel *LabelCNObs = nullptr, *LabelCNObsYr = nullptr, *LabelCpoolObs = nullptr, *LabelEBcObs = nullptr,
-         *LabelEBcObsYr = nullptr, *Label100 = nullptr;
+         *LabelEBcObsYr = nullptr, *Label100 = nullptr, *LabelCaliStatus = nullptr;
   QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr,
             *CheckBoxAutoInsCali = nullptr;
   QPushButton *ButtonSaveCNObs = nullptr, *ButtonSaveEbcObs = nullptr, *ButtonCalibrate = nullptr,

@@ -32,6 +32,9 @@ class TFormIsoOptions : public QDialog {
   // (C:N ratio), then the same for 1 (N deposition); the edits show the current choice.
   void SetAxisDefaults(const std::array<double, 8>& table);
   void SetNChoice(int choice);
+  // The deposition plane has limits of its own (kDepositionPlaneAxes until the user
+  // types others); while it is set the edits show and take those.
+  void SetDepositionPlane(bool deposition);
   // The four edits; throws std::invalid_argument with the conversion message.
   IsoAxisLimits GetAxisLimits() const;
   // Colour labels and level edits; the first `count` also become the defaults.
@@ -57,11 +60,14 @@ class TFormIsoOptions : public QDialog {
 
  private:
   void fillAxisEdits();
+  void storeTypedLimits();
   static void paintLabel(QLabel* label, const QColor& colour);
 
   studio::StudioDialogs& dialogs_;
   std::array<double, 8> axisTable_{8, 60, 3, 9, 0, 40, 3, 9};
   int choice_ = 0;
+  bool depositionPlane_ = false;
+  IsoAxisLimits depositionAxes_ = kDepositionPlaneAxes;
   std::vector<double> defaultLevels_;
   std::vector<QColor> defaultColours_;
 };

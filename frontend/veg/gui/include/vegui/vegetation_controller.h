@@ -66,6 +66,8 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void SpeedButtonSelAllClick();
   void SpeedButtonDeSelAllClick();
   void DrawOccurrenceCharts();
+  // The legend below the species chart: one entry per series shown in the chart's legend.
+  void UpdateCoverLegend();
   void DrawDiversityCharts();
   void DrawRefYearMarkers();
   void ClearDiversitySeries();
@@ -89,6 +91,7 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   QWidget *TabSheetSpeciesCover = nullptr, *TabSheetDiversity = nullptr;
   QChartView *ChartVEG = nullptr, *ChartDiversity = nullptr;
   QLabel* ChartVEGSubTitle = nullptr;
+  QLabel* LegendVEG = nullptr;  // the species chart's legend, below it
   studio::RadioGroup *RadioGroupSpecCov = nullptr, *RadioGroupScale = nullptr, *RadioGroupDivIndex = nullptr;
   QSlider* TrackBarDivIndex = nullptr;
   QLabel *LabelDivIndexBeg = nullptr, *LabelDivIndexEnd = nullptr, *LabelNoSoilRes = nullptr,
