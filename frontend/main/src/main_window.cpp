@@ -1043,6 +1043,7 @@ bool TForm1::SaveDataChanges() {
                            vegetation_->VegRun());
 
   if (!SaveForRun) {
+    ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     Sheet->ClearModified(NParamPanels);
     EditBalFile->setModified(false);
     OptionsChanged = false;

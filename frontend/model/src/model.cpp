@@ -6,6 +6,7 @@
 
 #include "binding.h"
 #include "femodel/mod_param.h"
+#include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
 
 using femodel::BindRoutine;
@@ -97,7 +98,7 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
           percol.data(), &Inp37, &WeatheringIon[0].SO4, &UptakeIon[0].SO4, &DepositionIon[0].SO4, &balanceFile,
           ObsDefs.data(), &parentCa, &Inp44, &SO4admax, &SO4half, &PO4admax, &PO4half, &Inp49, &Inp50, &Inp51,
           InpSeries52.data(), InpSeries53.data(), &siteFile, message.data());
-  FailUnlessBlank(message.data());
+  if (message.data()[0] != ' ') throw ModelError(ForUsersSite(kvabi::message(message.data()), *ParamList));
   SiteInfo.back() = '\0';
   // Every yearly loop after this indexes the series by simulated year.
   if (FirstSimYear > LastSimYear)
