@@ -19,6 +19,8 @@ constexpr int kObservationBuffer = 1000;
 // Morvix reads a reference as at most this many characters; a longer one would be
 // cut and could name another file or column, so it is refused.
 constexpr std::size_t kMaxReferenceLength = 255;
+// A file name handed to a library travels in a 128-byte text with its NUL.
+constexpr std::size_t kMaxLibraryPath = 127;
 
 void checkReferenceLength(const std::string& reference) {
   if (reference.size() > kMaxReferenceLength) throw ModelError("File reference too long: " + reference);
@@ -79,11 +81,13 @@ std::vector<std::string> CMOD::OutVarNames() const {
 void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, const std::string& path,
                      kvabi::IndexRoutine* indexRoutine, int nOutVars) {
   if (!ParamList) throw ModelError("No parameter list");
+  if (path.size() > kMaxLibraryPath)
+    throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxLibraryPath) +
+                     " characters): " + path);
   std::memset(dict.FILES, 0, sizeof dict.FILES);
   ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false);
 
   kvabi::toCString(dict.MODEL, sizeof dict.MODEL, modelTag);
-  if (path.size() >= sizeof dict.FILES) throw ModelError("Path of the working data file too long: " + path);
   kvabi::toCString(dict.FILES, sizeof dict.FILES, path);
   RCOOpars.fill(0.f);
 

@@ -143,6 +143,26 @@ TEST_F(OwnSiteTest, AValueTypedOnTheSheetNamesItsField) {
             "parameter sheet)");
 }
 
+TEST_F(OwnSiteTest, AWorkingCopyPathALibraryCannotTakeIsRefused) {
+  open(kSite);
+  // 127 characters reach the library whole; one more would be cut.
+  for (const std::size_t length : {std::size_t{127}, std::size_t{128}}) {
+    const std::string name = "korvelpdata.tmp";
+    const std::string base = (dir_ / "work").string() + "/";
+    const fs::path folder = base + std::string(length - base.size() - name.size() - 1, 'w');
+    fs::create_directories(folder);
+    model_->DataDir = folder.string() + "/";
+    const std::string path = model_->DataDir + name;
+    ASSERT_EQ(path.size(), length);
+    if (length == 127) {
+      EXPECT_TRUE(model_->Run());
+    } else {
+      EXPECT_EQ(failedRun(), "Path of the working data file too long (at most 127 characters): " + path);
+      EXPECT_FALSE(fs::exists(path));
+    }
+  }
+}
+
 TEST_F(OwnSiteTest, ARowShortOfAValueIsRefusedForEveryColumnOfItsFile) {
   const std::string path = (dir_ / "dep.txt").string();
   // 1995 lacks its NH3 value: its Ca value would become NH3's.
