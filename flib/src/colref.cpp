@@ -121,9 +121,9 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
   // them: refused for every column, whichever one is read.
   for (const ItemRow& row : itemRows) {
     if (row.items.size() < widest && !row.items.empty() && row.items[0] && parseReal(*row.items[0])) {
-      failForFile(fileName, "line " + std::to_string(row.lineNumber) + " holds " +
-                                std::to_string(row.items.size() - 1) + " of " + std::to_string(widest - 1) +
-                                " values");
+      // The file last: a caller's 128-byte message may cut a long name, not the count.
+      kvabi::fail("VARIN01: " + std::to_string(row.items.size() - 1) + " of " + std::to_string(widest - 1) +
+                  " values in line " + std::to_string(row.lineNumber) + " of " + fileName);
     }
   }
 

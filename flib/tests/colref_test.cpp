@@ -287,7 +287,7 @@ TEST_F(ColumnFiles, UnreadableRowIsReportedNotFatal) {
             "xVARIN01: File " + path + ": Cannot read data in line 2: \"abc\"");
   const std::string shortRow = write("short.txt", "1990 1\n1991\n");
   EXPECT_EQ(varin(shortRow + ";\\1", 1990, 1991).message,
-            "xVARIN01: File " + shortRow + ": line 2 holds 0 of 1 values");
+            "xVARIN01: 0 of 1 values in line 2 of " + shortRow);
   // One number syntax: what no 4-byte real holds is refused, its item named.
   for (const char* item : {"nan", "inf", "0x10", "1e39", "-1e39"}) {
     const std::string odd = write("odd.txt", std::string("1990 1\n1991 ") + item + "\n");
@@ -302,7 +302,7 @@ TEST_F(ColumnFiles, AShortRowIsRefusedWhicheverColumnIsRead) {
       write("dep_short.txt", "! Yr SO2 NOx NH3 Na\n1980 1 2 3 4\n\n1985 1 2 4\n1990 1 2 3 4\n");
   for (const char* column : {"\\1", "\\3", "\\4", "#5", "NH3", "Na"}) {
     const Read read = varin(path + ";" + column, 1980, 1990);
-    EXPECT_EQ(read.message, "xVARIN01: File " + path + ": line 4 holds 3 of 4 values") << column;
+    EXPECT_EQ(read.message, "xVARIN01: 3 of 4 values in line 4 of " + path) << column;
     for (float v : read.vec) ASSERT_EQ(v, 7.0f) << column;
   }
   // Rows of equal length read as before, also with a null item or a missing value.

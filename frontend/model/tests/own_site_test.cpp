@@ -170,12 +170,12 @@ TEST_F(OwnSiteTest, ARowShortOfAValueIsRefusedForEveryColumnOfItsFile) {
   for (const std::string& sites : {std::string(kSite), with(kSite, "Na_dep      0.01", "Ca_dep      dep.txt;Ca")}) {
     open(sites);
     const std::string message = failedRun();
-    EXPECT_NE(message.find("File " + path + ": line 3 holds 3 of 4 values"), std::string::npos) << message;
+    EXPECT_NE(message.find("VARIN01: 3 of 4 values in line 3 of " + path), std::string::npos) << message;
   }
   // Only NH3 read from the file: still refused.
   open(with(with(kSite, "SO2_dep     dep.txt;SO2", "SO2_dep     0.05"), "NOx_dep     dep.txt;NOx", "NOx_dep     0.03"));
   const std::string message = failedRun();
-  EXPECT_EQ(message.rfind("xNH3_dep: VARIN01: File " + path + ": line 3 holds 3 of 4 values", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("xNH3_dep: VARIN01: 3 of 4 values in line 3 of " + path, 0), 0u) << message;
 }
 
 }  // namespace
