@@ -1049,7 +1049,7 @@ bool TForm1::SaveDataChanges() {
   std::string directory = DirectoryOfPath(DataFile);
   if (directory.empty()) directory = DataDir;
   ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
-                           vegetation_->VegRun());
+                           vegetation_->VegRun(), workingCopy);
 
   if (!SaveForRun) {
     ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines

@@ -85,7 +85,7 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
     throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxLibraryPath) +
                      " characters): " + path);
   std::memset(dict.FILES, 0, sizeof dict.FILES);
-  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false);
+  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false, true);
 
   kvabi::toCString(dict.MODEL, sizeof dict.MODEL, modelTag);
   kvabi::toCString(dict.FILES, sizeof dict.FILES, path);

@@ -137,7 +137,7 @@ std::string CModParamList::WrittenValue(const CModParam& p, const std::string& d
 
 bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
                                   const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                                  int seaSaltOption, bool vegetationBlock) const {
+                                  int seaSaltOption, bool vegetationBlock, bool forTheModel) const {
   const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
   AtomicTextFile file(fileName);
   std::map<std::string, SourcePlace, std::less<>> places;
@@ -179,7 +179,9 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
 
   for (const std::string& comment : ExtraLines) {
     if (vegetationBlock && comment == kVegHeader) continue;  // written with the block above
-    file.add(comment);
+    // Free text is no key for the model's readers either: a comment in their copy.
+    const bool freeText = !comment.starts_with("!") && !TrimText(comment).empty();
+    file.add(forTheModel && freeText ? "!" + comment : comment);
   }
 
   file.commit();

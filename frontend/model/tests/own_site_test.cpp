@@ -104,6 +104,14 @@ TEST_F(OwnSiteTest, TheSiteRunsAsWritten) {
   EXPECT_FLOAT_EQ(model_->percol[1995], 0.30f);
 }
 
+TEST_F(OwnSiteTest, NotesAfterABlankLineAreNoKeysOfTheModel) {
+  std::string notes = "\nCpar_1 is the model's, not set here\n";
+  for (int i = 1; i <= 300; ++i) notes += "note " + std::to_string(i) + ": sampled in spring\n";
+  open(kSite + notes);
+  ASSERT_TRUE(model_->Run());
+  EXPECT_FLOAT_EQ(model_->CEC, 45.5f);
+}
+
 TEST_F(OwnSiteTest, ADecimalCommaOrATypoIsRefusedWhereTheUserWroteIt) {
   struct Case {
     std::string line, replacement;

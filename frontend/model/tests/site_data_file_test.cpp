@@ -136,6 +136,11 @@ TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
   read(dir_ / "saved.inp");
   write(dir_ / "again.inp");
   EXPECT_EQ(readAll(dir_ / "again.inp"), readAll(dir_ / "saved.inp"));
+  // The model's copy holds the notes as comments: no reader of the model takes them for keys.
+  list_.WriteDataFile(dir_ / "model.tmp", "/unused/", kNames, "", 0, false, true);
+  EXPECT_EQ(readAll(dir_ / "model.tmp"), "thick       0.5\nbulkdens    1.1\nCEC         45\n\n!notes\n"
+                                         "!Measured twice in 2010, see below\n!see dep.txt\n!  indented: 1990-2010\n"
+                                         "! a comment\n");
 }
 
 TEST_F(SiteDataFileTest, TheSeaSaltLineIsTheCurrentOption) {

@@ -103,9 +103,10 @@ class CModParamList {
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
   // A file without its write bit is refused; a link is followed to its file.
+  // A working copy for the model (forTheModel) carries free text as comment lines.
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                     int seaSaltOption, bool vegetationBlock) const;
+                     int seaSaltOption, bool vegetationBlock, bool forTheModel = false) const;
 
   // Reads a site data file into the list; returns the number of lines that named a
   // registered parameter (at least 1). `outputNames` are the names of the whole
