@@ -722,7 +722,7 @@ void TForm1::giveModelItsDirectory() {
 void TForm1::noteScratchFolder(const std::string& folder) {
   const std::string user = scratch_.UserFolder();
   if (user.empty() || folder != user) return;
-  const QString note = q("   (the site's folder cannot be written: working files go to " + folder + ")");
+  const QString note = q("   (working files go to " + folder + ": the folder they belong in cannot be written)");
   for (StatusBar* bar : {StatusBar1, StatusBar2, StatusBar5}) {
     const QString text = bar->PanelText(0);
     if (!text.endsWith(note)) bar->SetPanelText(0, text + note);
