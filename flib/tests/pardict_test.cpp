@@ -193,8 +193,12 @@ TEST(Getters, UnreadableValueIsReportedNotFatal) {
       {"blank", "", "xGETPARR: Real value of blank is not readable: \"\""},
       {"layers", "1 x 3", "xGETPARIV: Integer values of layers is not readable: \"1 x 3\""},
       // A one-value key with a decimal comma (or any second number) is not read as its first number.
-      {"knit", "4,5", "xGETPARR: Real value of knit holds more than one number: \"4,5\" (a comma separates values; decimals take a point)"},
-      {"years", "5 6", "xGETPARI: Integer value of years holds more than one number: \"5 6\" (a comma separates values; decimals take a point)"},
+      {"knit", "4,5",
+       "xGETPARR: Real value of knit holds more than one number: \"4,5\" (a comma separates values; decimals "
+       "take a point)"},
+      {"years", "5 6",
+       "xGETPARI: Integer value of years holds more than one number: \"5 6\" (a comma separates values; decimals "
+       "take a point)"},
   };
   for (const auto& c : cases) {
     flib::blankErrorMessage();

@@ -573,8 +573,8 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   QCOMPARE(window->Model->DataDir, userFolder);
   QCOMPARE(window->WorkingDirectory(), userFolder);
   for (studio::StatusBar* bar : {window->StatusBar1, window->StatusBar2, window->StatusBar5})
-    QVERIFY2(bar->PanelText(0).endsWith(
-                 QString::fromStdString("(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
+    QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
+                 "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
              qPrintable(bar->PanelText(0)));
   window->resize(1200, 800);
   QVERIFY(window->grab().save(ScreenshotFile("sheet_of_a_site_in_a_read_only_folder.png")));

@@ -131,7 +131,8 @@ TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
   EXPECT_TRUE(list_.KeptLines.empty());
 
   write(dir_ / "saved.inp");
-  EXPECT_EQ(readAll(dir_ / "saved.inp"), "thick       0.5\nbulkdens    1.1\nCEC         45\n" + notes + "! a comment\n");
+  EXPECT_EQ(readAll(dir_ / "saved.inp"),
+            "thick       0.5\nbulkdens    1.1\nCEC         45\n" + notes + "! a comment\n");
   // Read and written again, the file stays the same.
   read(dir_ / "saved.inp");
   write(dir_ / "again.inp");

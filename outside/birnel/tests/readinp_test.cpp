@@ -270,9 +270,13 @@ TEST_F(ReadinpTest, ADecimalCommaIsRefusedNotReadAsItsFirstNumber) {
     std::string message;  // "@" stands for the site file
   };
   const Case cases[] = {
-      {base + "CEC 45,5\n", "xcannot read the value of CEC: \"45,5\" is more than one number, a comma separates values (line 3 of @)"},
-      {base + "CEC 45 5\n", "xcannot read the value of CEC: \"45 5\" is more than one number, a comma separates values (line 3 of @)"},
-      {base + "Excmod 1,0\n", "xcannot read the value of Excmod: \"1,0\" is more than one number, a comma separates values (line 3 of @)"},
+      {base + "CEC 45,5\n",
+       "xcannot read the value of CEC: \"45,5\" is more than one number, a comma separates values (line 3 of @)"},
+      {base + "CEC 45 5\n",
+       "xcannot read the value of CEC: \"45 5\" is more than one number, a comma separates values (line 3 of @)"},
+      {base + "Excmod 1,0\n",
+       "xcannot read the value of Excmod: \"1,0\" is more than one number, a comma separates values (line 3 of "
+       "@)"},
       {base + "percol 0,30\n", "xpercol: VARIN01: \"0,30\" is not a number: a comma separates values"},
       {base + "Precip 0,85\n", "xPrecip: VARIN01: \"0,85\" is not a number: a comma separates values"},
   };
