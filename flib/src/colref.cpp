@@ -34,6 +34,18 @@ bool onlyNumberCharacters(std::string_view text) {
   });
 }
 
+}  // namespace
+
+bool isCommaSeparatedNumbers(std::string_view text) {
+  const bool numberCharacters = std::all_of(text.begin(), text.end(), [](char c) {
+    return isBlankLike(c) || c == ',' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+  });
+  return numberCharacters && text.find(',') != std::string_view::npos &&
+         text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+namespace {
+
 bool isCommentRecord(std::string_view record, char commentChar) { return !record.empty() && record[0] == commentChar; }
 
 // The header of a column file: the last leading comment line without its first
@@ -97,14 +109,35 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
   }
   rewindUnit(file.unit());
   const std::size_t valueItem = static_cast<std::size_t>(std::max(column, 2)) - 1;
-  std::vector<DataRow> rows;
+  struct ItemRow {
+    std::int32_t lineNumber;
+    decltype(freeFormatItems(std::string_view())) items;
+  };
+  std::vector<ItemRow> itemRows;
   std::int32_t lineNumber = 0;
+  std::size_t widest = 0;
   while (const std::optional<std::string> record = file.read()) {
     ++lineNumber;
     if (isCommentRecord(*record, kColumnFileComment)) continue;
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;
-    const auto items = freeFormatItems(line);
+    itemRows.push_back({lineNumber, freeFormatItems(line)});
+    widest = std::max(widest, itemRows.back().items.size());
+  }
+  // A row missing a value would shift its later values into the columns before
+  // them: refused for every column, whichever one is read.
+  for (const ItemRow& row : itemRows) {
+    if (row.items.size() < widest && !row.items.empty() && row.items[0] && parseReal(*row.items[0])) {
+      // The file last: a caller's 128-byte message may cut a long name, not the count.
+      kvabi::fail("VARIN01: " + std::to_string(row.items.size() - 1) + " of " + std::to_string(widest - 1) +
+                  " values in line " + std::to_string(row.lineNumber) + " of " + fileName);
+    }
+  }
+
+  std::vector<DataRow> rows;
+  for (const ItemRow& itemRow : itemRows) {
+    const std::int32_t lineNumber = itemRow.lineNumber;
+    const auto& items = itemRow.items;
     // Names the item that is no number, where there is one.
     const auto unreadable = [&](const std::optional<std::string>& item) {
       failForFile(fileName, "Cannot read data in line " + std::to_string(lineNumber) +
@@ -134,7 +167,8 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
 
 bool isPlainNumber(std::string_view text) {
   const std::string t = tidy(text);
-  if (t.find_first_of("/*") != std::string::npos) return false;
+  // "0,30" is a decimal comma, not the two numbers 0 and 30.
+  if (t.find_first_of("/*,") != std::string::npos) return false;
   const auto items = freeFormatItems(t);
   if (items.empty()) return false;
   const auto& runs = items.runs();
@@ -221,6 +255,9 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
   }
   if (onlyNumberCharacters(text)) {
     kvabi::fail("VARIN01: Cannot read a number from \"" + std::string(trimmed(text)) + "\"");
+  }
+  if (isCommaSeparatedNumbers(text)) {
+    kvabi::fail("VARIN01: \"" + std::string(trimmed(text)) + "\" is not a number: a comma separates values");
   }
   const std::vector<std::string> parts = splitAt(text, ';', 2);
   if (onlyChar(parts[0], '=')) {

@@ -56,6 +56,18 @@ std::string quoted(std::string_view key, std::string_view value) {
   return std::string(trimmed(key)) + " is not readable: \"" + std::string(trimmed(value)) + "\"";
 }
 
+// "45,5" or "45 5"; a remark after the value ("5 ! years") is not a second number.
+bool secondItemIsANumber(std::string_view value) {
+  const auto items = freeFormatItems(tidy(value));
+  const auto& runs = items.runs();
+  return runs.size() > 1 && runs[1].item && parseReal(*runs[1].item);
+}
+
+std::string severalNumbers(std::string_view key, std::string_view value) {
+  return std::string(trimmed(key)) + " holds more than one number: \"" + std::string(trimmed(value)) +
+         "\" (a comma separates values; decimals take a point)";
+}
+
 // Reads a reference into the vector that starts at index span.iy0; returns the
 // column reader's message ("" on success).
 std::string readSeriesInto(std::string_view text, const SeriesSpan& span, std::span<float> vec) {
@@ -94,7 +106,7 @@ void keepFirstError(std::string_view message) {
 
 bool isColumnReference(std::string_view valueText) {
   const std::string text = tidy(valueText);
-  if (isPlainNumber(text)) return false;
+  if (isPlainNumber(text) || isCommaSeparatedNumbers(text)) return false;
   // Numbers, signs, points and the marker "=" are handed on unchanged.
   return !std::all_of(text.begin(), text.end(), [](char c) {
     return c == ' ' || c == '+' || c == '-' || c == '.' || c == '=' || (c >= '0' && c <= '9');
@@ -189,6 +201,11 @@ template <class T>
 void ParDict::getValues(std::string_view key, std::span<T> values, std::span<const T> dflt,
                         std::string_view failure) {
   if (const std::int32_t i = find(key)) {
+    // A one-value key given "45,5" would read 45 without a word.
+    if (values.size() == 1 && secondItemIsANumber(lineField(rec_, i))) {
+      keepFirstError(std::string(failure) + severalNumbers(key, lineField(rec_, i)));
+      return;
+    }
     if (!readVector(lineField(rec_, i), values)) {
       keepFirstError(std::string(failure) + quoted(key, lineField(rec_, i)));
       return;
@@ -225,6 +242,11 @@ void ParDict::getSeries(std::string_view key, const SeriesSpan& span, std::span<
       // The completed reference stays in the dictionary.
       const std::string completed = withDirectory(directory(), lineField(rec_, i));
       assignField(rec_.LINE[i - 1], completed);
+    }
+    if (isCommaSeparatedNumbers(tidy(lineField(rec_, i)))) {
+      keepFirstError("xGETPARTS: " + std::string(trimmed(key)) + ": \"" + std::string(trimmed(lineField(rec_, i))) +
+                     "\" is not a number: a comma separates values");
+      return;
     }
     keepFirstError(readSeriesInto(lineField(rec_, i), span, vec));
     rec_.GOT[i - 1] = 1;

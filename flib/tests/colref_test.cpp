@@ -252,6 +252,8 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
       {"C:\\data\\dep.txt;\\1", 1,
        "xFile  C:\\data\\dep.txt  names the drive C:, which this system does not have: give the path without it"},
       {"d:dep.txt", 1, "xFile  d:dep.txt  names the drive d:, which this system does not have: give the path without it"},
+      {"0,30", 1, "xVARIN01: \"0,30\" is not a number: a comma separates values"},
+      {" 1,5 2 ", 1, "xVARIN01: \"1,5 2\" is not a number: a comma separates values"},
   };
   for (const auto& c : cases) {
     const Read read = varin(c.reference, 1900, 2000, c.n);
@@ -305,13 +307,29 @@ TEST_F(ColumnFiles, UnreadableRowIsReportedNotFatal) {
             "xVARIN01: File " + path + ": Cannot read data in line 2: \"abc\"");
   const std::string shortRow = write("short.txt", "1990 1\n1991\n");
   EXPECT_EQ(varin(shortRow + ";\\1", 1990, 1991).message,
-            "xVARIN01: File " + shortRow + ": Cannot read data in line 2");
+            "xVARIN01: 0 of 1 values in line 2 of " + shortRow);
   // One number syntax: what no 4-byte real holds is refused, its item named.
   for (const char* item : {"nan", "inf", "0x10", "1e39", "-1e39"}) {
     const std::string odd = write("odd.txt", std::string("1990 1\n1991 ") + item + "\n");
     EXPECT_EQ(varin(odd + ";\\1", 1990, 1991).message,
               "xVARIN01: File " + odd + ": Cannot read data in line 2: \"" + item + "\"");
   }
+}
+
+TEST_F(ColumnFiles, AShortRowIsRefusedWhicheverColumnIsRead) {
+  // 1985 lacks its NH3 value: read as it stands, Na would move into NH3's column.
+  const std::string path =
+      write("dep_short.txt", "! Yr SO2 NOx NH3 Na\n1980 1 2 3 4\n\n1985 1 2 4\n1990 1 2 3 4\n");
+  for (const char* column : {"\\1", "\\3", "\\4", "#5", "NH3", "Na"}) {
+    const Read read = varin(path + ";" + column, 1980, 1990);
+    EXPECT_EQ(read.message, "xVARIN01: 3 of 4 values in line 4 of " + path) << column;
+    for (float v : read.vec) ASSERT_EQ(v, 7.0f) << column;
+  }
+  // Rows of equal length read as before, also with a null item or a missing value.
+  const std::string full = write("dep_full.txt", "! Yr SO2 NOx\n1980 1 2\n1985 1,,\n1990 -999 2\n");
+  const Read read = varin(full + ";NOx", 1980, 1990);
+  ASSERT_EQ(read.message, "");
+  EXPECT_EQ(read.vec[0], 2.0f);
 }
 
 TEST_F(ColumnFiles, SingleRowHoldsForEveryYear) {
@@ -397,10 +415,11 @@ TEST(FileNames, CompletedWithTheDirectory) {
 }
 
 TEST(FileNames, PlainNumbersAreNotFileNames) {
-  for (const char* number : {"5", "1.5 2.5", "1e-3", "2E9", "-3", " 12.5 ", "1,2"}) {
+  for (const char* number : {"5", "1.5 2.5", "1e-3", "2E9", "-3", " 12.5 "}) {
     EXPECT_TRUE(flib::isPlainNumber(number)) << number;
   }
-  for (const char* other : {"dep.txt;1", "1e3x", "-", "", "3*5", "=", "1.2.3"}) {
+  // A comma is a decimal comma ("0,30"), not a separator of numbers.
+  for (const char* other : {"dep.txt;1", "1e3x", "-", "", "3*5", "=", "1.2.3", "1,2", "0,30", "1.5, 2.5"}) {
     EXPECT_FALSE(flib::isPlainNumber(other)) << other;
   }
 }

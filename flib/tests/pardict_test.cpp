@@ -152,6 +152,18 @@ TEST(Getters, SeriesDefaultFillsOnlyTheSimulatedStretch) {
   }
 }
 
+TEST(Getters, ASeriesWithADecimalCommaIsRefusedNamingItsKey) {
+  flib::blankErrorMessage();
+  Dictionary d;
+  d.add("Clf", "0,30");
+  std::vector<float> vec(3, 7.0f);
+  const std::int32_t iy0 = 1990, iy1 = 1990, iy2 = 1992, nval = 1;
+  GETPARTS(d.get(), "Clf", 3, &iy0, &iy1, &iy2, &nval, vec.data());
+  EXPECT_EQ(flib::errorMessage(), "xGETPARTS: Clf: \"0,30\" is not a number: a comma separates values");
+  EXPECT_EQ(vec, std::vector<float>(3, 7.0f));
+  flib::blankErrorMessage();
+}
+
 TEST(Getters, FullDictionaryReturnsTheDefaultWithoutAddingIt) {
   Dictionary d;
   for (int i = 1; i <= 256; ++i) {
@@ -180,6 +192,13 @@ TEST(Getters, UnreadableValueIsReportedNotFatal) {
       {"years", "5.5", "xGETPARI: Integer value of years is not readable: \"5.5\""},
       {"blank", "", "xGETPARR: Real value of blank is not readable: \"\""},
       {"layers", "1 x 3", "xGETPARIV: Integer values of layers is not readable: \"1 x 3\""},
+      // A one-value key with a decimal comma (or any second number) is not read as its first number.
+      {"knit", "4,5",
+       "xGETPARR: Real value of knit holds more than one number: \"4,5\" (a comma separates values; decimals "
+       "take a point)"},
+      {"years", "5 6",
+       "xGETPARI: Integer value of years holds more than one number: \"5 6\" (a comma separates values; decimals "
+       "take a point)"},
   };
   for (const auto& c : cases) {
     flib::blankErrorMessage();
@@ -210,7 +229,7 @@ TEST(Getters, ColumnReferenceDetection) {
     std::string value;
     bool reference;
   } cases[] = {{"12.5", false}, {"-3", false}, {"1e-3", false}, {"=", false}, {"dep.txt;2", true},
-               {"/abs/x.txt;2", true}, {"2E9", false}, {"5 ! years", true}};
+               {"/abs/x.txt;2", true}, {"2E9", false}, {"5 ! years", true}, {"0,30", false}};
   for (const auto& c : cases) EXPECT_EQ(flib::isColumnReference(c.value), c.reference) << c.value;
 }
 

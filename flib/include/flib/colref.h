@@ -25,8 +25,12 @@ constexpr float kSeriesMissingBound = -998.0f;
 // Value the marker "=" stores in the first simulated year's slot.
 constexpr float kFirstYearMarker = -999999.0f;
 
-// A text that reads completely as free-format reals ("5", "1.5 2.5", "1e-3").
+// A text that reads completely as free-format reals ("5", "1.5 2.5", "1e-3");
+// a comma makes it none ("0,30" is a decimal comma, refused by the readers).
 bool isPlainNumber(std::string_view text);
+// Numbers joined by a comma ("45,5", "0,30"): a decimal comma, or a list where one
+// value belongs.
+bool isCommaSeparatedNumbers(std::string_view text);
 
 struct ColumnSelector {
   float factor = 1.0f;

@@ -73,12 +73,6 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string trimmed(const std::string& text) { return TrimText(text); }
 
-bool isWritableDirectory(const std::string& directory) {
-  if (directory.empty()) return false;
-  const QFileInfo info(q(directory));
-  return info.isDir() && info.isWritable();
-}
-
 QLineEdit* makeEdit(const char* name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -643,7 +637,7 @@ void TForm1::Draw3DCL() {
 }
 
 std::string TForm1::WorkingDirectory() const {
-  if (!DataDir.empty()) return DataDir;
+  if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
   // No data directory yet: a private scratch directory, removed with the window.
   if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
   return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
@@ -708,16 +702,31 @@ void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<S
 }
 
 void TForm1::deleteScratchFiles() {
-  // Only the data directory holds scratch files; without one nothing is deleted.
+  // Only the data directory (or the folder standing in for it) holds scratch files;
+  // without one nothing is deleted.
   if (DataDir.empty()) return;
+  const std::string folder = WorkingDirectory();
   std::error_code ignored;
-  for (const char* name : kScratchFiles) std::filesystem::remove(DataDir + name, ignored);
+  for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
 }
 
 void TForm1::giveModelItsDirectory() {
   if (!Model) return;
-  Model->DataDir = isWritableDirectory(BrowseDir) ? BrowseDir : WorkingDirectory();
+  Model->DataDir = scratch_.IsWritable(BrowseDir) ? BrowseDir : WorkingDirectory();
   WrittenWorkingCopies.insert(Model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
+  noteScratchFolder(Model->DataDir);
+  noteScratchFolder(WorkingDirectory());  // the run's scratch files
+}
+
+// Working files away from the site: the status bars under the input file's name say where.
+void TForm1::noteScratchFolder(const std::string& folder) {
+  const std::string user = scratch_.UserFolder();
+  if (user.empty() || folder != user) return;
+  const QString note = q("   (working files go to " + folder + ": the folder they belong in cannot be written)");
+  for (StatusBar* bar : {StatusBar1, StatusBar2, StatusBar5}) {
+    const QString text = bar->PanelText(0);
+    if (!text.endsWith(note)) bar->SetPanelText(0, text + note);
+  }
 }
 
 void TForm1::removeWorkingCopies() {
@@ -1040,9 +1049,10 @@ bool TForm1::SaveDataChanges() {
   std::string directory = DirectoryOfPath(DataFile);
   if (directory.empty()) directory = DataDir;
   ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
-                           vegetation_->VegRun());
+                           vegetation_->VegRun(), workingCopy);
 
   if (!SaveForRun) {
+    ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     Sheet->ClearModified(NParamPanels);
     EditBalFile->setModified(false);
     OptionsChanged = false;

@@ -360,6 +360,9 @@ void DialogsTest::helpOpensAtTheTopicOrSaysItIsMissing() {
   const int context = window->Help->FindTopic("CEC");
   QVERIFY(window->HelpWindow->Browser->source().toLocalFile().endsWith(QString("/%1.html").arg(context)));
   QVERIFY(window->HelpWindow->Browser->toPlainText().contains("Cation exchange capacity"));
+  // The model reads precipitation in m/yr; a user who enters mm/yr gets no vegetation.
+  QVERIFY(window->ShowHelpContext(window->Help->FindTopic("Precip")));
+  QVERIFY(window->HelpWindow->Browser->toPlainText().contains("Precipitation (m/yr)"));
   window->HelpWindow->hide();
 
   label->setText("NotATopic");

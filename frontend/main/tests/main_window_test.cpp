@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
@@ -144,6 +145,7 @@ class MainWindowTest : public QObject {
   void newShowsTheRequiredParametersInTheirColours();
   void workingDataFilesAreWrittenWhereTheyBelong();
   void scratchFilesAreDeletedOnlyInTheDataDirectory();
+  void aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder();
   void vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn();
   void settingsWrittenAtCloseAreReadAtTheNextStart();
   void longValuesAreNeitherCutOnTheSheetNorInTheFile();
@@ -542,6 +544,52 @@ void MainWindowTest::scratchFilesAreDeletedOnlyInTheDataDirectory() {
   QVERIFY(fs::exists(cwd / "calpar.lst"));
   QVERIFY(window->close());
   for (const char* name : TForm1::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
+}
+
+void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
+  // A small site of its own in a folder the user may read but not write.
+  const fs::path shared = dir_ / "shared";
+  fs::create_directories(shared);
+  std::ofstream(shared / "dep.txt") << "! Yr SO2 NOx\n1990 0.05 0.03\n2000 0.03 0.03\n";
+  std::ofstream(shared / "own.inp") << "period 1990 2000\nthick 0.5\nbulkdens 1.2\nTheta 0.3\npCO2fac 5.\n"
+                                       "Clay_ct 10.\nCEC 45.5\nbsat_0 0.3\nlgKAlBC 0.5\nlgKHBC 3.5\nlgKAlox 8.\n"
+                                       "Cpool_0 5000.\nCNrat_0 25.\npercol 0.3\nSO2_dep dep.txt;SO2\n"
+                                       "NOx_dep dep.txt;NOx\nClf 200.\nNlf 4.\n";
+  fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path cache = dir_ / "cache";
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.string()));
+
+  auto window = makeWindow();
+  // Root may write anywhere: the check says what the user could.
+  const std::string sharedDir = shared.string();
+  window->Scratch().SetWritableCheck([sharedDir](const std::string& folder) {
+    return folder.rfind(sharedDir, 0) != 0 && QFileInfo(QString::fromStdString(folder)).isWritable();
+  });
+  dialogs_.openNames.push_back((shared / "own.inp").string());
+  window->OpenDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  const std::string userFolder = window->Scratch().UserFolder();
+  QVERIFY(userFolder.rfind(cache.string(), 0) == 0);
+  QCOMPARE(window->Model->DataDir, userFolder);
+  QCOMPARE(window->WorkingDirectory(), userFolder);
+  for (studio::StatusBar* bar : {window->StatusBar1, window->StatusBar2, window->StatusBar5})
+    QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
+                 "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
+             qPrintable(bar->PanelText(0)));
+  window->resize(1200, 800);
+  QVERIFY(window->grab().save(ScreenshotFile("sheet_of_a_site_in_a_read_only_folder.png")));
+
+  window->MIRunModelClick();  // F9
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(fs::exists(userFolder + "korvelpdata.tmp"));
+  QCOMPARE(fileValue(userFolder + "korvelpdata.tmp", "CEC"), std::string("45.5"));
+  QVERIFY(!fs::exists(shared / "korvelpdata.tmp"));
+
+  QVERIFY(window->close());
+  QVERIFY(!fs::exists(userFolder + "korvelpdata.tmp"));  // removed like any working copy
+  fs::permissions(shared, fs::perms::owner_all);
+  qunsetenv("XDG_CACHE_HOME");
 }
 
 void MainWindowTest::vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn() {

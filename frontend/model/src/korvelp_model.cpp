@@ -6,6 +6,7 @@
 #include "binding.h"
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
+#include "femodel/site_value_message.h"
 
 using femodel::BindRoutine;
 using femodel::CallMessage;
@@ -14,9 +15,11 @@ namespace {
 
 constexpr float kEqPerM2ToEqPerHa = 10000.f;
 
-// The library readers fail on any first character but a blank or a NUL.
-void failUnlessBlankOrNul(const CallMessage& message) {
-  if (message.first() != ' ' && message.first() != '\0') throw ModelError(message.text());
+// The library readers fail on any first character but a blank or a NUL; a message
+// about a value points at the user's site file, not the working copy.
+void failAboutSiteValue(const CallMessage& message, const CModParamList* list) {
+  if (message.first() != ' ' && message.first() != '\0')
+    throw ModelError(list ? ForUsersSite(message.text(), *list) : message.text());
 }
 
 // The load-function and exceedance routines fail only on 'x' (error) and 'E' (root
@@ -74,12 +77,12 @@ void CKorvelp::ReadModelInput() {
   READINPKORVELP(dict.get(), &FirstYear, &LastYear, &FirstSimYear, &LastSimYear, &NVAL, Clf.data(), Nlf.data(),
                  QIlf.data(), &knit, &kdenit, rf_miR.data(), rf_nit.data(), Cpar.data(), CN.data(), &Clay_ct,
                  rf_denit.data(), &fr_N2O_nit, &fr_N2O_denit, Nfix.data(), &Nupeff, message.data());
-  failUnlessBlankOrNul(message);
+  failAboutSiteValue(message, ParamList);
 
   CallMessage agroMessage;
   READINPAGRO(dict.get(), &FirstYear, &LastYear, &FirstSimYear, &LastSimYear, &NVAL, floats(FertIon),
               agroMessage.data());
-  failUnlessBlankOrNul(agroMessage);
+  failAboutSiteValue(agroMessage, ParamList);
 
   for (std::size_t y = 0; y < static_cast<std::size_t>(kYears); ++y) {
     kvabi::IonRecord& dep = DepositionIon[y];

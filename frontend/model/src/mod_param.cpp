@@ -263,7 +263,8 @@ void CModParamList::CheckParamValue(CModParam& p, const std::string& text) const
 
   // A default of fewer than two characters ("1", "0", empty) never makes a numeric
   // value the default, so such values are always written.
-  if (IsNumber(p.Value)) {
+  // "4,5" is no number equal to a default of 4: it is written, and the model refuses it.
+  if (IsNumber(p.Value) && p.Value.find(',') == std::string::npos) {
     const float value = readFloat(p.Value);
     const float defaultValue = readFloat(p.Default);
     p.IsDefault = p.Default.size() >= 2 && std::fabs(value - defaultValue) < 1e-8f;

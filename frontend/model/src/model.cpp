@@ -6,6 +6,7 @@
 
 #include "binding.h"
 #include "femodel/mod_param.h"
+#include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
 
 using femodel::BindRoutine;
@@ -18,6 +19,8 @@ constexpr int kObservationBuffer = 1000;
 // Morvix reads a reference as at most this many characters; a longer one would be
 // cut and could name another file or column, so it is refused.
 constexpr std::size_t kMaxReferenceLength = 255;
+// A file name handed to a library travels in a 128-byte text with its NUL.
+constexpr std::size_t kMaxLibraryPath = 127;
 
 void checkReferenceLength(const std::string& reference) {
   if (reference.size() > kMaxReferenceLength) throw ModelError("File reference too long: " + reference);
@@ -78,11 +81,13 @@ std::vector<std::string> CMOD::OutVarNames() const {
 void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, const std::string& path,
                      kvabi::IndexRoutine* indexRoutine, int nOutVars) {
   if (!ParamList) throw ModelError("No parameter list");
+  if (path.size() > kMaxLibraryPath)
+    throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxLibraryPath) +
+                     " characters): " + path);
   std::memset(dict.FILES, 0, sizeof dict.FILES);
-  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false);
+  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false, true);
 
   kvabi::toCString(dict.MODEL, sizeof dict.MODEL, modelTag);
-  if (path.size() >= sizeof dict.FILES) throw ModelError("Path of the working data file too long: " + path);
   kvabi::toCString(dict.FILES, sizeof dict.FILES, path);
   RCOOpars.fill(0.f);
 
@@ -97,7 +102,7 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
           percol.data(), &Inp37, &WeatheringIon[0].SO4, &UptakeIon[0].SO4, &DepositionIon[0].SO4, &balanceFile,
           ObsDefs.data(), &parentCa, &Inp44, &SO4admax, &SO4half, &PO4admax, &PO4half, &Inp49, &Inp50, &Inp51,
           InpSeries52.data(), InpSeries53.data(), &siteFile, message.data());
-  FailUnlessBlank(message.data());
+  if (message.data()[0] != ' ') throw ModelError(ForUsersSite(kvabi::message(message.data()), *ParamList));
   SiteInfo.back() = '\0';
   // Every yearly loop after this indexes the series by simulated year.
   if (FirstSimYear > LastSimYear)

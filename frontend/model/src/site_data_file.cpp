@@ -73,7 +73,11 @@ std::string absoluteIfFileNearby(const std::string& value, const std::string& di
 class AtomicTextFile {
  public:
   explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)) {}
-  void add(const std::string& line) { text_ += line + "\n"; }
+  // Adds a line; returns its number in the file.
+  int add(const std::string& line) {
+    text_ += line + "\n";
+    return ++lines_;
+  }
   void commit() {
     namespace fs = std::filesystem;
     std::error_code absent;  // a new file has no status to keep
@@ -107,6 +111,7 @@ class AtomicTextFile {
  private:
   std::string fileName_;
   std::string text_;
+  int lines_ = 0;
 };
 
 }  // namespace
@@ -132,21 +137,22 @@ std::string CModParamList::WrittenValue(const CModParam& p, const std::string& d
 
 bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
                                   const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                                  int seaSaltOption, bool vegetationBlock) const {
+                                  int seaSaltOption, bool vegetationBlock, bool forTheModel) const {
   const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
   AtomicTextFile file(fileName);
+  std::map<std::string, SourcePlace, std::less<>> places;
 
   for (const auto& item : Items) {
     const CModParam& p = *item;
     if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
-    file.add(keyLine(p.Name, WrittenValue(p, base), p.Comment));
+    places[p.Name] = {file.add(keyLine(p.Name, WrittenValue(p, base), p.Comment)), p.Value};
   }
 
   // Keys the model does not register pass through unchanged; a value that names a
   // file next to the site file is made absolute like a parameter's file reference.
   for (const KeptLine& kept : KeptLines) {
-    if (kept.Key == "AddSO4ss" && seaSaltOption > 0) continue;  // the option given replaces it
+    if (kept.Key == "AddSO4ss") continue;                          // the current option replaces it
     if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
     const std::string value = absoluteIfFileNearby(kept.Value, base);
     file.add(value == kept.Value ? kept.Raw : keyLine(kept.Key, value, kept.Comment));
@@ -173,11 +179,21 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
 
   for (const std::string& comment : ExtraLines) {
     if (vegetationBlock && comment == kVegHeader) continue;  // written with the block above
-    file.add(comment);
+    // Free text is no key for the model's readers either: a comment in their copy.
+    const bool freeText = !comment.starts_with("!") && !TrimText(comment).empty();
+    file.add(forTheModel && freeText ? "!" + comment : comment);
   }
 
   file.commit();
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(fileName, error);
+  lastWritten_ = {error ? fileName : absolute.string(), std::move(places)};
   return true;
+}
+
+void CModParamList::AdoptLastWrittenFile() {
+  sourceFile_ = lastWritten_.File;
+  places_ = lastWritten_.Places;
 }
 
 int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,
@@ -188,14 +204,20 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   if (!file) throw ModelError("Cannot open input file with data");
   ExtraLines.clear();
   KeptLines.clear();
+  places_.clear();
   balanceFileName.clear();
   NRead = 0;
   std::error_code error;
   const auto absolute = std::filesystem::absolute(fileName, error);
-  sourceDir_ = DirectoryOfPath(error ? fileName : absolute.string());
+  sourceFile_ = error ? fileName : absolute.string();
+  sourceDir_ = DirectoryOfPath(sourceFile_);
 
   std::string raw;
   int lineNumber = 0;
+  // After a blank line the user may write free notes; such a line is kept as it
+  // stands (with the blank lines before it) and never taken for a key.
+  bool afterBlankLine = false;
+  std::vector<std::string> pendingBlankLines;
   while (ReadTextLine(file.get(), raw)) {
     ++lineNumber;
     // A NUL would end the line early when it is written back: the rest would be lost.
@@ -212,10 +234,20 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     for (char& c : line)
       if (c == '\t' || c == '\r') c = ' ';  // a stray carriage return is no part of a value
     const auto first = line.find_first_not_of(' ');
-    if (first == std::string::npos || TrimText(line).empty()) continue;  // a blank line is skipped
+    if (first == std::string::npos || TrimText(line).empty()) {  // a blank line is skipped
+      afterBlankLine = true;
+      pendingBlankLines.push_back(raw);
+      continue;
+    }
     line.erase(0, first);
 
     const auto blank = line.find(' ');
+    if (afterBlankLine && !IsKnownKey(line.substr(0, blank), outputNames)) {
+      ExtraLines.insert(ExtraLines.end(), pendingBlankLines.begin(), pendingBlankLines.end());
+      pendingBlankLines.clear();
+      ExtraLines.push_back(raw);
+      continue;
+    }
     if (blank == std::string::npos) throw ModelError("cannot read data file on line:" + raw);
     const std::string key = line.substr(0, blank);
     const std::string rest = TrimText(line.substr(blank));
@@ -244,6 +276,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       continue;
     }
     if (SetFromFile(key, value, comment)) {
+      places_[key] = {lineNumber, value};
       // An empty value is not written back, so it reads no parameter either.
       if (!value.empty()) ++NRead;
     } else
@@ -255,6 +288,18 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   ApplySoilRules();
   if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);
   return NRead;
+}
+
+const CModParamList::SourcePlace* CModParamList::PlaceOf(std::string_view name) const {
+  const auto found = places_.find(name);
+  return found == places_.end() ? nullptr : &found->second;
+}
+
+// A key this reader gives a meaning to: a registered parameter, an observation of
+// an output variable, the balance file, the sea-salt option or a vegetation value.
+bool CModParamList::IsKnownKey(std::string_view key, const std::vector<std::string>& outputNames) const {
+  if (Find(key) || key == "balfile" || key == "AddSO4ss" || isVegKey(key)) return true;
+  return endsWithObsAnyCase(key) && indexOfName(outputNames, key.substr(0, key.size() - 3)) >= 0;
 }
 
 // A calcareous soil has no exchange parameters; an organic-acid model needs its inputs.

@@ -122,6 +122,47 @@ TEST_F(SiteDataFileTest, BlankLinesAndCrlfDoNotEndTheRead) {
   EXPECT_EQ(list_.ExtraLines, std::vector<std::string>{"! last"});
 }
 
+TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
+  writeAll(dir_ / "dep.txt", "1990 1\n");
+  const std::string notes = "\nnotes\nMeasured twice in 2010, see below\nsee dep.txt\n  indented: 1990-2010\n";
+  writeAll(dir_ / "notes.inp", "thick 0.5\nCEC 45\n" + notes + "bulkdens 1.1\n! a comment\n");
+  EXPECT_EQ(read(dir_ / "notes.inp"), 3);  // thick, CEC and bulkdens; no note is a key
+  EXPECT_EQ(list_.GetValue("CEC"), "45");
+  EXPECT_TRUE(list_.KeptLines.empty());
+
+  write(dir_ / "saved.inp");
+  EXPECT_EQ(readAll(dir_ / "saved.inp"),
+            "thick       0.5\nbulkdens    1.1\nCEC         45\n" + notes + "! a comment\n");
+  // Read and written again, the file stays the same.
+  read(dir_ / "saved.inp");
+  write(dir_ / "again.inp");
+  EXPECT_EQ(readAll(dir_ / "again.inp"), readAll(dir_ / "saved.inp"));
+  // The model's copy holds the notes as comments: no reader of the model takes them for keys.
+  list_.WriteDataFile(dir_ / "model.tmp", "/unused/", kNames, "", 0, false, true);
+  EXPECT_EQ(readAll(dir_ / "model.tmp"), "thick       0.5\nbulkdens    1.1\nCEC         45\n\n!notes\n"
+                                         "!Measured twice in 2010, see below\n!see dep.txt\n!  indented: 1990-2010\n"
+                                         "! a comment\n");
+}
+
+TEST_F(SiteDataFileTest, TheSeaSaltLineIsTheCurrentOption) {
+  struct Case {
+    const char* fileHolds;
+    int option;
+    const char* expected;
+  } cases[] = {
+      {"AddSO4ss 1\n", 0, "thick       0.5\n"},
+      {"AddSO4ss 1\n", 2, "thick       0.5\nAddSO4ss  2\n"},
+      {"", 1, "thick       0.5\nAddSO4ss  1\n"},
+      {"\nAddSO4ss 2\n", 0, "thick       0.5\n"},  // also after a blank line
+  };
+  for (const Case& c : cases) {
+    writeAll(dir_ / "salt.inp", std::string("thick 0.5\n") + c.fileHolds);
+    read(dir_ / "salt.inp");
+    write(dir_ / "salt_out.inp", c.option);
+    EXPECT_EQ(readAll(dir_ / "salt_out.inp"), c.expected) << c.fileHolds << c.option;
+  }
+}
+
 TEST_F(SiteDataFileTest, ObservationKeys) {
   writeAll(dir_ / "obs.inp", "thick 0.5\nbsatobs data.obs;1\nBSATOBS x\ncPO4obs p.obs\npHOBS 4.5\n");
   read(dir_ / "obs.inp");

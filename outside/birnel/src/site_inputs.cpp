@@ -26,6 +26,12 @@ struct Period {
   bool empty() const { return last < first; }
 };
 
+// "45,5" or "45 5" where one number belongs; a word after the value is no number.
+bool secondItemIsANumber(const flib::FreeFormatItems& items) {
+  const auto& runs = items.runs();
+  return runs.size() > 1 && runs[1].item && flib::parseReal(*runs[1].item);
+}
+
 // Typed lookups on the parameter lines of a site file; the first line of a key wins.
 class SiteValues {
  public:
@@ -40,6 +46,7 @@ class SiteValues {
     const std::string* value = text(key);
     if (!value) return absentValue;
     const auto items = flib::freeFormatItems(*value);
+    if (secondItemIsANumber(items)) severalNumbers(key, *value);
     std::optional<float> x;
     if (!items.empty() && items.front()) x = flib::parseReal(*items.front());
     if (!x) unreadable(key, *value);
@@ -51,6 +58,7 @@ class SiteValues {
     if (!value) return absentValue;
     const auto items = flib::freeFormatItems(*value);
     if (items.empty() || !items.front()) unreadable(key, *value);
+    if (secondItemIsANumber(items)) severalNumbers(key, *value);
     return wholeNumber(key, *value, *items.front());
   }
 
@@ -104,10 +112,14 @@ class SiteValues {
 
  private:
   // Names the value, the key and where it stands (the file last: a long path may be cut).
-  [[noreturn]] void unreadable(std::string_view key, const std::string& value) const {
+  [[noreturn]] void unreadable(std::string_view key, const std::string& value, std::string_view why = {}) const {
     const SiteLine* line = findLine(file_, key);
-    kvabi::fail("cannot read the value of " + std::string(key) + ": \"" + value + "\" (line " +
+    kvabi::fail("cannot read the value of " + std::string(key) + ": \"" + value + "\"" + std::string(why) + " (line " +
                 std::to_string(line ? line->lineNumber : 0) + " of " + file_.path + ")");
+  }
+  // A one-value key given "45,5" would read 45 without a word.
+  [[noreturn]] void severalNumbers(std::string_view key, const std::string& value) const {
+    unreadable(key, value, " is more than one number, a comma separates values");
   }
   std::int32_t wholeNumber(std::string_view key, const std::string& value, const std::string& item) const {
     if (const auto i = flib::parseInteger(item)) return *i;

@@ -263,6 +263,35 @@ TEST_F(ReadinpTest, RepeatsAndNumbersTheModelCannotHoldAreRefusedQuickly) {
   }
 }
 
+TEST_F(ReadinpTest, ADecimalCommaIsRefusedNotReadAsItsFirstNumber) {
+  const std::string base = "period 1880 2100\nthick 0.5\n";
+  struct Case {
+    std::string body;
+    std::string message;  // "@" stands for the site file
+  };
+  const Case cases[] = {
+      {base + "CEC 45,5\n",
+       "xcannot read the value of CEC: \"45,5\" is more than one number, a comma separates values (line 3 of @)"},
+      {base + "CEC 45 5\n",
+       "xcannot read the value of CEC: \"45 5\" is more than one number, a comma separates values (line 3 of @)"},
+      {base + "Excmod 1,0\n",
+       "xcannot read the value of Excmod: \"1,0\" is more than one number, a comma separates values (line 3 of "
+       "@)"},
+      {base + "percol 0,30\n", "xpercol: VARIN01: \"0,30\" is not a number: a comma separates values"},
+      {base + "Precip 0,85\n", "xPrecip: VARIN01: \"0,85\" is not a number: a comma separates values"},
+  };
+  for (const Case& k : cases) {
+    ReadinpCall c(0, 5000);
+    const std::string site = writeSite(k.body);
+    std::string expected = k.message;
+    if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, site);
+    EXPECT_EQ(c.run(readinp, site), expected.substr(0, 127)) << k.body;
+  }
+  // Parameters of several values keep their rules.
+  ReadinpCall c(0, 5000);
+  EXPECT_EQ(c.run(readinp, writeSite("period 1880,2100\nthick 0.5\nRCOOmod 1\nRCOOpars 4.5,0.1\n")), "");
+}
+
 TEST_F(ReadinpTest, AbsentKeysTakeTheRegisteredDefaultsAndAreNotAdded) {
   ReadinpCall c(0, 5000);
   ASSERT_EQ(c.run(readinp, writeSite("period 2000 2002\nSO2_dep 0.1\nAddSO4ss  2\nbalfile bal.tmp\n"

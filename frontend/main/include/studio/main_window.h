@@ -19,6 +19,7 @@
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
+#include "studio/scratch_location.h"
 #include "studio/shared_state.h"
 #include "studio/studio_dialogs.h"
 
@@ -182,8 +183,11 @@ class TForm1 : public QMainWindow {
   std::string GetVersionString() const;
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
   // The directory where scratch files and the working data file live: the data
-  // directory, or a private scratch directory while none is set.
+  // directory, or a private scratch directory while none is set. A data directory
+  // the user cannot write gives way to the per-user cache folder.
   std::string WorkingDirectory() const;
+  // Where scratch files may go; tests replace its writability check.
+  ScratchLocation& Scratch() { return scratch_; }
   std::vector<COutParam*> OutParamPointers(bool previous = false) const;
   // Both arrays of display records afresh, one per output variable (merge groups -1).
   void AllocDisplayRecords();
@@ -363,6 +367,7 @@ class TForm1 : public QMainWindow {
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
   void giveModelItsDirectory();
+  void noteScratchFolder(const std::string& folder);
   bool showMessageOf(const std::exception& error);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
@@ -373,6 +378,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<InputSeriesView> seriesView_;
   std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
+  ScratchLocation scratch_;
   bool textPageShown_ = false;
   bool registryRead_ = false;
   bool restoringExcmod_ = false;

@@ -154,7 +154,12 @@ bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std
   while (ReadTextLine(file, line)) {
     const auto parts = SplitString(line, " ,");
     if (!parts.empty() && TrimText(parts[0]) == wanted) {
-      value = parts.size() > 1 ? TrimText(parts[1]) : std::string();
+      // The value runs to the next blank: "0,85" stays whole, so that a decimal
+      // comma is refused by the series reader instead of reading as 0.
+      const std::size_t keyEnd = line.find(parts[0]) + parts[0].size();
+      const std::size_t start = line.find_first_not_of(" \t,", keyEnd);
+      value = start == std::string::npos ? std::string()
+                                         : TrimText(line.substr(start, line.find_first_of(" \t", start) - start));
       std::fclose(file);
       return true;
     }

@@ -113,6 +113,12 @@ TEST(FindKeywordValue, MatchesTheWholeKeyCaseIncluded) {
   std::string value = "old";
   EXPECT_TRUE(FindKeywordValue(path, "Precip", value));
   EXPECT_EQ(value, "1200");
+  // A value with a decimal comma is found whole, not as its first number.
+  const auto comma = std::filesystem::temp_directory_path() / "fetools_keyword_comma.inp";
+  std::ofstream(comma) << "thick 0.5\nPrecip      0,85 !m/yr\n";
+  EXPECT_TRUE(FindKeywordValue(comma, "Precip", value));
+  EXPECT_EQ(value, "0,85");
+  std::filesystem::remove(comma);
   EXPECT_FALSE(FindKeywordValue(path, "TempC", value));
   EXPECT_EQ(value, "");
   value = "kept";

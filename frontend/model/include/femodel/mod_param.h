@@ -5,6 +5,7 @@
 // Reading and writing the site data file are members of CModParamList
 // (site_data_file.cpp); names compare exactly, case included.
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,9 +103,10 @@ class CModParamList {
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
   // A file without its write bit is refused; a link is followed to its file.
+  // A working copy for the model (forTheModel) carries free text as comment lines.
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                     int seaSaltOption, bool vegetationBlock) const;
+                     int seaSaltOption, bool vegetationBlock, bool forTheModel = false) const;
 
   // Reads a site data file into the list; returns the number of lines that named a
   // registered parameter (at least 1). `outputNames` are the names of the whole
@@ -112,12 +114,26 @@ class CModParamList {
   int ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,
                    std::string& balanceFileName, std::string& siteTitle);
 
+  // Where a parameter's value stood in the file last read: its line and the value
+  // as read (the last line of a key given twice, whose value the list holds).
+  struct SourcePlace {
+    int Line = 0;
+    std::string Value;
+  };
+  const SourcePlace* PlaceOf(std::string_view name) const;
+  // The file last read, made absolute; empty before any read.
+  const std::string& SourceFile() const { return sourceFile_; }
+  // After the user's file was saved: its lines are where the values now stand.
+  void AdoptLastWrittenFile();
+
   // Directory of the file last read, ending in "/"; empty before any read.
   const std::string& SourceDir() const { return sourceDir_; }
   void SetSourceDir(const std::string& directory) { sourceDir_ = directory; }
   int NExtraLines() const { return static_cast<int>(ExtraLines.size()); }
 
-  std::vector<std::string> ExtraLines;  // comment lines of the last read, in file order
+  // Comment lines of the last read, and free text after a blank line with the blank
+  // lines before it, in file order; written back as they were read.
+  std::vector<std::string> ExtraLines;
   std::array<float, kVegParams> VegParams{};  // PARtop, ThetaWP, ThetaSat, LeafSpM, LeafToR
   std::vector<std::unique_ptr<CModParam>> Items;
   int NRead = 0;
@@ -135,9 +151,17 @@ class CModParamList {
   void CheckParamValue(CModParam& param, const std::string& displayText) const;
   void ResetVegDefaults();
   void ApplySoilRules();
+  bool IsKnownKey(std::string_view key, const std::vector<std::string>& outputNames) const;
   std::string WrittenValue(const CModParam& param, const std::string& directory) const;
 
   FMdxRoutine* fMdx_ = nullptr;
   UserDialogs* dialogs_ = nullptr;
   std::string sourceDir_;
+  std::string sourceFile_;
+  std::map<std::string, SourcePlace, std::less<>> places_;
+  struct WrittenFile {
+    std::string File;
+    std::map<std::string, SourcePlace, std::less<>> Places;
+  };
+  mutable WrittenFile lastWritten_;  // a working copy is written too: adopted only on request
 };

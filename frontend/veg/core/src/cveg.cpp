@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "fetools/gentools.h"
@@ -13,6 +14,7 @@ namespace veg {
 namespace {
 
 constexpr std::size_t kMessageSize = 128;
+constexpr int kPrecipitationVariable = 3;  // pH, C:N, N deposition, precipitation, temperature
 
 std::string trimmedRight(const char* text, std::size_t size) {
   std::string s(text, strnlen(text, size));
@@ -107,6 +109,28 @@ void CVEG::sizeTables() {
   for (auto* table : {&AverageProbByYear, &PresentCountByYear, &BrayCurtisByYear, &HabitatSuitabilityByYear})
     table->assign(years, 0.0);
   RefYearOffset = std::clamp(RefYearOffset, 0, std::max(0, Years() - 1));
+}
+
+std::string CVEG::PrecipitationOutsideLimits(const float* precipitationByYear) const {
+  if (NSpecies <= 0 || Years() <= 0 || !precipitationByYear) return {};
+  const kvabi::VariableRange& limits = Limits.range[kPrecipitationVariable];  // mm/yr
+  float low = precipitationByYear[FirstYear], high = low;
+  for (int year = FirstYear; year <= LastYear; ++year) {
+    const float metres = precipitationByYear[year];
+    const float millimetres = metres * 1000.f;
+    if (millimetres >= limits.lower && millimetres <= limits.upper) return {};
+    low = std::min(low, metres);
+    high = std::max(high, metres);
+  }
+  const auto g = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5g", value);
+    return std::string(text);
+  };
+  return "Precip is " + g(low) + (high > low ? " to " + g(high) : std::string()) +
+         " m/yr in the simulated years: outside the species file's precipitation limits, " +
+         g(limits.lower / 1000.0) + " to " + g(limits.upper / 1000.0) + " m/yr (" + g(limits.lower) + " to " +
+         g(limits.upper) + " mm/yr), for every species. Precip is given in m/yr (850 mm/yr is 0.85).";
 }
 
 int CVEG::RunVegetation(const CMOD& model) {

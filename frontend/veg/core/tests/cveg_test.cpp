@@ -113,6 +113,34 @@ TEST_F(CvegTest, TheBundledFileHoldsFortyTwoSpeciesInFiveGroups) {
   }
 }
 
+TEST_F(CvegTest, PrecipitationOutsideTheFilesLimitsInEveryYearIsNamedBeforeARun) {
+  initBundled();  // the file's precipitation limits: 300 to 2500 mm/yr
+  struct Case {
+    float metres;        // every year
+    float oneYear;       // 1975, when above 0
+    std::string message;  // empty: the run goes ahead
+  } cases[] = {
+      {1.1f, 0.f, ""},
+      {0.3f, 0.f, ""},  // on the limit
+      {850.f, 0.f,
+       "Precip is 850 m/yr in the simulated years: outside the species file's precipitation limits, 0.3 to 2.5 "
+       "m/yr (300 to 2500 mm/yr), for every species. Precip is given in m/yr (850 mm/yr is 0.85)."},
+      {0.f, 0.f,
+       "Precip is 0 m/yr in the simulated years: outside the species file's precipitation limits, 0.3 to 2.5 "
+       "m/yr (300 to 2500 mm/yr), for every species. Precip is given in m/yr (850 mm/yr is 0.85)."},
+      {850.f, 0.9f, ""},  // one year within the limits
+  };
+  for (const Case& c : cases) {
+    std::vector<float> precipitation(5001, c.metres);
+    if (c.oneYear > 0.f) precipitation[1975] = c.oneYear;
+    EXPECT_EQ(veg_->PrecipitationOutsideLimits(precipitation.data()), c.message) << c.metres;
+  }
+  // Years outside the period do not count.
+  std::vector<float> precipitation(5001, 1.1f);
+  for (int year = soil_.first; year <= soil_.last; ++year) precipitation[static_cast<std::size_t>(year)] = 1200.f;
+  EXPECT_NE(veg_->PrecipitationOutsideLimits(precipitation.data()).find("Precip is 1200 m/yr"), std::string::npos);
+}
+
 TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
   try {
     CVEG missing("NIMBRA", 10, dir_.string());

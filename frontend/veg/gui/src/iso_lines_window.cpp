@@ -74,7 +74,7 @@ void TFormIsoLines::buildControls() {
   Label2->setObjectName("Label2");
   EditTemp = new QLineEdit(this);
   EditTemp->setObjectName("EditTemp");
-  Label4 = new QLabel("Precipitation", this);
+  Label4 = new QLabel("Precipitation (mm/yr)", this);  // the model's m/yr x 1000
   Label4->setObjectName("Label4");
   EditPrec = new QLineEdit(this);
   EditPrec->setObjectName("EditPrec");

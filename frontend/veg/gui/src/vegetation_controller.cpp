@@ -564,6 +564,11 @@ void VegetationController::ButtonRunVegClick() {
   }
   VegModel->SetPeriod(model.FirstRunYear, model.LastRunYear);
   if (!VegModel->HasComparison()) enableObjectCommands();
+  // Precipitation typed in mm/yr would give an empty chart without a word.
+  if (const std::string outside = VegModel->PrecipitationOutsideLimits(model.Precip.data()); !outside.empty()) {
+    window_.Dialogs().ShowMessage(outside);
+    return;
+  }
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ClearDiversitySeries();

@@ -195,6 +195,7 @@ void IsoLinesTest::planesYearAndScaling() {
   QCOMPARE(form.EditTheYear->text(), QString::number(year));
   QCOMPARE(form.EditTemp->text(), QString::number(c.temperature, 'g', 5));
   QCOMPARE(form.EditPrec->text(), QString::number(c.precipitation, 'g', 5));
+  QCOMPARE(form.Label4->text(), QString("Precipitation (mm/yr)"));  // the model's m/yr x 1000
   QCOMPARE(form.EditNvar->text(), QString::number(c.nDeposition, 'g', 5));
   QVERIFY(form.IsoChart()->title().endsWith(" in " + QString::number(year) + " (Maximum probalities from 3-D)"));
   form.RadioGroupNpar->SetItemIndex(1);

@@ -59,6 +59,7 @@ class VegetationTabTest : public QObject {
   void cleanup();
   void runDrawsTheObjectsTablesAndTheComparison();
   void runNeedsTheRowsOfTheLastSoilModelRun();
+  void precipitationGivenInMillimetresIsNamedBeforeTheRun();
   void anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads();
   void optionsDialogCancelRestoresAndOkNeedsNumbers();
   void aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart();
@@ -303,6 +304,31 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   QVERIFY(!tab.LabelNoSoilRes->isHidden());
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QCOMPARE(tab.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
+  window->close();
+}
+
+void VegetationTabTest::precipitationGivenInMillimetresIsNamedBeforeTheRun() {
+  // A site of its own: the example's, with precipitation entered in mm/yr.
+  const fs::path site = dir_ / "site" / "mm_per_year.inp";
+  {
+    std::ifstream example(dir_ / "site" / "spruce_podzol.inp");
+    std::ofstream out(site);
+    std::string line;
+    while (std::getline(example, line)) out << (line.rfind("Precip ", 0) == 0 ? "Precip      850" : line) << "\n";
+  }
+  auto window = OpenSiteWindow(dialogs_, site);
+  runSoilModel(*window);
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  QVERIFY(tab.HasVegModel());
+  dialogs_.clear();
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages.front().rfind("Precip is 850 m/yr in the simulated years: outside the species file's "
+                                           "precipitation limits", 0) == 0,
+           dialogs_.messages.front().c_str());
+  QVERIFY(!tab.VegRun());
+  QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
   window->close();
 }
 

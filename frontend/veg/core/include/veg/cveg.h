@@ -79,6 +79,11 @@ class CVEG {
   // the last run and a comparison run of another period are dropped.
   void SetPeriod(int firstYear, int lastYear);
 
+  // Empty when the precipitation (m/yr, by calendar year) of some year of the period
+  // lies within the species file's precipitation limits; else what a run says
+  // before it starts: every species would be evaluated outside its data.
+  std::string PrecipitationOutsideLimits(const float* precipitationByYear) const;
+
   // Runs the model for every year of the period; returns the number of selected species.
   int RunVegetation(const SoilRunView& soil);
   int RunVegetation(const CMOD& model);
