@@ -197,13 +197,13 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   drawLine(placement.Index, title);
 
   if (ShowDeposition) {
-    try {
-      ShowExceedance();
-    } catch (const std::exception& error) {
-      // The line stands; only the exceedance of this year is not known.
-      setCell(kExSRow, 1, {});
-      setCell(kExNRow, 1, {});
-      showLoadError(error);
+    // The line stands; only the exceedance of this year is not known.
+    if (const std::exception_ptr refused = ShowExceedance()) {
+      try {
+        std::rethrow_exception(refused);
+      } catch (const std::exception& error) {
+        showLoadError(error);
+      }
     }
     TrackBarDepYr->setEnabled(true);
     LabelDepYr->setEnabled(true);
@@ -355,6 +355,7 @@ void CriticalLoadPage::ClearLoadChart() {
   }
   for (int r = 0; r < kTableRows; ++r)
     for (int c : {0, 1}) setCell(r, c, {});
+  LabelExceedanceRefused->clear();
   for (QLineSeries* line : LineSeries) {
     line->clear();
     line->setColor(Qt::red);
@@ -379,6 +380,7 @@ void CriticalLoadPage::CheckBoxShowDepClick() {
     SeriesCurDep->setVisible(false);
     for (int row : {kExSRow, kExNRow})
       for (int c : {0, 1}) setCell(row, c, {});
+    LabelExceedanceRefused->clear();
     ShowDeposition = false;
     return;
   }
@@ -425,19 +427,32 @@ void CriticalLoadPage::TrackBarDepYrChange() {
   ShowExceedance();
 }
 
-void CriticalLoadPage::ShowExceedance() {
+std::exception_ptr CriticalLoadPage::ShowExceedance() {
   CKorvelp* model = window_.Model.get();
   // Only with the deposition shown has the slider a simulated year to measure.
   if (!model || !ShowDeposition || !(model->CLmaxS > 0.f && model->LoadFnValue3 > 0.f)) {
-    setCell(kExSRow, 1, {});
-    setCell(kExNRow, 1, {});
-    StringGridCL->viewport()->update();
-    return;
+    emptyExceedance({});
+    return nullptr;
   }
   DepositionYear = TrackBarDepYr->value();
-  model->CompExceedance(static_cast<float>(TrackBarDepYr->minimum()), DepositionYear);
+  try {
+    model->CompExceedance(static_cast<float>(TrackBarDepYr->minimum()), DepositionYear);
+  } catch (const std::exception& error) {
+    // Cells of another year would pass for this one's: empty, with the reason.
+    emptyExceedance(QString("%1: %2").arg(DepositionYear).arg(q(error.what())));
+    return std::current_exception();
+  }
   setCell(kExSRow, 1, q(General5(model->ExS * kEqPerM2ToEqPerHa)));
   setCell(kExNRow, 1, q(General5((model->ExNH3 + model->ExNOx) * kEqPerM2ToEqPerHa)));
+  LabelExceedanceRefused->clear();
+  StringGridCL->viewport()->update();
+  return nullptr;
+}
+
+void CriticalLoadPage::emptyExceedance(const QString& reason) {
+  setCell(kExSRow, 1, {});
+  setCell(kExNRow, 1, {});
+  LabelExceedanceRefused->setText(reason);
   StringGridCL->viewport()->update();
 }
 

@@ -184,7 +184,21 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   StringGridCL->setMinimumHeight(StringGridCL->verticalHeader()->defaultSectionSize() * kTableRows + 4);
   for (int r = 0; r < kTableRows; ++r)
     for (int c = 0; c < 2; ++c) StringGridCL->setItem(r, c, new QTableWidgetItem);
-  column->addWidget(StringGridCL);
+  // Beside the table: why the exceedance of the chosen year is not shown.
+  auto* tableRow = new QWidget(left);
+  auto* tableLayout = new QHBoxLayout(tableRow);
+  tableLayout->setContentsMargins(0, 0, 0, 0);
+  // Both columns of the table show whole, with or without a reason beside them.
+  StringGridCL->setMinimumWidth(StringGridCL->horizontalHeader()->defaultSectionSize() * 2 + 6);
+  tableLayout->addWidget(StringGridCL, 3);
+  LabelExceedanceRefused = new QLabel(tableRow);
+  LabelExceedanceRefused->setMinimumWidth(140);
+  LabelExceedanceRefused->setObjectName("LabelExceedanceRefused");
+  LabelExceedanceRefused->setAccessibleName("Why the exceedance is not shown");
+  LabelExceedanceRefused->setWordWrap(true);
+  LabelExceedanceRefused->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  tableLayout->addWidget(LabelExceedanceRefused, 2);
+  column->addWidget(tableRow);
 
   GroupBoxDep = new QGroupBox("N and S deposition", left);
   GroupBoxDep->setObjectName("GroupBoxDep");

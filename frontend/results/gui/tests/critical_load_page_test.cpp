@@ -81,6 +81,7 @@ class CriticalLoadPageTest : public QObject {
   void anExceedanceOutsideTheFunctionKeepsTheNewLine();
   void commandsWaitForARunningCalibration();
   void screenshotOfTwoLinesWithDeposition();
+  void aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -639,6 +640,64 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
   QCOMPARE(page.CLLineCount, 2);
   QCOMPARE(page.LineSeries[0]->color(), QColor(153, 255, 255));
   for (int row = 0; row < 6; ++row) QVERIFY(!page.StringGridCL->item(row, 1)->text().isEmpty());
+}
+
+void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  // The function cut short by the options: its NH3 axis ends at 0.05 eq/m2/yr while
+  // the function is still positive there, so the years of higher NH3 deposition
+  // are out of its range.
+  window->FormOptions->EditLimitN->setText("0.05");
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  const CKorvelp& model = *window->Model;
+  QVERIFY(model.CLmaxNH3 > 0.05f);
+  QCOMPARE(model.LoadFnAxis1[30], 0.05f);
+
+  int refused = 0, accepted = 0;
+  for (int year : {1880, 1950, 1900, 1990, 2100, 1920, 1880}) {
+    page.TrackBarDepYr->setValue(year);
+    const bool inRange = model.NH3Dep[static_cast<std::size_t>(year)] <= 0.05f;
+    const QString exS = page.StringGridCL->item(4, 1)->text(), exN = page.StringGridCL->item(5, 1)->text();
+    const QString reason = page.LabelExceedanceRefused->text();
+    if (inRange) {
+      ++accepted;
+      QCOMPARE(exS, g5(model.ExS * 1e4));
+      QCOMPARE(exN, g5((model.ExNH3 + model.ExNOx) * 1e4));
+      QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    } else {
+      ++refused;
+      QVERIFY2(exS.isEmpty() && exN.isEmpty(), qPrintable(QString::number(year) + ": " + exS + " " + exN));
+      QCOMPARE(reason, QString("%1: Exceed: NH3 deposition out of range for CL funtion").arg(year));
+      if (year == 1990) {
+        QTest::qWait(20);
+        QVERIFY(window->grab().save(ScreenshotFile("critical_loads_refused_year.png")));
+      }
+    }
+    // Entering the tab again redraws the same year: no message box either.
+    window->PageControl1->setCurrentWidget(window->TabSheetValues);
+    window->PageControl1->setCurrentWidget(window->TabSheetCL);
+    QCOMPARE(page.LabelExceedanceRefused->text(), reason);
+  }
+  QVERIFY(refused >= 3 && accepted >= 3);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+
+  // A recomputation on a refused year keeps its critical load error window, once.
+  page.TrackBarDepYr->setValue(1990);
+  page.ButtonRecompCL->click();
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Critical load error"});
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY(page.StringGridCL->item(4, 1)->text().isEmpty());
+  QVERIFY(!page.LabelExceedanceRefused->text().isEmpty());
+  // Unchecking the deposition clears the reason with the cells.
+  page.CheckBoxShowDep->click();
+  QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -70,8 +70,10 @@ class CriticalLoadPage : public QObject {
   // Reads criterion number and critical value of the chosen item into the window;
   // throws "No critical value specified !" or the conversion message.
   void SetCriterion();
-  // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty.
-  void ShowExceedance();
+  // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty. A
+  // year whose deposition the function refuses leaves them empty with the reason
+  // beside the table, and its failure is returned (null when there is none).
+  std::exception_ptr ShowExceedance();
 
   // What the page keeps about its chart.
   int CLLineCount = 0;
@@ -93,6 +95,7 @@ class CriticalLoadPage : public QObject {
   QCheckBox* CheckBoxShowDep = nullptr;
   QSlider* TrackBarDepYr = nullptr;
   QLabel* LabelDepYr = nullptr;
+  QLabel* LabelExceedanceRefused = nullptr;  // beside the table: why rows 4 and 5 are empty
   QLabel* LabelChartFoot = nullptr;
   QChart* ChartCL = nullptr;
   QChartView* ChartView = nullptr;
@@ -113,6 +116,7 @@ class CriticalLoadPage : public QObject {
   void drawLine(int index, const std::string& title);
   void fillTable();
   void setCell(int row, int column, const QString& text);
+  void emptyExceedance(const QString& reason);
   void applyAxes(const results::AxisSpan& x, const results::AxisSpan& y);
   results::NiceInterval niceInterval() const;
   void showInLegend(QLineSeries* series, bool shown);
