@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "femodel/model_error.h"
+#include "loads/chart_foot.h"
 #include "results/critical_load_criteria.h"
 #include "results/deposition_series.h"
 #include "results/equivalent_criteria.h"
@@ -150,8 +151,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   window_.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
   if (!window_.AutoAxis) window_.LoadAxisLimits = {xmin, ymin, xmax, ymax};
 
-  LabelChartFoot->setVisible(options.GetTitleInGraph());
-  LabelChartFoot->setText(q("Input file: " + window_.DataFile));
+  ChartCLFoot->Show(q("Input file: " + window_.DataFile), options.GetTitleInGraph());
   if (model.SeaSaltOption > 0) {
     AxisS->setTitleText("Seasalt corrected S deposition (eq/ha/yr)");
     AxisS->setTitleBrush(QColor(200, 100, 250));

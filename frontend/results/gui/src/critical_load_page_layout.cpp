@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <functional>
 
+#include "loads/chart_foot.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "studio/radio_group.h"
@@ -107,6 +108,7 @@ void CriticalLoadPage::buildChart() {
   SeriesCurDep = scatter("SeriesCurDep", QScatterSeries::MarkerShapeCircle, Qt::green, 11);
   SeriesCLNPoints = scatter("CLNPoints", QScatterSeries::MarkerShapeTriangle, QColor(128, 0, 0), 9);
   SeriesCLNPoints->setBrush(Qt::NoBrush);
+  ChartCLFoot = new ChartFoot(ChartCL);
   for (QScatterSeries* s : {SeriesClminN, SeriesDep, SeriesCurDep, SeriesCLNPoints}) {
     s->setVisible(false);
     for (QLegendMarker* marker : ChartCL->legend()->markers(s)) marker->setVisible(false);
@@ -241,10 +243,6 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   ChartView->setObjectName("ChartCLView");
   ChartView->setRenderHint(QPainter::Antialiasing);
   rightColumn->addWidget(ChartView, 1);
-  LabelChartFoot = new QLabel(right);
-  LabelChartFoot->setObjectName("ChartCLFoot");
-  LabelChartFoot->hide();
-  rightColumn->addWidget(LabelChartFoot);
   layout->addWidget(right, 1);
 }
 

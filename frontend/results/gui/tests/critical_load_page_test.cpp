@@ -21,8 +21,12 @@
 #include <QValueAxis>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "femodel/korvelp_model.h"
+#include "loads/chart_foot.h"
+#include "results/chart_toolkit.h"
 #include "example_site.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
@@ -82,6 +86,7 @@ class CriticalLoadPageTest : public QObject {
   void commandsWaitForARunningCalibration();
   void screenshotOfTwoLinesWithDeposition();
   void aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox();
+  void theInputFileFootIsPartOfTheSavedChart();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -698,6 +703,44 @@ void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsRea
   // Unchecking the deposition clears the reason with the cells.
   page.CheckBoxShowDep->click();
   QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
+}
+
+void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  const std::string foot = "Input file: " + window->DataFile;
+  std::string saveMessage;
+  auto savedSvg = [&](const char* name) {
+    const fs::path file = dir_ / name;
+    saveMessage = results::SaveChart(page.ChartCL, file.string());
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  };
+
+  for (bool shown : {true, false}) {
+    window->FormOptions->CheckBoxTitleInGraph->setChecked(shown);
+    choose(*window, 0, "1");
+    page.ButtonRecompCLClick();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+    QTest::qWait(20);
+    QCOMPARE(page.ChartCLFoot->isVisible(), shown);
+    QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString(foot));
+    const std::string svg = savedSvg(shown ? "with_foot.svg" : "without_foot.svg");
+    QCOMPARE(saveMessage, std::string());
+    QCOMPARE(svg.find(foot) != std::string::npos, shown);
+    if (shown) {
+      // Inside the chart, below the plot area and the legend, on screen as on paper.
+      const QRectF footArea = page.ChartCLFoot->mapRectToParent(page.ChartCLFoot->boundingRect());
+      QVERIFY(page.ChartCL->rect().contains(footArea));
+      QVERIFY(footArea.top() >= page.ChartCL->plotArea().bottom());
+      QVERIFY(page.ChartCL->legend()->geometry().bottom() <= footArea.top() + 1);
+      QVERIFY(page.ChartView->grab().save(ScreenshotFile("critical_load_chart_with_input_file.png")));
+    }
+  }
 }
 
 int main(int argc, char** argv) {

@@ -36,6 +36,8 @@ class RadioGroup;
 
 namespace loads {
 
+class ChartFoot;
+
 class CriticalLoadPage : public QObject {
   Q_OBJECT
  public:
@@ -96,7 +98,7 @@ class CriticalLoadPage : public QObject {
   QSlider* TrackBarDepYr = nullptr;
   QLabel* LabelDepYr = nullptr;
   QLabel* LabelExceedanceRefused = nullptr;  // beside the table: why rows 4 and 5 are empty
-  QLabel* LabelChartFoot = nullptr;
+  ChartFoot* ChartCLFoot = nullptr;
   QChart* ChartCL = nullptr;
   QChartView* ChartView = nullptr;
   QValueAxis *AxisN = nullptr, *AxisS = nullptr;  // bottom and left
