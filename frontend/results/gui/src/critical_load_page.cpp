@@ -365,6 +365,25 @@ void CriticalLoadPage::ClearLoadChart() {
   SeriesClminN->setColor(Qt::red);
 }
 
+void CriticalLoadPage::ForgetSite() {
+  ShowDeposition = false;  // the axes go back to their start, not to the old deposition
+  ClearLoadChart();
+  for (QScatterSeries* series : {SeriesDep, SeriesCurDep, SeriesCLNPoints}) {
+    series->clear();
+    series->setVisible(false);
+    for (QLegendMarker* marker : ChartCL->legend()->markers(series)) marker->setVisible(false);
+  }
+  CheckBoxShowDep->setChecked(false);
+  CheckBoxShowDep->setEnabled(false);  // until the new site's first function
+  TrackBarDepYr->setEnabled(false);
+  LabelDepYr->setEnabled(false);
+  ChartCLFoot->Show({}, false);
+  window_.TlfNodeX = window_.TlfNodeY = -1.0;
+  ButtonShowTimeDevKorvelp->setEnabled(false);
+  window_.LoadFunctionTitle.clear();
+  window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), false);
+}
+
 // ---------------------------------------------------------------------------------
 // Deposition, exceedance and clicks
 

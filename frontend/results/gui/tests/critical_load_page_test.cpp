@@ -87,6 +87,7 @@ class CriticalLoadPageTest : public QObject {
   void screenshotOfTwoLinesWithDeposition();
   void aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox();
   void theInputFileFootIsPartOfTheSavedChart();
+  void openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -741,6 +742,65 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
       QVERIFY(page.ChartView->grab().save(ScreenshotFile("critical_load_chart_with_input_file.png")));
     }
   }
+}
+
+void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  page.TrackBarDepYr->setValue(2000);
+  QTest::qWait(20);
+  const QRectF area = page.ChartCL->plotArea();
+  page.ChartTLClickBackground({area.left() + 0.3 * area.width(), area.top() + 0.6 * area.height()});
+  QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
+  QVERIFY(window->TlfNodeX >= 0.0);
+  const int tab3D = window->PageControl1->indexOf(window->TabSheet3DCL);
+  QVERIFY(window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(!page.StringGridCL->item(4, 1)->text().isEmpty());
+
+  // Another site: a copy of the example under another name.
+  const fs::path other = dir_ / "site" / "other_spruce.inp";
+  fs::copy_file(dir_ / "site" / "spruce_podzol.inp", other);
+  dialogs_.clear();
+  window->OpenDataFileNamed(other.string());
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(window->DataFile, other.string());
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  QTest::qWait(20);
+  QVERIFY(window->grab().save(ScreenshotFile("critical_loads_after_opening_another_site.png")));
+
+  QCOMPARE(page.CLLineCount, 0);
+  for (QLineSeries* line : page.LineSeries) QVERIFY(line->points().isEmpty());
+  for (QScatterSeries* series : {page.SeriesDep, page.SeriesCurDep}) {
+    QVERIFY(series->points().isEmpty());
+    QVERIFY(!series->isVisible());
+  }
+  for (int r = 0; r < 7; ++r)
+    for (int c : {0, 1}) QVERIFY(page.StringGridCL->item(r, c)->text().isEmpty());
+  QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
+  QCOMPARE(window->TlfNodeX, -1.0);
+  QCOMPARE(window->TlfNodeY, -1.0);
+  QVERIFY(!page.ButtonShowTimeDevKorvelp->isEnabled());
+  QVERIFY(!window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(!page.CheckBoxShowDep->isChecked());
+  QVERIFY(!page.CheckBoxShowDep->isEnabled());
+  QVERIFY(!page.TrackBarDepYr->isEnabled());
+  QVERIFY(!page.ShowDeposition);
+  QVERIFY(!page.ChartCLFoot->isVisible());
+
+  // The new site's first function brings everything back.
+  page.ButtonRecompCLClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(page.CLLineCount, 1);
+  QVERIFY(window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(page.CheckBoxShowDep->isEnabled());
+  QVERIFY(page.ChartCLFoot->isVisible());
+  QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString("Input file: " + other.string()));
 }
 
 int main(int argc, char** argv) {

@@ -68,6 +68,10 @@ class CriticalLoadPage : public QObject {
   void ButtonEqCritCLClick();
   // Empties ChartCL and forgets its lines ("Clear Graph" and a change of criterion).
   void ClearLoadChart();
+  // Another site was opened or created: nothing of the last site's function stays
+  // (chart, table, deposition, clicked point); the 3-D tab is hidden and the time
+  // development waits for a new function and a new click.
+  void ForgetSite();
 
   // Reads criterion number and critical value of the chosen item into the window;
   // throws "No critical value specified !" or the conversion message.
