@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QValueAxis>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "scripted_dialogs.h"
+#include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
@@ -88,6 +90,7 @@ class CriticalLoadPageTest : public QObject {
   void aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox();
   void theInputFileFootIsPartOfTheSavedChart();
   void openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab();
+  void theTabsHelpExplainsExceedanceAndTheTimeDevelopment();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -801,6 +804,26 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   QVERIFY(page.CheckBoxShowDep->isEnabled());
   QVERIFY(page.ChartCLFoot->isVisible());
   QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString("Input file: " + other.string()));
+}
+
+void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() {
+  auto window = openExample();
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  window->SpeedButtonHelpClick();
+  QVERIFY(window->HelpWindow->isVisible());
+  const QString text = window->HelpWindow->Browser->toPlainText().simplified();
+  for (const char* phrase : {
+           // How the exceedance is measured and why a year may show none.
+           "nearest point of the region below the function", "no part of the exceedance is negative",
+           "the reason is shown beside the table",
+           // Why a run from a point of the function can end away from the criterion.
+           "keeps immobilising nitrogen in a growing organic pool", "takes net immobilisation as zero",
+           "nitrogen deposition at or below CLminN", "the share (1 − Nupeff) leach"})
+    QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
+  window->HelpWindow->resize(720, 760);
+  QVERIFY(window->HelpWindow->grab().save(ScreenshotFile("critical_loads_help.png")));
+  window->HelpWindow->hide();
+  QVERIFY(dialogs_.messages.empty());
 }
 
 int main(int argc, char** argv) {
