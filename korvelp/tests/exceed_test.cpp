@@ -386,6 +386,15 @@ TEST(SulphurFunctionExceedance, IsTheDistanceToTheRegionBelowTheFunction) {
       continue;
     }
     const Measured bf = bruteForce(1, c.dep, grid);
+    // No node of the function below the deposition is nearer than the measure.
+    const InterpolatedGrid region(grid);
+    for (std::size_t i = 0; i < c.f->axisB.size(); ++i) {
+      for (std::size_t j = 0; j < c.f->axisA.size(); ++j) {
+        const float nox = c.f->axisB[i], nh3 = c.f->axisA[j], s = c.f->values[i * c.f->axisA.size() + j];
+        if (region.at(nox, nh3) < 0 || s > c.dep.sulphur || nh3 > c.dep.nh3 || nox > c.dep.nox) continue;
+        EXPECT_LE(lengthOf(ex), std::hypot(c.dep.sulphur - s, c.dep.nh3 - nh3, c.dep.nox - nox) + 1e-6);
+      }
+    }
     // The sampled points lie in the region, so the exact measure is never longer.
     EXPECT_LE(lengthOf(ex), lengthOf(bf.ex) + 1e-6);
     EXPECT_NEAR(lengthOf(ex), lengthOf(bf.ex), 2 * bf.step);
