@@ -32,8 +32,11 @@ struct Exceedance {
   float nox = 0;
 };
 
-// The exceedance of the function by the deposition: the deposition minus the
-// nearest node of the function when the deposition lies beyond it, else zeros.
+// The exceedance of the function by the deposition: zeros for a deposition in
+// the region on and below the function, else the deposition minus the nearest
+// point of that region among the points with no component above the
+// deposition's (so no component is negative). The grid is made continuous by
+// linear interpolation; values at most 1e-4 times the grid's largest count as 0.
 // Throws kvabi::Failure with an 'x' message for a deposition outside the
 // function's range or an unsuitable criterion (the exceedance is then zero).
 Exceedance exceedance(int32_t criterion, const DepositionEqPerM2PerYr& deposition, const LoadFunctionGrid& grid);

@@ -862,6 +862,10 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
   }
 }
 
+void TForm1::AfterDataFileHook() {
+  if (CriticalLoads) CriticalLoads->ForgetSite();
+}
+
 bool TForm1::loadDataFile() {
   AfterDataFileHook();
   LoadingSheet = true;

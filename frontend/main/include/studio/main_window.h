@@ -176,7 +176,8 @@ class TForm1 : public QMainWindow {
   void HideParameterPanels();
   void DisableUntilDataLoaded();
   void ResetCalibrationInputs();
-  void AfterDataFileHook() {}
+  // Another site's data come: what was computed for the last site goes.
+  void AfterDataFileHook();
   // The open dialog; empty when cancelled.
   std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                const std::string& filter);

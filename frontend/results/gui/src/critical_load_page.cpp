@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "femodel/model_error.h"
+#include "loads/chart_foot.h"
 #include "results/critical_load_criteria.h"
 #include "results/deposition_series.h"
 #include "results/equivalent_criteria.h"
@@ -150,8 +151,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   window_.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
   if (!window_.AutoAxis) window_.LoadAxisLimits = {xmin, ymin, xmax, ymax};
 
-  LabelChartFoot->setVisible(options.GetTitleInGraph());
-  LabelChartFoot->setText(q("Input file: " + window_.DataFile));
+  ChartCLFoot->Show(q("Input file: " + window_.DataFile), options.GetTitleInGraph());
   if (model.SeaSaltOption > 0) {
     AxisS->setTitleText("Seasalt corrected S deposition (eq/ha/yr)");
     AxisS->setTitleBrush(QColor(200, 100, 250));
@@ -195,13 +195,13 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   drawLine(placement.Index, title);
 
   if (ShowDeposition) {
-    try {
-      ShowExceedance();
-    } catch (const std::exception& error) {
-      // The line stands; only the exceedance of this year is not known.
-      setCell(kExSRow, 1, {});
-      setCell(kExNRow, 1, {});
-      showLoadError(error);
+    // The line stands; only the exceedance of this year is not known.
+    if (const std::exception_ptr refused = ShowExceedance()) {
+      try {
+        std::rethrow_exception(refused);
+      } catch (const std::exception& error) {
+        showLoadError(error);
+      }
     }
     TrackBarDepYr->setEnabled(true);
     LabelDepYr->setEnabled(true);
@@ -362,6 +362,7 @@ void CriticalLoadPage::ClearLoadChart() {
   }
   for (int r = 0; r < kTableRows; ++r)
     for (int c : {0, 1}) setCell(r, c, {});
+  LabelExceedanceRefused->clear();
   for (QLineSeries* line : LineSeries) {
     line->clear();
     line->setColor(Qt::red);
@@ -369,6 +370,25 @@ void CriticalLoadPage::ClearLoadChart() {
   }
   SeriesClminN->clear();
   SeriesClminN->setColor(Qt::red);
+}
+
+void CriticalLoadPage::ForgetSite() {
+  ShowDeposition = false;  // the axes go back to their start, not to the old deposition
+  ClearLoadChart();
+  for (QScatterSeries* series : {SeriesDep, SeriesCurDep, SeriesCLNPoints}) {
+    series->clear();
+    series->setVisible(false);
+    for (QLegendMarker* marker : ChartCL->legend()->markers(series)) marker->setVisible(false);
+  }
+  CheckBoxShowDep->setChecked(false);
+  CheckBoxShowDep->setEnabled(false);  // until the new site's first function
+  TrackBarDepYr->setEnabled(false);
+  LabelDepYr->setEnabled(false);
+  ChartCLFoot->Show({}, false);
+  window_.TlfNodeX = window_.TlfNodeY = -1.0;
+  ButtonShowTimeDevKorvelp->setEnabled(false);
+  window_.LoadFunctionTitle.clear();
+  window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), false);
 }
 
 // ---------------------------------------------------------------------------------
@@ -386,6 +406,7 @@ void CriticalLoadPage::CheckBoxShowDepClick() {
     SeriesCurDep->setVisible(false);
     for (int row : {kExSRow, kExNRow})
       for (int c : {0, 1}) setCell(row, c, {});
+    LabelExceedanceRefused->clear();
     ShowDeposition = false;
     return;
   }
@@ -432,19 +453,32 @@ void CriticalLoadPage::TrackBarDepYrChange() {
   ShowExceedance();
 }
 
-void CriticalLoadPage::ShowExceedance() {
+std::exception_ptr CriticalLoadPage::ShowExceedance() {
   CKorvelp* model = window_.Model.get();
   // Only with the deposition shown has the slider a simulated year to measure.
   if (!model || !ShowDeposition || !(model->CLmaxS > 0.f && model->LoadFnValue3 > 0.f)) {
-    setCell(kExSRow, 1, {});
-    setCell(kExNRow, 1, {});
-    StringGridCL->viewport()->update();
-    return;
+    emptyExceedance({});
+    return nullptr;
   }
   DepositionYear = TrackBarDepYr->value();
-  model->CompExceedance(static_cast<float>(TrackBarDepYr->minimum()), DepositionYear);
+  try {
+    model->CompExceedance(static_cast<float>(TrackBarDepYr->minimum()), DepositionYear);
+  } catch (const std::exception& error) {
+    // Cells of another year would pass for this one's: empty, with the reason.
+    emptyExceedance(QString("%1: %2").arg(DepositionYear).arg(q(error.what())));
+    return std::current_exception();
+  }
   setCell(kExSRow, 1, q(General5(model->ExS * kEqPerM2ToEqPerHa)));
   setCell(kExNRow, 1, q(General5((model->ExNH3 + model->ExNOx) * kEqPerM2ToEqPerHa)));
+  LabelExceedanceRefused->clear();
+  StringGridCL->viewport()->update();
+  return nullptr;
+}
+
+void CriticalLoadPage::emptyExceedance(const QString& reason) {
+  setCell(kExSRow, 1, {});
+  setCell(kExNRow, 1, {});
+  LabelExceedanceRefused->setText(reason);
   StringGridCL->viewport()->update();
 }
 

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <functional>
 
+#include "loads/chart_foot.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "studio/radio_group.h"
@@ -107,6 +108,7 @@ void CriticalLoadPage::buildChart() {
   SeriesCurDep = scatter("SeriesCurDep", QScatterSeries::MarkerShapeCircle, Qt::green, 11);
   SeriesCLNPoints = scatter("CLNPoints", QScatterSeries::MarkerShapeTriangle, QColor(128, 0, 0), 9);
   SeriesCLNPoints->setBrush(Qt::NoBrush);
+  ChartCLFoot = new ChartFoot(ChartCL);
   for (QScatterSeries* s : {SeriesClminN, SeriesDep, SeriesCurDep, SeriesCLNPoints}) {
     s->setVisible(false);
     for (QLegendMarker* marker : ChartCL->legend()->markers(s)) marker->setVisible(false);
@@ -184,7 +186,21 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   StringGridCL->setMinimumHeight(StringGridCL->verticalHeader()->defaultSectionSize() * kTableRows + 4);
   for (int r = 0; r < kTableRows; ++r)
     for (int c = 0; c < 2; ++c) StringGridCL->setItem(r, c, new QTableWidgetItem);
-  column->addWidget(StringGridCL);
+  // Beside the table: why the exceedance of the chosen year is not shown.
+  auto* tableRow = new QWidget(left);
+  auto* tableLayout = new QHBoxLayout(tableRow);
+  tableLayout->setContentsMargins(0, 0, 0, 0);
+  // Both columns of the table show whole, with or without a reason beside them.
+  StringGridCL->setMinimumWidth(StringGridCL->horizontalHeader()->defaultSectionSize() * 2 + 6);
+  tableLayout->addWidget(StringGridCL, 3);
+  LabelExceedanceRefused = new QLabel(tableRow);
+  LabelExceedanceRefused->setMinimumWidth(140);
+  LabelExceedanceRefused->setObjectName("LabelExceedanceRefused");
+  LabelExceedanceRefused->setAccessibleName("Why the exceedance is not shown");
+  LabelExceedanceRefused->setWordWrap(true);
+  LabelExceedanceRefused->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  tableLayout->addWidget(LabelExceedanceRefused, 2);
+  column->addWidget(tableRow);
 
   GroupBoxDep = new QGroupBox("N and S deposition", left);
   GroupBoxDep->setObjectName("GroupBoxDep");
@@ -227,10 +243,6 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   ChartView->setObjectName("ChartCLView");
   ChartView->setRenderHint(QPainter::Antialiasing);
   rightColumn->addWidget(ChartView, 1);
-  LabelChartFoot = new QLabel(right);
-  LabelChartFoot->setObjectName("ChartCLFoot");
-  LabelChartFoot->hide();
-  rightColumn->addWidget(LabelChartFoot);
   layout->addWidget(right, 1);
 }
 

@@ -18,18 +18,24 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QValueAxis>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "femodel/korvelp_model.h"
+#include "loads/chart_foot.h"
+#include "results/chart_toolkit.h"
 #include "example_site.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "scripted_dialogs.h"
+#include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
@@ -84,6 +90,10 @@ class CriticalLoadPageTest : public QObject {
   void anExceedanceOutsideTheFunctionKeepsTheNewLine();
   void commandsWaitForARunningCalibration();
   void screenshotOfTwoLinesWithDeposition();
+  void aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox();
+  void theInputFileFootIsPartOfTheSavedChart();
+  void openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab();
+  void theTabsHelpExplainsExceedanceAndTheTimeDevelopment();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -682,6 +692,181 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
   QCOMPARE(page.CLLineCount, 2);
   QCOMPARE(page.LineSeries[0]->color(), QColor(153, 255, 255));
   for (int row = 0; row < 6; ++row) QVERIFY(!page.StringGridCL->item(row, 1)->text().isEmpty());
+}
+
+void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  // The function cut short by the options: its NH3 axis ends at 0.05 eq/m2/yr while
+  // the function is still positive there, so the years of higher NH3 deposition
+  // are out of its range.
+  window->FormOptions->EditLimitN->setText("0.05");
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  const CKorvelp& model = *window->Model;
+  QVERIFY(model.CLmaxNH3 > 0.05f);
+  QCOMPARE(model.LoadFnAxis1[30], 0.05f);
+
+  int refused = 0, accepted = 0;
+  for (int year : {1880, 1950, 1900, 1990, 2100, 1920, 1880}) {
+    page.TrackBarDepYr->setValue(year);
+    const bool inRange = model.NH3Dep[static_cast<std::size_t>(year)] <= 0.05f;
+    const QString exS = page.StringGridCL->item(4, 1)->text(), exN = page.StringGridCL->item(5, 1)->text();
+    const QString reason = page.LabelExceedanceRefused->text();
+    if (inRange) {
+      ++accepted;
+      QCOMPARE(exS, g5(model.ExS * 1e4));
+      QCOMPARE(exN, g5((model.ExNH3 + model.ExNOx) * 1e4));
+      QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    } else {
+      ++refused;
+      QVERIFY2(exS.isEmpty() && exN.isEmpty(), qPrintable(QString::number(year) + ": " + exS + " " + exN));
+      QCOMPARE(reason, QString("%1: Exceed: NH3 deposition out of range for CL funtion").arg(year));
+      if (year == 1990) {
+        QTest::qWait(20);
+        QVERIFY(window->grab().save(ScreenshotFile("critical_loads_refused_year.png")));
+      }
+    }
+    // Entering the tab again redraws the same year: no message box either.
+    window->PageControl1->setCurrentWidget(window->TabSheetValues);
+    window->PageControl1->setCurrentWidget(window->TabSheetCL);
+    QCOMPARE(page.LabelExceedanceRefused->text(), reason);
+  }
+  QVERIFY(refused >= 3 && accepted >= 3);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+
+  // A recomputation on a refused year keeps its critical load error window, once.
+  page.TrackBarDepYr->setValue(1990);
+  page.ButtonRecompCL->click();
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Critical load error"});
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  QVERIFY(page.StringGridCL->item(4, 1)->text().isEmpty());
+  QVERIFY(!page.LabelExceedanceRefused->text().isEmpty());
+  // Unchecking the deposition clears the reason with the cells.
+  page.CheckBoxShowDep->click();
+  QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
+}
+
+void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  const std::string foot = "Input file: " + window->DataFile;
+  std::string saveMessage;
+  auto savedSvg = [&](const char* name) {
+    const fs::path file = dir_ / name;
+    saveMessage = results::SaveChart(page.ChartCL, file.string());
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  };
+
+  for (bool shown : {true, false}) {
+    window->FormOptions->CheckBoxTitleInGraph->setChecked(shown);
+    choose(*window, 0, "1");
+    page.ButtonRecompCLClick();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+    QTest::qWait(20);
+    QCOMPARE(page.ChartCLFoot->isVisible(), shown);
+    QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString(foot));
+    const std::string svg = savedSvg(shown ? "with_foot.svg" : "without_foot.svg");
+    QCOMPARE(saveMessage, std::string());
+    QCOMPARE(svg.find(foot) != std::string::npos, shown);
+    if (shown) {
+      // Inside the chart, below the plot area and the legend, on screen as on paper.
+      const QRectF footArea = page.ChartCLFoot->mapRectToParent(page.ChartCLFoot->boundingRect());
+      QVERIFY(page.ChartCL->rect().contains(footArea));
+      QVERIFY(footArea.top() >= page.ChartCL->plotArea().bottom());
+      QVERIFY(page.ChartCL->legend()->geometry().bottom() <= footArea.top() + 1);
+      QVERIFY(page.ChartView->grab().save(ScreenshotFile("critical_load_chart_with_input_file.png")));
+    }
+  }
+}
+
+void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  CriticalLoadPage& page = *window->CriticalLoads;
+  choose(*window, 0, "1");
+  page.ButtonRecompCLClick();
+  page.CheckBoxShowDep->click();
+  page.TrackBarDepYr->setValue(2000);
+  QTest::qWait(20);
+  const QRectF area = page.ChartCL->plotArea();
+  page.ChartTLClickBackground({area.left() + 0.3 * area.width(), area.top() + 0.6 * area.height()});
+  QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
+  QVERIFY(window->TlfNodeX >= 0.0);
+  const int tab3D = window->PageControl1->indexOf(window->TabSheet3DCL);
+  QVERIFY(window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(!page.StringGridCL->item(4, 1)->text().isEmpty());
+
+  // Another site: a copy of the example under another name.
+  const fs::path other = dir_ / "site" / "other_spruce.inp";
+  fs::copy_file(dir_ / "site" / "spruce_podzol.inp", other);
+  dialogs_.clear();
+  window->OpenDataFileNamed(other.string());
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(window->DataFile, other.string());
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  QTest::qWait(20);
+  QVERIFY(window->grab().save(ScreenshotFile("critical_loads_after_opening_another_site.png")));
+
+  QCOMPARE(page.CLLineCount, 0);
+  for (QLineSeries* line : page.LineSeries) QVERIFY(line->points().isEmpty());
+  for (QScatterSeries* series : {page.SeriesDep, page.SeriesCurDep}) {
+    QVERIFY(series->points().isEmpty());
+    QVERIFY(!series->isVisible());
+  }
+  for (int r = 0; r < 7; ++r)
+    for (int c : {0, 1}) QVERIFY(page.StringGridCL->item(r, c)->text().isEmpty());
+  QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
+  QCOMPARE(window->TlfNodeX, -1.0);
+  QCOMPARE(window->TlfNodeY, -1.0);
+  QVERIFY(!page.ButtonShowTimeDevKorvelp->isEnabled());
+  QVERIFY(!window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(!page.CheckBoxShowDep->isChecked());
+  QVERIFY(!page.CheckBoxShowDep->isEnabled());
+  QVERIFY(!page.TrackBarDepYr->isEnabled());
+  QVERIFY(!page.ShowDeposition);
+  QVERIFY(!page.ChartCLFoot->isVisible());
+
+  // The new site's first function brings everything back.
+  page.ButtonRecompCLClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(page.CLLineCount, 1);
+  QVERIFY(window->PageControl1->isTabVisible(tab3D));
+  QVERIFY(page.CheckBoxShowDep->isEnabled());
+  QVERIFY(page.ChartCLFoot->isVisible());
+  QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString("Input file: " + other.string()));
+}
+
+void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() {
+  auto window = openExample();
+  window->PageControl1->setCurrentWidget(window->TabSheetCL);
+  window->SpeedButtonHelpClick();
+  QVERIFY(window->HelpWindow->isVisible());
+  const QString text = window->HelpWindow->Browser->toPlainText().simplified();
+  for (const char* phrase : {
+           // How the exceedance is measured and why a year may show none.
+           "nearest point of the region below the function", "no part of the exceedance is negative",
+           "the reason is shown beside the table",
+           // Why a run from a point of the function can end away from the criterion.
+           "keeps immobilising nitrogen in a growing organic pool", "takes net immobilisation as zero",
+           "nitrogen deposition at or below CLminN", "the share (1 − Nupeff) leach"})
+    QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
+  window->HelpWindow->resize(720, 760);
+  QVERIFY(window->HelpWindow->grab().save(ScreenshotFile("critical_loads_help.png")));
+  window->HelpWindow->hide();
+  QVERIFY(dialogs_.messages.empty());
 }
 
 int main(int argc, char** argv) {

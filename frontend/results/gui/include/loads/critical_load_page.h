@@ -36,6 +36,8 @@ class RadioGroup;
 
 namespace loads {
 
+class ChartFoot;
+
 class CriticalLoadPage : public QObject {
   Q_OBJECT
  public:
@@ -66,12 +68,18 @@ class CriticalLoadPage : public QObject {
   void ButtonEqCritCLClick();
   // Empties ChartCL and forgets its lines ("Clear Graph" and a change of criterion).
   void ClearLoadChart();
+  // Another site was opened or created: nothing of the last site's function stays
+  // (chart, table, deposition, clicked point); the 3-D tab is hidden and the time
+  // development waits for a new function and a new click.
+  void ForgetSite();
 
   // Reads criterion number and critical value of the chosen item into the window;
   // throws "No critical value specified !" or the conversion message.
   void SetCriterion();
-  // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty.
-  void ShowExceedance();
+  // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty. A
+  // year whose deposition the function refuses leaves them empty with the reason
+  // beside the table, and its failure is returned (null when there is none).
+  std::exception_ptr ShowExceedance();
   // The axes of ChartCL as the window's axis settings say: the fixed ranges of
   // LoadAxisLimits, or automatic (fitted to the lines and deposition drawn).
   void ApplyAxisSettings();
@@ -96,7 +104,8 @@ class CriticalLoadPage : public QObject {
   QCheckBox* CheckBoxShowDep = nullptr;
   QSlider* TrackBarDepYr = nullptr;
   QLabel* LabelDepYr = nullptr;
-  QLabel* LabelChartFoot = nullptr;
+  QLabel* LabelExceedanceRefused = nullptr;  // beside the table: why rows 4 and 5 are empty
+  ChartFoot* ChartCLFoot = nullptr;
   QChart* ChartCL = nullptr;
   QChartView* ChartView = nullptr;
   QValueAxis *AxisN = nullptr, *AxisS = nullptr;  // bottom and left
@@ -116,6 +125,7 @@ class CriticalLoadPage : public QObject {
   void drawLine(int index, const std::string& title);
   void fillTable();
   void setCell(int row, int column, const QString& text);
+  void emptyExceedance(const QString& reason);
   void applyAxes(const results::AxisSpan& x, const results::AxisSpan& y);
   results::NiceInterval niceInterval() const;
   void showInLegend(QLineSeries* series, bool shown);
