@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +31,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
+
+#include <unistd.h>
 
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/initial_state_tab.h"
@@ -73,10 +74,11 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string trimmed(const std::string& text) { return TrimText(text); }
 
+// The name's bytes as they are: a folder whose name is not UTF-8 is one too.
 bool isWritableDirectory(const std::string& directory) {
   if (directory.empty()) return false;
-  const QFileInfo info(q(directory));
-  return info.isDir() && info.isWritable();
+  std::error_code error;
+  return std::filesystem::is_directory(directory, error) && ::access(directory.c_str(), W_OK) == 0;
 }
 
 QLineEdit* makeEdit(const char* name, QWidget* parent) {
@@ -748,8 +750,8 @@ std::string TForm1::AskInputFileName(bool useLast, bool mustExist, const std::st
     QDir::setCurrent(current);
     // Cancelling opens nothing, not even the last data file.
     if (chosen.empty()) return {};
-    if (mustExist && !QFileInfo::exists(q(chosen))) {
-      dialogs_->ShowMessage("Input data file does not exists !");
+    if (mustExist && !std::filesystem::exists(chosen)) {
+      dialogs_->ShowMessage(MissingInputFileMessage(chosen));
       continue;
     }
     return chosen;
