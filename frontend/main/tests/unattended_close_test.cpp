@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "example_site.h"
 #include "isolated_settings.h"
+#include "scripted_dialogs.h"
 #include "studio/studio_app.h"
 #include "studio/studio_dialogs.h"
 #include "studio/unattended_close.h"
@@ -50,6 +52,7 @@ class UnattendedCloseTest : public QObject {
   void textThatIsNotUtf8IsShownEscaped();
   void siteFileNameKeepsItsBytes();
   void nameTheFileDialogCouldNotShowIsReportedWithItsBytes();
+  void siteInAFolderNamedWithoutUtf8OpensWithEverythingItNames();
 };
 
 void UnattendedCloseTest::boxesAreAnsweredWithEscapeAndTheCloseSavesNothing() {
@@ -136,6 +139,24 @@ void UnattendedCloseTest::nameTheFileDialogCouldNotShowIsReportedWithItsBytes() 
   QVERIFY2(message.find((dir / "caf\\xE9.inp").string()) != std::string::npos, message.c_str());
   QCOMPARE(studio::MissingInputFileMessage((dir / "none.inp").string()),
            std::string("Input data file does not exists !"));
+}
+
+// The folder's name is not UTF-8: the site, its deposition and observation files
+// and the working copy beside it are all found through the same bytes.
+void UnattendedCloseTest::siteInAFolderNamedWithoutUtf8OpensWithEverythingItNames() {
+  ExampleSiteCopy copy("studio_not_utf8");
+  const fs::path folder = copy.dir / "Standort_\xE9";
+  fs::rename(copy.dir / "site", folder);
+  const fs::path site = folder / "site_\xFC.inp";
+  fs::rename(folder / "spruce_podzol.inp", site);
+  ScriptedDialogs dialogs;
+  auto window = OpenSiteWindow(dialogs, site);
+  QVERIFY2(dialogs.messages.empty(), dialogs.messages.empty() ? "" : dialogs.messages[0].c_str());
+  QCOMPARE(window->OpenedDataFile, site.string());
+  QCOMPARE(window->Model->DataDir, folder.string() + "/");
+  QVERIFY(fs::exists(folder / "korvelpdata.tmp"));
+  const std::string shown = " Input file: " + (copy.dir / "Standort_\\xE9" / "site_\\xFC.inp").string();
+  QCOMPARE(window->StatusBar1->PanelText(0), QString::fromStdString(shown));
 }
 
 int main(int argc, char** argv) {
