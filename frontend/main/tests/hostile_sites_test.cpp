@@ -1,8 +1,8 @@
 // The program itself on site files nobody should give it: each is built from a copy
 // of the example, the program is started on it offscreen with a closing time of
 // 3 s, and must end within 10 s, with the reason on stderr, without growing large.
-// The runs go side by side in child processes, a few at a time, so the whole test
-// takes a few runs' time.
+// One more case puts a FIFO in the settings file's place. The runs go side by side
+// in child processes, a few at a time, so the whole test takes a few runs' time.
 #include <QTest>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -56,6 +56,8 @@ const HostileCase kCases[] = {
     {"missing_deposition", true, "deposition_missing.txt"},
     {"self_deposition", true, "SO4dep"},
     {"comments_60mb", true, nullptr, kCommentFileLimitKiB},
+    // Not a site file: the settings file the program reads first is a FIFO.
+    {"settings_fifo", true, "Warning: cannot save Studio settings"},
 };
 
 struct RunResult {
@@ -138,6 +140,10 @@ fs::path buildSite(const std::string& name, const fs::path& dir) {
     writeAll(site, replaced(text, "deposition.txt;SO4dep", "deposition_missing.txt;SO4dep"));
   } else if (name == "self_deposition") {
     writeAll(site, replaced(text, "deposition.txt;SO4dep", "hostile.inp;SO4dep"));
+  } else if (name == "settings_fifo") {
+    fs::create_directories(dir / "xdg" / "Ombrafen");
+    ::mkfifo((dir / "xdg" / "Ombrafen" / "KorvelpStudio.conf").c_str(), 0600);
+    return example;
   } else if (name == "comments_60mb") {
     std::string comments;
     const std::string line = "! a comment line of the site, kept and written back as it stands ....\n";
