@@ -221,13 +221,13 @@ TEST_F(SiteDataFileTest, WhatIsNotARegularFileIsRefusedUnopened) {
   const std::string fifo = (dir_ / "fifo.inp").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder.inp");
-  fs::create_symlink("/dev/zero", dir_ / "zero.inp");
+  fs::create_symlink("/dev/null", dir_ / "null.inp");
   const struct {
     std::string file;
     const char* kind;
   } cases[] = {{fifo, "a FIFO"},
                {(dir_ / "folder.inp").string(), "a directory"},
-               {(dir_ / "zero.inp").string(), "a device"}};
+               {(dir_ / "null.inp").string(), "a device"}};
   for (const auto& c : cases) {
     try {
       read(c.file);

@@ -116,7 +116,7 @@ TEST_F(SiteFileTest, LineWithoutEndAndIrregularFilesAreRefused) {
        "line 2 of site data file " + (dir / "line.inp").string() + " is longer than 65536 characters"},
       {"directory", (dir / "folder").string(), "is a directory, not a regular file"},
       {"FIFO", fifo, "is a FIFO, not a regular file"},
-      {"device", "/dev/zero", "File /dev/zero is a device, not a regular file"},
+      {"device", "/dev/null", "File /dev/null is a device, not a regular file"},
   };
   for (const auto& c : cases) {
     try {
