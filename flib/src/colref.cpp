@@ -11,6 +11,7 @@
 #include "flib/numtext.h"
 #include "flib/numtext_read.h"
 #include "flib/text.h"
+#include "flib/text_file.h"
 #include "flib/units.h"
 #include "kvabi/message.h"
 
@@ -203,6 +204,7 @@ ColumnSelector parseColumn(std::string_view columnPart) {
 }
 
 ResolvedColumn resolveColumn(const std::string& fileName, std::string_view columnPart) {
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   if (!fileExists(fileName)) kvabi::fail("File  " + fileName + "  does not exist!");
   const ColumnSelector selector = parseColumn(columnPart);
   if (!selector.byName && selector.column <= 0) {
@@ -342,6 +344,8 @@ std::string withDirectory(std::string_view directory, std::string_view fileName)
 }
 
 std::string readHeader(const std::string& fileName, char commentChar) {
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty())
+    kvabi::fail("GETHEAD: " + refusal);
   if (!fileExists(fileName)) kvabi::fail("GETHEAD: File " + fileName + " does not exist!");
   const std::optional<std::string> header = leadingHeader(fileName, commentChar);
   if (!header) kvabi::fail("GETHEAD: No data in file!");

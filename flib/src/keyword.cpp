@@ -4,6 +4,7 @@
 
 #include "flib/items.h"
 #include "flib/text.h"
+#include "flib/text_file.h"
 #include "flib/units.h"
 #include "kvabi/message.h"
 
@@ -37,6 +38,10 @@ bool isAcceptedKey(std::string_view key, std::span<const std::string> accepted) 
 KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string& fileName, char commentChar,
                                   std::span<const std::string> accepted) {
   KeywordReadResult result;
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty()) {
+    result.message = "xPARAGET: " + refusal;
+    return result;
+  }
   if (!fileExists(fileName)) {
     result.message = "xPARAGET: File " + fileName + " does not exist!";
     return result;
@@ -74,6 +79,8 @@ KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string&
 
 std::string copyKeywordLines(std::int32_t outUnit, const std::string& fileName, char commentChar,
                              std::span<const std::string> accepted) {
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty())
+    kvabi::fail("PARPREP0: " + refusal);
   if (!fileExists(fileName)) kvabi::fail("PARPREP0: File " + fileName + " does not exist!");
   if (!isUnitOpen(outUnit)) kvabi::fail("PARPREP0: Unit " + std::to_string(outUnit) + " is not open!");
   UnitFile file(fileName, FileStatus::Old);

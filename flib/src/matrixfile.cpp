@@ -14,6 +14,7 @@
 #include "flib/items.h"
 #include "flib/numtext_read.h"
 #include "flib/text.h"
+#include "flib/text_file.h"
 #include "kvabi/message.h"
 
 namespace flib {
@@ -93,14 +94,15 @@ struct DataLines {
 };
 
 DataLines readDataLines(const std::string& fileName, std::string_view routine, std::string_view noDataMessage) {
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty())
+    kvabi::fail(std::string(routine) + ": " + refusal);
   std::ifstream in(fileName, std::ios::binary);
   if (!in) kvabi::fail(std::string(routine) + ": cannot open file " + fileName);
   DataLines data;
   data.fileName = fileName;
   std::string line;
   bool inHead = true;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (readTextLine(in, line)) {
     if (inHead && !line.empty() && line[0] == '!') {
       ++data.firstLineNumber;
       continue;

@@ -1,18 +1,94 @@
 #include "flib/text_file.h"
 
+#include <sys/stat.h>
+
 namespace flib {
 
-bool readTextLine(std::FILE* file, std::string& line) {
-  line.clear();
+namespace {
+
+// Keeps a character while the line has room; a line end ends the line.
+class BoundedLine {
+ public:
+  explicit BoundedLine(std::string& line) : line_(line) { line_.clear(); }
+  void add(char c) {
+    if (line_.size() < kMaxLineBytes) {
+      line_.push_back(c);
+    } else if (c == '\r' && !returnAfterFull_ && !cut_) {
+      returnAfterFull_ = true;  // the line end may follow: the line is not longer yet
+    } else {
+      cut_ = true;
+    }
+  }
+  bool finish(bool any, bool* cut) {
+    if (!line_.empty() && line_.back() == '\r' && !cut_ && !returnAfterFull_) line_.pop_back();
+    if (cut) *cut = cut_;
+    return any;
+  }
+
+ private:
+  std::string& line_;
+  bool returnAfterFull_ = false;
+  bool cut_ = false;
+};
+
+}  // namespace
+
+bool readTextLine(std::FILE* file, std::string& line, bool* cut) {
+  BoundedLine bounded(line);
   int c = 0;
   bool any = false;
   while ((c = std::fgetc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    bounded.add(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
+  return bounded.finish(any, cut);
+}
+
+bool readTextLine(std::istream& in, std::string& line, bool* cut) {
+  BoundedLine bounded(line);
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  if (!buffer || !in.good()) {
+    in.setstate(std::ios::failbit);
+    return bounded.finish(false, cut);
+  }
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    bounded.add(static_cast<char>(c));
+  }
+  return bounded.finish(any, cut);
+}
+
+std::string irregularFileKind(const std::string& fileName) {
+  struct stat info {};
+  if (fileName.empty() || ::stat(fileName.c_str(), &info) != 0) return {};
+  if (S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string irregularFileMessage(const std::string& fileName) {
+  const std::string kind = irregularFileKind(fileName);
+  if (kind.empty()) return {};
+  return "File " + fileName + " is " + kind + (kind.starts_with("not ") ? "" : ", not a regular file");
+}
+
+std::string quotedForMessage(std::string_view text) {
+  if (text.size() <= kMaxQuotedChars) return std::string(text);
+  std::size_t end = kMaxQuotedChars;
+  // Do not split a UTF-8 sequence: step back over its continuation bytes.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
 }
 
 }  // namespace flib

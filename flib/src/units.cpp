@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/text.h"
+#include "flib/text_file.h"
 #include "kvabi/message.h"
 
 namespace flib {
@@ -37,20 +38,13 @@ OpenFile& openFileOf(std::int32_t unit) {
   return it->second;
 }
 
+// Records longer than a line may be are cut: the library's routines read records
+// into texts of a few hundred characters at most.
 std::vector<std::string> readAllRecords(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) kvabi::fail("Cannot open file " + fileName);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> records;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string record = content.substr(start, end - start);
-    if (!record.empty() && record.back() == '\r') record.pop_back();
-    records.push_back(std::move(record));
-    start = end + 1;
-  }
+  for (std::string record; readTextLine(in, record);) records.push_back(record);
   return records;
 }
 
@@ -72,6 +66,7 @@ std::int32_t freeUnit() {
 void openUnit(std::int32_t unit, const std::string& fileName, FileStatus status) {
   if (unit <= 0) kvabi::fail("No free unit to open file " + fileName);
   if (isUnitOpen(unit)) closeUnit(unit);
+  if (const std::string refusal = irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   OpenFile file;
   file.fileName = fileName;
   switch (status) {

@@ -55,6 +55,7 @@ float observationLogLikelihood(std::int32_t mode, bool untransformed, float m, f
 
 std::vector<Observation> readObservationFile(const std::string& fileName, const kvabi::ObsDefRecord& def,
                                              float missingMarker, YearRange years) {
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   detail::File file = detail::openFile(fileName, "rb");
   if (!file) kvabi::fail("File  " + fileName + "  not found");
   const int valueItem = def.valueItem;

@@ -52,6 +52,7 @@ CalParameter parameterLine(std::string_view line, const std::string& file, int l
 }  // namespace
 
 ParameterList readParameterList(const std::string& fileName) {
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) throw kvabi::Failure("parameter file does not exist !");
   detail::File file = detail::openFile(fileName, "rb");

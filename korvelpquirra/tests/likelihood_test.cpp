@@ -85,6 +85,12 @@ TEST(ObservationFile, RefusesWhatItCannotRead) {
   EXPECT_NE(failureOf([&] { readObservationFile(f, fileDef(f), kMissingObservation, {1800, 2100}); })
                 .find("more than 80"),
             std::string::npos);
+  // Only regular files: a device never ends, a FIFO would block the chain for good.
+  for (const std::string& irregular : {std::string("/dev/null"), dir.path()}) {
+    const std::string msg =
+        failureOf([&] { readObservationFile(irregular, fileDef(irregular), kMissingObservation, {1800, 2100}); });
+    EXPECT_NE(msg.find(", not a regular file"), std::string::npos) << irregular << ": " << msg;
+  }
 }
 
 TEST(Likelihood, LoadRefusesObservationsItCannotUse) {

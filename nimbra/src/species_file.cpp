@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "nimbra/free_format.h"
@@ -23,14 +24,13 @@ constexpr const char* kHeaderLine =
     "eLinP,eLinT,QadpH,QadCN,QadNdep,QadP,QadT";
 
 std::vector<std::string> readLines(const std::string& path) {
+  if (const std::string refusal = flib::irregularFileMessage(path); !refusal.empty())
+    kvabi::fail("INITNIMBRA: " + refusal);
   std::ifstream in(path, std::ios::binary);
   if (!in) kvabi::fail("INITNIMBRA: cannot open species file " + path);
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
+  while (flib::readTextLine(in, line)) lines.push_back(line);
   if (in.bad()) kvabi::fail("INITNIMBRA: cannot read species file " + path);
   return lines;
 }

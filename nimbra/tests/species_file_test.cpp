@@ -174,6 +174,9 @@ TEST_F(SpeciesFileTest, UnreadableInputIsReportedNotStored) {
   const std::string oneSpecies = "7,Grassland,3,Poa,10,0.5,1.0,0,0,0,0,0,0,0,0,0,0";
   const Case cases[] = {
       {"missing file", path("nothing.dat"), "cannot open species file"},
+      // Only regular files: a device never ends, a FIFO would block for good.
+      {"device", "/dev/null", "File /dev/null is a device, not a regular file"},
+      {"directory", std::string(KV_TEST_DATA_DIR), "is a directory, not a regular file"},
       {"fewer than five header lines", fileOf("head.dat", {header[0], header[1], header[2]}),
        "fewer than five header lines"},
       {"letters among the limits",

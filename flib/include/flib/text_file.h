@@ -1,14 +1,36 @@
 #pragma once
-// Lines of a text file read through a C stream, for readers that do not go
-// through the numbered units: "\r\n" and "\n" both end a line, so files written
-// on other systems read the same.
+// Lines of a user's text file, for readers that do not go through the numbered
+// units: "\r\n" and "\n" both end a line, so files written on other systems read
+// the same. No reader keeps more than kMaxLineBytes of a line, whatever the file
+// holds, and only regular files are read: a FIFO would block the reader for good
+// and a device such as /dev/zero never ends.
 #include <cstdio>
+#include <istream>
 #include <string>
+#include <string_view>
 
 namespace flib {
 
-// The next line without its line end; false at the end of the file (a last
-// line without a line end still counts).
-bool readTextLine(std::FILE* file, std::string& line);
+// The most of one line a reader keeps; the rest of a longer line is read and dropped.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// The most of a file's text that a message quotes.
+constexpr std::size_t kMaxQuotedChars = 200;
+
+// The next line without its line end, cut after kMaxLineBytes (the rest of the line
+// is skipped); false at the end of the file (a last line without a line end still
+// counts). `cut`, when given, tells whether the line was longer.
+bool readTextLine(std::FILE* file, std::string& line, bool* cut = nullptr);
+bool readTextLine(std::istream& in, std::string& line, bool* cut = nullptr);
+
+// Why the file cannot be read as a text file: "a directory", "a FIFO", "a device",
+// "a socket", "not a regular file"; empty for a regular file (through links) and for
+// a name that does not exist, which the caller reports in its own words.
+std::string irregularFileKind(const std::string& fileName);
+// "File <name> is a FIFO, not a regular file", or empty when the file may be read.
+std::string irregularFileMessage(const std::string& fileName);
+
+// Text read from a file as a message may quote it: at most kMaxQuotedChars
+// characters followed by "..." when it is longer.
+std::string quotedForMessage(std::string_view text);
 
 }  // namespace flib

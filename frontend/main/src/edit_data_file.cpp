@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "flib/text_file.h"
 #include "studio/studio_dialogs.h"
 
 namespace studio {
@@ -46,6 +47,8 @@ TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : 
 }
 
 void TFormEditDataFile::LoadFile(const std::string& fileName) {
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
+    throw std::runtime_error(refusal);
   QFile file(QString::fromStdString(fileName));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
     throw std::runtime_error("Cannot open file " + fileName);

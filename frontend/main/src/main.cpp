@@ -2,8 +2,9 @@
 // switch "-e" (extended mode) or "-a" (calibration of the initial exchangeable
 // base cations), then optionally a site data file to open at start.
 // The environment variable KORVELPSTUDIO_CLOSE_AFTER_MS (a number of milliseconds)
-// closes the window after that time as File, Exit would; tests use it to run the
-// program from start to its end.
+// closes the window after that time as File, Exit would, answering the boxes still
+// open for nobody (their texts go to stderr); tests use it to run the program from
+// start to its end.
 #include <QApplication>
 
 #include "kvabi/dynamic_library.h"

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +31,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
+
+#include <unistd.h>
 
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/initial_state_tab.h"
@@ -698,7 +699,7 @@ void TForm1::SheetToParamList() {
 }
 
 void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars) {
-  for (StatusBar* bar : bars) bar->SetPanelText(0, q(kInputFilePrefix + name));
+  for (StatusBar* bar : bars) bar->SetPanelText(0, q(kInputFilePrefix + DisplayableText(name)));
 }
 
 void TForm1::deleteScratchFiles() {
@@ -757,8 +758,8 @@ std::string TForm1::AskInputFileName(bool useLast, bool mustExist, const std::st
     QDir::setCurrent(current);
     // Cancelling opens nothing, not even the last data file.
     if (chosen.empty()) return {};
-    if (mustExist && !QFileInfo::exists(q(chosen))) {
-      dialogs_->ShowMessage("Input data file does not exists !");
+    if (mustExist && !std::filesystem::exists(chosen)) {
+      dialogs_->ShowMessage(MissingInputFileMessage(chosen));
       continue;
     }
     return chosen;

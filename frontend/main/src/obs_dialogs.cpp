@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "flib/text_file.h"
 #include "studio/radio_group.h"
 #include "studio/studio_dialogs.h"
 
@@ -103,6 +104,8 @@ TFormNewDataFile::TFormNewDataFile(StudioDialogs& dialogs, QWidget* parent) : QD
 }
 
 void TFormNewDataFile::LoadFile(const std::string& fileName) {
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
+    throw std::runtime_error(refusal);
   QFile file(QString::fromStdString(fileName));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw std::runtime_error("Cannot open file " + fileName);
   Memo->setPlainText(QString::fromLocal8Bit(file.readAll()));

@@ -1,16 +1,22 @@
 #include "studio/scratch_location.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace studio {
 
 namespace {
 
+// The name's bytes as they are: a folder whose name is not UTF-8 is one too.
 bool isWritableFolder(const std::string& directory) {
-  const QFileInfo info(QString::fromStdString(directory));
-  return info.isDir() && info.isWritable();
+  if (directory.empty()) return false;
+  std::error_code error;
+  return std::filesystem::is_directory(directory, error) && ::access(directory.c_str(), W_OK) == 0;
 }
 
 std::string withSlash(std::string directory) {

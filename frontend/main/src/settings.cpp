@@ -1,6 +1,7 @@
 #include "studio/settings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "femodel/out_param.h"
+#include "flib/text_file.h"
 
 namespace studio {
 
@@ -18,7 +20,18 @@ constexpr const char* kOrganisation = "Ombrafen";
 constexpr const char* kApplication = "KorvelpStudio";
 constexpr const char* kDisplayKey = "Display";
 
-QSettings openStore() { return QSettings(kOrganisation, kApplication); }
+// The file Qt keeps the settings in (under $XDG_CONFIG_HOME, else ~/.config).
+std::string settingsFileName() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return (base + "/" + kOrganisation + "/" + kApplication + ".conf").toStdString();
+}
+
+// A FIFO or device in the settings file's place would block the start for good or
+// never end: then nothing is read and nothing written, as with an unreadable file.
+QSettings openStore() {
+  return flib::irregularFileKind(settingsFileName()).empty() ? QSettings(kOrganisation, kApplication)
+                                                             : QSettings(QString(), QSettings::IniFormat);
+}
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string axisRecordKey(int position) { return std::string(kDisplayKey) + "/Pars/Y" + std::to_string(position); }
@@ -96,6 +109,7 @@ void RegistryKey::WriteFloat(const std::string& name, double value) {
 }
 
 bool RegistryKey::Sync() {
+  if (!flib::irregularFileKind(settingsFileName()).empty()) return false;  // nothing could be kept
   QSettings store = openStore();
   store.sync();
   return store.status() == QSettings::NoError && store.isWritable();

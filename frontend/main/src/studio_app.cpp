@@ -1,9 +1,12 @@
 #include "studio/studio_app.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <clocale>
+#include <filesystem>
+#include <iostream>
+
+#include "studio/unattended_close.h"
 
 namespace studio {
 
@@ -20,6 +23,14 @@ std::string SiteFileArgument(const std::vector<std::string>& arguments) {
   return {};
 }
 
+std::string AbsoluteSiteFileName(const std::string& fileName) {
+  // Bytes in, bytes out: a name that is not UTF-8 must still name its file.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
+  if (error) return fileName;
+  return absolute.lexically_normal().string();
+}
+
 int RunStudio(QApplication& app, const StartOptions& options) {
   std::unique_ptr<TForm1> window;
   try {
@@ -30,11 +41,13 @@ int RunStudio(QApplication& app, const StartOptions& options) {
   }
   window->show();
   std::string siteFile = SiteFileArgument(options.Arguments);
-  if (!siteFile.empty()) siteFile = QFileInfo(QString::fromStdString(siteFile)).absoluteFilePath().toStdString();
+  if (!siteFile.empty()) siteFile = AbsoluteSiteFileName(siteFile);
   TForm1* w = window.get();
   if (!siteFile.empty()) QTimer::singleShot(0, w, [w, siteFile] { w->OpenDataFileNamed(siteFile); });
-  if (options.CloseAfterMs > 0) QTimer::singleShot(options.CloseAfterMs, w, [w] { w->close(); });
-  const int code = app.exec();
+  if (options.CloseAfterMs > 0) (new UnattendedClose(*w, *options.Dialogs, std::cerr))->Start(options.CloseAfterMs);
+  int code = app.exec();
+  // The site named on the command line never opened, nor any other since.
+  if (code == 0 && !siteFile.empty() && w->OpenedDataFile.empty()) code = 1;
   window.reset();
   return code;
 }

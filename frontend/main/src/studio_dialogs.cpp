@@ -1,6 +1,9 @@
 #include "studio/studio_dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,11 +16,93 @@
 namespace studio {
 
 namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) { return QString::fromStdString(DisplayableText(text)); }
 QString applicationTitle() { return QApplication::applicationName(); }
+
+// Length of the valid UTF-8 sequence that starts at `at`, 0 when there is none.
+std::size_t utf8SequenceLength(const std::string& bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned int lowest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    lowest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    lowest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  unsigned int code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  // Overlong forms, surrogates and values beyond Unicode are no text either.
+  if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return length;
+}
 }  // namespace
 
+std::string DisplayableText(const std::string& bytes) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = utf8SequenceLength(bytes, at);
+    if (length == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[at]));
+      shown += escaped;
+      ++at;
+    } else {
+      shown.append(bytes, at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
+std::string MissingInputFileMessage(const std::string& chosen) {
+  const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+  const std::filesystem::path path(chosen);
+  const std::string wanted = path.filename().string();
+  if (wanted.find(replacement) == std::string::npos) return "Input data file does not exists !";
+  // The folder's entries whose names read as the dialog showed them.
+  std::string real = chosen;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (QString::fromStdString(name).toStdString() == wanted) {
+      real = entry.path().string();
+      break;
+    }
+  }
+  return "The file name " + DisplayableText(real) +
+         " is not UTF-8 text, so the file dialog cannot open it; name the file on the command line instead.";
+}
+
+void LogAnswered(std::ostream& log, const std::string& text, const std::string& answer) {
+  log << "korvelpstudio: answered " << answer << " for nobody: " << DisplayableText(text) << std::endl;
+}
+
 int StudioDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+bool QtDialogs::answeredAtOnce(const std::string& text, const char* answer) const {
+  if (autoAnswer_ == AutoAnswer::None || !answerLog_) return false;
+  LogAnswered(*answerLog_, text, answer);
+  return true;
+}
+
+int QtDialogs::ExecDialog(QDialog& dialog) {
+  if (answeredAtOnce(dialog.windowTitle().toStdString(), "Escape")) return QDialog::Rejected;
+  return dialog.exec();
+}
 
 void OncePerCommandDialogs::ShowMessage(const std::string& text) {
   if (active_) {
@@ -40,27 +125,37 @@ std::string QtFilter(const std::string& filter) {
 }
 
 void QtDialogs::ShowMessage(const std::string& text) {
+  if (answeredAtOnce(text, "OK")) return;
   QMessageBox::information(parent_, applicationTitle(), q(text));
 }
 
 void QtDialogs::ShowCaptionedMessage(const std::string& caption, const std::string& text) {
+  if (answeredAtOnce(caption + ": " + text, "OK")) return;
   QMessageBox::warning(parent_, q(caption), q(text));
 }
 
 bool QtDialogs::AskYesNo(const std::string& question, const std::string& caption) {
+  if (answeredAtOnce(caption + ": " + question, "No")) return false;
   return QMessageBox::question(parent_, q(caption), q(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
 std::string QtDialogs::AskOpenFileName(const std::string& startDirectory, const std::string& filter) {
+  if (answeredAtOnce("Open file in " + startDirectory, "Cancel")) return {};
   return QFileDialog::getOpenFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter))).toStdString();
 }
 
 std::string QtDialogs::AskSaveFileName(const std::string& startDirectory, const std::string& filter) {
+  if (answeredAtOnce("Save file in " + startDirectory, "Cancel")) return {};
   return QFileDialog::getSaveFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter))).toStdString();
 }
 
 SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const std::string& caption) {
+  if (autoAnswer_ == AutoAnswer::EscapeSavingNothing) {
+    answeredAtOnce(caption + ": " + question, "No");
+    return SaveAnswer::Discard;
+  }
+  if (answeredAtOnce(caption + ": " + question, "Cancel")) return SaveAnswer::Cancel;
   const auto answer = QMessageBox::question(parent_, q(caption), q(question),
                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                             QMessageBox::Save);
@@ -70,6 +165,7 @@ SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const st
 }
 
 bool QtDialogs::AskColor(int& red, int& green, int& blue) {
+  if (answeredAtOnce("Colour", "Cancel")) return false;
   const QColor chosen = QColorDialog::getColor(QColor(red, green, blue), parent_);
   if (!chosen.isValid()) return false;
   red = chosen.red();
@@ -79,6 +175,7 @@ bool QtDialogs::AskColor(int& red, int& green, int& blue) {
 }
 
 std::shared_ptr<QPrinter> QtDialogs::AskPrinter() {
+  if (answeredAtOnce("Print", "Cancel")) return nullptr;
   auto printer = std::make_shared<QPrinter>();
   QPrintDialog dialog(printer.get(), parent_);
   if (dialog.exec() != QDialog::Accepted) return nullptr;

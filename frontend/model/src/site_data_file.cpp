@@ -8,6 +8,7 @@
 
 #include "femodel/mod_param.h"
 #include "femodel/user_dialogs.h"
+#include "flib/text_file.h"
 #include "fetools/gentools.h"
 
 namespace {
@@ -200,6 +201,8 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
                                 std::string& balanceFileName, std::string& siteTitle) {
   (void)nOutVars;  // every slot of the table is kept, also those outside the current mode
   ResetVegDefaults();
+  // A FIFO would block the window for good, a device never ends: refused unopened.
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) throw ModelError(refusal);
   FilePtr file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file) throw ModelError("Cannot open input file with data");
   ExtraLines.clear();
@@ -218,8 +221,13 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   // stands (with the blank lines before it) and never taken for a key.
   bool afterBlankLine = false;
   std::vector<std::string> pendingBlankLines;
-  while (ReadTextLine(file.get(), raw)) {
+  bool cut = false;
+  while (flib::readTextLine(file.get(), raw, &cut)) {
     ++lineNumber;
+    // Lines are written back as read: a cut one would lose its end.
+    if (cut)
+      throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
+                       " is longer than " + std::to_string(flib::kMaxLineBytes) + " characters");
     // A NUL would end the line early when it is written back: the rest would be lost.
     if (raw.find('\0') != std::string::npos)
       throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
@@ -248,7 +256,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       ExtraLines.push_back(raw);
       continue;
     }
-    if (blank == std::string::npos) throw ModelError("cannot read data file on line:" + raw);
+    if (blank == std::string::npos) throw ModelError("cannot read data file on line:" + flib::quotedForMessage(raw));
     const std::string key = line.substr(0, blank);
     const std::string rest = TrimText(line.substr(blank));
     std::string value = rest;
@@ -265,7 +273,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
         // Variables beyond nOutVars belong to the extended mode: their slot keeps them.
         ObsFiles[static_cast<std::size_t>(slot)] = value;
       } else {
-        if (dialogs_) dialogs_->ShowMessage("Observation " + key + " not defined in Studio !");
+        if (dialogs_) dialogs_->ShowMessage("Observation " + flib::quotedForMessage(key) + " not defined in Studio !");
         KeptLines.push_back({key, value, comment, raw});
       }
       continue;

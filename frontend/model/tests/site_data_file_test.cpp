@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "femodel/korvelp_params.h"
@@ -216,6 +217,11 @@ TEST_F(SiteDataFileTest, WhatASaveCouldNotWriteBackIsRefusedOnReading) {
       // A NUL would cut the value on save.
       {"thick 0.5\nCEC 65\0 12\n"s, "cannot read data file @: line 2 holds a NUL character"},
       {"\0thick 0.5\n"s, "cannot read data file @: line 1 holds a NUL character"},
+      // A line is kept whole or refused: the reader holds no more than 64 KiB of one.
+      {"thick 0.5\nClf " + std::string(70000, 'a') + "\n",
+       "cannot read data file @: line 2 is longer than 65536 characters"},
+      {"! " + std::string(20u << 20, 'c') + "\nthick 0.5\n",
+       "cannot read data file @: line 1 is longer than 65536 characters"},
   };
   const std::string file = (dir_ / "odd.inp").string();
   for (const Case& c : cases) {
@@ -234,6 +240,43 @@ TEST_F(SiteDataFileTest, WhatASaveCouldNotWriteBackIsRefusedOnReading) {
   EXPECT_EQ(read(file), 1);
   write(dir_ / "saved.inp");
   EXPECT_EQ(read(dir_ / "saved.inp"), 1);
+}
+
+// A message quotes no more than about 200 characters of what the file held.
+TEST_F(SiteDataFileTest, MessagesQuoteLittleOfALongLine) {
+  writeAll(dir_ / "noblank.inp", "thick 0.5\n" + std::string(5000, 'p') + "\n");
+  try {
+    read(dir_ / "noblank.inp");
+    ADD_FAILURE();
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read data file on line:" + std::string(200, 'p') + "...");
+  }
+  writeAll(dir_ / "obskey.inp", "thick 0.5\n" + std::string(5000, 'k') + "obs x.obs\n");
+  read(dir_ / "obskey.inp");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0], "Observation " + std::string(200, 'k') + "... not defined in Studio !");
+}
+
+// A FIFO would block the window for good and a device never ends: neither is opened.
+TEST_F(SiteDataFileTest, WhatIsNotARegularFileIsRefusedUnopened) {
+  const std::string fifo = (dir_ / "fifo.inp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder.inp");
+  fs::create_symlink("/dev/null", dir_ / "null.inp");
+  const struct {
+    std::string file;
+    const char* kind;
+  } cases[] = {{fifo, "a FIFO"},
+               {(dir_ / "folder.inp").string(), "a directory"},
+               {(dir_ / "null.inp").string(), "a device"}};
+  for (const auto& c : cases) {
+    try {
+      read(c.file);
+      ADD_FAILURE() << c.file;
+    } catch (const ModelError& e) {
+      EXPECT_EQ(std::string(e.what()), "File " + c.file + " is " + c.kind + ", not a regular file");
+    }
+  }
 }
 
 TEST_F(SiteDataFileTest, SoilRulesAtTheEndOfARead) {

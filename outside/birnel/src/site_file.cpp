@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "blank_text.h"
+#include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
@@ -46,6 +47,7 @@ SiteFile readSiteFile(const std::string& fileName) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(fileName, ec);
   if (ec) path = fileName;
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   std::ifstream in(path, std::ios::binary);
   if (fileName.empty() || !in || std::filesystem::is_directory(path, ec))
     kvabi::fail("cannot open site data file " + fileName);
@@ -56,8 +58,13 @@ SiteFile readSiteFile(const std::string& fileName) {
   if (file.directory.empty() || file.directory.back() != '/') file.directory += '/';
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool cut = false;
+  while (flib::readTextLine(in, line, &cut)) {
     ++number;
+    // A value is read whole or not at all: a cut line would give a wrong one.
+    if (cut)
+      kvabi::fail("line " + std::to_string(number) + " of site data file " + fileName + " is longer than " +
+                  std::to_string(flib::kMaxLineBytes) + " characters");
     SiteLine parsed = parseSiteLine(line);
     if (parsed.key.empty()) continue;
     parsed.lineNumber = number;
@@ -72,7 +79,8 @@ void storeInDictionary(const SiteFile& file, kvabi::ParDictRecord& dict) {
     kvabi::fail("more than 256 parameters in " + file.path);
   for (const SiteLine& line : file.lines) {
     if (line.value.size() > static_cast<std::size_t>(Dict::kLineLength))
-      kvabi::fail("value of " + line.key + " longer than 256 characters in " + file.path);
+      kvabi::fail("value of " + flib::quotedForMessage(line.key) + " longer than 256 characters in " +
+                  file.path);
   }
   if (file.directory.size() > static_cast<std::size_t>(Dict::kTextLength))
     kvabi::fail("directory name longer than 256 characters: " + file.directory);

@@ -1,5 +1,6 @@
 // Parameter lines of a site data file: key, value and the comment stripped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,6 +98,35 @@ TEST_F(SiteFileTest, FailuresNameWhatFailed) {
     FAIL() << "no failure";
   } catch (const kvabi::Failure& f) {
     EXPECT_NE(std::string(f.what()).find("Clf"), std::string::npos);
+  }
+}
+
+// A line longer than 64 KiB and a file that is not a regular one are refused
+// with a short message naming the file; the line is never quoted.
+TEST_F(SiteFileTest, LineWithoutEndAndIrregularFilesAreRefused) {
+  std::filesystem::create_directory(dir / "folder");
+  const std::string fifo = (dir / "fifo.inp").string();
+  ::mkfifo(fifo.c_str(), 0600);
+  const struct {
+    const char* what;
+    std::string file;
+    std::string expected;
+  } cases[] = {
+      {"line of 20 MB", write("line.inp", "thick 0.5\nClf " + std::string(20u << 20, 'a') + "\nperiod 1 2\n"),
+       "line 2 of site data file " + (dir / "line.inp").string() + " is longer than 65536 characters"},
+      {"directory", (dir / "folder").string(), "is a directory, not a regular file"},
+      {"FIFO", fifo, "is a FIFO, not a regular file"},
+      {"device", "/dev/null", "File /dev/null is a device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      birnel::readSiteFile(c.file);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const kvabi::Failure& f) {
+      const std::string message = f.what();
+      EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message.substr(0, 300);
+      EXPECT_LT(message.size(), 400u) << c.what;
+    }
   }
 }
 

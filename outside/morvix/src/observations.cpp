@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "flib/numtext_read.h"
+#include "flib/text_file.h"
 
 namespace morvix {
 namespace {
@@ -53,6 +54,10 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     }
     return set;
   }
+  if (const std::string refusal = flib::irregularFileMessage(ref.fileName); !refusal.empty()) {
+    set.message = "x" + refusal;
+    return set;
+  }
   std::error_code ec;
   std::ifstream in(ref.fileName, std::ios::binary);
   if (!in || std::filesystem::is_directory(ref.fileName, ec)) {
@@ -67,7 +72,7 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
   const std::int32_t needed = std::max(ref.valueItem, ref.sdItem);
   std::string raw;
   int lineNumber = 0;
-  while (std::getline(in, raw)) {
+  while (flib::readTextLine(in, raw)) {
     ++lineNumber;
     if (!raw.empty() && raw.front() == '!') continue;
     const std::string line = tidied(raw);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
@@ -131,12 +132,13 @@ void writeModelOutput(const OutputFileOptions& options, std::span<const kvabi::V
 }
 
 bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {
+  if (!flib::irregularFileKind(fileName).empty()) return false;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
   out = ComparisonFile{};
   std::string line;
-  std::getline(in, line);  // title
-  while (std::getline(in, line)) {
+  flib::readTextLine(in, line);  // title
+  while (flib::readTextLine(in, line)) {
     if (line.rfind("!count", 0) != 0) continue;
     std::stringstream items(line);
     std::string item;
@@ -144,7 +146,7 @@ bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {
       if (i >= 2) out.columns.push_back(trim(item));
     break;
   }
-  while (std::getline(in, line)) {
+  while (flib::readTextLine(in, line)) {
     if (line.empty() || line.front() == '!') continue;
     std::istringstream row(line);
     row.imbue(std::locale::classic());

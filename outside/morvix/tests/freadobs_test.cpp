@@ -92,6 +92,21 @@ TEST_F(FreadobsTest, EmptyAndMissingFiles) {
   EXPECT_EQ(shortLine.count, 1);
 }
 
+// Only regular files are read: a device or FIFO never ends or blocks for good.
+TEST_F(FreadobsTest, RefusesWhatIsNotARegularFile) {
+  std::filesystem::create_directory(scratch / "folder");
+  const struct {
+    std::string file;
+    const char* kind;
+  } cases[] = {{(scratch / "folder").string(), "a directory"}, {"/dev/null", "a device"}};
+  for (const auto& c : cases) {
+    const Read refused = read(c.file + ";\\1 \\2");
+    EXPECT_EQ(refused.count, 0) << c.file;
+    EXPECT_EQ(std::string(refused.message).substr(0, 60),
+              ("xFile " + c.file + " is " + c.kind + ", not a regular file").substr(0, 60));
+  }
+}
+
 TEST_F(FreadobsTest, RefusesWhatIsNoNumberYearOrScale) {
   std::string repeats = "!Year Value Sd\n";  // a small file of huge repeat counts
   int repeatLines = 0;

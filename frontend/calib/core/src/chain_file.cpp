@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "flib/text_file.h"
+
 namespace calib {
 
 namespace {
@@ -22,7 +24,7 @@ bool ChainSamples::Read(const std::string& fileName, int parameters) {
   const int n = std::clamp(parameters, 0, kParameters);
   int samples = 0;
   std::string line;
-  while (samples < kSamples && std::getline(in, line)) {
+  while (samples < kSamples && flib::readTextLine(in, line)) {
     if (!line.empty() && line.front() == '!') continue;
     for (int p = 0; p < n; ++p) {
       const std::size_t offset = kFirstField + kFieldWidth * static_cast<std::size_t>(p);
@@ -41,7 +43,7 @@ std::optional<int> ReadChainProgress(const std::string& statusFile) {
   std::ifstream in(statusFile);
   if (!in) return std::nullopt;
   std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
+  if (!flib::readTextLine(in, line)) return std::nullopt;
   int steps = 0;
   if (std::sscanf(line.c_str(), "%d", &steps) != 1) return std::nullopt;
   return steps;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "flib/text_file.h"
+
 namespace calib {
 
 namespace {
@@ -66,8 +68,7 @@ std::string PriorFileContents::Message() const {
 PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available) {
   PriorFileContents contents;
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (flib::readTextLine(in, line)) {
     if (!line.empty() && line.front() == '!') continue;
     ++contents.ParameterLines;
 

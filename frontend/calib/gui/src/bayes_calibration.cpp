@@ -36,6 +36,7 @@
 #include "calib/prior_file.h"
 #include "calib/quirra_chain.h"
 #include "calibgui/quirra_thread.h"
+#include "flib/text_file.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/radio_group.h"
@@ -498,6 +499,10 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
   // The priors are replaced only once a file has been opened.
   const std::string fileName = window_.Dialogs().AskOpenFileName(window_.BrowseDir, kAllFiles);
   if (fileName.empty()) return;
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) {
+    window_.Dialogs().ShowMessage(refusal);
+    return;
+  }
   std::ifstream in(fileName);
   if (!in) {
     window_.Dialogs().ShowMessage("Cannot open calibration parameter file");

@@ -14,7 +14,12 @@ void UseCNumericLocale();
 // The site data file named on the command line after the optional switch.
 std::string SiteFileArgument(const std::vector<std::string>& arguments);
 
-// Runs the program; the exit code (1 when the start failed, after its message).
+// The site file of the command line made absolute against the current directory,
+// its bytes kept as they are (also those that are not UTF-8).
+std::string AbsoluteSiteFileName(const std::string& fileName);
+
+// Runs the program; the exit code: 1 when the start failed, after its message, or
+// when the site named on the command line could not be opened.
 int RunStudio(QApplication& app, const StartOptions& options);
 
 }  // namespace studio

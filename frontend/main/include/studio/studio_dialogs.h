@@ -1,6 +1,7 @@
 #pragma once
 // The program's one dialog service: every message box, question and file dialog of
 // the main window and its dialogs goes through it, so that tests answer for the user.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ class QWidget;
 namespace studio {
 
 enum class SaveAnswer { Save, Discard, Cancel };
+
+// How boxes are answered when nobody is there to answer them (an unattended run
+// whose time is up): not at all (the user answers), with the Escape button of each,
+// or so as the program closes saving nothing (the question to save changes: No).
+enum class AutoAnswer { None, Escape, EscapeSavingNothing };
 
 class StudioDialogs : public UserDialogs {
  public:
@@ -32,6 +38,9 @@ class StudioDialogs : public UserDialogs {
   virtual int ExecDialog(QDialog& dialog);
   // The printer chosen in the print dialog; null when the user cancels (or no printing).
   virtual std::shared_ptr<QPrinter> AskPrinter() { return nullptr; }
+  // From now on every box is answered at once as `mode` says, its text written to
+  // `log`; a service whose answers never wait for anybody ignores it.
+  virtual void AnswerAtOnce(AutoAnswer /*mode*/, std::ostream& /*log*/) {}
 };
 
 // The dialogs a user sees: message boxes and the platform's file dialogs.
@@ -48,9 +57,18 @@ class QtDialogs : public StudioDialogs {
   bool AskColor(int& red, int& green, int& blue) override;
   void ShowCaptionedMessage(const std::string& caption, const std::string& text) override;
   std::shared_ptr<QPrinter> AskPrinter() override;
+  int ExecDialog(QDialog& dialog) override;
+  void AnswerAtOnce(AutoAnswer mode, std::ostream& log) override {
+    autoAnswer_ = mode;
+    answerLog_ = &log;
+  }
 
  private:
+  bool answeredAtOnce(const std::string& text, const char* answer) const;
+
   QWidget* parent_;
+  AutoAnswer autoAnswer_ = AutoAnswer::None;
+  std::ostream* answerLog_ = nullptr;
 };
 
 // Passes everything on to another dialog service. While a command that asks several
@@ -97,12 +115,26 @@ class OncePerCommandDialogs : public StudioDialogs {
   }
   int ExecDialog(QDialog& dialog) override { return shown_.ExecDialog(dialog); }
   std::shared_ptr<QPrinter> AskPrinter() override { return shown_.AskPrinter(); }
+  void AnswerAtOnce(AutoAnswer mode, std::ostream& log) override { shown_.AnswerAtOnce(mode, log); }
 
  private:
   StudioDialogs& shown_;
   bool active_ = false;
   std::vector<std::string> seen_;
 };
+
+// Text as a box can show it: valid UTF-8 as it is, any other byte escaped as
+// "\xNN", so a file name that is not UTF-8 is still told apart.
+std::string DisplayableText(const std::string& bytes);
+
+// The message for a name from the file dialog that names no file: "Input data file
+// does not exists !", unless the dialog could not show the real name (bytes that
+// are not UTF-8 came back as U+FFFD): then the real name, escaped, and the way to
+// open it.
+std::string MissingInputFileMessage(const std::string& chosen);
+
+// One line on the log for a box answered without the user: its text and answer.
+void LogAnswered(std::ostream& log, const std::string& text, const std::string& answer);
 
 // "All files (*.*)|*.*" as a Qt filter "All files (*)".
 std::string QtFilter(const std::string& filter);

@@ -9,6 +9,7 @@
 
 #include "fetools/gentools.h"
 #include "flib/numtext_read.h"
+#include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 
 namespace {
@@ -20,8 +21,8 @@ using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 double toNumber(const std::string& item, const std::string& fileName, int lineNumber) {
   const std::optional<double> value = flib::parseRealAsDouble(item);
   if (!value)
-    throw std::invalid_argument(fileName + ", line " + std::to_string(lineNumber) + ": '" + item +
-                                "' is not a valid floating point value");
+    throw std::invalid_argument(fileName + ", line " + std::to_string(lineNumber) + ": '" +
+                                flib::quotedForMessage(item) + "' is not a valid floating point value");
   return *value;
 }
 
@@ -35,6 +36,7 @@ int indexOfName(const std::vector<std::string>& names, const std::string& name) 
 
 bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::string& fileName,
                         ComparisonData& data) {
+  if (!flib::irregularFileKind(fileName).empty()) return false;
   FilePtr file(std::fopen(fileName.c_str(), "r"), &std::fclose);
   if (!file) return false;
   data.NCols = 0;

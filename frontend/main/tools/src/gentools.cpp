@@ -147,6 +147,7 @@ void ShellSortInt2(int* keys, int* companion1, int* companion2, int count) {
 bool ReadTextLine(std::FILE* file, std::string& line) { return flib::readTextLine(file, line); }
 
 bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std::string& value) {
+  if (!flib::irregularFileKind(fileName).empty()) return false;
   std::FILE* file = std::fopen(fileName.c_str(), "r");
   if (!file) return false;
   const std::string wanted = TrimText(keyword);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "fetools/gentools.h"
 #include "results/display_settings_loader.h"
@@ -345,10 +345,16 @@ void ResultsController::resolveObservation(int v) {
     std::string file(columns.fileName, sizeof columns.fileName);
     file = TrimText(file.substr(0, file.find('\0')));
     MakeAbsolutePath(file, directory);
-    QFileInfo info(q(file));
-    // "file/x" names the file with the marker kind of its observations.
-    if (!info.isFile() && file.size() > 2 && file[file.size() - 2] == '/') info.setFile(q(file.substr(0, file.size() - 2)));
-    if (!info.isFile()) {
+    // The name's bytes as they are (not through QString): a folder whose name is not
+    // UTF-8 holds its observation files too. "file/x" names the file with the marker
+    // kind of its observations.
+    const auto isFile = [](const std::string& name) {
+      std::error_code error;
+      return std::filesystem::is_regular_file(name, error);
+    };
+    bool found = isFile(file);
+    if (!found && file.size() > 2 && file[file.size() - 2] == '/') found = isFile(file.substr(0, file.size() - 2));
+    if (!found) {
       window_.Dialogs().ShowMessage("Cannot find observation file: " + file + "\nObservation file ignored !");
       window_.ParamList->ObsFiles[static_cast<std::size_t>(v)].clear();
       record.HasObs = false;

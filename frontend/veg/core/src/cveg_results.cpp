@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "flib/text_file.h"
 #include "veg/cveg.h"
 
 namespace veg {
@@ -42,13 +43,13 @@ class ComparisonReader {
 
   std::string line() {
     std::string text;
-    if (!std::getline(in_, text)) fail();
+    if (!flib::readTextLine(in_, text)) fail();
     ++number_;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
   }
   bool next(std::string& text) {
-    if (!std::getline(in_, text)) return false;
+    if (!flib::readTextLine(in_, text)) return false;
     ++number_;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return true;
@@ -126,6 +127,7 @@ void CVEG::WriteVegResults(const std::string& fileName, bool allSpecies) const {
 }
 
 void CVEG::ReadVegComparison(const std::string& fileName) {
+  if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) throw VegError(refusal);
   std::ifstream in(fileName);
   if (!in) throw VegError("Cannot open VEG results file !");
   ComparisonReader reader(in, fileName);
