@@ -1,6 +1,7 @@
 #include "results/output_files_controller.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "results/output_files.h"
 #include "results/results_controller.h"
 #include "studio/main_window.h"
+#include "studio/studio_dialogs.h"
 
 namespace results {
 
@@ -88,18 +90,24 @@ void OutputFilesController::takeChosen(QLineEdit* edit, const std::string& chose
   edit->setModified(true);
 }
 
+std::string OutputFilesController::askFileToWrite(const char* filter) {
+  const QString current = QDir::currentPath();
+  const std::string chosen = window_.Dialogs().AskFileToWrite(window_.BrowseDir, filter);
+  QDir::setCurrent(current);
+  return chosen;
+}
+
 void OutputFilesController::SpeedButtonOutFileClick() {
-  takeChosen(window_.EditOutFile, window_.AskInputFileName(false, false, window_.BrowseDir, kAllFiles));
+  takeChosen(window_.EditOutFile, askFileToWrite(kAllFiles));
   EditOutFileChange();
 }
 
 void OutputFilesController::SpeedButtonPsFileClick() {
-  takeChosen(window_.EditPSFile,
-             window_.AskInputFileName(false, false, window_.BrowseDir, "Postscript files (*.ps,*.eps)|*.eps;*.ps"));
+  takeChosen(window_.EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
 }
 
 void OutputFilesController::SpeedButtonBalFileClick() {
-  takeChosen(window_.EditBalFile, window_.AskInputFileName(false, false, window_.BrowseDir, "Balance files (*.*)|*.*"));
+  takeChosen(window_.EditBalFile, askFileToWrite("Balance files (*.*)|*.*"));
 }
 
 void OutputFilesController::SpeedButtonCompFileClick() {

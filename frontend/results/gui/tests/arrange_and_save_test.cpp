@@ -365,13 +365,15 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   QTest::keyClicks(w.EditCompFile, "?");
   QVERIFY(dialogs_.messages.empty());
 
-  // The output, PostScript and balance dialogs; Cancel keeps the text.
-  dialogs_.openNames = {siteDir + "/new.out"};
+  // The output, PostScript and balance files are written by the run: save-style
+  // dialogs name files that do not exist yet; Cancel keeps the text.
+  dialogs_.clear();
+  dialogs_.saveNames = {siteDir + "/new.out"};
   outButton->click();
   QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
   outButton->click();
   QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
-  dialogs_.openNames = {siteDir + "/p.ps"};
+  dialogs_.saveNames = {siteDir + "/p.ps"};
   psButton->click();
   QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
   psButton->click();
@@ -379,10 +381,13 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   const QString balance = w.EditBalFile->text();
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), balance);
-  dialogs_.openNames = {siteDir + "/bal.txt"};
+  dialogs_.saveNames = {siteDir + "/bal.txt"};
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), QString::fromStdString(siteDir + "/bal.txt"));
   QVERIFY(w.EditBalFile->isModified());
+  QCOMPARE(dialogs_.saveDialogs, 6);
+  QVERIFY(dialogs_.openProposals.empty());
+  QVERIFY(dialogs_.messages.empty());  // no "does not exist" for a file still to be written
   // Emptying the output file disables the header and format controls.
   w.EditOutFile->clear();
   QVERIFY(!c.ComboBoxHeader->isEnabled() && !c.EditOutFormat->isEnabled() && !takeOut->isEnabled());
