@@ -103,6 +103,7 @@ class ArrangeAndSaveTest : public QObject {
   void reorderByDraggingTheLastRowToTheTop();
   void mergeAndSplitWithTheMergeCounter();
   void graphSettingsOfAMergedRowAndRefusedValues();
+  void graphSettingsConfirmedThenTheListCancelledAreKept();
   void typedAxisAndMergedLinesAreDrawnByTheNextRun();
   void captionsAndDialogsOpenTheirHelp();
 
@@ -567,6 +568,37 @@ void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
   QVERIFY(record(w, "cNH4").Individual);
   QVERIFY(w.GraphSettingsChanged);
   QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))].axisMax, 0.5f);
+}
+
+void ArrangeAndSaveTest::graphSettingsConfirmedThenTheListCancelledAreKept() {
+  // The new axis is shown at once, so it is a change: closing asks, and Yes stores it.
+  const QString question = "Save display settings ? | Display settings changed..";
+  {
+    auto window = openExample();
+    TForm1& w = *window;
+    withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+      selectRows(f.ListBox1, {"pH"});
+      whenDialogShows([&f] {
+        f.FormGraphSettings->EditMin->setText("3.5");
+        f.FormGraphSettings->EditMax->setText("6");
+        f.FormGraphSettings->EditInt->setText("5");
+        f.FormGraphSettings->ButtonOK->click();
+      });
+      f.ButtonSettings->click();
+      f.ButtonCancel->click();
+    });
+    QCOMPARE(record(w, "pH").Ymax, 6.f);
+    QVERIFY(w.GraphSettingsChanged);
+    QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("pH"))].axisMax, 6.f);
+    dialogs_.questions.clear();
+    dialogs_.yesNo = {true};
+    w.close();
+    QCOMPARE(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()), 1);
+  }
+  auto window = openExample();
+  QCOMPARE(record(*window, "pH").Ymin, 3.5f);
+  QCOMPARE(record(*window, "pH").Ymax, 6.f);
+  QCOMPARE(record(*window, "pH").NIntervals, 5);
 }
 
 void ArrangeAndSaveTest::typedAxisAndMergedLinesAreDrawnByTheNextRun() {
