@@ -363,6 +363,9 @@ int ResultsController::LoadDisplaySettings() {
   studio::DisplaySettings settings;
   if (studio::ReadDisplaySettings(window_.SettingsVersion, records, window_.NOutParams, settings)) {
     if (window_.Model)
+      CompleteFromOutputTable(records, window_.Model->OutVarTable.data(),
+                              std::min(window_.NOutParams, static_cast<int>(window_.Model->OutVarTable.size())));
+    if (window_.Model)
       for (std::size_t v = 0; v < records.size() && v < window_.Model->OutVarTable.size(); ++v) {
         window_.Model->OutVarTable[v].axisMin = records[v]->Ymin;
         window_.Model->OutVarTable[v].axisMax = records[v]->Ymax;

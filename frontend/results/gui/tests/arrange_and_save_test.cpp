@@ -96,6 +96,7 @@ class ArrangeAndSaveTest : public QObject {
   void init();
   void cleanup();
   void savedSettingsComeBackAfterARestart();
+  void settingsSavedInNormalModeServeTheExtendedMode();
   void closingAsksOnlyAfterAnEdit();
   void aFailedWriteIsReportedAndKeepsTheChanges();
   void fileFieldsTheirDialogsAndTheSameNameRule();
@@ -240,6 +241,38 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   w.SaveMonFile->trigger();
   const QStringList items = displayValue("SelectedVars").split(' ', Qt::SkipEmptyParts);
   QCOMPARE(items.size(), 16);
+}
+
+void ArrangeAndSaveTest::settingsSavedInNormalModeServeTheExtendedMode() {
+  int normalCount = 0;
+  {
+    auto window = openExample();
+    normalCount = window->NOutputVars;
+    window->SaveMonFile->trigger();
+  }
+  auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000), {"-e"});
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  QVERIFY(w.ExtendedMode);
+  QVERIFY(w.NOutputVars > normalCount);
+  for (int v = 0; v < w.NOutputVars; ++v) {
+    const COutParam& r = *w.OutPars[static_cast<std::size_t>(v)];
+    const auto& entry = w.Model->OutVarTable[static_cast<std::size_t>(v)];
+    const QByteArray what = QByteArray::number(v);
+    QVERIFY2(!r.Name.empty() && !r.Description.empty(), what);
+    QCOMPARE(c.OutputVarChecks[static_cast<std::size_t>(v)]->text(), QString::fromStdString(r.Description));
+    QVERIFY2(r.Ymin < r.Ymax && r.NIntervals > 0, what);
+    QVERIFY2(entry.axisMin < entry.axisMax, what);
+    if (c.OutputVarChecks[static_cast<std::size_t>(v)]->isEnabled())
+      c.OutputVarChecks[static_cast<std::size_t>(v)]->setChecked(true);
+  }
+  withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
+    for (int row = 0; row < f.ListBox2->count(); ++row) {
+      const QString text = f.ListBox2->item(row)->text();
+      QVERIFY2(!text.isEmpty() && !text.startsWith('&') && !text.endsWith('&'), qPrintable(text));
+    }
+    f.ButtonCancel->click();
+  });
 }
 
 void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
