@@ -24,6 +24,7 @@
 
 #include "fetools/gentools.h"
 #include "results/display_settings_loader.h"
+#include "results/run_results.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
 #include "studio/main_window.h"
@@ -533,6 +534,7 @@ bool ResultsController::RunModel(int mode) {
   DrawTimeDevelopment();
   window_.EnablePageCommands(window_.TabSheetKorvelout);
   YearCursorLocked = false;
+  if (Page->CheckBoxDispIndVal->isChecked()) showDisplayRange();  // the run's years, also of a point run
   if (model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
   return true;
 }
@@ -579,8 +581,7 @@ void ResultsController::DrawTimeDevelopment() {
       observations = [this](int v) { return sources_.ObservationsOf(v); };
     }
     const CKorvelp& model = *window_.Model;
-    const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
-    Page->ShowGraphs(BuildTimeDevelopment(records, results, {model.FirstSimYear, model.LastSimYear}, display,
+    Page->ShowGraphs(BuildTimeDevelopment(records, RunResults(model), RunPeriod(model), display,
                                           comparisons, observations),
                      LineColors, drawnNames, MarkerYear);
     window_.SpeedButtonPrintGraph->setEnabled(true);
@@ -598,7 +599,7 @@ std::pair<int, int> ResultsController::GetDisplayRange() const {
   }
   SimulatedPeriod period;
   if (window_.Shared.HasResults && window_.Model) {
-    period = {window_.Model->FirstSimYear, window_.Model->LastSimYear};
+    period = RunPeriod(*window_.Model);
   } else if (window_.ParamList) {
     std::sscanf(window_.ParamList->GetValue("period").c_str(), "%d %d", &period.first, &period.last);
   }
@@ -621,15 +622,19 @@ void ResultsController::TrackBarSimYrChange() {
   Page->PlaceValueMarkers(Page->TrackBarSimYr->value(), first, last);
 }
 
+void ResultsController::showDisplayRange() {
+  const auto [first, last] = GetDisplayRange();
+  Page->LabelTrackBarSimMin->setText(QString::number(first));
+  Page->LabelTrackBarSimMax->setText(QString::number(last));
+}
+
 void ResultsController::CheckBoxDispIndValClick() {
   const bool checked = Page->CheckBoxDispIndVal->isChecked();
   for (QWidget* w : {static_cast<QWidget*>(Page->TrackBarSimYr), static_cast<QWidget*>(Page->LabelTrackBarSimMin),
                      static_cast<QWidget*>(Page->LabelTrackBarSimMax), static_cast<QWidget*>(Page->LabelSimYear)})
     w->setVisible(checked);
   if (checked) {
-    const auto [first, last] = GetDisplayRange();
-    Page->LabelTrackBarSimMin->setText(QString::number(first));
-    Page->LabelTrackBarSimMax->setText(QString::number(last));
+    showDisplayRange();
   } else {
     Page->ClearValueMarkers();
   }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "results/run_results.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 
@@ -184,7 +185,7 @@ std::vector<COutParam*> XYGraphPage::records() const { return window_.OutParamPo
 
 SimulatedPeriod XYGraphPage::period() const {
   if (!window_.Model) return {};
-  return {window_.Model->FirstSimYear, window_.Model->LastSimYear};
+  return RunPeriod(*window_.Model);
 }
 
 bool XYGraphPage::validPair(const XYPair& pair) const {
@@ -248,7 +249,7 @@ void XYGraphPage::showPair(const XYPair& pair) {
   const COutParam& x = *shown[static_cast<std::size_t>(pair.x)];
   const COutParam& y = *shown[static_cast<std::size_t>(pair.y)];
   const CKorvelp& model = *window_.Model;
-  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  const ResultLookup results = RunResults(model);
   std::vector<Point> points;
   try {
     points = XYTrajectory(pair, results, period(), displayWindow_());
@@ -293,7 +294,7 @@ void XYGraphPage::TrackBarXYChange() {
   const std::optional<XYPair> pair = selection_.Current();
   if (!pair || !validPair(*pair)) return;
   const CKorvelp& model = *window_.Model;
-  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  const ResultLookup results = RunResults(model);
   const std::optional<YearPoint> point = XYYearPoint(*pair, results, period(), TrackBarXY->value());
   if (!point) return;
   Series48->clear();
