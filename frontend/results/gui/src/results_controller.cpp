@@ -1,5 +1,6 @@
 #include "results/results_controller.h"
 
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -484,6 +485,7 @@ bool ResultsController::RunModel(int mode) {
     // Checks and settings; a message here ends the command before the model runs.
     if (window_.OpenedDataFile.empty()) throw RunSettingsError("No data file specified yet !");
     LabelSiteInfo->setText(EditTitle->text());
+    XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
     window_.SaveForRun = true;
     window_.SaveDataChanges();
     int first = 0, last = 0;

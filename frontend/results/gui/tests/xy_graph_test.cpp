@@ -161,6 +161,9 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   QCOMPARE(xy.TrackBarXY->minimum(), 1880);
   QCOMPARE(xy.TrackBarXY->maximum(), 2100);
   QVERIFY(window->SpeedButtonSaveGraph->isEnabled());
+  // The title of the output settings heads the chart, in print and in files too.
+  QVERIFY(!c.EditTitle->text().isEmpty());
+  QCOMPARE(xy.ChartXY->title(), c.EditTitle->text());
   QVERIFY(window->grab().save(ScreenshotFile("results_xy_graph.png")));
 
   // Years skipped and a begin of the display shorten the trajectory as on the time-development charts.
@@ -170,6 +173,10 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   xy.ButtonNextXClick();
   QCOMPARE(xy.Series47->count(), 2100 - 1990 + 1 - 2);
   QCOMPARE(static_cast<float>(xy.Series47->points().front().x()), model.ResultAt(sdep, 1992));
+
+  c.EditTitle->setText("Another title");
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  QCOMPARE(xy.ChartXY->title(), QString("Another title"));
 }
 
 void XYGraphTest::stepButtonsAndTheAnimationRunThroughThePairs() {
