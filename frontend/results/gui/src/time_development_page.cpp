@@ -307,7 +307,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
         comp = new QLineSeries;
         attach(c, comp, false);
       }
-      setPenIfChanged(comp, QPen(kComparisonColours[ii], 3, Qt::DashLine));
+      setPenIfChanged(comp, QPen(kComparisonColours[ii], 5, Qt::DashLine));
       replaceIfChanged(comp, toQt(content.comparison[ii]));
       if (!comp->isVisible()) {
         comp->setVisible(true);
@@ -359,7 +359,7 @@ void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std
   for (std::size_t g = 0; g < shown_.size(); ++g)
     fillChart(static_cast<int>(g), shown_[g], lineColours, markerYear, fontScale);
   for (std::size_t i = 0; i < 4; ++i) {
-    const bool drawn = i < comparisonNames.size();
+    const bool drawn = i < comparisonNames.size() && !comparisonNames[i].empty();
     if (drawn) {
       QPalette palette = LabelComp[i]->palette();
       palette.setColor(QPalette::Window, kComparisonColours[i]);

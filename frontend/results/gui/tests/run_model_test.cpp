@@ -246,6 +246,24 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
     QVERIFY(std::fabs(compared[i].y() - run[i].y()) <= 1e-3 * std::max(1.0, std::fabs(run[i].y())));
   }
   QVERIFY(c.Page->LabelCompText[0]->text().endsWith("run1.out"));
+  QCOMPARE(comparison->pen().width(), 5);
+  QCOMPARE(comparison->pen().color(), QColor(1, 250, 1));
+
+  // After a file that cannot be read, the next keeps the colour and swatch of its place.
+  window->EditCompFile->setText("missing.out;run1.out");
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Non-existent comparison file!"});
+  dialogs_.clear();
+  QVERIFY(!c.Page->ComparisonSeries(g, 0, 0) || !c.Page->ComparisonSeries(g, 0, 0)->isVisible());
+  QLineSeries* second = c.Page->ComparisonSeries(g, 0, 1);
+  QVERIFY(second && second->isVisible());
+  QCOMPARE(second->pen().color(), QColor(100, 180, 100));
+  QVERIFY(c.Page->LabelComp[0]->isHidden() && c.Page->LabelCompText[0]->isHidden());
+  QVERIFY(!c.Page->LabelComp[1]->isHidden());
+  QCOMPARE(c.Page->LabelComp[1]->palette().color(QPalette::Window), QColor(100, 180, 100));
+  QVERIFY(c.Page->LabelCompText[1]->text().endsWith("run1.out"));
+  window->EditCompFile->setText("run1.out");
+  window->MIRunModel->trigger();
 
   // The slider at 1990: every marker shows its line's 1990 value.
   c.Page->CheckBoxDispIndVal->setChecked(true);
