@@ -1,5 +1,6 @@
 #include "results/time_development_page.h"
 
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QChart>
 #include <QChartView>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "results/axis_labels.h"
 #include "results/chart_overlay.h"
 
 namespace results {
@@ -66,6 +68,22 @@ void styleObservations(QScatterSeries* series, char symbol, const QColor& colour
     case 'n': series->setLightMarker(symbolImage(symbol, colour)); break;
     default: break;  // any other symbol keeps the shape it has
   }
+}
+
+// The value axis reads "###0.###" at its ticks: a category axis whose labels sit on
+// the tick values (a value axis takes one printf format for every label).
+void setValueTicks(QCategoryAxis* axis, const std::vector<double>& ticks) {
+  const std::vector<std::string> labels = TickLabels(ticks);
+  QStringList wanted;
+  for (const std::string& label : labels) wanted << QString::fromStdString(label);
+  bool same = axis->categoriesLabels() == wanted;
+  for (std::size_t i = 0; same && i < ticks.size(); ++i) same = axis->endValue(wanted[static_cast<qsizetype>(i)]) == ticks[i];
+  if (same) return;
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  if (ticks.empty()) return;
+  // The first label sits on the first tick: its category ends there.
+  axis->setStartValue(ticks.front() - 1e-9 * std::max(1.0, std::fabs(ticks.back() - ticks.front())));
+  for (std::size_t i = 0; i < ticks.size(); ++i) axis->append(wanted[static_cast<qsizetype>(i)], ticks[i]);
 }
 
 void hideFromLegend(QChart* chart, QAbstractSeries* series) {
@@ -158,9 +176,9 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.axisX->setLabelFormat("%.0f");
   c.axisX->setTickType(QValueAxis::TicksDynamic);
   c.axisX->setTickAnchor(0.0);
-  c.axisY = new QValueAxis;
-  c.axisY->setLabelFormat("%.6g");
-  c.axisY->setTickAnchor(0.0);
+  auto* valueAxis = new QCategoryAxis;
+  valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  c.axisY = valueAxis;
   c.chart->addAxis(c.axisX, Qt::AlignBottom);
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -244,12 +262,11 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   // Qt takes any pair of limits with minimum below maximum: no widening is needed.
   setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
   if (graph.automaticTicks) {
-    if (c.axisY->tickType() != QValueAxis::TicksDynamic) c.axisY->setTickType(QValueAxis::TicksDynamic);
-    const double interval = niceInterval(graph.yMax - graph.yMin, 5);
-    if (c.axisY->tickInterval() != interval) c.axisY->setTickInterval(interval);
+    setValueTicks(static_cast<QCategoryAxis*>(c.axisY),
+                  StepTicks(graph.yMin, graph.yMax, niceInterval(graph.yMax - graph.yMin, 5)));
   } else {
-    if (c.axisY->tickType() != QValueAxis::TicksFixed) c.axisY->setTickType(QValueAxis::TicksFixed);
     if (c.axisY->tickCount() != graph.intervals + 1) c.axisY->setTickCount(graph.intervals + 1);
+    setValueTicks(static_cast<QCategoryAxis*>(c.axisY), FixedTicks(graph.yMin, graph.yMax, graph.intervals));
   }
   setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
   const double yearInterval = niceInterval(graph.xMax - graph.xMin, 6);

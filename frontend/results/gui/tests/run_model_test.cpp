@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 
 #include "fetools/comparison_file.h"
 #include "isolated_settings.h"
+#include "results/axis_labels.h"
 #include "results/chart_overlay.h"
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
@@ -183,6 +185,28 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   const int cpool = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->DisplayPos;
   QCOMPARE(c.Page->ObservationSeries(cpool, 0)->points().front(), QPointF(1995, 8150));
   QCOMPARE(c.Page->Overlay(cpool)->Bars().front().low, 8150.0 - 600.0);
+
+  // Value axes read "###0.###" on their ticks, and no axis repeats a tick value.
+  struct Labels {
+    const char* variable;
+    QStringList labels;
+  };
+  const Labels expected[] = {{"Sdep", {"0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+                             {"pH", {"3", "4", "5", "6", "7", "8"}}};
+  for (const Labels& e : expected) {
+    const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput(e.variable))]->DisplayPos;
+    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
+    QVERIFY(values);
+    QCOMPARE(values->categoriesLabels(), e.labels);
+  }
+  for (int g = 0; g < c.NGraphs; ++g) {
+    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
+    const QStringList labels = values->categoriesLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(QString::number(g)));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString& label : labels)
+      QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(values->endValue(label))));
+  }
 
   // The year axis covers 1880..2101.
   auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
