@@ -19,6 +19,7 @@
 
 #include "results/axis_labels.h"
 #include "results/chart_overlay.h"
+#include "results/vector_markers.h"
 
 namespace results {
 
@@ -35,39 +36,6 @@ double niceInterval(double span, int wanted) {
   for (double step : {1.0, 2.0, 5.0, 10.0})
     if (raw <= step * power) return step * power;
   return 10 * power;
-}
-
-// Marker images for the symbols Qt Charts has no shape for.
-QImage symbolImage(char symbol, const QColor& colour) {
-  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour.darker(150), 2));
-  p.setBrush(colour);
-  if (symbol == 'x') {
-    p.drawLine(2, 2, 10, 10);
-    p.drawLine(2, 10, 10, 2);
-  } else {  // 'n': a triangle pointing down
-    const QPointF corners[3] = {{1, 2}, {11, 2}, {6, 11}};
-    p.drawPolygon(corners, 3);
-  }
-  return image;
-}
-
-void styleObservations(QScatterSeries* series, char symbol, const QColor& colour) {
-  series->setLightMarker(QImage());
-  series->setColor(colour);
-  series->setBorderColor(colour.darker(150));
-  series->setMarkerSize(9);
-  switch (symbol) {
-    case 'o': series->setMarkerShape(QScatterSeries::MarkerShapeCircle); break;
-    case 't': series->setMarkerShape(QScatterSeries::MarkerShapeTriangle); break;
-    case 'v': series->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle); break;
-    case 'x':
-    case 'n': series->setLightMarker(symbolImage(symbol, colour)); break;
-    default: break;  // any other symbol keeps the shape it has
-  }
 }
 
 // The value axis reads "###0.###" at its ticks: a category axis whose labels sit on
@@ -255,6 +223,36 @@ static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
   if (series->points() != points) series->replace(points);
 }
 
+void TimeDevelopmentPage::styleObservations(Chart& c, int k, char symbol, const QColor& colour) {
+  QScatterSeries* series = c.points[static_cast<std::size_t>(k)];
+  VectorMarkers*& drawn = c.symbols[static_cast<std::size_t>(k)];
+  series->setColor(colour);
+  series->setBorderColor(colour.darker(150));
+  auto vector = [&](VectorMarkers::Shape shape) {
+    if (!drawn)
+      drawn = new VectorMarkers(c.chart, series, shape, colour.darker(150), 10);
+    else
+      drawn->SetStyle(shape, colour.darker(150));
+    series->setMarkerSize(0);
+    drawn->show();
+  };
+  auto native = [&](QScatterSeries::MarkerShape shape) {
+    if (drawn) drawn->hide();
+    series->setMarkerSize(9);
+    series->setMarkerShape(shape);
+  };
+  switch (symbol) {
+    case 'o': native(QScatterSeries::MarkerShapeCircle); break;
+    case 't': native(QScatterSeries::MarkerShapeTriangle); break;
+    case 'v': native(QScatterSeries::MarkerShapeRotatedRectangle); break;
+    case 'x': vector(VectorMarkers::Shape::Cross); break;
+    case 'n': vector(VectorMarkers::Shape::TriangleDown); break;
+    default:  // any other symbol keeps the shape it has
+      if (drawn && drawn->isVisible()) drawn->SetStyle(drawn->MarkerShape(), colour.darker(150));
+      break;
+  }
+}
+
 void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours,
                                     int markerYear, double fontScale) {
   makeChart(g);
@@ -334,7 +332,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
 
     if (content.observations && !content.observations->points.empty()) {
       if (points->property("symbol").toInt() != content.observations->symbol || points->color() != lineColours[kk]) {
-        styleObservations(points, content.observations->symbol, lineColours[kk]);
+        styleObservations(c, k, content.observations->symbol, lineColours[kk]);
         points->setProperty("symbol", static_cast<int>(content.observations->symbol));
       }
       replaceIfChanged(points, toQt(content.observations->points));

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "results/run_results.h"
+#include "results/vector_markers.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 
@@ -27,24 +28,6 @@ namespace results {
 namespace {
 
 constexpr const char* kTooFewVariables = "Cannot make xy graph for (less than) one output parameter";
-
-// A diamond (a rectangle turned by 45 degrees) or a diagonal cross as a marker image.
-QImage markerImage(bool cross, const QColor& colour) {
-  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (cross) {
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(1, 1, 11, 11);
-    painter.drawLine(1, 11, 11, 1);
-  } else {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(QPolygonF({{6, 0}, {12, 6}, {6, 12}, {0, 6}}));
-  }
-  return image;
-}
 
 }  // namespace
 
@@ -93,14 +76,11 @@ XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::fun
   Series47 = new QScatterSeries;
   Series47->setObjectName("Series47");
   Series47->setName("SeriesXY");
-  Series47->setLightMarker(markerImage(false, QColor(200, 0, 0)));
-  Series47->setMarkerSize(12);
+  // Diamonds without a frame, and the year's diagonal cross: vector shapes, also in saved files.
+  Series47->setColor(QColor(200, 0, 0));
   Series48 = new QScatterSeries;
   Series48->setObjectName("Series48");
-  Series48->setLightMarker(markerImage(true, QColor(0, 0, 160)));
-  Series48->setMarkerSize(12);
-  Series48->setPointLabelsVisible(true);
-  Series48->setPointLabelsClipping(false);
+  Series48->setColor(QColor(0, 0, 160));
   ChartXY->addSeries(Series47);
   ChartXY->addSeries(Series48);
   AxisX = new QValueAxis;
@@ -117,6 +97,9 @@ XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::fun
     series->attachAxis(AxisX);
     series->attachAxis(AxisY);
   }
+  new VectorMarkers(ChartXY, Series47, VectorMarkers::Shape::Diamond, QColor(200, 0, 0), 12,
+                    VectorMarkers::SeriesDraws::Nothing);
+  YearCross = new VectorMarkers(ChartXY, Series48, VectorMarkers::Shape::Cross, QColor(0, 0, 160), 12);
   ChartXYView->hide();
 
   auto* xButtons = new QHBoxLayout;
@@ -300,6 +283,7 @@ void XYGraphPage::TrackBarXYChange() {
   Series48->clear();
   Series48->append(point->point.x, point->point.y);
   Series48->setPointLabelsFormat(QString::fromStdString(point->label));
+  YearCross->SetLabel(QString::fromStdString(point->label), Series47);  // where it hides no point
 }
 
 void XYGraphPage::markState(QToolButton* active) {

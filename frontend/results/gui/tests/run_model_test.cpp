@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGraphicsItem>
+#include <QFile>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +31,11 @@
 #include "isolated_settings.h"
 #include "results/axis_labels.h"
 #include "results/chart_overlay.h"
+#include "results/chart_toolkit.h"
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/vector_markers.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -90,6 +94,7 @@ class RunModelTest : public QObject {
   void storedSelectionLoadsWithMergesIntegrateFlagsAndOptions();
   void noneOrMoreThanSixteenGraphsSaySo();
   void gaponTakesTheExchangeVariablesOffTheDisplay();
+  void observationSymbolsAreVectorShapes();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -751,6 +756,76 @@ void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
   QCOMPARE(c.Page->LabelNoResYet->text(), QString("No Output Variables selected !"));
   QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::observationSymbolsAreVectorShapes() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->resize(1200, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  // One graph per symbol, each with three observations.
+  struct Case {
+    char symbol;
+    bool drawnByOverlay;
+    QScatterSeries::MarkerShape shape;
+  };
+  const Case cases[] = {{'x', true, {}},
+                        {'n', true, {}},
+                        {'o', false, QScatterSeries::MarkerShapeCircle},
+                        {'t', false, QScatterSeries::MarkerShapeTriangle},
+                        {'v', false, QScatterSeries::MarkerShapeRotatedRectangle}};
+  std::vector<results::ObservationSet> sets(std::size(cases));
+  std::vector<results::GraphContent> graphs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    sets[i].symbol = cases[i].symbol;
+    sets[i].points = {{1950, 2}, {1960, 3}, {1970, 4}};
+    results::GraphContent graph;
+    graph.position = static_cast<int>(i);
+    graph.yMin = 0;
+    graph.yMax = 5;
+    graph.intervals = 5;
+    graph.xMin = 1900;
+    graph.xMax = 2000;
+    results::LineContent line;
+    line.variable = 0;
+    line.title = std::string("symbol ") + cases[i].symbol;
+    line.run = {{1900, 1}, {2000, 4}};
+    line.observations = &sets[i];
+    graph.lines.push_back(line);
+    graphs.push_back(graph);
+  }
+  c.Page->ShowGraphs(graphs, c.LineColors, {}, 0);
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    QScatterSeries* series = c.Page->ObservationSeries(static_cast<int>(i), 0);
+    QChart* chart = c.Page->ChartView(static_cast<int>(i))->chart();
+    results::VectorMarkers* drawn = nullptr;
+    for (QGraphicsItem* item : chart->childItems())
+      if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) drawn = markers;
+    const QByteArray what(1, k.symbol);
+    QVERIFY2(series->isVisible() && series->count() == 3, what);
+    QVERIFY2(series->lightMarker().isNull(), what);  // no bitmap per point
+    if (k.drawnByOverlay) {
+      QVERIFY2(drawn && drawn->isVisible(), what);
+      QCOMPARE(drawn->MarkerShape(), k.symbol == 'x' ? results::VectorMarkers::Shape::Cross
+                                                     : results::VectorMarkers::Shape::TriangleDown);
+      QCOMPARE(series->markerSize(), 0.0);
+    } else {
+      QVERIFY2(!drawn || !drawn->isVisible(), what);
+      QCOMPARE(series->markerShape(), k.shape);
+      QVERIFY2(series->markerSize() > 0, what);
+    }
+    // The chart saved as SVG holds no bitmap.
+    const fs::path svg = dir_ / (std::string("symbol_") + k.symbol + ".svg");
+    QCOMPARE(results::SaveChart(chart, svg.string()), std::string());
+    QFile file(QString::fromStdString(svg.string()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<image"), 0);
+  }
+  QVERIFY(c.Page->ChartView(0)->grab().save(screenshotFile("results_observation_cross.png")));
 }
 
 int main(int argc, char** argv) {

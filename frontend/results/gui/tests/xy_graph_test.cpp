@@ -39,6 +39,7 @@
 #include "results/input_series_window.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/vector_markers.h"
 #include "results/xy_graph_page.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
@@ -267,8 +268,17 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   QCOMPARE(static_cast<float>(xy.Series48->at(0).x()), model.ResultAt(variables[0], 1990));
   QCOMPARE(static_cast<float>(xy.Series48->at(0).y()), model.ResultAt(variables[1], 1990));
   QCOMPARE(xy.Series48->pointLabelsFormat(), QString("Year 1990"));
-  QVERIFY(xy.Series48->pointLabelsVisible());
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
+  QApplication::processEvents();
+  // The label "Year ..." sits beside the cross where it hides no point of the trajectory.
+  for (int year : {1880, 1950, 1975, 2000, 2100, 1990}) {
+    xy.TrackBarXY->setValue(year);
+    QCOMPARE(xy.YearCross->Label(), QString("Year %1").arg(year));
+    const QRectF label = xy.YearCross->LabelRect();
+    QVERIFY(xy.ChartXY->plotArea().contains(label));
+    for (const QPointF& p : xy.Series47->points())
+      QVERIFY2(!label.contains(xy.ChartXY->mapToPosition(p, xy.Series47)), qPrintable(QString::number(year)));
+  }
   QVERIFY(window->grab().save(ScreenshotFile("results_xy_year_point.png")));
 }
 
@@ -277,6 +287,7 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
   QVERIFY(window);
   ResultsController& c = side(*window);
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
+  c.XYPage->TrackBarXY->setValue(1990);
   QApplication::processEvents();
   const fs::path svg = dir_ / "chart.svg", bmp = dir_ / "chart.bmp";
   dialogs_.clear();
@@ -287,6 +298,15 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
   QCOMPARE(dialogs_.saveStarts.front(), window->BrowseDir);
   QSvgRenderer renderer(QString::fromStdString(svg.string()));
   QVERIFY(renderer.isValid());
+  // 221 markers and the year's cross as vector shapes: no bitmap in the file, and a small one.
+  {
+    QFile file(QString::fromStdString(svg.string()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QCOMPARE(text.count("<image"), 0);
+    qInfo("X-Y chart as SVG: %lld bytes", static_cast<long long>(text.size()));
+    QVERIFY(text.size() < 100 * 1024);
+  }
 
   window->SpeedButtonSaveGraph->click();
   QImage image(QString::fromStdString(bmp.string()));

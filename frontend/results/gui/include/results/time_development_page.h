@@ -26,6 +26,7 @@ class QValueAxis;
 namespace results {
 
 class ChartOverlay;
+class VectorMarkers;
 
 class TimeDevelopmentPage : public QWidget {
   Q_OBJECT
@@ -76,12 +77,15 @@ class TimeDevelopmentPage : public QWidget {
     std::array<QLineSeries*, kMaxLinesPerChart> lines{};
     std::array<std::array<QLineSeries*, kMaxDrawnComparisons>, kMaxLinesPerChart> comparison{};
     std::array<QScatterSeries*, kMaxLinesPerChart> points{};
+    std::array<VectorMarkers*, kMaxLinesPerChart> symbols{};  // shapes Qt Charts has none of
     ChartOverlay* overlay = nullptr;
   };
   void makeChart(int g);
   void fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours, int markerYear,
                  double fontScale);
   void attach(Chart& c, QLineSeries* series, bool inLegend);
+  // The marker of line k's observations by their symbol ('x', 'o', 'n', 't', 'v').
+  static void styleObservations(Chart& c, int k, char symbol, const QColor& colour);
   void applyFont(Chart& c, double fontScale) const;
 
   kvabi::GETPANES_fn* getPanes_;

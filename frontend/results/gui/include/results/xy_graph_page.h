@@ -28,6 +28,8 @@ class TForm1;
 
 namespace results {
 
+class VectorMarkers;
+
 class XYGraphPage : public QWidget {
   Q_OBJECT
  public:
@@ -59,6 +61,7 @@ class XYGraphPage : public QWidget {
   QChartView* ChartXYView;
   QChart* ChartXY;
   QScatterSeries *Series47, *Series48;
+  VectorMarkers* YearCross;  // the diagonal cross of Series48's point
   QValueAxis *AxisX, *AxisY;
   QGroupBox *GroupBox11, *GroupBox9;
   QToolButton *SpeedButtonPlayXY, *SpeedButtonStopXY, *SpeedButtonPauseXY;
