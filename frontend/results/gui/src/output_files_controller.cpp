@@ -127,7 +127,7 @@ bool OutputFilesController::clash() const {
 
 void OutputFilesController::EditOutFileChange() {
   if (clash()) {
-    window_.Dialogs().ShowMessage("Output file cannot have the same name as comparison file !");
+    window_.Dialogs().ShowCaptionedMessage("Error", "Output file cannot have the same name as comparison file !");
     window_.EditOutFile->clear();
     window_.EditOutFile->setModified(true);
   }
@@ -136,7 +136,7 @@ void OutputFilesController::EditOutFileChange() {
 
 void OutputFilesController::EditCompFileChange() {
   if (!clash()) return;
-  window_.Dialogs().ShowMessage("Comparison file cannot have the same name as output file !");
+  window_.Dialogs().ShowCaptionedMessage("Error", "Comparison file cannot have the same name as output file !");
   window_.EditCompFile->clear();
   window_.EditCompFile->setModified(true);
 }

@@ -37,7 +37,7 @@ namespace results {
 
 namespace {
 
-constexpr const char* kNoResultsNote = "No results yet; Run the Model (F9)!";
+constexpr const char* kNoResultsNote = "No Results Yet ; run the model !";
 constexpr int kBoxesPerColumn = 24;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }

@@ -384,6 +384,7 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   // The same file, however written: the field just changed is emptied.
   QTest::keyClicks(w.EditOutFile, "./a");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Output file cannot have the same name as comparison file !"});
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
   QCOMPARE(w.EditOutFile->text(), QString());
   QVERIFY(!c.ComboBoxHeader->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
@@ -393,6 +394,7 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   QVERIFY(c.ComboBoxHeader->isEnabled() && c.EditOutFormat->isEnabled() && takeOut->isEnabled());
   QTest::keyClicks(w.EditCompFile, "c");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Comparison file cannot have the same name as output file !"});
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
   QCOMPARE(w.EditCompFile->text(), QString());
   dialogs_.clear();
   w.EditOutFile->setText("?");

@@ -29,6 +29,7 @@
 
 #include "fetools/comparison_file.h"
 #include "isolated_settings.h"
+#include "loads/critical_load_page.h"
 #include "results/axis_labels.h"
 #include "results/chart_overlay.h"
 #include "results/chart_toolkit.h"
@@ -95,6 +96,7 @@ class RunModelTest : public QObject {
   void noneOrMoreThanSixteenGraphsSaySo();
   void gaponTakesTheExchangeVariablesOffTheDisplay();
   void observationSymbolsAreVectorShapes();
+  void textsAndStatesBeforeAndAfterTheFirstRun();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -826,6 +828,33 @@ void RunModelTest::observationSymbolsAreVectorShapes() {
     QCOMPARE(file.readAll().count("<image"), 0);
   }
   QVERIFY(c.Page->ChartView(0)->grab().save(screenshotFile("results_observation_cross.png")));
+}
+
+void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
+  auto window = openExample();
+  QCOMPARE(window->MIRunModel->text(), QString("Run model"));
+  QCOMPARE(window->MIRunModel->shortcut(), QKeySequence(Qt::Key_F9));
+  struct Shown {
+    QLabel* label;
+    const char* text;
+  };
+  const Shown notes[] = {{window->LabelNoResYet, "No Results Yet ; run the model !"},
+                         {window->LabelNoResYetXY, "No Results Yet; Run the Model (F9) !"}};
+  for (const Shown& note : notes) {
+    QCOMPARE(note.label->text(), QString(note.text));
+    QVERIFY(!note.label->isHidden());
+  }
+  // The vegetation model needs a soil run: its tab is disabled until the first one succeeds.
+  QVERIFY(!window->TabSheetVEG->isEnabled());
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(window->TabSheetVEG->isEnabled());
+  // The deposition years of the load chart are drawn as crosses.
+  results::VectorMarkers* crosses = nullptr;
+  for (QGraphicsItem* item : window->CriticalLoads->ChartCL->childItems())
+    if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) crosses = markers;
+  QVERIFY(crosses);
+  QCOMPARE(crosses->MarkerShape(), results::VectorMarkers::Shape::Cross);
 }
 
 int main(int argc, char** argv) {

@@ -344,7 +344,12 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
 
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   QVERIFY(c.XYPage->Series47->count() > 0);
+  // On every page the clear goes back to the first section of the load function.
+  window->NH3Index = 3;
+  window->CriticalLoads->EditCLval->setText("123");
   window->SpeedButtonClearGraph->click();
+  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(window->CriticalLoads->EditCLval->text(), QString("0"));
   QCOMPARE(c.XYPage->Series47->count(), 0);
   QCOMPARE(c.XYPage->Series48->count(), 0);
   QVERIFY(dialogs_.messages.empty());

@@ -101,6 +101,7 @@ void VegetationTabTest::runSoilModel(TForm1& window) {
   window.SaveDataChanges();
   window.Model->Run();
   window.Shared.HasResults = true;
+  window.TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 }
 
 void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {

@@ -66,6 +66,9 @@ class CriticalLoadPage : public QObject {
   void ButtonEqCritCLClick();
   // Empties ChartCL and forgets its lines ("Clear Graph" and a change of criterion).
   void ClearLoadChart();
+  // Back to the first section of the load function: NH3Index 0 and its fixed
+  // deposition in EditCLval ("Clear Graph" does this on every page).
+  void ResetSection();
 
   // Reads criterion number and critical value of the chosen item into the window;
   // throws "No critical value specified !" or the conversion message.
