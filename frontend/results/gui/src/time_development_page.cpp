@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QSlider>
@@ -175,6 +176,9 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.view->setObjectName(QString("Chart%1").arg(g + 1));
   c.view->setRenderHint(QPainter::Antialiasing);
   c.view->setFrameShape(QFrame::NoFrame);
+  c.view->viewport()->installEventFilter(this);
+  c.view->setContextMenuPolicy(Qt::NoContextMenu);  // the right button pans
+  connect(c.axisY, &QValueAxis::rangeChanged, this, [this, g] { labelValueTicks(charts_[static_cast<std::size_t>(g)]); });
   c.overlay = new ChartOverlay(c.chart, c.lines[0]);
   c.chart->scene()->addItem(c.overlay);
   c.view->hide();
@@ -223,6 +227,45 @@ static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
   if (series->points() != points) series->replace(points);
 }
 
+void TimeDevelopmentPage::labelValueTicks(Chart& c) {
+  std::vector<double> ticks;
+  const double low = c.axisY->min(), high = c.axisY->max();
+  if (c.tickStep > 0) {
+    const double tolerance = c.tickStep * 1e-9;
+    for (double k = std::ceil((low - c.tickAnchor - tolerance) / c.tickStep);
+         c.tickAnchor + k * c.tickStep <= high + tolerance && ticks.size() < 1000; k += 1.0) {
+      const double tick = c.tickAnchor + k * c.tickStep;
+      ticks.push_back(std::fabs(tick) < tolerance ? 0.0 : tick);
+    }
+  }
+  setValueTicks(static_cast<QCategoryAxis*>(c.axisY), ticks);
+}
+
+bool TimeDevelopmentPage::pan(Chart& c, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    c.panFrom = mouse->position().toPoint();
+    return true;
+  }
+  if (!c.panFrom) return false;
+  if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+    c.panFrom.reset();
+    return true;
+  }
+  if (type == QEvent::MouseMove) {
+    const QPoint at = mouse->position().toPoint();
+    const QPoint moved = at - *c.panFrom;
+    c.panFrom = at;
+    // The data follow the mouse: the view moves the other way.
+    c.chart->scroll(-moved.x(), moved.y());
+    c.overlay->update();
+    return true;
+  }
+  return false;
+}
+
 void TimeDevelopmentPage::styleObservations(Chart& c, int k, char symbol, const QColor& colour) {
   QScatterSeries* series = c.points[static_cast<std::size_t>(k)];
   VectorMarkers*& drawn = c.symbols[static_cast<std::size_t>(k)];
@@ -258,14 +301,16 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   makeChart(g);
   Chart& c = charts_[static_cast<std::size_t>(g)];
   // Qt takes any pair of limits with minimum below maximum: no widening is needed.
-  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
   if (graph.automaticTicks) {
-    setValueTicks(static_cast<QCategoryAxis*>(c.axisY),
-                  StepTicks(graph.yMin, graph.yMax, niceInterval(graph.yMax - graph.yMin, 5)));
+    c.tickAnchor = 0.0;
+    c.tickStep = niceInterval(graph.yMax - graph.yMin, 5);
   } else {
     if (c.axisY->tickCount() != graph.intervals + 1) c.axisY->setTickCount(graph.intervals + 1);
-    setValueTicks(static_cast<QCategoryAxis*>(c.axisY), FixedTicks(graph.yMin, graph.yMax, graph.intervals));
+    c.tickAnchor = graph.yMin;
+    c.tickStep = (graph.yMax - graph.yMin) / graph.intervals;
   }
+  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
+  labelValueTicks(c);
   setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
   const double yearInterval = niceInterval(graph.xMax - graph.xMin, 6);
   if (c.axisX->tickInterval() != yearInterval) c.axisX->setTickInterval(yearInterval);
@@ -409,6 +454,8 @@ void TimeDevelopmentPage::LayoutPanes() {
 
 bool TimeDevelopmentPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ChartArea && event->type() == QEvent::Resize) LayoutPanes();
+  for (Chart& c : charts_)
+    if (c.view && watched == c.view->viewport() && pan(c, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

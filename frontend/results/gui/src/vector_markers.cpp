@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 namespace results {
 
@@ -38,6 +39,8 @@ VectorMarkers::VectorMarkers(QChart* chart, QScatterSeries* series, Shape shape,
   connect(series, &QXYSeries::pointRemoved, this, refresh);
   connect(series, &QXYSeries::pointsRemoved, this, refresh);
   connect(series, &QAbstractSeries::visibleChanged, this, refresh);
+  for (QAbstractAxis* axis : series->attachedAxes())  // zooming and panning move the points
+    if (auto* values = qobject_cast<QValueAxis*>(axis)) connect(values, &QValueAxis::rangeChanged, this, refresh);
 }
 
 void VectorMarkers::SetStyle(Shape shape, const QColor& colour) {

@@ -97,6 +97,7 @@ class RunModelTest : public QObject {
   void gaponTakesTheExchangeVariablesOffTheDisplay();
   void observationSymbolsAreVectorShapes();
   void textsAndStatesBeforeAndAfterTheFirstRun();
+  void theRightMouseButtonPansATimeDevelopmentChart();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -855,6 +856,50 @@ void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
     if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) crosses = markers;
   QVERIFY(crosses);
   QCOMPARE(crosses->MarkerShape(), results::VectorMarkers::Shape::Cross);
+}
+
+void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->resize(1400, 900);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;
+  QChart* chart = c.Page->ChartView(g)->chart();
+  auto* years = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+  auto* values = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).front());
+  const double x0 = years->min(), x1 = years->max(), y0 = values->min(), y1 = values->max();
+  QWidget* viewport = c.Page->ChartView(g)->viewport();
+  const QPoint start = viewport->rect().center();
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  // Dragged left and down: the data follow the mouse, later years and higher values come into view.
+  send(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+  send(QEvent::MouseMove, start + QPoint(-40, 20), Qt::NoButton, Qt::RightButton);
+  send(QEvent::MouseMove, start + QPoint(-80, 40), Qt::NoButton, Qt::RightButton);
+  send(QEvent::MouseButtonRelease, start + QPoint(-80, 40), Qt::RightButton, Qt::NoButton);
+  QVERIFY(years->min() > x0);
+  QVERIFY(values->min() > y0);
+  QVERIFY(std::fabs((years->max() - years->min()) - (x1 - x0)) < 1e-6 * (x1 - x0));
+  QVERIFY(std::fabs((values->max() - values->min()) - (y1 - y0)) < 1e-6 * (y1 - y0));
+  // The ticks move with the values: whole pH units, still labelled "###0.###" and each once.
+  const QStringList labels = values->categoriesLabels();
+  QVERIFY(!labels.isEmpty());
+  for (const QString& label : labels) {
+    QVERIFY(values->endValue(label) >= values->min() && values->endValue(label) <= values->max());
+    QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(std::round(values->endValue(label)))));
+  }
+  // A move without the button pans nothing; the next drawing shows the whole axes again.
+  const double panned = years->min();
+  send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+  QCOMPARE(years->min(), panned);
+  c.DrawTimeDevelopment();
+  QCOMPARE(years->min(), x0);
+  QCOMPARE(values->min(), y0);
 }
 
 int main(int argc, char** argv) {
