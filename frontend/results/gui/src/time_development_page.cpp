@@ -312,7 +312,8 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
   labelValueTicks(c);
   setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
-  const double yearInterval = niceInterval(graph.xMax - graph.xMin, 6);
+  // Whole years apart, so that no two ticks read the same year.
+  const double yearInterval = std::max(1.0, niceInterval(graph.xMax - graph.xMin, 6));
   if (c.axisX->tickInterval() != yearInterval) c.axisX->setTickInterval(yearInterval);
 
   applyFont(c, fontScale);

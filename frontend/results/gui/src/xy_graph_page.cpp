@@ -17,7 +17,9 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "results/axis_labels.h"
 #include "results/run_results.h"
 #include "results/vector_markers.h"
 #include "studio/main_window.h"
@@ -262,12 +264,22 @@ void XYGraphPage::applyAxis(QValueAxis* axis, const XYAxisScale& scale, const st
     axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(low, high);
     axis->applyNiceNumbers();
+    keepTicksApart(axis, (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1));
     return;
   }
   axis->setRange(scale.min, scale.max);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(scale.min);
   axis->setTickInterval(scale.interval);
+  keepTicksApart(axis, scale.interval);
+}
+
+void XYGraphPage::keepTicksApart(QValueAxis* axis, double step) {
+  // "%.4g" reads 1000.1 and 1000.2 alike: as many decimals as the step needs.
+  const double largest = std::max(std::fabs(axis->min()), std::fabs(axis->max()));
+  const QString format = largest >= 1e-3 && largest < 1e7 ? QString("%.%1f").arg(DecimalsForStep(step, 0))
+                                                          : QString("%.4g");
+  if (axis->labelFormat() != format) axis->setLabelFormat(format);
 }
 
 void XYGraphPage::TrackBarXYChange() {

@@ -216,6 +216,16 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
       QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(values->endValue(label))));
   }
 
+  // A display of two years: the year axis still reads each year once.
+  c.EditBegEnd->setText("2000 2001");
+  c.DrawTimeDevelopment();
+  {
+    auto* shortAxis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
+    QVERIFY(shortAxis->tickInterval() >= 1.0);
+  }
+  c.EditBegEnd->setText("0 0");
+  c.DrawTimeDevelopment();
+
   // The year axis covers 1880..2101.
   auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
   QCOMPARE(axis->min(), 1880.0);

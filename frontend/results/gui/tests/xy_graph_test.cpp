@@ -256,6 +256,30 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   QCOMPARE(xy.AxisY->max(), static_cast<double>(y.Ymax));
   QCOMPARE(xy.AxisY->tickInterval(), (static_cast<double>(y.Ymax) - y.Ymin) / 10.0);
 
+  // No axis repeats a tick value, also with limits close together.
+  auto ticksRead = [](QValueAxis* axis) {
+    QStringList labels;
+    const QByteArray format = axis->labelFormat().toLatin1();
+    for (double tick = axis->tickAnchor(); tick <= axis->max() + 1e-9; tick += axis->tickInterval())
+      labels << QString::asprintf(format.constData(), tick);
+    return labels;
+  };
+  struct Limits {
+    float min, max;
+  };
+  const Limits limits[] = {{0.f, 0.5f}, {1000.1f, 1000.5f}, {3.5f, 8.f}, {0.f, 20000.f}};
+  const Limits stored{x.Ymin, x.Ymax};
+  for (const Limits& l : limits) {
+    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = l.min;
+    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = l.max;
+    xy.SpeedButtonStopXYClick();
+    const QStringList labels = ticksRead(xy.AxisX);
+    QVERIFY2(labels.size() >= 10, qPrintable(labels.join(' ')));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+  }
+  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = stored.min;
+  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = stored.max;
+
   // Limits without room between them: the axis is scaled to the trajectory.
   window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = x.Ymin;
   xy.SpeedButtonStopXYClick();

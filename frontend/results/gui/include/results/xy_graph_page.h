@@ -78,6 +78,8 @@ class XYGraphPage : public QWidget {
   bool validPair(const XYPair& pair) const;
   SimulatedPeriod period() const;
   void applyAxis(QValueAxis* axis, const XYAxisScale& scale, const std::vector<double>& values);
+  // A label format under which ticks `step` apart never read the same.
+  static void keepTicksApart(QValueAxis* axis, double step);
   void markState(QToolButton* active);
 
   studio::TForm1& window_;
