@@ -31,6 +31,7 @@ std::string QtFilter(const std::string& filter) {
   // "Description|pattern|Description|pattern": Qt lists the files by the patterns in
   // the parentheses that end each entry, so they are built from the pattern parts
   // (a description may name its patterns differently, or not at all).
+  if (filter.empty()) return {};  // no filter: every file
   const QStringList parts = q(filter).split('|');
   QStringList filters;
   for (int i = 0; i < parts.size(); i += 2) {

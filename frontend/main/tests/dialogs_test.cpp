@@ -461,6 +461,7 @@ void DialogsTest::fileDialogsListTheirTypesAndFilesToWriteAskNothing() {
       {"All files (*.*)|*.*", "All files (*)"},
       {"Species files (*.csv)|*.csv|All files (*.*)|*.*", "Species files (*.csv);;All files (*)"},
       {"Balance files (*.*)|*.*", "Balance files (*)"},
+      {"", ""},
   };
   for (const Case& c : cases) QCOMPARE(QString::fromStdString(studio::QtFilter(c.filter)), QString(c.listed));
 
