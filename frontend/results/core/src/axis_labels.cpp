@@ -23,20 +23,13 @@ std::string FormatAxisValue(double value, int decimals) {
   return s;
 }
 
-std::vector<double> FixedTicks(double min, double max, int intervals) {
-  std::vector<double> ticks;
-  if (!(min < max) || intervals < 1) return ticks;
-  const double step = (max - min) / intervals;
-  for (int i = 0; i <= intervals; ++i) ticks.push_back(i == intervals ? max : min + i * step);
-  return ticks;
-}
-
-std::vector<double> StepTicks(double min, double max, double step) {
+std::vector<double> StepTicks(double min, double max, double step, double anchor) {
   std::vector<double> ticks;
   if (!(min < max) || !(step > 0)) return ticks;
   const double tolerance = step * 1e-9;
-  for (double k = std::ceil((min - tolerance) / step); k * step <= max + tolerance; k += 1.0) {
-    const double tick = k * step;
+  for (double k = std::ceil((min - anchor - tolerance) / step);
+       anchor + k * step <= max + tolerance && ticks.size() < 1000; k += 1.0) {
+    const double tick = anchor + k * step;
     ticks.push_back(std::fabs(tick) < tolerance ? 0.0 : tick);
   }
   return ticks;

@@ -22,15 +22,17 @@ TEST(AxisLabels, TicksOfAnAxisNeverShareALabel) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {results::FixedTicks(0, 1, 4), {"0", "0.25", "0.5", "0.75", "1"}},
-      {results::FixedTicks(3.5, 6, 5), {"3.5", "4", "4.5", "5", "5.5", "6"}},
-      {results::FixedTicks(0, 0.002, 4), {"0", "0.0005", "0.001", "0.0015", "0.002"}},
+      {results::StepTicks(0, 1, 0.25), {"0", "0.25", "0.5", "0.75", "1"}},
+      {results::StepTicks(3.5, 6, 0.5, 3.5), {"3.5", "4", "4.5", "5", "5.5", "6"}},
+      {results::StepTicks(0, 0.002, 0.0005), {"0", "0.0005", "0.001", "0.0015", "0.002"}},
+      {results::StepTicks(0.1, 0.4, 0.3 / 3, 0.1), {"0.1", "0.2", "0.3", "0.4"}},
       {results::StepTicks(-0.3, 0.25, 0.1), {"-0.3", "-0.2", "-0.1", "0", "0.1", "0.2"}},
       {results::StepTicks(1880, 2101, 50), {"1900", "1950", "2000", "2050", "2100"}},
+      {results::StepTicks(3.7, 6.2, 0.5, 3.5), {"4", "4.5", "5", "5.5", "6"}},
   };
   for (const Case& c : cases) EXPECT_EQ(results::TickLabels(c.ticks), c.labels);
-  EXPECT_TRUE(results::FixedTicks(1, 1, 4).empty());
-  EXPECT_TRUE(results::FixedTicks(0, 1, 0).empty());
+  EXPECT_TRUE(results::StepTicks(1, 1, 0.25).empty());
+  EXPECT_TRUE(results::StepTicks(0, 1, 0).empty());
 }
 
 TEST(AxisLabels, DecimalsTellTicksOfAStepApart) {

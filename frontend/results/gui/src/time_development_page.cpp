@@ -228,17 +228,7 @@ static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
 }
 
 void TimeDevelopmentPage::labelValueTicks(Chart& c) {
-  std::vector<double> ticks;
-  const double low = c.axisY->min(), high = c.axisY->max();
-  if (c.tickStep > 0) {
-    const double tolerance = c.tickStep * 1e-9;
-    for (double k = std::ceil((low - c.tickAnchor - tolerance) / c.tickStep);
-         c.tickAnchor + k * c.tickStep <= high + tolerance && ticks.size() < 1000; k += 1.0) {
-      const double tick = c.tickAnchor + k * c.tickStep;
-      ticks.push_back(std::fabs(tick) < tolerance ? 0.0 : tick);
-    }
-  }
-  setValueTicks(static_cast<QCategoryAxis*>(c.axisY), ticks);
+  setValueTicks(static_cast<QCategoryAxis*>(c.axisY), StepTicks(c.axisY->min(), c.axisY->max(), c.tickStep, c.tickAnchor));
 }
 
 bool TimeDevelopmentPage::pan(Chart& c, QEvent* event) {

@@ -11,12 +11,8 @@ namespace results {
 // dropped; "-0" reads "0".
 std::string FormatAxisValue(double value, int decimals = 3);
 
-// `intervals` equal steps from min to max (both ends included); none when the
-// axis has no width or no intervals.
-std::vector<double> FixedTicks(double min, double max, int intervals);
-
-// The multiples of `step` within min..max.
-std::vector<double> StepTicks(double min, double max, double step);
+// The values anchor + k * step within min..max (at most 1000 of them).
+std::vector<double> StepTicks(double min, double max, double step, double anchor = 0.0);
 
 // The labels of the ticks in "###0.###"; where that would give two ticks the same
 // label, every label gets as many decimals as tell them apart.
