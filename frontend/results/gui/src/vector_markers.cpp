@@ -1,15 +1,14 @@
 #include "results/vector_markers.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include <QChart>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace results {
 
@@ -24,8 +23,8 @@ VectorMarkers::VectorMarkers(QChart* chart, QScatterSeries* series, Shape shape,
   // A child of the chart: drawn, printed and saved with it, above its series.
   setParentItem(chart);
   setZValue(20);
-  // The series' own markers would be one bitmap per point in a saved file: it draws none.
-  // Even empty markers are a group each in a saved SVG: a long series draws nothing.
+  // The series draws no markers of its own; and as even empty markers are a group
+  // each in a saved SVG, a long series without a legend entry draws nothing at all.
   series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
   series->setMarkerSize(0);
   if (!followSeries_) series->setVisible(false);
@@ -49,7 +48,7 @@ void VectorMarkers::SetStyle(Shape shape, const QColor& colour) {
   update();
 }
 
-void VectorMarkers::SetLabel(const QString& text, const QScatterSeries* avoid) {
+void VectorMarkers::SetLabel(const QString& text, QScatterSeries* avoid) {
   prepareGeometryChange();
   label_ = text;
   avoid_ = avoid;
@@ -58,7 +57,7 @@ void VectorMarkers::SetLabel(const QString& text, const QScatterSeries* avoid) {
 
 QRectF VectorMarkers::LabelRect() const {
   if (label_.isEmpty() || series_->count() == 0) return {};
-  const QPointF at = chart_->mapToPosition(series_->at(0), const_cast<QScatterSeries*>(series_));
+  const QPointF at = chart_->mapToPosition(series_->at(0), series_);
   const QFontMetricsF metrics(chart_->font());
   const QSizeF text(metrics.horizontalAdvance(label_) + 4, metrics.height());
   const qreal gap = size_ / 2 + 2;
@@ -73,7 +72,7 @@ QRectF VectorMarkers::LabelRect() const {
   std::vector<QPointF> points;
   if (avoid_)
     for (const QPointF& value : avoid_->points())
-      points.push_back(chart_->mapToPosition(value, const_cast<QScatterSeries*>(avoid_)));
+      points.push_back(chart_->mapToPosition(value, avoid_));
   const QRectF area = chart_->plotArea();
   QRectF best;
   std::size_t fewest = SIZE_MAX;

@@ -31,7 +31,7 @@ class VectorMarkers : public QGraphicsObject {
   Shape MarkerShape() const { return shape_; }
   // A text beside the first marker, placed where it covers no point of `avoid` (the
   // side with the fewest when every side covers some); empty: none.
-  void SetLabel(const QString& text, const QScatterSeries* avoid);
+  void SetLabel(const QString& text, QScatterSeries* avoid);
   const QString& Label() const { return label_; }
   // Where the label is drawn, in chart coordinates (empty without a label or marker).
   QRectF LabelRect() const;
@@ -47,7 +47,7 @@ class VectorMarkers : public QGraphicsObject {
   qreal size_;
   bool followSeries_;
   QString label_;
-  const QScatterSeries* avoid_ = nullptr;
+  QScatterSeries* avoid_ = nullptr;
 };
 
 }  // namespace results
