@@ -69,6 +69,7 @@ namespace {
 
 constexpr const char* kInputFilePrefix = " Input file: ";
 constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";
+constexpr const char* kNoResultsYet = "No Results Yet ; run the model !";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -337,7 +338,7 @@ void TForm1::buildMenus() {
   run->setObjectName("Run");
   Run = run->menuAction();
   Run->setObjectName("RunMenu");
-  MIRunModel = run->addAction("Run Korvel+");
+  MIRunModel = run->addAction("Run model");
   MIRunModel->setObjectName("MIRunModel");
   MIRunModel->setShortcut(QKeySequence(Qt::Key_F9));
   connect(MIRunModel, &QAction::triggered, this, &TForm1::MIRunModelClick);
@@ -420,6 +421,7 @@ void TForm1::buildPages() {
   addPage(TabSheetCalibrate, "TabSheetCalibrate", "Calibration");
   addPage(TabSheetQuirra, "TabSheetQuirra", "Bayesian Calibration");
   addPage(TabSheetVEG, "TabSheetVEG", "Vegetation");
+  TabSheetVEG->setEnabled(false);  // the vegetation model runs on simulated soil: from the first run on
   addPage(TabSheetBalances, "TabSheetBalances", "Balances");
   connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
 
@@ -552,9 +554,9 @@ void TForm1::buildModelOptionsPage() {
 
 void TForm1::buildOutputPlaceholders() {
   auto* out = new QVBoxLayout(TabSheetKorvelout);
-  LabelNoResYet = new QLabel("No results yet; Run the Model (F9)!", TabSheetKorvelout);
+  LabelNoResYet = new QLabel(kNoResultsYet, TabSheetKorvelout);
   LabelNoResYet->setObjectName("LabelNoResYet");
-  LabelNoResYetXY = new QLabel("No results yet; Run the Model (F9)!", TabSheetKorvelout);
+  LabelNoResYetXY = new QLabel("No Results Yet; Run the Model (F9) !", TabSheetKorvelout);
   LabelNoResYetXY->setObjectName("LabelNoResYetXY");
   out->addWidget(LabelNoResYet);
   out->addWidget(LabelNoResYetXY);
@@ -814,7 +816,7 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
       return;
     }
   }
-  LabelNoResYet->setText("No results yet; Run the Model (F9)!");
+  LabelNoResYet->setText(kNoResultsYet);
   LabelNoResYet->show();
   LabelNoResYetXY->show();
   if (DataDir.empty()) DataDir = DirectoryOfPath(fileName);

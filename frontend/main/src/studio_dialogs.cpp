@@ -113,13 +113,23 @@ void OncePerCommandDialogs::ShowMessage(const std::string& text) {
 }
 
 std::string QtFilter(const std::string& filter) {
-  // "Description|pattern|Description|pattern": the descriptions already name their patterns.
-  QStringList parts = q(filter).split('|');
+  // "Description|pattern|Description|pattern": Qt lists the files by the patterns in
+  // the parentheses that end each entry, so they are built from the pattern parts
+  // (a description may name its patterns differently, or not at all).
+  if (filter.empty()) return {};  // no filter: every file
+  const QStringList parts = q(filter).split('|');
   QStringList filters;
   for (int i = 0; i < parts.size(); i += 2) {
-    QString description = parts[i];
-    description.replace("*.*", "*");
-    filters << description;
+    QString description = parts[i].trimmed();
+    if (description.endsWith(')') && description.contains('('))
+      description = description.left(description.lastIndexOf('(')).trimmed();
+    QStringList patterns = i + 1 < parts.size() ? parts[i + 1].split(';', Qt::SkipEmptyParts) : QStringList();
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == "*.*") pattern = "*";
+    }
+    if (patterns.isEmpty()) patterns << "*";
+    filters << description + " (" + patterns.join(' ') + ")";
   }
   return filters.join(";;").toStdString();
 }
@@ -148,6 +158,13 @@ std::string QtDialogs::AskOpenFileName(const std::string& startDirectory, const 
 std::string QtDialogs::AskSaveFileName(const std::string& startDirectory, const std::string& filter) {
   if (answeredAtOnce("Save file in " + startDirectory, "Cancel")) return {};
   return QFileDialog::getSaveFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter))).toStdString();
+}
+
+std::string QtDialogs::AskFileToWrite(const std::string& startDirectory, const std::string& filter) {
+  // The file is written at the next run: overwriting it is what the user chooses it for.
+  return QFileDialog::getSaveFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter)), nullptr,
+                                      QFileDialog::DontConfirmOverwrite)
+      .toStdString();
 }
 
 SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const std::string& caption) {

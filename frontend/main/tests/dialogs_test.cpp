@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include "studio/param_sheet.h"
 #include "studio/radio_group.h"
 #include "studio/studio_app.h"
+#include "studio/studio_dialogs.h"
 
 namespace fs = std::filesystem;
 using studio::TForm1;
@@ -71,6 +73,7 @@ class DialogsTest : public QObject {
   void aboutShowsTheVersionsAndOpensTheLink();
   void newDataFileReportsCancelWhenNothingWasSaved();
   void observationDialogsKeepTheirChoices();
+  void fileDialogsListTheirTypesAndFilesToWriteAskNothing();
   void observationAndDataFileDialogsShowTheirCaptionsItemsAndButtons();
   void dataFileEditorSavesOnlyWhatWasChangedAndConfirmed();
 
@@ -448,6 +451,52 @@ void DialogsTest::newDataFileReportsCancelWhenNothingWasSaved() {
   QVERIFY(found);
 
   QVERIFY_THROWS_EXCEPTION(std::runtime_error, dialog.LoadFile((dir_ / "absent.txt").string()));
+}
+
+void DialogsTest::fileDialogsListTheirTypesAndFilesToWriteAskNothing() {
+  // Qt lists files by the patterns in the parentheses of each entry.
+  struct Case {
+    const char* filter;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"Scalable Vector Graphics|*.svg|Bitmap|*.bmp", "Scalable Vector Graphics (*.svg);;Bitmap (*.bmp)"},
+      {"Postscript files (*.ps,*.eps)|*.eps;*.ps", "Postscript files (*.eps *.ps)"},
+      {"All files (*.*)|*.*", "All files (*)"},
+      {"Species files (*.csv)|*.csv|All files (*.*)|*.*", "Species files (*.csv);;All files (*)"},
+      {"Balance files (*.*)|*.*", "Balance files (*)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) QCOMPARE(QString::fromStdString(studio::QtFilter(c.filter)), QString(c.listed));
+
+  // The platform's dialogs: a chart is saved under a listed type; a file for the run
+  // to write is chosen in a save-style dialog that asks nothing about an existing file.
+  struct Shown {
+    QStringList filters;
+    bool saving = false;
+    bool asksOverwrite = true;
+  };
+  auto shown = [](std::function<std::string()> ask) {
+    Shown seen;
+    whenDialogShows([&seen] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen.filters = dialog->nameFilters();
+      seen.saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+      seen.asksOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->reject();
+    });
+    ask();
+    return seen;
+  };
+  studio::QtDialogs qt;
+  const std::string dir = QDir::tempPath().toStdString();
+  const Shown chart = shown([&] { return qt.AskSaveFileName(dir, "Scalable Vector Graphics|*.svg|Bitmap|*.bmp"); });
+  QCOMPARE(chart.filters, (QStringList{"Scalable Vector Graphics (*.svg)", "Bitmap (*.bmp)"}));
+  QVERIFY(chart.saving && chart.asksOverwrite);
+  const Shown plot = shown([&] { return qt.AskFileToWrite(dir, "Postscript files (*.ps,*.eps)|*.eps;*.ps"); });
+  QCOMPARE(plot.filters, QStringList{"Postscript files (*.eps *.ps)"});
+  QVERIFY(plot.saving && !plot.asksOverwrite);
 }
 
 void DialogsTest::observationDialogsKeepTheirChoices() {

@@ -901,6 +901,7 @@ void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
     window->PageControl1->setCurrentWidget(window->TabSheetValues);
     window->PageControl1->setCurrentWidget(window->TabSheetVEG);
   };
+  window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
   // Refused visits leave the tab to be set up later.
   model.HasPrecip = false;
   visit();

@@ -347,6 +347,7 @@ void BayesCalibration::buildCorrelationPage() {
   StringGridCor->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   StringGridCor->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   StringGridCor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGridCor->setWordWrap(false);  // a number on one line
   page->addWidget(StringGridCor);
 }
 
@@ -852,13 +853,16 @@ void BayesCalibration::FillCorrelationGrids() {
   }
   if (n == 1) {
     StringGridCor->setItem(1, 1, new QTableWidgetItem("1"));
-    return;
+  } else {
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b)
+        StringGridCor->setItem(a + 1, b + 1,
+                               new QTableWidgetItem(q(calib::FiveDigitText(
+                                   CalCorr[0][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)]))));
   }
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b)
-      StringGridCor->setItem(a + 1, b + 1,
-                             new QTableWidgetItem(q(calib::FiveDigitText(
-                                 CalCorr[0][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)]))));
+  // Names and numbers whole: every column as wide as its widest cell.
+  StringGridCor->resizeColumnsToContents();
+  StringGridCor->resizeRowsToContents();
 }
 
 void BayesCalibration::ReadChainFile() {

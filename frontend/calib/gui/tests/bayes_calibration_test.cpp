@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -617,6 +618,20 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   QCOMPARE(cell(tab.StringGridCor, 2, 1), offDiagonal);
   QCOMPARE(cell(tab.StringGridCor, 1, 2), QString::fromStdString(calib::FiveDigitText(tab.CalCorr[0][50])));
   QCOMPARE(cell(tab.StringGridCor, 0, 1), QString("lgKAlBC"));
+  // Names and numbers are shown whole, each on one line.
+  {
+    const QFontMetrics metrics(tab.StringGridCor->font());
+    for (int r = 0; r < tab.StringGridCor->rowCount(); ++r) {
+      QVERIFY(tab.StringGridCor->rowHeight(r) < 2 * metrics.height());
+      for (int col = 0; col < tab.StringGridCor->columnCount(); ++col) {
+        const QString text = cell(tab.StringGridCor, r, col);
+        QVERIFY2(tab.StringGridCor->columnWidth(col) > metrics.horizontalAdvance(text), qPrintable(text));
+      }
+    }
+    tab.PageControl2->setCurrentWidget(tab.TabSheetCorrelation);
+    QTest::qWait(20);
+    QVERIFY(tab.TabSheetCorrelation->grab().save(ScreenshotFile("bayesian_correlation_table.png")));
+  }
   QVERIFY(tab.ChainBuffers.Length() > 3000);
 
   dialogs_.clear();

@@ -33,6 +33,11 @@ class StudioDialogs : public UserDialogs {
     (void)caption;
     ShowMessage(text);
   }
+  // A save-style dialog for a file written later (by a run): a file that does not
+  // exist yet can be named, and naming an existing one asks nothing.
+  virtual std::string AskFileToWrite(const std::string& startDirectory, const std::string& filter) {
+    return AskSaveFileName(startDirectory, filter);
+  }
   // Shows one of the program's own modal dialogs; its result code (QDialog::Accepted
   // or Rejected). Tests answer for the user instead.
   virtual int ExecDialog(QDialog& dialog);
@@ -53,6 +58,7 @@ class QtDialogs : public StudioDialogs {
   bool AskYesNo(const std::string& question, const std::string& caption) override;
   std::string AskOpenFileName(const std::string& startDirectory, const std::string& filter) override;
   std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override;
+  std::string AskFileToWrite(const std::string& startDirectory, const std::string& filter) override;
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override;
   bool AskColor(int& red, int& green, int& blue) override;
   void ShowCaptionedMessage(const std::string& caption, const std::string& text) override;
@@ -106,6 +112,9 @@ class OncePerCommandDialogs : public StudioDialogs {
   std::string AskSaveFileName(const std::string& startDirectory, const std::string& filter) override {
     return shown_.AskSaveFileName(startDirectory, filter);
   }
+  std::string AskFileToWrite(const std::string& startDirectory, const std::string& filter) override {
+    return shown_.AskFileToWrite(startDirectory, filter);
+  }
   SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override {
     return shown_.AskSaveDiscardCancel(question, caption);
   }
@@ -136,7 +145,8 @@ std::string MissingInputFileMessage(const std::string& chosen);
 // One line on the log for a box answered without the user: its text and answer.
 void LogAnswered(std::ostream& log, const std::string& text, const std::string& answer);
 
-// "All files (*.*)|*.*" as a Qt filter "All files (*)".
+// A filter "Description|pattern;pattern|..." as Qt's "Description (pattern pattern);;...";
+// "All files (*.*)|*.*" becomes "All files (*)".
 std::string QtFilter(const std::string& filter);
 
 }  // namespace studio

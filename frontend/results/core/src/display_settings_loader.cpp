@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "fetools/gentools.h"
 
@@ -12,6 +13,26 @@ bool HiddenUnderGapon(const std::string& description) {
   static constexpr std::array<const char*, 6> kPrefixes = {"[Ca]", "[Mg]", "[K]", "ECa", "EMg", "EK"};
   return std::any_of(kPrefixes.begin(), kPrefixes.end(),
                      [&](const char* prefix) { return description.rfind(prefix, 0) == 0; });
+}
+
+void CompleteFromOutputTable(DisplayRecords& records, const kvabi::VarInfoRecord* table, int count) {
+  auto fixed = [](const char* field, std::size_t size) {
+    std::string text(field, strnlen(field, size));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  for (int i = 0; i < count && i < static_cast<int>(records.size()); ++i) {
+    COutParam* record = records[static_cast<std::size_t>(i)];
+    const kvabi::VarInfoRecord& entry = table[i];
+    if (!record) continue;
+    if (record->Name.empty()) record->Name = fixed(entry.name, sizeof entry.name);
+    if (record->Description.empty()) record->Description = fixed(entry.description, sizeof entry.description);
+    if (!(record->Ymin < record->Ymax) || record->NIntervals < 1) {
+      record->Ymin = entry.axisMin;
+      record->Ymax = entry.axisMax;
+      record->NIntervals = entry.intervals;
+    }
+  }
 }
 
 namespace {

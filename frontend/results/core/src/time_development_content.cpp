@@ -137,11 +137,10 @@ std::vector<GraphContent> BuildTimeDevelopment(const DisplayRecords& records, co
     if (static_cast<int>(graph.lines.size()) >= kMaxLinesPerChart) continue;
     if (record.Individual && window.integrationPeriod.value_or(0) < 1)
       throw RunSettingsError("Integration period (years) must be a whole number of at least 1 !");
-    if (graph.lines.empty()) {  // the first variable of a graph sets its value axis
-      graph.yMin = record.Ymin;
-      graph.yMax = record.Ymax;
-      graph.intervals = record.NIntervals;
-    }
+    // Every variable of a graph sets its value axis: a merged graph takes its last one's.
+    graph.yMin = record.Ymin;
+    graph.yMax = record.Ymax;
+    graph.intervals = record.NIntervals;
     LineContent line;
     line.variable = static_cast<int>(v);
     line.title = record.Description;
@@ -180,6 +179,9 @@ std::vector<std::string> ChartSources::Update(const std::vector<std::string>& co
   for (std::size_t i = 0; i < comparisonNames.size() && i < kMaxDrawnComparisons; ++i) {
     auto data = std::make_unique<ComparisonData>();
     ++reads_;
+    // A file keeps its place (and so its colour) whether the files before it could be read or not.
+    comparisons_.emplace_back();
+    drawnNames_.emplace_back();
     try {
       if (!ReadComparisonFile(outputNames, comparisonNames[i], *data)) {
         messages.push_back("Non-existent comparison file!");
@@ -189,8 +191,8 @@ std::vector<std::string> ChartSources::Update(const std::vector<std::string>& co
       messages.push_back(error.what());
       continue;
     }
-    comparisons_.push_back(std::move(data));
-    drawnNames_.push_back(comparisonNames[i]);
+    comparisons_.back() = std::move(data);
+    drawnNames_.back() = comparisonNames[i];
   }
   if (reader)
     for (std::size_t v = 0; v < records.size(); ++v) {

@@ -6,6 +6,8 @@
 
 #include "display_records.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -62,6 +64,47 @@ TEST(SelectedVars, GaponTakesTheExchangeVariablesOutAndRenumbers) {
   EXPECT_EQ(r.positions(), (std::vector<int>{0, -1, -1, 1}));
   for (const char* d : {"[Ca]", "[Mg]x", "[K]", "ECa", "EMg", "EK"}) EXPECT_TRUE(results::HiddenUnderGapon(d)) << d;
   for (const char* d : {"pH", "Ca", " [Ca]", "bsat"}) EXPECT_FALSE(results::HiddenUnderGapon(d)) << d;
+}
+
+TEST(StoredRecords, WhatTheSettingsLeftOutComesFromTheOutputTable) {
+  // Stored by a mode with fewer variables: the later records were never stored.
+  struct Case {
+    const char* what;
+    std::string name, description;
+    float ymin, ymax;
+    int intervals;
+    std::string wantName, wantDescription;
+    float wantMin, wantMax;
+    int wantIntervals;
+  };
+  const Case cases[] = {
+      {"stored whole", "pH", "soil pH", 3.f, 6.f, 3, "pH", "soil pH", 3.f, 6.f, 3},
+      {"never stored", "", "", 0.f, 0.f, 0, "Theta", "Water content", 0.1f, 0.5f, 4},
+      {"nameless -1/-1 stored", "", "", -1.f, -1.f, 5, "Theta", "Water content", 0.1f, 0.5f, 4},
+      {"limits reversed", "x", "caption", 2.f, 1.f, 5, "x", "caption", 0.1f, 0.5f, 4},
+      {"no intervals", "x", "caption", 1.f, 2.f, 0, "x", "caption", 0.1f, 0.5f, 4},
+  };
+  kvabi::VarInfoRecord entry{};
+  std::memcpy(entry.name, "Theta   ", 8);
+  std::snprintf(entry.description, sizeof entry.description, "%s", "Water content");
+  entry.axisMin = 0.1f;
+  entry.axisMax = 0.5f;
+  entry.intervals = 4;
+  for (const Case& c : cases) {
+    COutParam record;
+    record.Name = c.name;
+    record.Description = c.description;
+    record.Ymin = c.ymin;
+    record.Ymax = c.ymax;
+    record.NIntervals = c.intervals;
+    results::DisplayRecords records{&record};
+    results::CompleteFromOutputTable(records, &entry, 1);
+    EXPECT_EQ(record.Name, c.wantName) << c.what;
+    EXPECT_EQ(record.Description, c.wantDescription) << c.what;
+    EXPECT_EQ(record.Ymin, c.wantMin) << c.what;
+    EXPECT_EQ(record.Ymax, c.wantMax) << c.what;
+    EXPECT_EQ(record.NIntervals, c.wantIntervals) << c.what;
+  }
 }
 
 TEST(OptionsText, WordsFillTheEditsTheyBelongTo) {

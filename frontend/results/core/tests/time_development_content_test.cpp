@@ -49,6 +49,20 @@ TEST(TimeDevelopment, GraphsByPositionWithOneLinePerVariableInRecordOrder) {
   EXPECT_FALSE(graphs[0].automaticTicks);
 }
 
+TEST(TimeDevelopment, AMergedGraphTakesTheValueAxisOfItsLastVariable) {
+  TestRecords r({0, -1, 0, 0});
+  r.list[0]->Ymin = 1.f;
+  r.list[2]->Ymin = 2.f;
+  r.list[3]->Ymin = 3.f;
+  r.list[3]->Ymax = 30.f;
+  r.list[3]->NIntervals = 3;
+  const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, {}, {}, nullptr);
+  ASSERT_EQ(graphs.size(), 1u);
+  EXPECT_EQ(graphs[0].yMin, 3.0);
+  EXPECT_EQ(graphs[0].yMax, 30.0);
+  EXPECT_EQ(graphs[0].intervals, 3);
+}
+
 TEST(TimeDevelopment, DisplayWindowAndSkippedYears) {
   struct Case {
     const char* begEnd;
@@ -201,7 +215,14 @@ TEST_F(ChartSourcesTest, MissingFilesAreReportedOnceAndTooManyDrawTheFirstFour) 
   const std::string good = (dir_ / "comp.out").string(), missing = (dir_ / "none.out").string();
   auto messages = sources.Update({missing, good}, names_, r.list, nullptr);
   EXPECT_EQ(messages, (std::vector<std::string>{"Non-existent comparison file!"}));
-  EXPECT_EQ(sources.ComparisonNames(), (std::vector<std::string>{good}));
+  // The file read keeps its place in the list, and with it its colour.
+  EXPECT_EQ(sources.ComparisonNames(), (std::vector<std::string>{"", good}));
+  ASSERT_EQ(sources.Comparisons().size(), 2u);
+  EXPECT_EQ(sources.Comparisons()[0], nullptr);
+  EXPECT_NE(sources.Comparisons()[1], nullptr);
+  const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, {}, sources.Comparisons(), nullptr);
+  EXPECT_TRUE(graphs[0].lines[0].comparison[0].empty());
+  EXPECT_FALSE(graphs[0].lines[0].comparison[1].empty());
   EXPECT_TRUE(sources.Update({missing, good}, names_, r.list, nullptr).empty());  // a redraw: no new message
 
   messages = sources.Update({good, good, good, good, good, good}, names_, r.list, nullptr);
@@ -220,7 +241,8 @@ TEST_F(ChartSourcesTest, OversizedComparisonFileIsSkippedWithItsMessage) {
       sources.Update({(dir_ / "big.out").string(), (dir_ / "comp.out").string()}, names_, r.list, nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Too many comparison data (max =750 years) !");
-  EXPECT_EQ(sources.Comparisons().size(), 1u);
+  ASSERT_EQ(sources.Comparisons().size(), 2u);
+  EXPECT_EQ(sources.Comparisons()[0], nullptr);
 }
 
 TEST_F(ChartSourcesTest, ObservationsAreReadOnceUntilAReferenceChanges) {

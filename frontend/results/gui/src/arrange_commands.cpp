@@ -70,22 +70,27 @@ void ArrangeCommands::Mergeorsplit1Click() {
 
 void ArrangeCommands::Changegraphsettings1Click() {
   if (!setUp("Settings")) return;
-  if (window_.Dialogs().ExecDialog(*FormReorderPars) == QDialog::Accepted) {
-    if (FormReorderPars->SettingsChanged) window_.GraphSettingsChanged = true;
+  const bool accepted = window_.Dialogs().ExecDialog(*FormReorderPars) == QDialog::Accepted;
+  // A confirmed "Graph Settings" changed the records already, and the charts draw
+  // them: Cancel in the list cannot take it back, so the change is marked all the same.
+  if (FormReorderPars->SettingsChanged) {
+    window_.GraphSettingsChanged = true;
     FormReorderPars->SettingsChanged = false;  // taken over
+  }
+  if (accepted) {
     const QString period = QString::fromStdString(FormReorderPars->IntegrationPeriod);
     if (results_.EditModule->text() != period) {
       results_.EditModule->setText(period);
       results_.EditModule->setModified(true);
     }
-    if (window_.Model) {
-      const std::vector<COutParam*> records = window_.OutParamPointers();
-      auto& table = window_.Model->OutVarTable;
-      for (std::size_t v = 0; v < records.size() && v < table.size(); ++v) {
-        table[v].axisMin = records[v]->Ymin;
-        table[v].axisMax = records[v]->Ymax;
-        table[v].intervals = records[v]->NIntervals;
-      }
+  }
+  if (window_.GraphSettingsChanged && window_.Model) {
+    const std::vector<COutParam*> records = window_.OutParamPointers();
+    auto& table = window_.Model->OutVarTable;
+    for (std::size_t v = 0; v < records.size() && v < table.size(); ++v) {
+      table[v].axisMin = records[v]->Ymin;
+      table[v].axisMax = records[v]->Ymax;
+      table[v].intervals = records[v]->NIntervals;
     }
   }
   results_.RefreshOutputVarChecks();

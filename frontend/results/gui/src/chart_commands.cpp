@@ -174,6 +174,7 @@ void ChartCommands::SaveOneChart(QChart& chart) {
 
 void ChartCommands::ClearGraph1Click() {
   try {
+    if (window_.CriticalLoads) window_.CriticalLoads->ResetSection();  // whatever page is in front
     const ChartPage page = PageInFront();
     if (page == ChartPage::TimeDevelopment) {
       results_.Page->HideCharts();

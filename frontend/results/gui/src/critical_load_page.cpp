@@ -340,10 +340,15 @@ void CriticalLoadPage::ButtonNextNH3Click() {
   line->replace(shownNodes());
 }
 
-void CriticalLoadPage::ClearLoadChart() {
+void CriticalLoadPage::ResetSection() {
   window_.NH3Index = 0;
-  CKorvelp* model = window_.Model.get();
+  const CKorvelp* model = window_.Model.get();
   EditCLval->setText(q(General5(model ? model->CurveC[0] * kEqPerM2ToEqPerHa : 0.0)));
+}
+
+void CriticalLoadPage::ClearLoadChart() {
+  ResetSection();
+  CKorvelp* model = window_.Model.get();
   {
     double e = 500.0, f = 500.0;
     if (ShowDeposition && model) {

@@ -22,6 +22,7 @@
 #include "loads/chart_foot.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
+#include "results/vector_markers.h"
 #include "studio/radio_group.h"
 
 namespace loads {
@@ -104,7 +105,8 @@ void CriticalLoadPage::buildChart() {
     return series;
   };
   SeriesClminN = scatter("ClminN", QScatterSeries::MarkerShapeRectangle, Qt::blue, 8);
-  SeriesDep = scatter("Ndep, Sdep", QScatterSeries::MarkerShapeStar, QColor(153, 153, 153), 9);
+  SeriesDep = scatter("Ndep, Sdep", QScatterSeries::MarkerShapeRectangle, QColor(153, 153, 153), 9);
+  new results::VectorMarkers(ChartCL, SeriesDep, results::VectorMarkers::Shape::Cross, QColor(153, 153, 153), 9);
   SeriesCurDep = scatter("SeriesCurDep", QScatterSeries::MarkerShapeCircle, Qt::green, 11);
   SeriesCLNPoints = scatter("CLNPoints", QScatterSeries::MarkerShapeTriangle, QColor(128, 0, 0), 9);
   SeriesCLNPoints->setBrush(Qt::NoBrush);

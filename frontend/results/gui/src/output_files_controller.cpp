@@ -1,6 +1,7 @@
 #include "results/output_files_controller.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "results/output_files.h"
 #include "results/results_controller.h"
 #include "studio/main_window.h"
+#include "studio/studio_dialogs.h"
 
 namespace results {
 
@@ -88,18 +90,24 @@ void OutputFilesController::takeChosen(QLineEdit* edit, const std::string& chose
   edit->setModified(true);
 }
 
+std::string OutputFilesController::askFileToWrite(const char* filter) {
+  const QString current = QDir::currentPath();
+  const std::string chosen = window_.Dialogs().AskFileToWrite(window_.BrowseDir, filter);
+  QDir::setCurrent(current);
+  return chosen;
+}
+
 void OutputFilesController::SpeedButtonOutFileClick() {
-  takeChosen(window_.EditOutFile, window_.AskInputFileName(false, false, window_.BrowseDir, kAllFiles));
+  takeChosen(window_.EditOutFile, askFileToWrite(kAllFiles));
   EditOutFileChange();
 }
 
 void OutputFilesController::SpeedButtonPsFileClick() {
-  takeChosen(window_.EditPSFile,
-             window_.AskInputFileName(false, false, window_.BrowseDir, "Postscript files (*.ps,*.eps)|*.eps;*.ps"));
+  takeChosen(window_.EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
 }
 
 void OutputFilesController::SpeedButtonBalFileClick() {
-  takeChosen(window_.EditBalFile, window_.AskInputFileName(false, false, window_.BrowseDir, "Balance files (*.*)|*.*"));
+  takeChosen(window_.EditBalFile, askFileToWrite("Balance files (*.*)|*.*"));
 }
 
 void OutputFilesController::SpeedButtonCompFileClick() {
@@ -119,7 +127,7 @@ bool OutputFilesController::clash() const {
 
 void OutputFilesController::EditOutFileChange() {
   if (clash()) {
-    window_.Dialogs().ShowMessage("Output file cannot have the same name as comparison file !");
+    window_.Dialogs().ShowCaptionedMessage("Error", "Output file cannot have the same name as comparison file !");
     window_.EditOutFile->clear();
     window_.EditOutFile->setModified(true);
   }
@@ -128,7 +136,7 @@ void OutputFilesController::EditOutFileChange() {
 
 void OutputFilesController::EditCompFileChange() {
   if (!clash()) return;
-  window_.Dialogs().ShowMessage("Comparison file cannot have the same name as output file !");
+  window_.Dialogs().ShowCaptionedMessage("Error", "Comparison file cannot have the same name as output file !");
   window_.EditCompFile->clear();
   window_.EditCompFile->setModified(true);
 }

@@ -1,5 +1,6 @@
 #include "results/results_controller.h"
 
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 
 #include "fetools/gentools.h"
 #include "results/display_settings_loader.h"
+#include "results/run_results.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
 #include "studio/main_window.h"
@@ -35,7 +37,7 @@ namespace results {
 
 namespace {
 
-constexpr const char* kNoResultsNote = "No results yet; Run the Model (F9)!";
+constexpr const char* kNoResultsNote = "No Results Yet ; run the model !";
 constexpr int kBoxesPerColumn = 24;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -369,6 +371,9 @@ int ResultsController::LoadDisplaySettings() {
   studio::DisplaySettings settings;
   if (studio::ReadDisplaySettings(window_.SettingsVersion, records, window_.NOutParams, settings)) {
     if (window_.Model)
+      CompleteFromOutputTable(records, window_.Model->OutVarTable.data(),
+                              std::min(window_.NOutParams, static_cast<int>(window_.Model->OutVarTable.size())));
+    if (window_.Model)
       for (std::size_t v = 0; v < records.size() && v < window_.Model->OutVarTable.size(); ++v) {
         window_.Model->OutVarTable[v].axisMin = records[v]->Ymin;
         window_.Model->OutVarTable[v].axisMax = records[v]->Ymax;
@@ -486,6 +491,7 @@ bool ResultsController::RunModel(int mode) {
     // Checks and settings; a message here ends the command before the model runs.
     if (window_.OpenedDataFile.empty()) throw RunSettingsError("No data file specified yet !");
     LabelSiteInfo->setText(EditTitle->text());
+    XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
     window_.SaveForRun = true;
     window_.SaveDataChanges();
     int first = 0, last = 0;
@@ -536,6 +542,7 @@ bool ResultsController::RunModel(int mode) {
   DrawTimeDevelopment();
   window_.EnablePageCommands(window_.TabSheetKorvelout);
   YearCursorLocked = false;
+  if (Page->CheckBoxDispIndVal->isChecked()) showDisplayRange();  // the run's years, also of a point run
   if (model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
   return true;
 }
@@ -582,8 +589,7 @@ void ResultsController::DrawTimeDevelopment() {
       observations = [this](int v) { return sources_.ObservationsOf(v); };
     }
     const CKorvelp& model = *window_.Model;
-    const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
-    Page->ShowGraphs(BuildTimeDevelopment(records, results, {model.FirstSimYear, model.LastSimYear}, display,
+    Page->ShowGraphs(BuildTimeDevelopment(records, RunResults(model), RunPeriod(model), display,
                                           comparisons, observations),
                      LineColors, drawnNames, MarkerYear);
     window_.SpeedButtonPrintGraph->setEnabled(true);
@@ -601,7 +607,7 @@ std::pair<int, int> ResultsController::GetDisplayRange() const {
   }
   SimulatedPeriod period;
   if (window_.Shared.HasResults && window_.Model) {
-    period = {window_.Model->FirstSimYear, window_.Model->LastSimYear};
+    period = RunPeriod(*window_.Model);
   } else if (window_.ParamList) {
     std::sscanf(window_.ParamList->GetValue("period").c_str(), "%d %d", &period.first, &period.last);
   }
@@ -624,15 +630,19 @@ void ResultsController::TrackBarSimYrChange() {
   Page->PlaceValueMarkers(Page->TrackBarSimYr->value(), first, last);
 }
 
+void ResultsController::showDisplayRange() {
+  const auto [first, last] = GetDisplayRange();
+  Page->LabelTrackBarSimMin->setText(QString::number(first));
+  Page->LabelTrackBarSimMax->setText(QString::number(last));
+}
+
 void ResultsController::CheckBoxDispIndValClick() {
   const bool checked = Page->CheckBoxDispIndVal->isChecked();
   for (QWidget* w : {static_cast<QWidget*>(Page->TrackBarSimYr), static_cast<QWidget*>(Page->LabelTrackBarSimMin),
                      static_cast<QWidget*>(Page->LabelTrackBarSimMax), static_cast<QWidget*>(Page->LabelSimYear)})
     w->setVisible(checked);
   if (checked) {
-    const auto [first, last] = GetDisplayRange();
-    Page->LabelTrackBarSimMin->setText(QString::number(first));
-    Page->LabelTrackBarSimMax->setText(QString::number(last));
+    showDisplayRange();
   } else {
     Page->ClearValueMarkers();
   }

@@ -1,5 +1,6 @@
 #include "results/time_development_page.h"
 
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QChart>
 #include <QChartView>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QSlider>
@@ -16,7 +18,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "results/axis_labels.h"
 #include "results/chart_overlay.h"
+#include "results/vector_markers.h"
 
 namespace results {
 
@@ -35,37 +39,20 @@ double niceInterval(double span, int wanted) {
   return 10 * power;
 }
 
-// Marker images for the symbols Qt Charts has no shape for.
-QImage symbolImage(char symbol, const QColor& colour) {
-  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour.darker(150), 2));
-  p.setBrush(colour);
-  if (symbol == 'x') {
-    p.drawLine(2, 2, 10, 10);
-    p.drawLine(2, 10, 10, 2);
-  } else {  // 'n': a triangle pointing down
-    const QPointF corners[3] = {{1, 2}, {11, 2}, {6, 11}};
-    p.drawPolygon(corners, 3);
-  }
-  return image;
-}
-
-void styleObservations(QScatterSeries* series, char symbol, const QColor& colour) {
-  series->setLightMarker(QImage());
-  series->setColor(colour);
-  series->setBorderColor(colour.darker(150));
-  series->setMarkerSize(9);
-  switch (symbol) {
-    case 'o': series->setMarkerShape(QScatterSeries::MarkerShapeCircle); break;
-    case 't': series->setMarkerShape(QScatterSeries::MarkerShapeTriangle); break;
-    case 'v': series->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle); break;
-    case 'x':
-    case 'n': series->setLightMarker(symbolImage(symbol, colour)); break;
-    default: break;  // any other symbol keeps the shape it has
-  }
+// The value axis reads "###0.###" at its ticks: a category axis whose labels sit on
+// the tick values (a value axis takes one printf format for every label).
+void setValueTicks(QCategoryAxis* axis, const std::vector<double>& ticks) {
+  const std::vector<std::string> labels = TickLabels(ticks);
+  QStringList wanted;
+  for (const std::string& label : labels) wanted << QString::fromStdString(label);
+  bool same = axis->categoriesLabels() == wanted;
+  for (std::size_t i = 0; same && i < ticks.size(); ++i) same = axis->endValue(wanted[static_cast<qsizetype>(i)]) == ticks[i];
+  if (same) return;
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  if (ticks.empty()) return;
+  // The first label sits on the first tick: its category ends there.
+  axis->setStartValue(ticks.front() - 1e-9 * std::max(1.0, std::fabs(ticks.back() - ticks.front())));
+  for (std::size_t i = 0; i < ticks.size(); ++i) axis->append(wanted[static_cast<qsizetype>(i)], ticks[i]);
 }
 
 void hideFromLegend(QChart* chart, QAbstractSeries* series) {
@@ -158,9 +145,9 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.axisX->setLabelFormat("%.0f");
   c.axisX->setTickType(QValueAxis::TicksDynamic);
   c.axisX->setTickAnchor(0.0);
-  c.axisY = new QValueAxis;
-  c.axisY->setLabelFormat("%.6g");
-  c.axisY->setTickAnchor(0.0);
+  auto* valueAxis = new QCategoryAxis;
+  valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  c.axisY = valueAxis;
   c.chart->addAxis(c.axisX, Qt::AlignBottom);
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -189,6 +176,9 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.view->setObjectName(QString("Chart%1").arg(g + 1));
   c.view->setRenderHint(QPainter::Antialiasing);
   c.view->setFrameShape(QFrame::NoFrame);
+  c.view->viewport()->installEventFilter(this);
+  c.view->setContextMenuPolicy(Qt::NoContextMenu);  // the right button pans
+  connect(c.axisY, &QValueAxis::rangeChanged, this, [this, g] { labelValueTicks(charts_[static_cast<std::size_t>(g)]); });
   c.overlay = new ChartOverlay(c.chart, c.lines[0]);
   c.chart->scene()->addItem(c.overlay);
   c.view->hide();
@@ -237,22 +227,83 @@ static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
   if (series->points() != points) series->replace(points);
 }
 
+void TimeDevelopmentPage::labelValueTicks(Chart& c) {
+  setValueTicks(static_cast<QCategoryAxis*>(c.axisY), StepTicks(c.axisY->min(), c.axisY->max(), c.tickStep, c.tickAnchor));
+}
+
+bool TimeDevelopmentPage::pan(Chart& c, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    c.panFrom = mouse->position().toPoint();
+    return true;
+  }
+  if (!c.panFrom) return false;
+  if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+    c.panFrom.reset();
+    return true;
+  }
+  if (type == QEvent::MouseMove) {
+    const QPoint at = mouse->position().toPoint();
+    const QPoint moved = at - *c.panFrom;
+    c.panFrom = at;
+    // The data follow the mouse: the view moves the other way.
+    c.chart->scroll(-moved.x(), moved.y());
+    c.overlay->update();
+    return true;
+  }
+  return false;
+}
+
+void TimeDevelopmentPage::styleObservations(Chart& c, int k, char symbol, const QColor& colour) {
+  QScatterSeries* series = c.points[static_cast<std::size_t>(k)];
+  VectorMarkers*& drawn = c.symbols[static_cast<std::size_t>(k)];
+  series->setColor(colour);
+  series->setBorderColor(colour.darker(150));
+  auto vector = [&](VectorMarkers::Shape shape) {
+    if (!drawn)
+      drawn = new VectorMarkers(c.chart, series, shape, colour.darker(150), 10);
+    else
+      drawn->SetStyle(shape, colour.darker(150));
+    series->setMarkerSize(0);
+    drawn->show();
+  };
+  auto native = [&](QScatterSeries::MarkerShape shape) {
+    if (drawn) drawn->hide();
+    series->setMarkerSize(9);
+    series->setMarkerShape(shape);
+  };
+  switch (symbol) {
+    case 'o': native(QScatterSeries::MarkerShapeCircle); break;
+    case 't': native(QScatterSeries::MarkerShapeTriangle); break;
+    case 'v': native(QScatterSeries::MarkerShapeRotatedRectangle); break;
+    case 'x': vector(VectorMarkers::Shape::Cross); break;
+    case 'n': vector(VectorMarkers::Shape::TriangleDown); break;
+    default:  // any other symbol keeps the shape it has
+      if (drawn && drawn->isVisible()) drawn->SetStyle(drawn->MarkerShape(), colour.darker(150));
+      break;
+  }
+}
+
 void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours,
                                     int markerYear, double fontScale) {
   makeChart(g);
   Chart& c = charts_[static_cast<std::size_t>(g)];
   // Qt takes any pair of limits with minimum below maximum: no widening is needed.
-  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
   if (graph.automaticTicks) {
-    if (c.axisY->tickType() != QValueAxis::TicksDynamic) c.axisY->setTickType(QValueAxis::TicksDynamic);
-    const double interval = niceInterval(graph.yMax - graph.yMin, 5);
-    if (c.axisY->tickInterval() != interval) c.axisY->setTickInterval(interval);
+    c.tickAnchor = 0.0;
+    c.tickStep = niceInterval(graph.yMax - graph.yMin, 5);
   } else {
-    if (c.axisY->tickType() != QValueAxis::TicksFixed) c.axisY->setTickType(QValueAxis::TicksFixed);
     if (c.axisY->tickCount() != graph.intervals + 1) c.axisY->setTickCount(graph.intervals + 1);
+    c.tickAnchor = graph.yMin;
+    c.tickStep = (graph.yMax - graph.yMin) / graph.intervals;
   }
+  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
+  labelValueTicks(c);
   setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
-  const double yearInterval = niceInterval(graph.xMax - graph.xMin, 6);
+  // Whole years apart, so that no two ticks read the same year.
+  const double yearInterval = std::max(1.0, niceInterval(graph.xMax - graph.xMin, 6));
   if (c.axisX->tickInterval() != yearInterval) c.axisX->setTickInterval(yearInterval);
 
   applyFont(c, fontScale);
@@ -307,7 +358,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
         comp = new QLineSeries;
         attach(c, comp, false);
       }
-      setPenIfChanged(comp, QPen(kComparisonColours[ii], 3, Qt::DashLine));
+      setPenIfChanged(comp, QPen(kComparisonColours[ii], 5, Qt::DashLine));
       replaceIfChanged(comp, toQt(content.comparison[ii]));
       if (!comp->isVisible()) {
         comp->setVisible(true);
@@ -317,7 +368,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
 
     if (content.observations && !content.observations->points.empty()) {
       if (points->property("symbol").toInt() != content.observations->symbol || points->color() != lineColours[kk]) {
-        styleObservations(points, content.observations->symbol, lineColours[kk]);
+        styleObservations(c, k, content.observations->symbol, lineColours[kk]);
         points->setProperty("symbol", static_cast<int>(content.observations->symbol));
       }
       replaceIfChanged(points, toQt(content.observations->points));
@@ -359,7 +410,7 @@ void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std
   for (std::size_t g = 0; g < shown_.size(); ++g)
     fillChart(static_cast<int>(g), shown_[g], lineColours, markerYear, fontScale);
   for (std::size_t i = 0; i < 4; ++i) {
-    const bool drawn = i < comparisonNames.size();
+    const bool drawn = i < comparisonNames.size() && !comparisonNames[i].empty();
     if (drawn) {
       QPalette palette = LabelComp[i]->palette();
       palette.setColor(QPalette::Window, kComparisonColours[i]);
@@ -394,6 +445,8 @@ void TimeDevelopmentPage::LayoutPanes() {
 
 bool TimeDevelopmentPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ChartArea && event->type() == QEvent::Resize) LayoutPanes();
+  for (Chart& c : charts_)
+    if (c.view && watched == c.view->viewport() && pan(c, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

@@ -17,7 +17,11 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "results/axis_labels.h"
+#include "results/run_results.h"
+#include "results/vector_markers.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 
@@ -26,24 +30,6 @@ namespace results {
 namespace {
 
 constexpr const char* kTooFewVariables = "Cannot make xy graph for (less than) one output parameter";
-
-// A diamond (a rectangle turned by 45 degrees) or a diagonal cross as a marker image.
-QImage markerImage(bool cross, const QColor& colour) {
-  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (cross) {
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(1, 1, 11, 11);
-    painter.drawLine(1, 11, 11, 1);
-  } else {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(QPolygonF({{6, 0}, {12, 6}, {6, 12}, {0, 6}}));
-  }
-  return image;
-}
 
 }  // namespace
 
@@ -92,14 +78,11 @@ XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::fun
   Series47 = new QScatterSeries;
   Series47->setObjectName("Series47");
   Series47->setName("SeriesXY");
-  Series47->setLightMarker(markerImage(false, QColor(200, 0, 0)));
-  Series47->setMarkerSize(12);
+  // Diamonds without a frame, and the year's diagonal cross: vector shapes, also in saved files.
+  Series47->setColor(QColor(200, 0, 0));
   Series48 = new QScatterSeries;
   Series48->setObjectName("Series48");
-  Series48->setLightMarker(markerImage(true, QColor(0, 0, 160)));
-  Series48->setMarkerSize(12);
-  Series48->setPointLabelsVisible(true);
-  Series48->setPointLabelsClipping(false);
+  Series48->setColor(QColor(0, 0, 160));
   ChartXY->addSeries(Series47);
   ChartXY->addSeries(Series48);
   AxisX = new QValueAxis;
@@ -116,6 +99,9 @@ XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::fun
     series->attachAxis(AxisX);
     series->attachAxis(AxisY);
   }
+  new VectorMarkers(ChartXY, Series47, VectorMarkers::Shape::Diamond, QColor(200, 0, 0), 12,
+                    VectorMarkers::SeriesDraws::Nothing);
+  YearCross = new VectorMarkers(ChartXY, Series48, VectorMarkers::Shape::Cross, QColor(0, 0, 160), 12);
   ChartXYView->hide();
 
   auto* xButtons = new QHBoxLayout;
@@ -184,7 +170,7 @@ std::vector<COutParam*> XYGraphPage::records() const { return window_.OutParamPo
 
 SimulatedPeriod XYGraphPage::period() const {
   if (!window_.Model) return {};
-  return {window_.Model->FirstSimYear, window_.Model->LastSimYear};
+  return RunPeriod(*window_.Model);
 }
 
 bool XYGraphPage::validPair(const XYPair& pair) const {
@@ -248,7 +234,7 @@ void XYGraphPage::showPair(const XYPair& pair) {
   const COutParam& x = *shown[static_cast<std::size_t>(pair.x)];
   const COutParam& y = *shown[static_cast<std::size_t>(pair.y)];
   const CKorvelp& model = *window_.Model;
-  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  const ResultLookup results = RunResults(model);
   std::vector<Point> points;
   try {
     points = XYTrajectory(pair, results, period(), displayWindow_());
@@ -278,12 +264,22 @@ void XYGraphPage::applyAxis(QValueAxis* axis, const XYAxisScale& scale, const st
     axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(low, high);
     axis->applyNiceNumbers();
+    keepTicksApart(axis, (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1));
     return;
   }
   axis->setRange(scale.min, scale.max);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(scale.min);
   axis->setTickInterval(scale.interval);
+  keepTicksApart(axis, scale.interval);
+}
+
+void XYGraphPage::keepTicksApart(QValueAxis* axis, double step) {
+  // "%.4g" reads 1000.1 and 1000.2 alike: as many decimals as the step needs.
+  const double largest = std::max(std::fabs(axis->min()), std::fabs(axis->max()));
+  const QString format = largest >= 1e-3 && largest < 1e7 ? QString("%.%1f").arg(DecimalsForStep(step, 0))
+                                                          : QString("%.4g");
+  if (axis->labelFormat() != format) axis->setLabelFormat(format);
 }
 
 void XYGraphPage::TrackBarXYChange() {
@@ -293,12 +289,13 @@ void XYGraphPage::TrackBarXYChange() {
   const std::optional<XYPair> pair = selection_.Current();
   if (!pair || !validPair(*pair)) return;
   const CKorvelp& model = *window_.Model;
-  const ResultLookup results = [&model](int v, int year) { return model.ResultAt(v, year); };
+  const ResultLookup results = RunResults(model);
   const std::optional<YearPoint> point = XYYearPoint(*pair, results, period(), TrackBarXY->value());
   if (!point) return;
   Series48->clear();
   Series48->append(point->point.x, point->point.y);
   Series48->setPointLabelsFormat(QString::fromStdString(point->label));
+  YearCross->SetLabel(QString::fromStdString(point->label), Series47);  // where it hides no point
 }
 
 void XYGraphPage::markState(QToolButton* active) {

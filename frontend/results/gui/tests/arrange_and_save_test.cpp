@@ -96,6 +96,7 @@ class ArrangeAndSaveTest : public QObject {
   void init();
   void cleanup();
   void savedSettingsComeBackAfterARestart();
+  void settingsSavedInNormalModeServeTheExtendedMode();
   void closingAsksOnlyAfterAnEdit();
   void aFailedWriteIsReportedAndKeepsTheChanges();
   void fileFieldsTheirDialogsAndTheSameNameRule();
@@ -103,6 +104,7 @@ class ArrangeAndSaveTest : public QObject {
   void reorderByDraggingTheLastRowToTheTop();
   void mergeAndSplitWithTheMergeCounter();
   void graphSettingsOfAMergedRowAndRefusedValues();
+  void graphSettingsConfirmedThenTheListCancelledAreKept();
   void typedAxisAndMergedLinesAreDrawnByTheNextRun();
   void captionsAndDialogsOpenTheirHelp();
 
@@ -241,6 +243,38 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   QCOMPARE(items.size(), 16);
 }
 
+void ArrangeAndSaveTest::settingsSavedInNormalModeServeTheExtendedMode() {
+  int normalCount = 0;
+  {
+    auto window = openExample();
+    normalCount = window->NOutputVars;
+    window->SaveMonFile->trigger();
+  }
+  auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000), {"-e"});
+  TForm1& w = *window;
+  ResultsController& c = side(w);
+  QVERIFY(w.ExtendedMode);
+  QVERIFY(w.NOutputVars > normalCount);
+  for (int v = 0; v < w.NOutputVars; ++v) {
+    const COutParam& r = *w.OutPars[static_cast<std::size_t>(v)];
+    const auto& entry = w.Model->OutVarTable[static_cast<std::size_t>(v)];
+    const QByteArray what = QByteArray::number(v);
+    QVERIFY2(!r.Name.empty() && !r.Description.empty(), what);
+    QCOMPARE(c.OutputVarChecks[static_cast<std::size_t>(v)]->text(), QString::fromStdString(r.Description));
+    QVERIFY2(r.Ymin < r.Ymax && r.NIntervals > 0, what);
+    QVERIFY2(entry.axisMin < entry.axisMax, what);
+    if (c.OutputVarChecks[static_cast<std::size_t>(v)]->isEnabled())
+      c.OutputVarChecks[static_cast<std::size_t>(v)]->setChecked(true);
+  }
+  withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
+    for (int row = 0; row < f.ListBox2->count(); ++row) {
+      const QString text = f.ListBox2->item(row)->text();
+      QVERIFY2(!text.isEmpty() && !text.startsWith('&') && !text.endsWith('&'), qPrintable(text));
+    }
+    f.ButtonCancel->click();
+  });
+}
+
 void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
   const QString question = "Save display settings ? | Display settings changed..";
   {
@@ -350,6 +384,7 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   // The same file, however written: the field just changed is emptied.
   QTest::keyClicks(w.EditOutFile, "./a");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Output file cannot have the same name as comparison file !"});
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
   QCOMPARE(w.EditOutFile->text(), QString());
   QVERIFY(!c.ComboBoxHeader->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
@@ -359,19 +394,22 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   QVERIFY(c.ComboBoxHeader->isEnabled() && c.EditOutFormat->isEnabled() && takeOut->isEnabled());
   QTest::keyClicks(w.EditCompFile, "c");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Comparison file cannot have the same name as output file !"});
+  QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
   QCOMPARE(w.EditCompFile->text(), QString());
   dialogs_.clear();
   w.EditOutFile->setText("?");
   QTest::keyClicks(w.EditCompFile, "?");
   QVERIFY(dialogs_.messages.empty());
 
-  // The output, PostScript and balance dialogs; Cancel keeps the text.
-  dialogs_.openNames = {siteDir + "/new.out"};
+  // The output, PostScript and balance files are written by the run: save-style
+  // dialogs name files that do not exist yet; Cancel keeps the text.
+  dialogs_.clear();
+  dialogs_.saveNames = {siteDir + "/new.out"};
   outButton->click();
   QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
   outButton->click();
   QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
-  dialogs_.openNames = {siteDir + "/p.ps"};
+  dialogs_.saveNames = {siteDir + "/p.ps"};
   psButton->click();
   QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
   psButton->click();
@@ -379,10 +417,13 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   const QString balance = w.EditBalFile->text();
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), balance);
-  dialogs_.openNames = {siteDir + "/bal.txt"};
+  dialogs_.saveNames = {siteDir + "/bal.txt"};
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), QString::fromStdString(siteDir + "/bal.txt"));
   QVERIFY(w.EditBalFile->isModified());
+  QCOMPARE(dialogs_.saveDialogs, 6);
+  QVERIFY(dialogs_.openProposals.empty());
+  QVERIFY(dialogs_.messages.empty());  // no "does not exist" for a file still to be written
   // Emptying the output file disables the header and format controls.
   w.EditOutFile->clear();
   QVERIFY(!c.ComboBoxHeader->isEnabled() && !c.EditOutFormat->isEnabled() && !takeOut->isEnabled());
@@ -562,6 +603,37 @@ void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
   QVERIFY(record(w, "cNH4").Individual);
   QVERIFY(w.GraphSettingsChanged);
   QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))].axisMax, 0.5f);
+}
+
+void ArrangeAndSaveTest::graphSettingsConfirmedThenTheListCancelledAreKept() {
+  // The new axis is shown at once, so it is a change: closing asks, and Yes stores it.
+  const QString question = "Save display settings ? | Display settings changed..";
+  {
+    auto window = openExample();
+    TForm1& w = *window;
+    withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
+      selectRows(f.ListBox1, {"pH"});
+      whenDialogShows([&f] {
+        f.FormGraphSettings->EditMin->setText("3.5");
+        f.FormGraphSettings->EditMax->setText("6");
+        f.FormGraphSettings->EditInt->setText("5");
+        f.FormGraphSettings->ButtonOK->click();
+      });
+      f.ButtonSettings->click();
+      f.ButtonCancel->click();
+    });
+    QCOMPARE(record(w, "pH").Ymax, 6.f);
+    QVERIFY(w.GraphSettingsChanged);
+    QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("pH"))].axisMax, 6.f);
+    dialogs_.questions.clear();
+    dialogs_.yesNo = {true};
+    w.close();
+    QCOMPARE(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()), 1);
+  }
+  auto window = openExample();
+  QCOMPARE(record(*window, "pH").Ymin, 3.5f);
+  QCOMPARE(record(*window, "pH").Ymax, 6.f);
+  QCOMPARE(record(*window, "pH").NIntervals, 5);
 }
 
 void ArrangeAndSaveTest::typedAxisAndMergedLinesAreDrawnByTheNextRun() {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include "femodel/korvelp_model.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
+#include "results/chart_overlay.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "example_site.h"
@@ -187,6 +190,20 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   QVERIFY(!window->ParamsChanged);
   QCOMPARE(savedForRun(*window), savedBefore);
   QCOMPARE(window->Model->LastSimYear, 2100);
+
+  // The value slider, its range and a redraw follow the run's years, not the site's period read back.
+  auto& side = runSide(*window);
+  side.Page->CheckBoxDispIndVal->click();
+  QCOMPARE(side.Page->TrackBarSimYr->maximum(), 4999);
+  QCOMPARE(side.Page->LabelTrackBarSimMin->text(), QString("1880"));
+  QCOMPARE(side.Page->LabelTrackBarSimMax->text(), QString("4999"));
+  side.Page->TrackBarSimYr->setValue(4500);
+  QCOMPARE(side.Page->LabelSimYear->text(), QString("Year: 4500"));
+  QCOMPARE(side.Page->Overlay(0)->Markers().size(), std::size_t(1));
+  QCOMPARE(side.Page->Overlay(0)->Markers().front().x, 4500.0);
+  side.DrawTimeDevelopment();
+  QCOMPARE(side.Page->Shown()[0].lines[0].run.back().x, 4999.0);
+  side.Page->CheckBoxDispIndVal->click();
 
   // The point is forgotten: the next time asks for a new click.
   dialogs_.clear();

@@ -5,9 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGraphicsItem>
+#include <QFile>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +29,14 @@
 
 #include "fetools/comparison_file.h"
 #include "isolated_settings.h"
+#include "loads/critical_load_page.h"
+#include "results/axis_labels.h"
 #include "results/chart_overlay.h"
+#include "results/chart_toolkit.h"
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/vector_markers.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
@@ -88,6 +95,9 @@ class RunModelTest : public QObject {
   void storedSelectionLoadsWithMergesIntegrateFlagsAndOptions();
   void noneOrMoreThanSixteenGraphsSaySo();
   void gaponTakesTheExchangeVariablesOffTheDisplay();
+  void observationSymbolsAreVectorShapes();
+  void textsAndStatesBeforeAndAfterTheFirstRun();
+  void theRightMouseButtonPansATimeDevelopmentChart();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -184,6 +194,38 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   QCOMPARE(c.Page->ObservationSeries(cpool, 0)->points().front(), QPointF(1995, 8150));
   QCOMPARE(c.Page->Overlay(cpool)->Bars().front().low, 8150.0 - 600.0);
 
+  // Value axes read "###0.###" on their ticks, and no axis repeats a tick value.
+  struct Labels {
+    const char* variable;
+    QStringList labels;
+  };
+  const Labels expected[] = {{"Sdep", {"0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+                             {"pH", {"3", "4", "5", "6", "7", "8"}}};
+  for (const Labels& e : expected) {
+    const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput(e.variable))]->DisplayPos;
+    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
+    QVERIFY(values);
+    QCOMPARE(values->categoriesLabels(), e.labels);
+  }
+  for (int g = 0; g < c.NGraphs; ++g) {
+    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
+    const QStringList labels = values->categoriesLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(QString::number(g)));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString& label : labels)
+      QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(values->endValue(label))));
+  }
+
+  // A display of two years: the year axis still reads each year once.
+  c.EditBegEnd->setText("2000 2001");
+  c.DrawTimeDevelopment();
+  {
+    auto* shortAxis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
+    QVERIFY(shortAxis->tickInterval() >= 1.0);
+  }
+  c.EditBegEnd->setText("0 0");
+  c.DrawTimeDevelopment();
+
   // The year axis covers 1880..2101.
   auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(0)->chart()->axes(Qt::Horizontal).front());
   QCOMPARE(axis->min(), 1880.0);
@@ -246,6 +288,24 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
     QVERIFY(std::fabs(compared[i].y() - run[i].y()) <= 1e-3 * std::max(1.0, std::fabs(run[i].y())));
   }
   QVERIFY(c.Page->LabelCompText[0]->text().endsWith("run1.out"));
+  QCOMPARE(comparison->pen().width(), 5);
+  QCOMPARE(comparison->pen().color(), QColor(1, 250, 1));
+
+  // After a file that cannot be read, the next keeps the colour and swatch of its place.
+  window->EditCompFile->setText("missing.out;run1.out");
+  window->MIRunModel->trigger();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Non-existent comparison file!"});
+  dialogs_.clear();
+  QVERIFY(!c.Page->ComparisonSeries(g, 0, 0) || !c.Page->ComparisonSeries(g, 0, 0)->isVisible());
+  QLineSeries* second = c.Page->ComparisonSeries(g, 0, 1);
+  QVERIFY(second && second->isVisible());
+  QCOMPARE(second->pen().color(), QColor(100, 180, 100));
+  QVERIFY(c.Page->LabelComp[0]->isHidden() && c.Page->LabelCompText[0]->isHidden());
+  QVERIFY(!c.Page->LabelComp[1]->isHidden());
+  QCOMPARE(c.Page->LabelComp[1]->palette().color(QPalette::Window), QColor(100, 180, 100));
+  QVERIFY(c.Page->LabelCompText[1]->text().endsWith("run1.out"));
+  window->EditCompFile->setText("run1.out");
+  window->MIRunModel->trigger();
 
   // The slider at 1990: every marker shows its line's 1990 value.
   c.Page->CheckBoxDispIndVal->setChecked(true);
@@ -709,6 +769,147 @@ void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
   QCOMPARE(c.Page->LabelNoResYet->text(), QString("No Output Variables selected !"));
   QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
+}
+
+void RunModelTest::observationSymbolsAreVectorShapes() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->resize(1200, 800);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
+  // One graph per symbol, each with three observations.
+  struct Case {
+    char symbol;
+    bool drawnByOverlay;
+    QScatterSeries::MarkerShape shape;
+  };
+  const Case cases[] = {{'x', true, {}},
+                        {'n', true, {}},
+                        {'o', false, QScatterSeries::MarkerShapeCircle},
+                        {'t', false, QScatterSeries::MarkerShapeTriangle},
+                        {'v', false, QScatterSeries::MarkerShapeRotatedRectangle}};
+  std::vector<results::ObservationSet> sets(std::size(cases));
+  std::vector<results::GraphContent> graphs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    sets[i].symbol = cases[i].symbol;
+    sets[i].points = {{1950, 2}, {1960, 3}, {1970, 4}};
+    results::GraphContent graph;
+    graph.position = static_cast<int>(i);
+    graph.yMin = 0;
+    graph.yMax = 5;
+    graph.intervals = 5;
+    graph.xMin = 1900;
+    graph.xMax = 2000;
+    results::LineContent line;
+    line.variable = 0;
+    line.title = std::string("symbol ") + cases[i].symbol;
+    line.run = {{1900, 1}, {2000, 4}};
+    line.observations = &sets[i];
+    graph.lines.push_back(line);
+    graphs.push_back(graph);
+  }
+  c.Page->ShowGraphs(graphs, c.LineColors, {}, 0);
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    QScatterSeries* series = c.Page->ObservationSeries(static_cast<int>(i), 0);
+    QChart* chart = c.Page->ChartView(static_cast<int>(i))->chart();
+    results::VectorMarkers* drawn = nullptr;
+    for (QGraphicsItem* item : chart->childItems())
+      if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) drawn = markers;
+    const QByteArray what(1, k.symbol);
+    QVERIFY2(series->isVisible() && series->count() == 3, what);
+    QVERIFY2(series->lightMarker().isNull(), what);  // no bitmap per point
+    if (k.drawnByOverlay) {
+      QVERIFY2(drawn && drawn->isVisible(), what);
+      QCOMPARE(drawn->MarkerShape(), k.symbol == 'x' ? results::VectorMarkers::Shape::Cross
+                                                     : results::VectorMarkers::Shape::TriangleDown);
+      QCOMPARE(series->markerSize(), 0.0);
+    } else {
+      QVERIFY2(!drawn || !drawn->isVisible(), what);
+      QCOMPARE(series->markerShape(), k.shape);
+      QVERIFY2(series->markerSize() > 0, what);
+    }
+    // The chart saved as SVG holds no bitmap.
+    const fs::path svg = dir_ / (std::string("symbol_") + k.symbol + ".svg");
+    QCOMPARE(results::SaveChart(chart, svg.string()), std::string());
+    QFile file(QString::fromStdString(svg.string()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<image"), 0);
+  }
+  QVERIFY(c.Page->ChartView(0)->grab().save(screenshotFile("results_observation_cross.png")));
+}
+
+void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
+  auto window = openExample();
+  QCOMPARE(window->MIRunModel->text(), QString("Run model"));
+  QCOMPARE(window->MIRunModel->shortcut(), QKeySequence(Qt::Key_F9));
+  struct Shown {
+    QLabel* label;
+    const char* text;
+  };
+  const Shown notes[] = {{window->LabelNoResYet, "No Results Yet ; run the model !"},
+                         {window->LabelNoResYetXY, "No Results Yet; Run the Model (F9) !"}};
+  for (const Shown& note : notes) {
+    QCOMPARE(note.label->text(), QString(note.text));
+    QVERIFY(!note.label->isHidden());
+  }
+  // The vegetation model needs a soil run: its tab is disabled until the first one succeeds.
+  QVERIFY(!window->TabSheetVEG->isEnabled());
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(window->TabSheetVEG->isEnabled());
+  // The deposition years of the load chart are drawn as crosses.
+  results::VectorMarkers* crosses = nullptr;
+  for (QGraphicsItem* item : window->CriticalLoads->ChartCL->childItems())
+    if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) crosses = markers;
+  QVERIFY(crosses);
+  QCOMPARE(crosses->MarkerShape(), results::VectorMarkers::Shape::Cross);
+}
+
+void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
+  auto window = openExample();
+  ResultsController& c = side(*window);
+  window->resize(1400, 900);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;
+  QChart* chart = c.Page->ChartView(g)->chart();
+  auto* years = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+  auto* values = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).front());
+  const double x0 = years->min(), x1 = years->max(), y0 = values->min(), y1 = values->max();
+  QWidget* viewport = c.Page->ChartView(g)->viewport();
+  const QPoint start = viewport->rect().center();
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  // Dragged left and down: the data follow the mouse, later years and higher values come into view.
+  send(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+  send(QEvent::MouseMove, start + QPoint(-40, 20), Qt::NoButton, Qt::RightButton);
+  send(QEvent::MouseMove, start + QPoint(-80, 40), Qt::NoButton, Qt::RightButton);
+  send(QEvent::MouseButtonRelease, start + QPoint(-80, 40), Qt::RightButton, Qt::NoButton);
+  QVERIFY(years->min() > x0);
+  QVERIFY(values->min() > y0);
+  QVERIFY(std::fabs((years->max() - years->min()) - (x1 - x0)) < 1e-6 * (x1 - x0));
+  QVERIFY(std::fabs((values->max() - values->min()) - (y1 - y0)) < 1e-6 * (y1 - y0));
+  // The ticks move with the values: whole pH units, still labelled "###0.###" and each once.
+  const QStringList labels = values->categoriesLabels();
+  QVERIFY(!labels.isEmpty());
+  for (const QString& label : labels) {
+    QVERIFY(values->endValue(label) >= values->min() && values->endValue(label) <= values->max());
+    QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(std::round(values->endValue(label)))));
+  }
+  // A move without the button pans nothing; the next drawing shows the whole axes again.
+  const double panned = years->min();
+  send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+  QCOMPARE(years->min(), panned);
+  c.DrawTimeDevelopment();
+  QCOMPARE(years->min(), x0);
+  QCOMPARE(values->min(), y0);
 }
 
 int main(int argc, char** argv) {

@@ -39,6 +39,7 @@
 #include "results/input_series_window.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/vector_markers.h"
 #include "results/xy_graph_page.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
@@ -161,6 +162,9 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   QCOMPARE(xy.TrackBarXY->minimum(), 1880);
   QCOMPARE(xy.TrackBarXY->maximum(), 2100);
   QVERIFY(window->SpeedButtonSaveGraph->isEnabled());
+  // The title of the output settings heads the chart, in print and in files too.
+  QVERIFY(!c.EditTitle->text().isEmpty());
+  QCOMPARE(xy.ChartXY->title(), c.EditTitle->text());
   QVERIFY(window->grab().save(ScreenshotFile("results_xy_graph.png")));
 
   // Years skipped and a begin of the display shorten the trajectory as on the time-development charts.
@@ -170,6 +174,10 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   xy.ButtonNextXClick();
   QCOMPARE(xy.Series47->count(), 2100 - 1990 + 1 - 2);
   QCOMPARE(static_cast<float>(xy.Series47->points().front().x()), model.ResultAt(sdep, 1992));
+
+  c.EditTitle->setText("Another title");
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  QCOMPARE(xy.ChartXY->title(), QString("Another title"));
 }
 
 void XYGraphTest::stepButtonsAndTheAnimationRunThroughThePairs() {
@@ -248,6 +256,30 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   QCOMPARE(xy.AxisY->max(), static_cast<double>(y.Ymax));
   QCOMPARE(xy.AxisY->tickInterval(), (static_cast<double>(y.Ymax) - y.Ymin) / 10.0);
 
+  // No axis repeats a tick value, also with limits close together.
+  auto ticksRead = [](QValueAxis* axis) {
+    QStringList labels;
+    const QByteArray format = axis->labelFormat().toLatin1();
+    for (double tick = axis->tickAnchor(); tick <= axis->max() + 1e-9; tick += axis->tickInterval())
+      labels << QString::asprintf(format.constData(), tick);
+    return labels;
+  };
+  struct Limits {
+    float min, max;
+  };
+  const Limits limits[] = {{0.f, 0.5f}, {1000.1f, 1000.5f}, {3.5f, 8.f}, {0.f, 20000.f}};
+  const Limits stored{x.Ymin, x.Ymax};
+  for (const Limits& l : limits) {
+    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = l.min;
+    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = l.max;
+    xy.SpeedButtonStopXYClick();
+    const QStringList labels = ticksRead(xy.AxisX);
+    QVERIFY2(labels.size() >= 10, qPrintable(labels.join(' ')));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+  }
+  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = stored.min;
+  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = stored.max;
+
   // Limits without room between them: the axis is scaled to the trajectory.
   window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = x.Ymin;
   xy.SpeedButtonStopXYClick();
@@ -260,8 +292,17 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   QCOMPARE(static_cast<float>(xy.Series48->at(0).x()), model.ResultAt(variables[0], 1990));
   QCOMPARE(static_cast<float>(xy.Series48->at(0).y()), model.ResultAt(variables[1], 1990));
   QCOMPARE(xy.Series48->pointLabelsFormat(), QString("Year 1990"));
-  QVERIFY(xy.Series48->pointLabelsVisible());
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
+  QApplication::processEvents();
+  // The label "Year ..." sits beside the cross where it hides no point of the trajectory.
+  for (int year : {1880, 1950, 1975, 2000, 2100, 1990}) {
+    xy.TrackBarXY->setValue(year);
+    QCOMPARE(xy.YearCross->Label(), QString("Year %1").arg(year));
+    const QRectF label = xy.YearCross->LabelRect();
+    QVERIFY(xy.ChartXY->plotArea().contains(label));
+    for (const QPointF& p : xy.Series47->points())
+      QVERIFY2(!label.contains(xy.ChartXY->mapToPosition(p, xy.Series47)), qPrintable(QString::number(year)));
+  }
   QVERIFY(window->grab().save(ScreenshotFile("results_xy_year_point.png")));
 }
 
@@ -270,6 +311,7 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
   QVERIFY(window);
   ResultsController& c = side(*window);
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
+  c.XYPage->TrackBarXY->setValue(1990);
   QApplication::processEvents();
   const fs::path svg = dir_ / "chart.svg", bmp = dir_ / "chart.bmp";
   dialogs_.clear();
@@ -280,6 +322,15 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
   QCOMPARE(dialogs_.saveStarts.front(), window->BrowseDir);
   QSvgRenderer renderer(QString::fromStdString(svg.string()));
   QVERIFY(renderer.isValid());
+  // 221 markers and the year's cross as vector shapes: no bitmap in the file, and a small one.
+  {
+    QFile file(QString::fromStdString(svg.string()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QCOMPARE(text.count("<image"), 0);
+    qInfo("X-Y chart as SVG: %lld bytes", static_cast<long long>(text.size()));
+    QVERIFY(text.size() < 100 * 1024);
+  }
 
   window->SpeedButtonSaveGraph->click();
   QImage image(QString::fromStdString(bmp.string()));
@@ -317,7 +368,12 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
 
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   QVERIFY(c.XYPage->Series47->count() > 0);
+  // On every page the clear goes back to the first section of the load function.
+  window->NH3Index = 3;
+  window->CriticalLoads->EditCLval->setText("123");
   window->SpeedButtonClearGraph->click();
+  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(window->CriticalLoads->EditCLval->text(), QString("0"));
   QCOMPARE(c.XYPage->Series47->count(), 0);
   QCOMPARE(c.XYPage->Series48->count(), 0);
   QVERIFY(dialogs_.messages.empty());

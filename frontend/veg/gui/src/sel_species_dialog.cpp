@@ -48,6 +48,8 @@ TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDial
   Button1->setObjectName("Button1");
   Button2 = new QPushButton("Use all Species in NIMBRA fle", this);
   Button2->setObjectName("Button2");
+  for (QPushButton* button : {Button1, Button2})  // the caption whole, with room on both sides
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
   RadioGroup1 = new RadioGroup("RadioGroup1", "Habitat definitions", {"CantrelMap Units", "Annex I Habitats"}, 2, this);
 
   auto* trees = new QVBoxLayout;

@@ -7,6 +7,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "results/axis_labels.h"
 #include "studio/radio_group.h"
 #include "studio/settings.h"
 #include "vegui/iso_lines_window.h"
@@ -69,6 +72,63 @@ QToolButton* speedButton(const char* name, const QString& text, const QString& h
   return button;
 }
 
+// Keeps a chart's title whole at any width: a line wider than the chart is broken
+// after its "; " parts (Qt Charts would cut it). The breaks it makes are "<br/>", so
+// the title as set comes back by dropping them.
+class TitleFit : public QObject {
+ public:
+  explicit TitleFit(QChartView* view) : QObject(view), view_(view) { view->viewport()->installEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint || event->type() == QEvent::Resize) fit();
+    return false;
+  }
+
+ private:
+  void fit() {
+    QChart* chart = view_->chart();
+    const QString title = chart->title();
+    QString whole = title;
+    whole.replace(";<br/>", "; ");
+    const QFontMetricsF metrics(chart->titleFont());
+    const qreal width = chart->size().width() - chart->margins().left() - chart->margins().right() - 20;
+    QStringList shown;
+    for (const QString& line : whole.split("<br>")) {
+      QString broken, current;
+      bool first = true;
+      for (const QString& part : line.split("; ")) {
+        if (first) {
+          current = part;
+          first = false;
+        } else if (metrics.horizontalAdvance(current + "; " + part) > width) {
+          broken += current + ";<br/>";
+          current = part;
+        } else {
+          current += "; " + part;
+        }
+      }
+      shown << broken + current;
+    }
+    const QString fitted = shown.join("<br>");
+    if (fitted != title) chart->setTitle(fitted);
+  }
+
+  QChartView* view_;
+};
+
+// A year axis labels whole years; an axis narrower than its ticks (an empty chart)
+// gets the decimals that keep its tick values apart.
+void keepTicksApart(QValueAxis* axis) {
+  auto relabel = [axis] {
+    const double step = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    const QString format = QString("%.%1f").arg(results::DecimalsForStep(step, 0));
+    if (axis->labelFormat() != format) axis->setLabelFormat(format);
+  };
+  QObject::connect(axis, &QValueAxis::rangeChanged, axis, relabel);
+  QObject::connect(axis, &QValueAxis::tickCountChanged, axis, relabel);
+  relabel();
+}
+
 QChartView* chartView(const char* name, QWidget* parent) {
   auto* view = new QChartView(new QChart, parent);
   view->setObjectName(name);
@@ -76,6 +136,7 @@ QChartView* chartView(const char* name, QWidget* parent) {
   view->chart()->legend()->setAlignment(Qt::AlignBottom);
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(560, 380);
+  new TitleFit(view);
   QFont font = view->chart()->titleFont();
   font.setPointSize(14);
   view->chart()->setTitleFont(font);
@@ -293,7 +354,7 @@ void VegetationController::buildPage() {
 void VegetationController::buildCharts() {
   QChart* veg = ChartVEG->chart();
   vegX_ = new QValueAxis;
-  vegX_->setLabelFormat("%.0f");
+  keepTicksApart(vegX_);
   vegY_ = new QValueAxis;
   vegY_->setRange(0.0, 1.0);
   vegY_->setTitleText("Ocurrance Probability");
@@ -320,7 +381,7 @@ void VegetationController::buildCharts() {
 
   QChart* div = ChartDiversity->chart();
   divX_ = new QValueAxis;
-  divX_->setLabelFormat("%.0f");
+  keepTicksApart(divX_);
   divY_ = new QValueAxis;
   divY_->setRange(0.0, 1.0);
   div->addAxis(divX_, Qt::AlignBottom);

@@ -117,6 +117,7 @@ std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
   window->SaveDataChanges();
   window->Model->Run();
   window->Shared.HasResults = true;
+  window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
   VegetationController& tab = controllerOf(*window);

@@ -123,6 +123,15 @@ void SelSpeciesTest::aHabitatListsItsSpeciesAndEnablesUse() {
   QCOMPARE(form.PlantSpecies().size(), std::size_t{15});
   QCoreApplication::processEvents();  // the layout follows the tree shown
   QVERIFY(form.grab().save(ScreenshotFile("species_selection_spruce_forest.png")));
+  // At its smallest the dialog still shows both buttons whole.
+  form.resize(1, 1);
+  QCoreApplication::processEvents();
+  for (QPushButton* button : {form.Button1, form.Button2}) {
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    QVERIFY2(button->width() >= text + 20, qPrintable(button->text()));  // with room on both sides
+    QVERIFY2(form.rect().contains(button->geometry()), qPrintable(button->text()));
+  }
+  QVERIFY(form.grab().save(ScreenshotFile("species_selection_smallest.png")));
 
   // A class node changes nothing; another habitat replaces the list.
   form.TreeView2->setCurrentItem(form.TreeView2->topLevelItem(1));

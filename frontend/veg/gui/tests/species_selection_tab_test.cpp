@@ -45,6 +45,7 @@ class SpeciesSelectionTabTest : public QObject {
     window->SaveDataChanges();
     window->Model->Run();
     window->Shared.HasResults = true;
+    window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 
     studio::TFormSelSpecies* form = window->FormSelSpecies;
     dialogs_.modalAnswers.push_back([form](QDialog& d) {

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -58,6 +60,7 @@ class VegetationTabTest : public QObject {
   void init();
   void cleanup();
   void runDrawsTheObjectsTablesAndTheComparison();
+  void emptyChartsRepeatNoTickValue();
   void runNeedsTheRowsOfTheLastSoilModelRun();
   void precipitationGivenInMillimetresIsNamedBeforeTheRun();
   void anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads();
@@ -103,6 +106,7 @@ void VegetationTabTest::runSoilModel(TForm1& window) {
   window.SaveDataChanges();
   window.Model->Run();
   window.Shared.HasResults = true;
+  window.TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 }
 
 void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
@@ -183,6 +187,18 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_species_cover.png")));
   tab.PageControl4->setCurrentWidget(tab.TabSheetDiversity);
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index.png")));
+  // In a small window the title is broken into lines, each within the chart; the text stays.
+  window->resize(900, 640);
+  QTest::qWait(50);
+  QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index_small.png")));
+  {
+    const QFontMetricsF metrics(diversity->titleFont());
+    const QStringList lines = diversity->title().split(QRegularExpression("<br/?>"));
+    QVERIFY(lines.size() > 1);
+    for (const QString& line : lines)
+      QVERIFY2(metrics.horizontalAdvance(line) < diversity->size().width() - 20, qPrintable(line));
+    QVERIFY(diversity->title().contains("Number of species used: "));
+  }
 
   // Bray-Curtis: the track bar moves the reference year.
   tab.RadioGroupDivIndex->SetItemIndex(0);
@@ -262,6 +278,26 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   QVERIFY(text.find("!VEG parameters:") != std::string::npos);
   window->close();
+}
+
+void VegetationTabTest::emptyChartsRepeatNoTickValue() {
+  auto window = openExample();
+  VegetationController& tab = controllerOf(*window);
+  for (QChartView* view : {tab.ChartVEG, tab.ChartDiversity}) {
+    auto* years = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).front());
+    QVERIFY(years);
+    QStringList labels;
+    const double step = (years->max() - years->min()) / (years->tickCount() - 1);
+    for (int i = 0; i < years->tickCount(); ++i)
+      labels << QString::asprintf(years->labelFormat().toLatin1().constData(), years->min() + i * step);
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+  }
+  // With years the labels are whole years.
+  runSoilModel(*window);
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  tab.ButtonRunVeg->click();
+  auto* years = qobject_cast<QValueAxis*>(tab.ChartDiversity->chart()->axes(Qt::Horizontal).front());
+  QCOMPARE(years->labelFormat(), QString("%.0f"));
 }
 
 void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kvabi/korvelp.h"
 #include "results/output_var_positions.h"
 
 namespace results {
@@ -25,6 +26,12 @@ bool HiddenUnderGapon(const std::string& description);
 // that name no record are skipped. Under Gapon the variables of HiddenUnderGapon
 // leave the display. The positions are then renumbered 0, 1, 2, ... without gaps.
 void ApplySelectedVars(const std::string& text, DisplayRecords& records, int& nMergedGraphs, bool gapon);
+
+// Fills in what the stored settings left out of the first `count` records from the
+// model's output-variable table: a missing name or caption (settings saved by a mode
+// with fewer output variables store none for the others), and axis limits that give
+// no axis (minimum not below maximum, or no intervals).
+void CompleteFromOutputTable(DisplayRecords& records, const kvabi::VarInfoRecord* table, int count);
 
 // The words of the options text that fill the output-settings edits; an edit
 // whose word is missing keeps its text (nullopt).

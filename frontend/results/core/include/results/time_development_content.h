@@ -98,8 +98,10 @@ class ChartSources {
                                   const std::vector<std::string>& outputNames, const DisplayRecords& records,
                                   kvabi::FREADOBS_fn* reader);
   void Drop();
+  // One entry per comparison file in the order of the list (at most four); a file
+  // that could not be read has none (null) and an empty name.
   std::vector<const ComparisonData*> Comparisons() const;
-  // Absolute names of the comparison files drawn, in order.
+  // Absolute names of the comparison files drawn, by their place in the list.
   const std::vector<std::string>& ComparisonNames() const { return drawnNames_; }
   const ObservationSet* ObservationsOf(int variable) const;
   int Reads() const { return reads_; }  // files and references read since construction

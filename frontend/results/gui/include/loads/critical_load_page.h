@@ -72,6 +72,9 @@ class CriticalLoadPage : public QObject {
   // (chart, table, deposition, clicked point); the 3-D tab is hidden and the time
   // development waits for a new function and a new click.
   void ForgetSite();
+  // Back to the first section of the load function: NH3Index 0 and its fixed
+  // deposition in EditCLval ("Clear Graph" does this on every page).
+  void ResetSection();
 
   // Reads criterion number and critical value of the chosen item into the window;
   // throws "No critical value specified !" or the conversion message.

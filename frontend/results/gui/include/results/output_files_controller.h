@@ -45,6 +45,8 @@ class OutputFilesController : public QObject {
   // The chosen name into the edit, marked modified; a cancelled dialog leaves it.
   static void takeChosen(QLineEdit* edit, const std::string& chosen);
   bool clash() const;
+  // The name of a file the run writes (it need not exist yet); empty when cancelled.
+  std::string askFileToWrite(const char* filter);
 
   studio::TForm1& window_;
   ResultsController& results_;

@@ -105,6 +105,8 @@ class ResultsController : public QObject, public ResultsServices {
   void buildOutputPages();
   void runModel(int mode);
   void showNoResults();
+  // The range labels of the value slider: the first and last year of the display.
+  void showDisplayRange();
   RunOutputSettings readOutputSettings(int mode) const;
   std::vector<COutParam*> shownRecords() const;
   void resolveObservation(int variable);

@@ -6,8 +6,10 @@
 // controller computed (GraphContent); its series are made once per chart and
 // refilled with replace().
 #include <QColor>
+#include <QPoint>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class QValueAxis;
 namespace results {
 
 class ChartOverlay;
+class VectorMarkers;
 
 class TimeDevelopmentPage : public QWidget {
   Q_OBJECT
@@ -76,13 +79,23 @@ class TimeDevelopmentPage : public QWidget {
     std::array<QLineSeries*, kMaxLinesPerChart> lines{};
     std::array<std::array<QLineSeries*, kMaxDrawnComparisons>, kMaxLinesPerChart> comparison{};
     std::array<QScatterSeries*, kMaxLinesPerChart> points{};
+    std::array<VectorMarkers*, kMaxLinesPerChart> symbols{};  // shapes Qt Charts has none of
     ChartOverlay* overlay = nullptr;
+    // The value axis' ticks: anchor + k * step, kept while the chart is panned.
+    double tickAnchor = 0.0, tickStep = 0.0;
+    std::optional<QPoint> panFrom;  // where a pan with the right mouse button last was
   };
   void makeChart(int g);
   void fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours, int markerYear,
                  double fontScale);
   void attach(Chart& c, QLineSeries* series, bool inLegend);
+  // The marker of line k's observations by their symbol ('x', 'o', 'n', 't', 'v').
+  static void styleObservations(Chart& c, int k, char symbol, const QColor& colour);
   void applyFont(Chart& c, double fontScale) const;
+  // Labels the ticks of the value axis within its current range.
+  static void labelValueTicks(Chart& c);
+  // Panning with the right mouse button, both directions; true when the event was one.
+  bool pan(Chart& c, QEvent* event);
 
   kvabi::GETPANES_fn* getPanes_;
   std::array<Chart, kMaxCharts> charts_{};

@@ -28,6 +28,8 @@ class TForm1;
 
 namespace results {
 
+class VectorMarkers;
+
 class XYGraphPage : public QWidget {
   Q_OBJECT
  public:
@@ -59,6 +61,7 @@ class XYGraphPage : public QWidget {
   QChartView* ChartXYView;
   QChart* ChartXY;
   QScatterSeries *Series47, *Series48;
+  VectorMarkers* YearCross;  // the diagonal cross of Series48's point
   QValueAxis *AxisX, *AxisY;
   QGroupBox *GroupBox11, *GroupBox9;
   QToolButton *SpeedButtonPlayXY, *SpeedButtonStopXY, *SpeedButtonPauseXY;
@@ -75,6 +78,8 @@ class XYGraphPage : public QWidget {
   bool validPair(const XYPair& pair) const;
   SimulatedPeriod period() const;
   void applyAxis(QValueAxis* axis, const XYAxisScale& scale, const std::vector<double>& values);
+  // A label format under which ticks `step` apart never read the same.
+  static void keepTicksApart(QValueAxis* axis, double step);
   void markState(QToolButton* active);
 
   studio::TForm1& window_;
