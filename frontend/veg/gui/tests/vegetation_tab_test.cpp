@@ -302,6 +302,7 @@ void VegetationTabTest::emptyChartsRepeatNoTickValue() {
 
 void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   auto window = openExample();
+  window->TabSheetVEG->setEnabled(true);  // an earlier run enabled the tab; its rows are gone now
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
   QVERIFY(tab.HasVegModel());
