@@ -18,7 +18,7 @@
 
 #include "loads/critical_load_page.h"
 #include "studio/main_window.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;

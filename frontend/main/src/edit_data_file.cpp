@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "flib/text_file.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace studio {
 

@@ -12,7 +12,7 @@
 
 #include "fetools/gentools.h"
 #include "studio/main_window.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace studio {
 

@@ -14,7 +14,7 @@
 
 #include "calibgui/initial_state_tab.h"
 #include "studio/model_option_dialogs.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace studio {
 

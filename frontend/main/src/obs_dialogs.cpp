@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "flib/text_file.h"
-#include "studio/radio_group.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/radio_group.h"
+#include "widgets/studio_dialogs.h"
 
 namespace studio {
 

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "kvabi/quirra.h"
-#include "studio/radio_group.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/radio_group.h"
+#include "widgets/studio_dialogs.h"
 
 namespace studio {
 

@@ -27,9 +27,9 @@
 #include "studio/obs_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace fs = std::filesystem;
 using studio::TForm1;

@@ -31,7 +31,7 @@
 #include "studio/model_option_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 class ScriptedDialogs : public studio::StudioDialogs {
  public:

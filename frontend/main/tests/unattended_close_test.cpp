@@ -14,7 +14,7 @@
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/studio_app.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 #include "studio/unattended_close.h"
 
 namespace fs = std::filesystem;

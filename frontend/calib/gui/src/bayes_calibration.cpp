@@ -39,7 +39,7 @@
 #include "flib/text_file.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace calibgui {
 

@@ -21,7 +21,8 @@
 #include "studio/library_loader.h"
 #include "studio/scratch_location.h"
 #include "studio/shared_state.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/status_bar.h"
+#include "widgets/studio_dialogs.h"
 
 class QAction;
 class QCheckBox;
@@ -77,7 +78,6 @@ class TFormAbout;
 class TFormOptions;
 class TFormSelSpecies;
 class TFormAddSpecies;
-class StatusBar;
 
 // Creation of the vegetation object on the first visit of the vegetation tab;
 // throws with the message to show when it cannot be created.
@@ -387,18 +387,6 @@ class TForm1 : public QMainWindow {
   bool blinkPhase_ = false;
   bool closed_ = false;
   int vegRefusedPeriod_ = 0;  // years of the period the vegetation tab last refused as too long
-};
-
-// A row of text panels at the bottom of a page.
-class StatusBar : public QWidget {
-  Q_OBJECT
- public:
-  StatusBar(const QString& objectName, int panels, QWidget* parent = nullptr);
-  void SetPanelText(int panel, const QString& text);
-  QString PanelText(int panel) const;
-
- private:
-  std::vector<QLabel*> panels_;
 };
 
 }  // namespace studio

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <ostream>
 
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace studio {
 

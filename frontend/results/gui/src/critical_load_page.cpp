@@ -24,7 +24,7 @@
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace loads {
 

@@ -23,7 +23,7 @@
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "results/vector_markers.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace loads {
 

@@ -13,7 +13,7 @@
 #include "results/output_files.h"
 #include "results/results_controller.h"
 #include "studio/main_window.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 

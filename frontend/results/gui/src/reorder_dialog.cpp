@@ -12,7 +12,7 @@
 
 #include "results/arrange_graphs.h"
 #include "results/graph_settings_dialog.h"
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 

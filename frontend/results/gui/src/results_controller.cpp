@@ -30,7 +30,7 @@
 #include "results/xy_graph_page.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/settings.h"
 
 namespace results {

@@ -39,7 +39,7 @@
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;

@@ -34,7 +34,7 @@
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;

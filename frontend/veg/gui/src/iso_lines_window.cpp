@@ -19,7 +19,7 @@
 #include <limits>
 
 #include "femodel/korvelp_model.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "veg/cveg.h"
 #include "veg/iso_conditions.h"
 #include "veg/species_selection.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "vegui/veg_options_dialog.h"
 
 namespace veg {

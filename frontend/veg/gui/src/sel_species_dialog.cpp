@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace studio {
 namespace {

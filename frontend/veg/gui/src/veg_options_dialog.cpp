@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace veg {
 

@@ -29,7 +29,7 @@
 #include <filesystem>
 
 #include "results/axis_labels.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/settings.h"
 #include "vegui/iso_lines_window.h"
 #include "vegui/veg_options_dialog.h"

@@ -29,7 +29,7 @@
 #include "scripted_dialogs.h"
 #include "example_site.h"
 #include "studio/main_window.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "veg/iso_conditions.h"
 #include "veg/species_selection.h"
 #include "vegui/iso_lines_window.h"

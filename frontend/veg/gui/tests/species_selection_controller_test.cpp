@@ -13,7 +13,7 @@
 
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"

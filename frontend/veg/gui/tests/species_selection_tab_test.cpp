@@ -14,7 +14,7 @@
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "studio/studio_app.h"
 #include "veg/species_selection.h"
 #include "vegui/add_species_dialog.h"

@@ -31,7 +31,7 @@
 #include "studio/main_window.h"
 #include "veg/species_selection.h"
 #include "studio/param_sheet.h"
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 #include "vegui/veg_options_dialog.h"
 #include "vegui/vegetation_controller.h"
 

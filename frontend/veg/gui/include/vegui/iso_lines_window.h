@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 class CKorvelp;
 class QChart;

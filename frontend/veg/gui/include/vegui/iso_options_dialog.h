@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 #include "veg/iso_conditions.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 #include "veg/species_selection_commands.h"
 #include "veg/species_tree.h"
 

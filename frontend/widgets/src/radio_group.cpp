@@ -1,4 +1,4 @@
-#include "studio/radio_group.h"
+#include "widgets/radio_group.h"
 
 #include <QGridLayout>
 #include <QRadioButton>

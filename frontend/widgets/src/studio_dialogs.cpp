@@ -1,4 +1,4 @@
-#include "studio/studio_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
