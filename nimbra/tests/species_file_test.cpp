@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flib_testing/save_faults.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/nimbra.h"
@@ -347,6 +348,34 @@ TEST_F(SpeciesFileTest, UnwritableFilesAreReported) {
   const std::string tooLong = writeFile(path("long.dat"), "x", r, {1});
   EXPECT_NE(tooLong.find("longer than 512 characters"), std::string::npos) << tooLong;
   EXPECT_FALSE(fs::exists(path("long.dat")));
+}
+
+// The old selection file survives a save that cannot be completed, and the
+// message names it: a write cut short (as on a full disk) and a folder that
+// allows no new file.
+TEST_F(SpeciesFileTest, SaveFails) {
+  const ReadResult r = readFile(kSmallFile);
+  const std::string old = "! the user's selection\n";
+  std::ofstream(path("full.dat")) << old;
+  std::string message;
+  {
+    flib_testing::FileSizeLimit limit(300);
+    message = writeFile(path("full.dat"), "x", r, {1, 1, 1, 1, 1});
+  }
+  EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot write " + path("full.dat") + " (File too large)");
+  EXPECT_EQ(flib_testing::contentOf(path("full.dat")), old);
+
+  fs::create_directories(dir_ / "ro");
+  std::ofstream(dir_ / "ro" / "s.dat") << old;
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  {
+    flib_testing::ActingAsNobody nobody;
+    message = writeFile(path("ro/s.dat"), "x", r, {1});
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot create " + path("ro/s.dat") + " (its folder does not allow a new file)");
+  EXPECT_EQ(flib_testing::contentOf(path("ro/s.dat")), old);
+  EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"s.dat"});
 }
 
 TEST(FreeFormatLine, QuotesAndSeparators) {
