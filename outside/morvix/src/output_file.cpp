@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "flib/file_save.h"
@@ -150,6 +151,7 @@ bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {
     row.imbue(std::locale::classic());
     double count = 0, year = 0;
     if (!(row >> count >> year)) continue;
+    if (!(std::fabs(year) <= std::numeric_limits<float>::max())) continue;  // no year a float can hold
     std::vector<double> values;
     double x = 0;
     while (values.size() < out.columns.size() && row >> x) values.push_back(x);

@@ -19,6 +19,7 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
+#include "morvix/output_file.h"
 
 namespace {
 
@@ -243,6 +244,18 @@ TEST_F(OutputWriters, AFailedSaveKeepsTheOldFileAndNamesIt) {
   }
   flib_testing::makeWritable(readOnly);
   EXPECT_EQ(flib_testing::filesIn(readOnly), (std::vector<std::string>{"p.ps", "r.out"}));
+}
+
+// The plot writer's own reader of comparison files: a row whose year no float
+// holds is skipped like a row that holds no numbers.
+TEST_F(OutputWriters, ComparisonRowsWithoutAUsableYearAreSkipped) {
+  const std::filesystem::path file = scratch / "compare.out";
+  std::ofstream(file) << "Title\n!count,Year,ps,pH\n1 1990 0.5 4.1\n2 1e300 0.6 4.2\n3 -1e39 0.7 4.3\nx y\n4 1991 0.8\n";
+  morvix::ComparisonFile read;
+  ASSERT_TRUE(morvix::readComparisonFile(file.string(), read));
+  EXPECT_EQ(read.columns, (std::vector<std::string>{"ps", "pH"}));
+  EXPECT_EQ(read.years, (std::vector<float>{1990.f, 1991.f}));
+  EXPECT_EQ(read.values, (std::vector<std::vector<double>>{{0.5, 4.1}, {0.8}}));
 }
 
 TEST_F(OutputWriters, PlotFileIsPostScriptWithComparisonsAndObservations) {
