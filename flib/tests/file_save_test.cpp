@@ -5,15 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <random>
-#include <thread>
 
 #include "flib_testing/save_faults.h"
 #include "scratch_files.h"
@@ -127,37 +122,28 @@ TEST_F(FileSaveTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"big.txt"});  // the temporary file is gone
 }
 
-// A child saves the file over and over, each time with other whole content; it is
-// killed at random moments. The file is always one of the contents, whole.
+// A child saves the file over and over, each time with other whole content, and is
+// killed at random moments: the file is always one of the contents, whole.
 TEST_F(FileSaveTest, AKillDuringSavesLeavesTheOldOrTheNewFileWhole) {
   const std::string file = path("kept.dat");
   auto contentNumber = [](int n) { return std::string(200000 + 1000 * (n % 7), static_cast<char>('a' + n % 26)); };
   ASSERT_TRUE(flib::saveFile(file, contentNumber(0)).saved());
-  std::mt19937 random(12345);
-  for (int round = 0; round < 25; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int n = 1;; ++n)
-        if (!flib::saveFile(file, contentNumber(n)).saved()) ::_exit(3);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself";
-    const std::string content = contentOf(file);
-    ASSERT_FALSE(content.empty());
-    const int n = content.front() - 'a';
-    bool whole = false;
-    for (int k = n; k < 1000 && !whole; k += 26) whole = content == contentNumber(k);
-    ASSERT_TRUE(whole) << "round " << round << ": a cut or mixed file of " << content.size() << " bytes";
-  }
+  auto save = [&](int n) {
+    if (!flib::saveFile(file, contentNumber(n)).saved()) ::_exit(3);
+  };
+  auto isWhole = [&](const std::string& content) {
+    if (content.empty()) return false;
+    for (int k = content.front() - 'a'; k < 26 * 7; k += 26)
+      if (content == contentNumber(k)) return true;
+    return false;
+  };
+  EXPECT_EQ(flib_testing::killDuringSaves(file, save, isWhole, 25), "");
   // What a kill leaves beside the file: only hidden temporary files named after it.
-  for (const std::string& name : filesIn(dir()))
+  for (const std::string& name : filesIn(dir())) {
     if (name != "kept.dat") {
       EXPECT_EQ(name.rfind(".kept.dat.", 0), 0u) << name;
     }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -376,6 +377,29 @@ TEST_F(SpeciesFileTest, SaveFails) {
   EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot create " + path("ro/s.dat") + " (its folder does not allow a new file)");
   EXPECT_EQ(flib_testing::contentOf(path("ro/s.dat")), old);
   EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"s.dat"});
+}
+
+// A selection file saved over and over by a process that is killed at random
+// moments is always a whole file of one of the selections.
+TEST_F(SpeciesFileTest, AKillDuringSavesLeavesAWholeFile) {
+  const ReadResult r = readFile(kSmallFile);
+  auto selection = [&](int n) {
+    std::vector<std::int32_t> chosen(static_cast<std::size_t>(r.nSpecies), 0);
+    for (int k = 0; k <= n % r.nSpecies; ++k) chosen[static_cast<std::size_t>(k)] = 1;
+    return chosen;
+  };
+  std::vector<std::string> whole;
+  for (int n = 0; n < r.nSpecies; ++n) {
+    writeFile(path("variant.dat"), "x", r, selection(n));
+    whole.push_back(flib_testing::contentOf(path("variant.dat")));
+  }
+  const std::string file = path("selection.dat");
+  writeFile(file, "x", r, selection(0));
+  auto save = [&](int n) { writeFile(file, "x", r, selection(n)); };
+  auto isWhole = [&](const std::string& content) {
+    return std::find(whole.begin(), whole.end(), content) != whole.end();
+  };
+  EXPECT_EQ(flib_testing::killDuringSaves(file, save, isWhole, 25), "");
 }
 
 TEST(FreeFormatLine, QuotesAndSeparators) {

@@ -2,16 +2,22 @@
 // Faults a test puts a save through, also when the tests run as root: a write
 // that fails part-way (a file size limit, as a full disk would) and a folder the
 // saving user may not add a file to (the user "nobody" for the time of the save).
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace flib_testing {
@@ -88,6 +94,31 @@ inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Kills a child process that saves `file` over and over (`save(n)` for n = 1, 2,
+// ...) at random moments, `rounds` times. After each kill the file must be one
+// of the whole contents a save writes (`isWhole`). Returns "" or what went wrong.
+inline std::string killDuringSaves(const std::filesystem::path& file, const std::function<void(int)>& save,
+                                   const std::function<bool(const std::string&)>& isWhole, int rounds) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < rounds; ++round) {
+    const pid_t child = ::fork();
+    if (child < 0) return "cannot fork";
+    if (child == 0) {
+      for (int n = 1;; ++n) save(n);
+    }
+    const int waitMicroseconds = std::uniform_int_distribution<int>(200, 20000)(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) return "the child stopped saving by itself";
+    const std::string content = contentOf(file);
+    if (!isWhole(content))
+      return "round " + std::to_string(round) + ": a cut or mixed file of " + std::to_string(content.size()) + " bytes";
+  }
+  return "";
 }
 
 }  // namespace flib_testing
