@@ -107,10 +107,11 @@ SaveResult saveFile(const std::string& fileName, std::string_view contents) {
   }
 
   if (replacing) {
+    // Owner and group stay where the user may keep them (root saving another's file);
+    // elsewhere the file is the user's own, as it was.
+    const int ownerKept = ::fchown(fd, old.st_uid, old.st_gid);
+    (void)ownerKept;
     ::fchmod(fd, old.st_mode & 07777);
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only the owner's permissions matter to a user who may not give the file away.
-    }
   } else {
     ::fchmod(fd, newFileMode());
   }
