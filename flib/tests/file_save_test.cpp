@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -46,6 +47,16 @@ TEST_F(FileSaveTest, KeepsPermissionsAndWritesThroughLinks) {
   EXPECT_EQ(contentOf(path("shared.inp")), "new\n");
   EXPECT_EQ(fs::status(path("shared.inp")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Saved by root, another user's file stays theirs.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path("shared.inp").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(flib::saveFile(path("shared.inp"), "newer\n").saved());
+    struct stat after {};
+    ASSERT_EQ(::stat(path("shared.inp").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+  }
 
   // A new file gets the permissions of the file creation mask, not those of a temporary file.
   const mode_t mask = ::umask(027);
