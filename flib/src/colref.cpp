@@ -271,6 +271,8 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
   const std::string fileName = withForwardSlashes(filePart);
   const ResolvedColumn column = resolveColumn(fileName, parts[1]);
   const std::vector<DataRow> rows = readDataRows(fileName, column.column);
+  // An empty file, or one of comment and blank lines only, says so: its column is not the fault.
+  if (rows.empty()) failForFile(fileName, "No data in column" + intToText(column.column, 4) + " (no data in file)");
 
   // First pass: groups of n rows must share their year; the range of data years.
   std::int32_t firstDataYear = kLargestYear;

@@ -242,7 +242,7 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
       {dep + ";\\1-5", 1, "x\\1-5: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {dep + ";\\2147483647", 1, "x\\2147483647: \"\\\" or \"#\" must be followed by column NUMBER!"},
       {comments + ";Name", 1, "xFile  " + comments + "  holds no data!"},
-      {comments + ";\\1", 1, "xVARIN01: File " + comments + ": No data in column   2"},
+      {comments + ";\\1", 1, "xVARIN01: File " + comments + ": No data in column   2 (no data in file)"},
       {dep + ";soxdep", 1, "xColumn with name  soxdep  not found in  " + dep},
       {pairs + ";\\1", 2, "xVARIN01: File " + pairs + ": Wrong number of data in year 1991 (?)"},
       {empty + ";A", 1, "xVARIN01: File " + empty + ": No data in column   2"},
@@ -263,6 +263,27 @@ TEST_F(ColumnFiles, EveryMessageVerbatim) {
     }
   }
   EXPECT_EQ(varin(dep + ";\\1", 1991, 2000, 1, 1992).message, "xVARINO1: iyrb < n0!");
+}
+
+// A file without data rows names that as the reason, unlike a column without
+// values; a file of nothing but comment lines also prints "Impossible!".
+TEST_F(ColumnFiles, AFileWithoutDataSaysSo) {
+  struct Case {
+    const char* content;
+    bool impossible;  // the standard-output line
+  };
+  const Case cases[] = {{"", true}, {"! Yr A\n! only comments\n", true}, {"! Yr A\n\n   \n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string file = write("nodata.txt", c.content);
+    ::testing::internal::CaptureStdout();
+    const Read read = varin(file + ";\\3", 1900, 2000);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read.message, "xVARIN01: File " + file + ": No data in column   4 (no data in file)");
+    EXPECT_EQ(printed, c.impossible ? "Impossible!\n" : "");
+  }
+  const std::string missing = write("missing.txt", "! Yr A\n1990 -999\n");
+  EXPECT_EQ(varin(missing + ";\\1", 1900, 2000).message, "xVARIN01: File " + missing + ": No data in column   2");
 }
 
 TEST_F(ColumnFiles, RowsInAnyOrderTheLaterOfOneYearWins) {

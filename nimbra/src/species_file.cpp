@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
+#include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -192,8 +194,7 @@ void writeSpeciesFile(const std::string& path, const std::string& text, const kv
     lines.push_back(std::move(line));
   }
 
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) kvabi::fail("WRITENIMBRAFILE: cannot create " + path);
+  std::ostringstream out;
   std::string withoutTrailingBlanks = text;
   while (!withoutTrailingBlanks.empty() && withoutTrailingBlanks.back() == ' ') withoutTrailingBlanks.pop_back();
   out << "! Extracted using " << withoutTrailingBlanks << '\n' << "!\n";
@@ -203,8 +204,10 @@ void writeSpeciesFile(const std::string& path, const std::string& text, const kv
   for (float s : scaling.stdDev) out << ',' << realFieldSingle(s, 12, 9);
   out << '\n' << kHeaderLine << '\n';
   for (const auto& line : lines) out << line << '\n';
-  out.close();
-  if (!out) kvabi::fail("WRITENIMBRAFILE: cannot write " + path);
+  const flib::SaveResult saved = flib::saveFile(path, out.str());
+  if (saved.stage == flib::SaveResult::Stage::NotCreated)
+    kvabi::fail("WRITENIMBRAFILE: cannot create " + saved.describe(path));
+  if (!saved.saved()) kvabi::fail("WRITENIMBRAFILE: cannot write " + saved.describe(path));
 }
 
 }  // namespace nimbra

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "flib_testing/save_faults.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/nimbra.h"
@@ -350,6 +352,57 @@ TEST_F(SpeciesFileTest, UnwritableFilesAreReported) {
   const std::string tooLong = writeFile(path("long.dat"), "x", r, {1});
   EXPECT_NE(tooLong.find("longer than 512 characters"), std::string::npos) << tooLong;
   EXPECT_FALSE(fs::exists(path("long.dat")));
+}
+
+// The old selection file survives a save that cannot be completed, and the
+// message names it: a write cut short (as on a full disk) and a folder that
+// allows no new file.
+TEST_F(SpeciesFileTest, SaveFails) {
+  const ReadResult r = readFile(kSmallFile);
+  const std::string old = "! the user's selection\n";
+  std::ofstream(path("full.dat")) << old;
+  std::string message;
+  {
+    flib_testing::FileSizeLimit limit(300);
+    message = writeFile(path("full.dat"), "x", r, {1, 1, 1, 1, 1});
+  }
+  EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot write " + path("full.dat") + " (File too large)");
+  EXPECT_EQ(flib_testing::contentOf(path("full.dat")), old);
+
+  fs::create_directories(dir_ / "ro");
+  std::ofstream(dir_ / "ro" / "s.dat") << old;
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  {
+    flib_testing::ActingAsNobody nobody;
+    message = writeFile(path("ro/s.dat"), "x", r, {1});
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot create " + path("ro/s.dat") + " (its folder does not allow a new file)");
+  EXPECT_EQ(flib_testing::contentOf(path("ro/s.dat")), old);
+  EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"s.dat"});
+}
+
+// A selection file saved over and over by a process that is killed at random
+// moments is always a whole file of one of the selections.
+TEST_F(SpeciesFileTest, AKillDuringSavesLeavesAWholeFile) {
+  const ReadResult r = readFile(kSmallFile);
+  auto selection = [&](int n) {
+    std::vector<std::int32_t> chosen(static_cast<std::size_t>(r.nSpecies), 0);
+    for (int k = 0; k <= n % r.nSpecies; ++k) chosen[static_cast<std::size_t>(k)] = 1;
+    return chosen;
+  };
+  std::vector<std::string> whole;
+  for (int n = 0; n < r.nSpecies; ++n) {
+    writeFile(path("variant.dat"), "x", r, selection(n));
+    whole.push_back(flib_testing::contentOf(path("variant.dat")));
+  }
+  const std::string file = path("selection.dat");
+  writeFile(file, "x", r, selection(0));
+  auto save = [&](int n) { writeFile(file, "x", r, selection(n)); };
+  auto isWhole = [&](const std::string& content) {
+    return std::find(whole.begin(), whole.end(), content) != whole.end();
+  };
+  EXPECT_EQ(flib_testing::killDuringSaves(file, save, isWhole, 25), "");
 }
 
 TEST(FreeFormatLine, QuotesAndSeparators) {

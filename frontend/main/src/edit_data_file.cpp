@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "widgets/studio_dialogs.h"
 
@@ -59,16 +59,10 @@ void TFormEditDataFile::LoadFile(const std::string& fileName) {
 }
 
 bool TFormEditDataFile::writeFile() {
-  QSaveFile file(QString::fromStdString(FileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    dialogs_.ShowMessage("Cannot write file " + FileName);
-    return false;
-  }
   QString text = Memo->toPlainText();
   if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-  file.write(text.toLocal8Bit());
-  if (!file.commit()) {
-    dialogs_.ShowMessage("Cannot write file " + FileName);
+  if (const flib::SaveResult saved = flib::saveFile(FileName, text.toLocal8Bit().toStdString()); !saved.saved()) {
+    dialogs_.ShowMessage("Cannot write file " + saved.describe(FileName));
     return false;
   }
   Memo->document()->setModified(false);

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "widgets/radio_group.h"
 #include "widgets/studio_dialogs.h"
@@ -123,11 +123,10 @@ void TFormNewDataFile::ButtonSaveClick() {
     reject();
     return;
   }
-  QSaveFile file(QString::fromStdString(name));
   QString text = Memo->toPlainText();
   if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toLocal8Bit()) < 0 || !file.commit()) {
-    dialogs_.ShowMessage("Cannot write file " + name);
+  if (const flib::SaveResult saved = flib::saveFile(name, text.toLocal8Bit().toStdString()); !saved.saved()) {
+    dialogs_.ShowMessage("Cannot write file " + saved.describe(name));
     reject();
     return;
   }

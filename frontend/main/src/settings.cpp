@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "femodel/out_param.h"
 #include "flib/text_file.h"
@@ -40,6 +41,9 @@ std::string axisRecordKey(int position) { return std::string(kDisplayKey) + "/Pa
 std::string cutToField(const std::string& text, std::size_t size) {
   return text.size() < size ? text : text.substr(0, size - 1);
 }
+
+// Whether a number read for a float field fits it (beyond, it would not convert).
+bool fitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
 
 }  // namespace
 
@@ -155,7 +159,7 @@ bool ReadRegistryOptions(const std::string& version, StoredOptions& options) {
   integer("kRed", options.kRed);
   boolean("DispPrevRun", options.DispPrevRun);
   boolean("ShowDepWin", options.ShowDepWin);
-  if (auto v = key.ReadFloat("BsatAcc")) options.BsatAcc = static_cast<float>(*v);
+  if (auto v = key.ReadFloat("BsatAcc"); v && fitsFloat(*v)) options.BsatAcc = static_cast<float>(*v);
   boolean("TitleInGraph", options.TitleInGraph);
   integer("Iss", options.Iss);
   integer("GraphRes", options.GraphRes);
@@ -272,10 +276,10 @@ bool ReadDisplaySettings(const std::string& version, std::vector<COutParam*>& re
     record->Name = cutToField(axis.ReadString("Name"), 8);
     record->Description = cutToField(axis.ReadString("Descript"), 64);
     const auto ymin = axis.ReadFloat("Ymin");
-    if (!ymin) return false;
+    if (!ymin || !fitsFloat(*ymin)) return false;
     record->Ymin = static_cast<float>(*ymin);
     const auto ymax = axis.ReadFloat("Ymax");
-    if (!ymax) return false;
+    if (!ymax || !fitsFloat(*ymax)) return false;
     record->Ymax = static_cast<float>(*ymax);
     const auto inty = axis.ReadInteger("inty");
     if (!inty) return false;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "flib_testing/save_faults.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/edit_data_file.h"
@@ -450,6 +451,26 @@ void DialogsTest::newDataFileReportsCancelWhenNothingWasSaved() {
   while (std::getline(in, line)) found = found || line == "1990 0.35";
   QVERIFY(found);
 
+  // A folder that allows no new file: the dialog says so and nothing was saved.
+  fs::create_directories(dir_ / "ro");
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  dialogs_.clear();
+  dialogs_.saveNames.push_back((dir_ / "ro" / "obs.txt").string());
+  dialog.SavedFileName.clear();
+  {
+    flib_testing::ActingAsNobody nobody;
+    whenDialogShows([&] {
+      dialog.Memo->appendPlainText("1991 0.36");
+      click(&dialog, "ButtonSave");
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot write file " + (dir_ / "ro" / "obs.txt").string() +
+                                                       " (its folder does not allow a new file)"});
+  QVERIFY(dialog.SavedFileName.empty());
+  QVERIFY(fs::is_empty(dir_ / "ro"));
+
   QVERIFY_THROWS_EXCEPTION(std::runtime_error, dialog.LoadFile((dir_ / "absent.txt").string()));
 }
 
@@ -613,6 +634,22 @@ void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
     QCOMPARE(dialogs_.messages, c.expectedMessages);
     QCOMPARE(content().find("1991 2.0") != std::string::npos, c.written);
   }
+
+  // A save cut short (as on a full disk) keeps the file as it was and names it.
+  write();
+  dialogs_.clear();
+  dialogs_.yesNo = {true};
+  editor.LoadFile(file.string());
+  {
+    flib_testing::FileSizeLimit limit(10);
+    whenDialogShows([&] {
+      editor.Memo->appendPlainText("1991 2.0");
+      click(&editor, "ButtonSave");
+    });
+    editor.exec();
+  }
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot write file " + file.string() + " (File too large)"});
+  QCOMPARE(content(), std::string("!Year value\n1990 1.0\n"));
 }
 
 int main(int argc, char** argv) {

@@ -119,6 +119,11 @@ void SettingsTest::optionsRoundTripAndMalformedValuesFallBackOneByOne() {
   QVERIFY(ReadRegistryOptions(kVersion, fallback));
   QCOMPARE(fallback.NrAngles, 7);
   QCOMPARE(fallback.BsatAcc, 0.005f);
+  // An accuracy beyond what its float field holds is malformed too.
+  store().setValue("5.6.3/Display/BsatAcc", "1e300");
+  StoredOptions beyond;
+  QVERIFY(ReadRegistryOptions(kVersion, beyond));
+  QCOMPARE(beyond.BsatAcc, 0.005f);
   QCOMPARE(fallback.NrRunBC, 777);
   QCOMPARE(fallback.GraphRes, 120);
 }
@@ -174,6 +179,11 @@ void SettingsTest::displaySettingsRoundTripAndStopAtAMissingAxisValue() {
   QCOMPARE(readStorage[2].Name, std::string("var3"));
   QCOMPARE(readStorage[2].Description.size(), std::size_t{63});
   QCOMPARE(readStorage[3].Ymax, 13.f);
+
+  // An axis value beyond what its float field holds cannot be read.
+  store().setValue("5.6.3/Display/Pars/Y2/Ymax", "1e39");
+  QVERIFY(!ReadDisplaySettings(kVersion, readRecords, 4, read));
+  store().setValue("5.6.3/Display/Pars/Y2/Ymax", "11");
 
   store().remove("5.6.3/Display/Pars/Y3/Ymin");
   std::vector<COutParam> partial(4);

@@ -10,6 +10,7 @@
 #include "femodel/user_dialogs.h"
 #include "flib/text_file.h"
 #include "fetools/gentools.h"
+#include "flib/file_save.h"
 
 namespace {
 
@@ -67,10 +68,8 @@ std::string absoluteIfFileNearby(const std::string& value, const std::string& di
   return absolute;
 }
 
-// Collects the lines of a file and writes them at once: the old file is replaced
-// only when every byte reached the disk. A file the user protected (no write bit)
-// is refused as an open for writing would be; a link is followed, so the file it
-// points to is the one replaced, and the replacement keeps the old permissions.
+// Collects the lines of a file and saves them at once (see flib::saveFile): the
+// old file is replaced only when every byte reached the disk.
 class AtomicTextFile {
  public:
   explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -80,33 +79,10 @@ class AtomicTextFile {
     return ++lines_;
   }
   void commit() {
-    namespace fs = std::filesystem;
-    std::error_code absent;  // a new file has no status to keep
-    std::error_code error;
-    fs::path target = fileName_;
-    if (fs::is_symlink(fs::symlink_status(target, absent))) target = fs::weakly_canonical(target, error);
-    if (error) throw ModelError("Cannot open data file for write: " + fileName_);
-    const fs::file_status old = fs::status(target, absent);
-    const bool replacing = fs::is_regular_file(old);
-    if (replacing && (old.permissions() & fs::perms::owner_write) == fs::perms::none)
-      throw ModelError("Cannot open data file for write: " + fileName_);
-
-    const std::string tempName = target.string() + ".part";
-    FilePtr file(std::fopen(tempName.c_str(), "wb"), &std::fclose);
-    if (!file) throw ModelError("Cannot open data file for write: " + fileName_);
-    const bool written = std::fwrite(text_.data(), 1, text_.size(), file.get()) == text_.size() &&
-                         std::fflush(file.get()) == 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (replacing) fs::permissions(tempName, old.permissions(), error);
-    if (!written || !closed || error) {
-      std::remove(tempName.c_str());
-      throw ModelError("Cannot write data file: " + fileName_);
-    }
-    fs::rename(tempName, target, error);
-    if (error) {
-      std::remove(tempName.c_str());
-      throw ModelError("Cannot write data file: " + fileName_);
-    }
+    const flib::SaveResult saved = flib::saveFile(fileName_, text_);
+    if (saved.stage == flib::SaveResult::Stage::NotCreated)
+      throw ModelError("Cannot open data file for write: " + saved.describe(fileName_));
+    if (!saved.saved()) throw ModelError("Cannot write data file: " + saved.describe(fileName_));
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib_testing/save_faults.h"
 #include "recording_dialogs.h"
 
 namespace fs = std::filesystem;
@@ -344,17 +345,42 @@ TEST_F(SiteDataFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
   // The target cannot be replaced (it is a directory): the failure is reported.
   fs::create_directories(dir_ / "dir.inp");
   EXPECT_THROW(write(dir_ / "dir.inp"), ModelError);
-  EXPECT_FALSE(fs::exists(dir_ / "dir.inp.part"));
-  // The directory does not exist: nothing is written.
-  try {
-    write(dir_ / "missing" / "x.inp");
-    ADD_FAILURE();
-  } catch (const ModelError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open data file for write: " + (dir_ / "missing" / "x.inp").string());
+  // A file the user named like a fixed temporary name is no one's scratch space.
+  writeAll(dir_ / "keep.inp.part", "a user's file\n");
+  // The directory does not exist, or a write is cut short (as on a full disk): the
+  // message names the file and why.
+  auto failure = [&](const fs::path& file) {
+    try {
+      write(file);
+    } catch (const ModelError& e) {
+      return std::string(e.what());
+    }
+    return std::string("saved");
+  };
+  EXPECT_EQ(failure(dir_ / "missing" / "x.inp"),
+            "Cannot open data file for write: " + (dir_ / "missing" / "x.inp").string() + " (its folder does not exist)");
+  {
+    flib_testing::FileSizeLimit limit(4);
+    EXPECT_EQ(failure(dir_ / "keep.inp"), "Cannot write data file: " + (dir_ / "keep.inp").string() + " (File too large)");
   }
   EXPECT_EQ(readAll(dir_ / "keep.inp"), "old content\n");
+  // A folder that allows no new file says so, and the file in it stays.
+  fs::create_directories(dir_ / "ro");
+  writeAll(dir_ / "ro" / "site.inp", "old content\n");
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  {
+    flib_testing::ActingAsNobody nobody;
+    EXPECT_EQ(failure(dir_ / "ro" / "site.inp"), "Cannot open data file for write: " +
+                                                     (dir_ / "ro" / "site.inp").string() +
+                                                     " (its folder does not allow a new file)");
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  EXPECT_EQ(readAll(dir_ / "ro" / "site.inp"), "old content\n");
+
   write(dir_ / "keep.inp");
   EXPECT_EQ(readAll(dir_ / "keep.inp"), "thick       0.5\n");
+  EXPECT_EQ(readAll(dir_ / "keep.inp.part"), "a user's file\n");
+  EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"site.inp"});
 }
 
 TEST_F(SiteDataFileTest, ASaveReplacesOnlyWhatAnOpenForWritingWould) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -109,8 +111,7 @@ void writeModelOutput(const OutputFileOptions& options, std::span<const kvabi::V
   if (static_cast<std::int32_t>(times.size()) > results.rowLength)
     kvabi::fail("more simulated years than the results hold for " + options.fileName);
 
-  std::ofstream out(options.fileName, std::ios::binary | std::ios::trunc);
-  if (options.fileName.empty() || !out) kvabi::fail("cannot write model output file " + options.fileName);
+  std::ostringstream out;
   if (options.header) {
     out << options.title << '\n';
     out << "! " << times.size() << " simulated years, " << variables.size() << " output variables\n";
@@ -127,8 +128,8 @@ void writeModelOutput(const OutputFileOptions& options, std::span<const kvabi::V
     for (std::int32_t v : variables) out << ' ' << number.format(results.at(v, static_cast<std::int32_t>(k)));
     out << '\n';
   }
-  out.flush();
-  if (!out) kvabi::fail("cannot write model output file " + options.fileName);
+  if (const flib::SaveResult saved = flib::saveFile(options.fileName, out.str()); !saved.saved())
+    kvabi::fail("cannot write model output file " + saved.describe(options.fileName));
 }
 
 bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {
@@ -152,6 +153,7 @@ bool readComparisonFile(const std::string& fileName, ComparisonFile& out) {
     row.imbue(std::locale::classic());
     double count = 0, year = 0;
     if (!(row >> count >> year)) continue;
+    if (!(std::fabs(year) <= std::numeric_limits<float>::max())) continue;  // no year a float can hold
     std::vector<double> values;
     double x = 0;
     while (values.size() < out.columns.size() && row >> x) values.push_back(x);

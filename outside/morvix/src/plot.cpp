@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "birnel/panes.h"
+#include "flib/file_save.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "morvix/nice_interval.h"
@@ -120,8 +120,6 @@ void writePostScriptPlot(const PlotRequest& r) {
     if (readComparisonFile(file, c)) comparisons.push_back(std::move(c));
   }
 
-  std::ofstream out(r.fileName, std::ios::binary | std::ios::trunc);
-  if (r.fileName.empty() || !out) kvabi::fail("cannot write plot file " + r.fileName);
   std::ostringstream ps;
   ps << "%!PS-Adobe-3.0\n%%Title: " << r.title << "\n%%BoundingBox: 0 0 595 842\n%%Orientation: Landscape\n%%Pages: 1\n%%EndComments\n";
   ps << "%%Page: 1 1\n90 rotate 0 -595 translate\n";
@@ -201,9 +199,8 @@ void writePostScriptPlot(const PlotRequest& r) {
     ++pane;
   }
   ps << "showpage\n%%EOF\n";
-  out << ps.str();
-  out.flush();
-  if (!out) kvabi::fail("cannot write plot file " + r.fileName);
+  if (const flib::SaveResult saved = flib::saveFile(r.fileName, ps.str()); !saved.saved())
+    kvabi::fail("cannot write plot file " + saved.describe(r.fileName));
 }
 
 }  // namespace morvix

@@ -9,14 +9,17 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "fetools/comparison_file.h"
+#include "flib_testing/save_faults.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
+#include "morvix/output_file.h"
 
 namespace {
 
@@ -196,6 +199,63 @@ TEST_F(OutputWriters, WriteFailureIsReportedByThePlotWriter) {
   settings->files[0].used = 0;  // a load-tab run writes nothing
   write((scratch / "unused.out").string(), {1});
   EXPECT_FALSE(std::filesystem::exists(scratch / "unused.out"));
+}
+
+// A save that cannot be completed leaves the old file as it was and names it:
+// a write that fails part-way (as on a full disk) and a folder that allows no new file.
+TEST_F(OutputWriters, AFailedSaveKeepsTheOldFileAndNamesIt) {
+  const std::filesystem::path readOnly = scratch / "ro";
+  std::filesystem::create_directories(readOnly);
+  for (const char* name : {"r.out", "p.ps"}) std::ofstream(readOnly / name) << "old\n";
+  std::ofstream(scratch / "big.out") << "old\n";
+  std::ofstream(scratch / "big.ps") << "old\n";
+  flib_testing::makeReadOnlyFolder(scratch, "ro");
+
+  struct Case {
+    const char* what;
+    std::filesystem::path outFile, psFile;
+    bool limitSize;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"output file, write fails", scratch / "big.out", "", true, "File too large"},
+      {"plot file, write fails", "", scratch / "big.ps", true, "File too large"},
+      {"output file, read-only folder", readOnly / "r.out", "", false, "its folder does not allow a new file"},
+      {"plot file, read-only folder", "", readOnly / "p.ps", false, "its folder does not allow a new file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->files[0].used = c.outFile.empty() ? 0 : 1;
+    std::string message;
+    {
+      std::optional<flib_testing::FileSizeLimit> limit;
+      std::optional<flib_testing::ActingAsNobody> nobody;
+      if (c.limitSize) limit.emplace(200);
+      else nobody.emplace();
+      if (!c.outFile.empty()) write(c.outFile.string(), {1, 2, 3, 4, 5});
+      message = plot(c.psFile.string());
+    }
+    const std::filesystem::path& file = c.outFile.empty() ? c.psFile : c.outFile;
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message[0], 'x');
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(flib_testing::contentOf(file), "old\n");
+  }
+  flib_testing::makeWritable(readOnly);
+  EXPECT_EQ(flib_testing::filesIn(readOnly), (std::vector<std::string>{"p.ps", "r.out"}));
+}
+
+// The plot writer's own reader of comparison files: a row whose year no float
+// holds is skipped like a row that holds no numbers.
+TEST_F(OutputWriters, ComparisonRowsWithoutAUsableYearAreSkipped) {
+  const std::filesystem::path file = scratch / "compare.out";
+  std::ofstream(file) << "Title\n!count,Year,ps,pH\n1 1990 0.5 4.1\n2 1e300 0.6 4.2\n3 -1e39 0.7 4.3\nx y\n4 1991 0.8\n";
+  morvix::ComparisonFile read;
+  ASSERT_TRUE(morvix::readComparisonFile(file.string(), read));
+  EXPECT_EQ(read.columns, (std::vector<std::string>{"ps", "pH"}));
+  EXPECT_EQ(read.years, (std::vector<float>{1990.f, 1991.f}));
+  EXPECT_EQ(read.values, (std::vector<std::vector<double>>{{0.5, 4.1}, {0.8}}));
 }
 
 TEST_F(OutputWriters, PlotFileIsPostScriptWithComparisonsAndObservations) {

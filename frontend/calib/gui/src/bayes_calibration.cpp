@@ -35,6 +35,7 @@
 #include "calib/histogram.h"
 #include "calib/prior_file.h"
 #include "calib/quirra_chain.h"
+#include "flib/file_save.h"
 #include "calibgui/quirra_thread.h"
 #include "flib/text_file.h"
 #include "studio/main_window.h"
@@ -528,9 +529,11 @@ void BayesCalibration::ButtonSaveQuirraParClick() {
   if (!CheckCalPars()) return;
   const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
   if (fileName.empty()) return;
-  std::ofstream out(fileName, std::ios::trunc);
-  if (out) out << calib::PriorFileText(CalPars);
-  if (!out) window_.Dialogs().ShowMessage("Cannot open calibration parameter file for write");
+  const flib::SaveResult saved = flib::saveFile(fileName, calib::PriorFileText(CalPars));
+  if (saved.stage == flib::SaveResult::Stage::NotCreated)
+    window_.Dialogs().ShowMessage("Cannot open calibration parameter file for write: " + saved.describe(fileName));
+  else if (!saved.saved())
+    window_.Dialogs().ShowMessage("Cannot write calibration parameter file " + saved.describe(fileName));
 }
 
 // ---------------------------------------------------------------------------------
@@ -945,9 +948,12 @@ void BayesCalibration::ButtonSaveMapClick() {
   const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
   if (fileName.empty()) return;
   const std::vector<kvabi::CalResultRecord> results(CalResults[0].begin(), CalResults[0].begin() + shownCount());
-  std::ofstream out(fileName, std::ios::trunc);
-  if (out) out << calib::CalibratedValuesText(results, CalCorr[0].data(), calib::kMaxShownParameters);
-  if (!out) window_.Dialogs().ShowMessage("Cannot create calibrated values file " + fileName);
+  const flib::SaveResult saved =
+      flib::saveFile(fileName, calib::CalibratedValuesText(results, CalCorr[0].data(), calib::kMaxShownParameters));
+  if (saved.stage == flib::SaveResult::Stage::NotCreated)
+    window_.Dialogs().ShowMessage("Cannot create calibrated values file " + saved.describe(fileName));
+  else if (!saved.saved())
+    window_.Dialogs().ShowMessage("Cannot write calibrated values file " + saved.describe(fileName));
 }
 
 void BayesCalibration::ChartQuirraCDFClick() {

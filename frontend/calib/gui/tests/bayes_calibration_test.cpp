@@ -29,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "flib_testing/save_faults.h"
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
 #include "example_site.h"
@@ -231,6 +232,30 @@ void BayesCalibrationTest::priorsAddedEditedSavedEmptiedAndLoadedBack() {
                                             "! Name  Distribution  Mean StdDev Minimum   Maximum\n"
                                             "Ca_we 1 0.060000 0.010000 -99.000000 -99.000000\n"));
   const std::vector<calib::CalPar> saved = tab.CalPars;
+
+  // A save cut short (as on a full disk) or into a folder that allows no new file
+  // keeps the file saved before, and the message names the file and why.
+  const std::string priorsBefore = readFile(priorFile);
+  fs::create_directories(dir_ / "ro");
+  std::ofstream(dir_ / "ro" / "priors.txt") << "old\n";
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  dialogs_.saveNames = {priorFile.string(), (dir_ / "ro" / "priors.txt").string()};
+  {
+    flib_testing::FileSizeLimit limit(20);
+    tab.ButtonSaveQuirraParClick();
+  }
+  {
+    flib_testing::ActingAsNobody nobody;
+    tab.ButtonSaveQuirraParClick();
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  QCOMPARE(dialogs_.messages,
+           (std::vector<std::string>{"Cannot write calibration parameter file " + priorFile.string() + " (File too large)",
+                                     "Cannot open calibration parameter file for write: " +
+                                         (dir_ / "ro" / "priors.txt").string() + " (its folder does not allow a new file)"}));
+  QCOMPARE(readFile(priorFile), priorsBefore);
+  QCOMPARE(readFile(dir_ / "ro" / "priors.txt"), std::string("old\n"));
+  dialogs_.clear();
 
   // Cancelling the load, or a file that cannot be opened, keeps the priors.
   tab.ButtonLoadParFromFileClick();
@@ -435,7 +460,16 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   QVERIFY(text.find("\nlgKHBC ") != std::string::npos);
   dialogs_.saveNames.push_back((dir_ / "no_dir" / "values.txt").string());
   tab.ButtonSaveMapClick();
-  QVERIFY(dialogs_.messages.back().rfind("Cannot create calibrated values file", 0) == 0);
+  QCOMPARE(dialogs_.messages.back(), "Cannot create calibrated values file " + (dir_ / "no_dir" / "values.txt").string() +
+                                         " (its folder does not exist)");
+  // A write cut short keeps the values saved before.
+  dialogs_.saveNames.push_back(values.string());
+  {
+    flib_testing::FileSizeLimit limit(20);
+    tab.ButtonSaveMapClick();
+  }
+  QCOMPARE(dialogs_.messages.back(), "Cannot write calibrated values file " + values.string() + " (File too large)");
+  QCOMPARE(readFile(values), text);
 
   // Priors changed after the chain do not change what its graphs show.
   tab.StringGridCalPars->setCurrentCell(1, 0);

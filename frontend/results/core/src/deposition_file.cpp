@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "flib/file_save.h"
 
 namespace results {
 
@@ -40,19 +40,9 @@ std::string DepositionFileText(int firstYear, const LoadDeposition& deposition) 
          fixedSix(deposition.NOx) + " " + fixedSix(deposition.NH3) + "\n";
 }
 
-bool WriteFileWhole(const std::string& fileName, const std::string& text) {
-  const std::string partial = fileName + ".partial";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (written && closed) {
-    std::filesystem::rename(partial, fileName, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(partial, error);
-  return false;
+std::string WriteFileWhole(const std::string& fileName, const std::string& text) {
+  const flib::SaveResult saved = flib::saveFile(fileName, text);
+  return saved.saved() ? std::string() : saved.describe(fileName);
 }
 
 }  // namespace results

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "flib_testing/save_faults.h"
 #include "results/deposition_file.h"
 
 using namespace results;
@@ -71,21 +72,27 @@ class WholeFile : public ::testing::Test {
 
 TEST_F(WholeFile, ReplacesTheFileAndLeavesNoPartialBehind) {
   const fs::path target = dir_ / kLoadDepositionFileName;
-  ASSERT_TRUE(WriteFileWhole(target.string(), "old\n"));
-  ASSERT_TRUE(WriteFileWhole(target.string(), "new\n"));
+  ASSERT_EQ(WriteFileWhole(target.string(), "old\n"), "");
+  ASSERT_EQ(WriteFileWhole(target.string(), "new\n"), "");
   EXPECT_EQ(read(target), "new\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(WholeFile, AFailedWriteKeepsTheFileAsItWas) {
+TEST_F(WholeFile, AFailedWriteKeepsTheFileAsItWasAndNamesIt) {
   const fs::path target = dir_ / kLoadDepositionFileName;
-  ASSERT_TRUE(WriteFileWhole(target.string(), "old\n"));
-  // No directory to write into.
-  EXPECT_FALSE(WriteFileWhole((dir_ / "missing" / kLoadDepositionFileName).string(), "new\n"));
+  ASSERT_EQ(WriteFileWhole(target.string(), "old\n"), "");
+  // A file of the user's that a fixed scratch name would have taken.
+  std::ofstream(dir_ / (std::string(kLoadDepositionFileName) + ".partial")) << "a user's file\n";
+  const std::string missing = (dir_ / "missing" / kLoadDepositionFileName).string();
+  EXPECT_EQ(WriteFileWhole(missing, "new\n"), missing + " (its folder does not exist)");
   // The target is a directory: the written file cannot replace it.
-  fs::create_directories(dir_ / "occupied");
   fs::create_directories(dir_ / "occupied" / "x");
-  EXPECT_FALSE(WriteFileWhole((dir_ / "occupied").string(), "new\n"));
-  EXPECT_FALSE(fs::exists(dir_ / "occupied.partial"));
+  EXPECT_EQ(WriteFileWhole((dir_ / "occupied").string(), "new\n"), (dir_ / "occupied").string() + " (it is a folder)");
+  {
+    flib_testing::FileSizeLimit limit(2);  // as on a full disk
+    EXPECT_EQ(WriteFileWhole(target.string(), "new\n"), target.string() + " (File too large)");
+  }
   EXPECT_EQ(read(target), "old\n");
+  EXPECT_EQ(read(dir_ / (std::string(kLoadDepositionFileName) + ".partial")), "a user's file\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }

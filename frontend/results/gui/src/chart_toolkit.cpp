@@ -1,15 +1,16 @@
 #include "results/chart_toolkit.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QWidget>
 #include <array>
 #include <algorithm>
 
+#include "flib/file_save.h"
 #include "results/active_chart.h"
 
 namespace results {
@@ -74,9 +75,9 @@ std::string SaveChart(QChart* chart, const std::string& fileName) {
   if (kind == SaveKind::Unknown) return kUnknownFileType;
   const std::string cannotWrite = "Cannot write file " + fileName + " !";
   if (!chart) return cannotWrite;
-  // The target is replaced only by a complete file: a failure leaves nothing half-written.
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) return cannotWrite;
+  // Drawn in memory first: the file is saved whole, or the old one stays.
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   const QSize size = chartSize(chart);
   bool written = false;
   if (kind == SaveKind::Svg) {
@@ -98,11 +99,11 @@ std::string SaveChart(QChart* chart, const std::string& fileName) {
     }
     written = image.save(&file, "BMP");
   }
-  if (!written) {
-    file.cancelWriting();
-    return cannotWrite;
-  }
-  return file.commit() ? std::string() : cannotWrite;
+  if (!written) return cannotWrite;
+  const QByteArray& bytes = file.data();
+  const flib::SaveResult saved =
+      flib::saveFile(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return saved.saved() ? std::string() : "Cannot write file " + saved.describe(fileName) + " !";
 }
 
 }  // namespace results

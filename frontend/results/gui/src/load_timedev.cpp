@@ -49,8 +49,9 @@ void PointTimeDevelopment::run() {
     return;
   }
   const std::string file = window_.WorkingDirectory() + results::kLoadDepositionFileName;
-  if (!results::WriteFileWhole(file, results::DepositionFileText(firstYear, *deposition))) {
-    window_.Dialogs().ShowMessage(results::kCannotWriteDepositionMessage);
+  if (const std::string failure = results::WriteFileWhole(file, results::DepositionFileText(firstYear, *deposition));
+      !failure.empty()) {
+    window_.Dialogs().ShowMessage(std::string(results::kCannotWriteDepositionMessage) + "\n" + failure);
     return;
   }
 

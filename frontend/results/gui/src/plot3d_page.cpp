@@ -1,5 +1,6 @@
 #include "loads/plot3d_page.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "femodel/korvelp_model.h"
+#include "flib/file_save.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "studio/main_window.h"
@@ -161,20 +163,34 @@ void Plot3DPage::TrackBar1Change() {
   Draw3DCL();
 }
 
+// Drawn in memory first and saved whole: a failed save keeps the old file and says so.
 void Plot3DPage::saveSvg(const QString& fileName) const {
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
   QSvgGenerator svg;
-  svg.setFileName(fileName);
+  svg.setOutputDevice(&bytes);
   const QSize size = PaintBox1->size().expandedTo(QSize(400, 300));
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle("3D critical load function");
   QPainter painter;
-  if (!painter.begin(&svg)) {
-    window_.Dialogs().ShowMessage("Cannot write file " + fileName.toStdString());
+  bool drawn = painter.begin(&svg);
+  if (drawn) {
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    PaintPlot3D(painter, Scene(size.width(), size.height()));
+    drawn = painter.end();
+  }
+  saveBytes(fileName.toStdString(), bytes.data(), drawn);
+}
+
+void Plot3DPage::saveBytes(const std::string& fileName, const QByteArray& bytes, bool drawn) const {
+  if (!drawn) {
+    window_.Dialogs().ShowMessage("Cannot write file " + fileName);
     return;
   }
-  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-  PaintPlot3D(painter, Scene(size.width(), size.height()));
+  const flib::SaveResult saved =
+      flib::saveFile(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!saved.saved()) window_.Dialogs().ShowMessage("Cannot write file " + saved.describe(fileName));
 }
 
 void Plot3DPage::Button3Click() {
@@ -187,8 +203,10 @@ void Plot3DPage::Button3Click() {
       saveSvg(fileName);
     } else if (suffix == ".bmp") {
       const QSize size = PaintBox1->size().expandedTo(QSize(400, 300));
-      if (!Render(size.width(), size.height()).save(fileName, "BMP"))
-        window_.Dialogs().ShowMessage("Cannot write file " + name);
+      QBuffer bytes;
+      bytes.open(QIODevice::WriteOnly);
+      const bool drawn = Render(size.width(), size.height()).save(&bytes, "BMP");
+      saveBytes(name, bytes.data(), drawn);
     } else {
       window_.Dialogs().ShowMessage(kUnknownType);
     }

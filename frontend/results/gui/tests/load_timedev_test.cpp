@@ -289,7 +289,7 @@ void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
          window->TlfNodeX = 100, window->TlfNodeY = 100;
          fs::create_directories(fs::path(file) / "occupied");
        },
-       "Cannot open file for TLF as deposition input !", false},
+       "Cannot open file for TLF as deposition input !\n" + file + " (it is a folder)", false},
       {"unknown output",
        [&] {
          fs::remove_all(file);

@@ -13,9 +13,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "femodel/korvelp_model.h"
+#include "flib_testing/save_faults.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
@@ -57,6 +59,7 @@ class Plot3DPageTest : public QObject {
   void cleanup();
   void theComputedFunctionIsDrawnAndTurnedByTheSlider();
   void saveGraphWritesSvgOrBitmapByTheExtension();
+  void aFailedSaveKeepsTheOldGraphAndSaysWhy();
   void withoutAFunctionOnlyTheFrameIsDrawn();
 
  private:
@@ -165,6 +168,35 @@ void Plot3DPageTest::saveGraphWritesSvgOrBitmapByTheExtension() {
   dialogs_.clear();
   plot.Button3->click();
   QVERIFY(dialogs_.messages.empty());
+}
+
+// A save cut short (as on a full disk) or into a folder that allows no new file
+// leaves the graph saved before as it was, and the message names the file and why.
+void Plot3DPageTest::aFailedSaveKeepsTheOldGraphAndSaysWhy() {
+  auto window = open(true);
+  QVERIFY(window);
+  Plot3DPage& plot = *window->Plot3D;
+  fs::create_directories(dir_ / "ro");
+  const std::string svg = (dir_ / "plot.svg").string(), bmp = (dir_ / "plot.bmp").string(),
+                    locked = (dir_ / "ro" / "plot.svg").string();
+  for (const std::string& file : {svg, bmp, locked}) std::ofstream(file) << "old\n";
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  dialogs_.saveNames = {svg, bmp, locked};
+  {
+    flib_testing::FileSizeLimit limit(100);
+    plot.Button3->click();
+    plot.Button3->click();
+  }
+  {
+    flib_testing::ActingAsNobody nobody;
+    plot.Button3->click();
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot write file " + svg + " (File too large)",
+                                                        "Cannot write file " + bmp + " (File too large)",
+                                                        "Cannot write file " + locked +
+                                                            " (its folder does not allow a new file)"}));
+  for (const std::string& file : {svg, bmp, locked}) QCOMPARE(flib_testing::contentOf(file), std::string("old\n"));
 }
 
 void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {

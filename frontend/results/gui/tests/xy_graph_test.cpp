@@ -33,6 +33,7 @@
 #include "calibgui/bayes_calibration.h"
 #include "isolated_settings.h"
 #include "loads/critical_load_page.h"
+#include "flib_testing/save_faults.h"
 #include "results/active_chart.h"
 #include "results/chart_commands.h"
 #include "results/chart_toolkit.h"
@@ -346,8 +347,19 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
   dialogs_.messages.clear();
   window->GraphCommands->SaveGraph1->trigger();
   const std::string unwritable = (dir_ / "no such folder" / "chart.svg").string();
-  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot write file " + unwritable + " !"});
+  QCOMPARE(dialogs_.messages,
+           std::vector<std::string>{"Cannot write file " + unwritable + " (its folder does not exist) !"});
   QVERIFY(!fs::exists(unwritable));
+  // A save cut short (as on a full disk) keeps the chart saved before.
+  const std::string before = flib_testing::contentOf(svg);
+  dialogs_.messages.clear();
+  dialogs_.saveNames = {svg.string()};
+  {
+    flib_testing::FileSizeLimit limit(100);
+    window->SpeedButtonSaveGraph->click();
+  }
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot write file " + svg.string() + " (File too large) !"});
+  QCOMPARE(flib_testing::contentOf(svg), before);
   // Nothing but the two charts was written.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_))

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "veg/cveg.h"
 
@@ -78,11 +78,6 @@ class ComparisonReader {
 }  // namespace
 
 void CVEG::WriteVegResults(const std::string& fileName, bool allSpecies) const {
-  // Written under a temporary name first, so that a file that cannot be written
-  // completely never stands as saved.
-  const std::string temporary = fileName + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "w");
-  if (!out) throw VegError("Cannot open output file !");
   std::string text;
   text += format("Bray_Curtis reference year: %d\n", FirstYear + RefYearOffset);
   text += format("%s results; %s; Vegetation data file: %s\nSimulation period: %d %d\nYear Habitat_SI Bray_Curtis\n",
@@ -112,18 +107,11 @@ void CVEG::WriteVegResults(const std::string& fileName, bool allSpecies) const {
     text += format("%-64s %1d %12lf\n", underscored(SpeciesNames[static_cast<std::size_t>(s)]).c_str(), selected,
                    MaxProb[static_cast<std::size_t>(s)]);
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool closed = std::fclose(out) == 0;
-  std::error_code error;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    throw VegError("Cannot write file " + fileName + " !");
-  }
-  std::filesystem::rename(temporary, fileName, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw VegError("Cannot write file " + fileName + " !");
-  }
+  // Saved whole or not at all: a file that cannot be written completely never stands as saved.
+  const flib::SaveResult saved = flib::saveFile(fileName, text);
+  if (saved.stage == flib::SaveResult::Stage::NotCreated)
+    throw VegError("Cannot open output file " + saved.describe(fileName) + " !");
+  if (!saved.saved()) throw VegError("Cannot write file " + saved.describe(fileName) + " !");
 }
 
 void CVEG::ReadVegComparison(const std::string& fileName) {

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "flib_testing/save_faults.h"
 #include "veg/cveg.h"
 
 namespace fs = std::filesystem;
@@ -467,22 +468,43 @@ TEST_F(CvegResultsFileTest, AFileThatFailsAnyCheckLeavesTheComparisonAsItWas) {
 }
 
 TEST_F(CvegResultsFileTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
-  try {
-    veg_->WriteVegResults(path("no/such/dir/run.veg"), false);
-    ADD_FAILURE();
-  } catch (const VegError& e) {
-    EXPECT_STREQ(e.what(), "Cannot open output file !");
-  }
-  // The name is taken by a directory: the temporary file cannot become it.
+  auto failure = [&](const std::string& file) {
+    try {
+      veg_->WriteVegResults(file, false);
+    } catch (const VegError& e) {
+      return std::string(e.what());
+    }
+    return std::string("saved");
+  };
+  EXPECT_EQ(failure(path("no/such/dir/run.veg")),
+            "Cannot open output file " + path("no/such/dir/run.veg") + " (its folder does not exist) !");
+  // The name is taken by a directory: no file can become it.
   fs::create_directories(dir_ / "taken" / "inside");
-  try {
-    veg_->WriteVegResults(path("taken"), false);
-    ADD_FAILURE();
-  } catch (const VegError& e) {
-    EXPECT_EQ(e.what(), "Cannot write file " + path("taken") + " !");
-  }
-  EXPECT_FALSE(fs::exists(path("taken.tmp")));
+  EXPECT_EQ(failure(path("taken")), "Cannot open output file " + path("taken") + " (it is a folder) !");
   EXPECT_TRUE(fs::is_directory(path("taken")));
+
+  // An earlier results file stays whole when a write is cut short (as on a full
+  // disk) or its folder allows no new file; a user's file named like a fixed
+  // scratch name is left alone.
+  std::ofstream(path("run.veg")) << "old results\n";
+  std::ofstream(path("run.veg.tmp")) << "a user's file\n";
+  {
+    flib_testing::FileSizeLimit limit(100);
+    EXPECT_EQ(failure(path("run.veg")), "Cannot write file " + path("run.veg") + " (File too large) !");
+  }
+  EXPECT_EQ(flib_testing::contentOf(path("run.veg")), "old results\n");
+  fs::create_directories(dir_ / "ro");
+  std::ofstream(dir_ / "ro" / "run.veg") << "old results\n";
+  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  {
+    flib_testing::ActingAsNobody nobody;
+    EXPECT_EQ(failure(path("ro/run.veg")),
+              "Cannot open output file " + path("ro/run.veg") + " (its folder does not allow a new file) !");
+  }
+  flib_testing::makeWritable(dir_ / "ro");
+  EXPECT_EQ(flib_testing::contentOf(dir_ / "ro" / "run.veg"), "old results\n");
+  EXPECT_EQ(failure(path("run.veg")), "saved");
+  EXPECT_EQ(flib_testing::contentOf(path("run.veg.tmp")), "a user's file\n");
 }
 
 TEST_F(CvegResultsFileTest, AnotherPeriodKeepsSpeciesAndSelectionAndDropsAComparisonOfTheOld) {

@@ -26,9 +26,8 @@ std::optional<LoadDeposition> DepositionOfPoint(double x, double y, double secti
 // process locale: "! Yr SOxdep  NoxDep  NH3Dep" and "<year> <S> <NOx> <NH3>".
 std::string DepositionFileText(int firstYear, const LoadDeposition& deposition);
 
-// Writes `text` to `fileName` completely or not at all: it goes into a neighbour
-// file first, which replaces the target only after a clean close. False when any
-// step failed; the target is then as it was.
-bool WriteFileWhole(const std::string& fileName, const std::string& text);
+// Saves `text` as `fileName` completely or not at all (flib::saveFile). Empty when
+// saved; otherwise the file's name and why it failed; the target is then as it was.
+std::string WriteFileWhole(const std::string& fileName, const std::string& text);
 
 }  // namespace results

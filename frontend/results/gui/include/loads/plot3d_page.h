@@ -7,9 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "results/projection3d.h"
 
+class QByteArray;
 class QImage;
 class QLabel;
 class QPainter;
@@ -66,6 +68,7 @@ class Plot3DPage : public QObject {
 
  private:
   void saveSvg(const QString& fileName) const;
+  void saveBytes(const std::string& fileName, const QByteArray& bytes, bool drawn) const;
   studio::TForm1& window_;
 };
 

@@ -1,0 +1,18 @@
+// The keyword lookup the model object runs over the site file for "Precip": the
+// value found is a blank- and comma-free part of a line of the file.
+#include <cstdint>
+
+#include "../fuzz_input.h"
+#include "fetools/gentools.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = kvfuzz::asText(data, size);
+  const std::string file = kvfuzz::writeInput("site.inp", text);
+  std::string value = "untouched";
+  const bool found = FindKeywordValue(file, "Precip", value);
+  if (!found && !value.empty()) kvfuzz::finding("no keyword, yet a value");
+  if (value.find_first_of(" ,\n") != std::string::npos) kvfuzz::finding("a value with a separator");
+  if (found && !value.empty() && text.find(value) == std::string_view::npos)
+    kvfuzz::finding("a value that is not in the file");
+  return 0;
+}
