@@ -70,6 +70,15 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
 }
 
 YearDecomposition::State YearDecomposition::integrate(float r) const {
+  return integrateHumusN<false>(r, nullptr, nullptr);
+}
+
+YearDecomposition::State YearDecomposition::integrate(float r, double& humusN, double& humusNSlope) const {
+  return integrateHumusN<true>(r, &humusN, &humusNSlope);
+}
+
+template <bool kWithSlope>
+YearDecomposition::State YearDecomposition::integrateHumusN(float r, double* humusN, double* humusNSlope) const {
   // The humus N derivative is affine in N: c * released + a * N with
   // c = 0.54 r and a = k_HUM (c - 1). One Runge-Kutta step is then affine too,
   // N' = A N + B_n, with A the same for every step and B_n from the released
@@ -80,14 +89,29 @@ YearDecomposition::State YearDecomposition::integrate(float r) const {
   const double h = 1.0 / kSteps, hh = h * 0.5, h6 = h / 6.0;
   const double ha = h * a;
   const double growth = 1.0 + ha * (1.0 + ha * (0.5 + ha * (1.0 / 6.0 + ha / 24.0)));
-  double y = start_[kStateNHUM];
+  // Derivatives in r of c, a, the growth and every stage: they do not feed
+  // back into the values, which stay exactly those of the plain integration.
+  const double dc = kHumShare, da = params_[kRateHUM] * kHumShare;
+  const double dGrowth = h * da * (1.0 + ha * (1.0 + ha * (0.5 + ha / 6.0)));
+  double y = start_[kStateNHUM], dy = 0.0;
   for (int n = 0; n < kSteps; ++n) {
     const double* released = &releasedN_[4 * n];
     const double k1 = c * released[0];
     const double k2 = a * hh * k1 + c * released[1];
     const double k3 = a * hh * k2 + c * released[2];
     const double k4 = a * h * k3 + c * released[3];
+    if constexpr (kWithSlope) {
+      const double dk1 = dc * released[0];
+      const double dk2 = hh * (da * k1 + a * dk1) + dc * released[1];
+      const double dk3 = hh * (da * k2 + a * dk2) + dc * released[2];
+      const double dk4 = h * (da * k3 + a * dk3) + dc * released[3];
+      dy = dGrowth * y + growth * dy + h6 * (dk1 + 2.0 * dk2 + 2.0 * dk3 + dk4);
+    }
     y = growth * y + h6 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+  }
+  if constexpr (kWithSlope) {
+    *humusN = y;
+    *humusNSlope = dy;
   }
   State end = carbonEnd_;
   end[kStateNHUM] = static_cast<float>(y);

@@ -40,6 +40,13 @@ kvabi::CoreWorkRecord& coreWork() {
   return work;
 }
 
+// The humus N factor of the last model year, where the next year's search
+// starts (the first year of a run does not read it).
+float& lastHumusNFactor() {
+  static float r = -1.0f;
+  return r;
+}
+
 // The layer's properties from the arguments both the single year and the
 // yearly run take.
 korvelp::LayerProperties layerProperties(const float* thickM, const float* bulkdens, const float* cec,
@@ -222,12 +229,14 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
     state.exchange = {*eCa, *eMg, *eK, *eAl, *eH};
     state.nitrogen = {*nImmob, *nNitrified, *nDenitrified};
     state.work = coreWork();
+    state.humusNFactor = lastHumusNFactor();
     IonRecord netUptake = ion(uptake);
     float demand = *nDemand;
 
     const std::string message = korvelp::computeModelYear(layer, npar, year, netUptake, demand, state);
 
     coreWork() = state.work;
+    lastHumusNFactor() = state.humusNFactor;
     *flag = state.flags;
     ion(uptake) = netUptake;
     *nDemand = demand;

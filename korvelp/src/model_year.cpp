@@ -156,8 +156,11 @@ std::string computeModelYear(const LayerProperties& layer, const NitrogenParamet
   cn.nlfGNPerM2PerYr = year.nlfGNPerM2PerYr;
   cn.qilf = year.qilf;
   cn.clayPct = npar.clayPct;
+  cn.humusNFactorHint = first ? -1.0f : state.humusNFactor;
   CarbonNitrogenResult cnOut;
-  if (std::string m = stepCarbonNitrogen(cn, nDemand, state.organic, cnOut); !m.empty()) return m;
+  const std::string cnMessage = stepCarbonNitrogen(cn, nDemand, state.organic, cnOut);
+  state.humusNFactor = cnOut.humusNFactor;
+  if (!cnMessage.empty()) return cnMessage;
   uptake.NH4 = cnOut.uptakeNH4EqPerM2PerYr;
   uptake.NO3 = cnOut.uptakeNO3EqPerM2PerYr;
   NitrogenFluxes& n = state.nitrogen;

@@ -25,10 +25,18 @@ class YearDecomposition {
 
   // State at the end of the year for the humus N factor r.
   State integrate(float r) const;
+  // The same state, with the humus N at the end of the year before rounding
+  // and its derivative in r (g N/m2 per unit of r), worked out alongside.
+  State integrate(float r, double& humusN, double& humusNSlope) const;
+  // The carbon at the end of the year, the same for every r.
+  const State& carbonAfterYear() const { return carbonEnd_; }
   State integrateWholeSystem(float r) const;
 
  private:
   static constexpr int kSteps = 12;
+  template <bool kWithSlope>
+  State integrateHumusN(float r, double* humusN, double* humusNSlope) const;
+
   static constexpr int kParamCount = 30;
   std::array<double, kParamCount> params_{};
   State start_{};

@@ -82,6 +82,7 @@ struct SoilState {
   ExchangeFractions exchange;
   NitrogenFluxes nitrogen;
   kvabi::CoreWorkRecord work{};
+  float humusNFactor = -1;  // of the last year computed, where this year's search starts
   bool firstYear() const { return (flags & 1) != 0; }
 };
 
