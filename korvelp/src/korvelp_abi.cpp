@@ -3,6 +3,7 @@
 // results and the message back. No computation lives here.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -45,6 +46,13 @@ kvabi::CoreWorkRecord& coreWork() {
 float& lastHumusNFactor() {
   static float r = -1.0f;
   return r;
+}
+
+// The run constants that passed the checks of an earlier year: a caller's
+// yearly loop passes the same ones every year, which are then not checked again.
+std::optional<korvelp::CheckedConstants>& checkedConstants() {
+  static std::optional<korvelp::CheckedConstants> checked;
+  return checked;
 }
 
 // The layer's properties from the arguments both the single year and the
@@ -230,6 +238,7 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
     state.nitrogen = {*nImmob, *nNitrified, *nDenitrified};
     state.work = coreWork();
     state.humusNFactor = lastHumusNFactor();
+    state.checked = checkedConstants();
     IonRecord netUptake = ion(uptake);
     float demand = *nDemand;
 
@@ -237,6 +246,7 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
 
     coreWork() = state.work;
     lastHumusNFactor() = state.humusNFactor;
+    checkedConstants() = state.checked;
     *flag = state.flags;
     ion(uptake) = netUptake;
     *nDemand = demand;

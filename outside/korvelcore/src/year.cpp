@@ -29,19 +29,24 @@ void requireNonNegative(double value, const char* name, const char* nameEnd = ""
 const char* const kIonNames[kIonCount] = {"SO4", "NO3", "NH4", "Ca", "Mg", "K", "Na", "Cl", "PO4"};
 
 void validate(const LayerProperties& layer, const YearConditions& cond, const IonArray& net) {
+  const bool constants = !cond.runConstantsChecked;
   requireFinite(cond.percolationMPerYr, "percolation");
   if (cond.percolationMPerYr <= 0.0) kvabi::fail("KORVELCORE: no water flux (percolation must be above 0)");
-  requireFinite(layer.thickM, "thick");
-  if (layer.thickM <= 0.0) kvabi::fail("KORVELCORE: layer thickness must be above 0");
-  requireNonNegative(layer.bulkDensGPerCm3, "bulkdens");
-  requireNonNegative(layer.cecMeqPerKg, "CEC");
+  if (constants) {
+    requireFinite(layer.thickM, "thick");
+    if (layer.thickM <= 0.0) kvabi::fail("KORVELCORE: layer thickness must be above 0");
+    requireNonNegative(layer.bulkDensGPerCm3, "bulkdens");
+    requireNonNegative(layer.cecMeqPerKg, "CEC");
+  }
   requireNonNegative(layer.theta, "Theta");
   requireNonNegative(layer.thetaPrev, "previous Theta");
-  for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
-    requireNonNegative(sorption->capacityEqPerM2, name, "admax");
-    requireNonNegative(sorption->halfEqPerM3, name, "half");
-    if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
-      kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
+  if (constants) {
+    for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
+      requireNonNegative(sorption->capacityEqPerM2, name, "admax");
+      requireNonNegative(sorption->halfEqPerM3, name, "half");
+      if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
+        kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
+    }
   }
   const SolutionEquilibria& eq = cond.equilibria;
   requireNonNegative(eq.khco3TimesPco2, "KHCO3 * pCO2");
@@ -49,10 +54,12 @@ void validate(const LayerProperties& layer, const YearConditions& cond, const Io
   requireFinite(eq.expAl, "expAl");
   requireNonNegative(eq.organicAcidConc, "cRCOO");
   // Without organic acids their pK parameters are not used and may be unset.
-  if (eq.organicAcidConc > 0.0)
+  if (eq.organicAcidConc > 0.0 && !(cond.runConstantsChecked && cond.rcooParsChecked))
     for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
-  requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
-  requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
+  if (constants) {
+    requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
+    requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
+  }
   for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], "net input of ", kIonNames[i]);
   if (layer.calcareous) {
     requireNonNegative(eq.kCaCO3, "KCaCO3");

@@ -42,6 +42,11 @@ struct YearConditions {
   SolutionEquilibria equilibria;
   ExchangeModel exchangeModel = ExchangeModel::GainesThomas;
   ExchangeConstants exchangeConstants;
+  // The layer's properties, sorption and exchange constants (and the organic
+  // acids' pK parameters) passed the checks in an earlier year of the run and
+  // are the same now: they are not checked again.
+  bool runConstantsChecked = false;
+  bool rcooParsChecked = false;
 };
 
 // Exchangeable fractions of the three base cations.
