@@ -59,14 +59,65 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
   start_[kStateNBIO] = om.carbonGPerM2[kBIO] / om.cnRatio[kBIO];
   start_[kStateNHUM] = om.carbonGPerM2[kHUM] / om.cnRatio[kHUM];
 
-  // The carbon once, keeping what every derivative evaluation releases.
+  // The carbon once, keeping what every derivative evaluation releases. The
+  // pools' equations within the year are linear, dC/dt = M C for
+  // C = (DPM, RPM, BIO, HUM), with the year's rates and no forcing (the litter
+  // is added after the decomposition). So one Runge-Kutta step of length h is
+  // C <- P C with A = hM and P = I + A + A^2/2 + A^3/6 + A^4/24, and its four
+  // stages are S_j C with S_1 = I, S_2 = I + A/2, S_3 = I + A/2 + A^2/4,
+  // S_4 = I + A + A^2/2 + A^3/4: the same step as the derivatives evaluated
+  // stage by stage, up to rounding, in a short chain of dependent operations.
+  // The N released at a stage (litter and biomass decomposing) is w . S_j C.
+  using Matrix = std::array<std::array<double, kCarbonPools>, kCarbonPools>;
+  const auto product = [](const Matrix& x, const Matrix& y) {
+    Matrix z{};
+    for (int i = 0; i < kCarbonPools; ++i)
+      for (int j = 0; j < kCarbonPools; ++j)
+        for (int k = 0; k < kCarbonPools; ++k) z[i][j] += x[i][k] * y[k][j];
+    return z;
+  };
+  const double h = 1.0 / kSteps;
+  const double* q = params_.data();
+  const double rates[kCarbonPools] = {q[kRateDPM], q[kRateRPM], q[kRateBIO], q[kRateHUM]};
+  const double shares[kCarbonPools] = {0.0, 0.0, q[kKeptFraction] * q[kBioShareParam], q[kKeptFraction] * kHumShare};
+  Matrix a{};  // h M: pool j decomposes at rate k_j; BIO and HUM take their shares of all of it
+  for (int i = 0; i < kCarbonPools; ++i) {
+    for (int j = 0; j < kCarbonPools; ++j) a[i][j] = h * (shares[i] * rates[j]);
+    a[i][i] -= h * rates[i];
+  }
+  const Matrix a2 = product(a, a), a3 = product(a2, a), a4 = product(a3, a);
+  Matrix stage[4]{}, step{};
+  for (int i = 0; i < kCarbonPools; ++i) {
+    for (int j = 0; j < kCarbonPools; ++j) {
+      const double identity = i == j ? 1.0 : 0.0;
+      stage[0][i][j] = identity;
+      stage[1][i][j] = identity + 0.5 * a[i][j];
+      stage[2][i][j] = identity + 0.5 * a[i][j] + 0.25 * a2[i][j];
+      stage[3][i][j] = identity + a[i][j] + 0.5 * a2[i][j] + 0.25 * a3[i][j];
+      step[i][j] = identity + a[i][j] + 0.5 * a2[i][j] + a3[i][j] / 6.0 + a4[i][j] / 24.0;
+    }
+  }
+  const double released[kCarbonPools] = {rates[kDPM] / q[kCnDPM], rates[kRPM] / q[kCnRPM],
+                                         rates[kBIO] / q[kCnBIO], 0.0};
+  std::array<std::array<double, kCarbonPools>, 4> releasedRow{};
+  for (int s = 0; s < 4; ++s)
+    for (int j = 0; j < kCarbonPools; ++j)
+      for (int i = 0; i < kCarbonPools; ++i) releasedRow[s][j] += released[i] * stage[s][i][j];
+
+  std::array<double, kCarbonPools> c{};
+  for (int i = 0; i < kCarbonPools; ++i) c[i] = start_[i];
+  for (int n = 0; n < kSteps; ++n) {
+    for (int s = 0; s < 4; ++s) {
+      const auto& w = releasedRow[s];
+      releasedN_[4 * n + s] = (w[0] * c[0] + w[1] * c[1]) + (w[2] * c[2] + w[3] * c[3]);
+    }
+    std::array<double, kCarbonPools> next{};
+    for (int i = 0; i < kCarbonPools; ++i)
+      next[i] = (step[i][0] * c[0] + step[i][1] * c[1]) + (step[i][2] * c[2] + step[i][3] * c[3]);
+    c = next;
+  }
   carbonEnd_ = start_;
-  int evaluation = 0;
-  ode::odeint(std::span<float>(carbonEnd_), 0.0f, 1.0f, kSteps, 1e-5f, 0.0f,
-              [this, &evaluation](double, const double* s, double* d) {
-                releasedN_[evaluation++] = carbonDerivatives(params_.data(), s, d);
-                d[kStateNBIO] = d[kStateNHUM] = d[7] = d[8] = d[9] = 0;
-              });
+  for (int i = 0; i < kCarbonPools; ++i) carbonEnd_[i] = static_cast<float>(c[i]);
 }
 
 YearDecomposition::State YearDecomposition::integrate(float r) const {

@@ -3,10 +3,11 @@
 // the pools' differential equations integrated in 12 classical Runge-Kutta
 // steps. The carbon of the pools does not depend on r, only the humus nitrogen
 // does, and the N balance of a year may ask for the integration at many r. So
-// the carbon is integrated once per year and its stage values are kept; each r
-// then integrates the humus nitrogen alone, an affine recurrence that gives
-// the whole system's result up to rounding (integrateWholeSystem is that
-// reference, kept for the check).
+// the carbon is integrated once per year, each step as the linear map that one
+// Runge-Kutta step of the pools' linear equations is, and the N released at
+// every stage is kept; each r then integrates the humus nitrogen alone, an
+// affine recurrence that gives the whole system's result up to rounding
+// (integrateWholeSystem is that reference, kept for the check).
 #include <array>
 
 #include "korvelp/carbon_nitrogen.h"
@@ -34,6 +35,7 @@ class YearDecomposition {
 
  private:
   static constexpr int kSteps = 12;
+  static constexpr int kCarbonPools = 4;  // DPM, RPM, BIO, HUM decompose; IOM does not
   template <bool kWithSlope>
   State integrateHumusN(float r, double* humusN, double* humusNSlope) const;
 
