@@ -58,6 +58,7 @@ struct CarriedWork {
   uint32_t written = 0;
   uint32_t rcooParsChecked = 0;  // the organic acids' pK parameters passed too
   RunConstants checked{};        // passed the checks of an earlier year
+  float lastLogHydrogenChange = 0;  // ln [H+] of the last year minus that of the year before; 0: none
 };
 static_assert(sizeof(CarriedWork) <= sizeof(kvabi::CoreWorkRecord));
 static_assert(std::is_trivially_copyable_v<CarriedWork>);
@@ -122,7 +123,7 @@ __attribute__((visibility("default"))) void KORVELCORE(
       cond.runConstantsChecked = true;
       cond.rcooParsChecked = carried.rcooParsChecked != 0;
     } else {
-      carried = CarriedWork{};
+      carried.rcooParsChecked = 0;  // other constants: all of them are checked
     }
     const BaseCationFractions fractions{*eCa, *eMg, *eK};
     YearResult r;
@@ -131,9 +132,13 @@ __attribute__((visibility("default"))) void KORVELCORE(
       // fractions of the steady state of the year's inputs.
       r = solveFirstYear(layer, cond, net, *eCa < 0.0f ? std::nullopt : std::optional(fractions));
     } else {
-      // The incoming [H+] is last year's: the search for this year's starts there.
-      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc);
+      // The incoming [H+] is last year's: the search for this year's starts there,
+      // moved on by how far it moved the year before.
+      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc, carried.lastLogHydrogenChange);
     }
+    // The change of this year, for the next one's search (a first year has none).
+    const float change = static_cast<float>(std::log(static_cast<float>(r.hConc)) - std::log(*hConc));
+    carried.lastLogHydrogenChange = !firstYear && std::isfinite(change) ? change : 0.0f;
 
     writeIons(r.conc, conc);
     *hConc = static_cast<float>(r.hConc);

@@ -74,22 +74,39 @@ void validateFractions(const BaseCationFractions& f) {
 }
 
 const double kMinLogHydrogen = std::log(kMinHydrogen);
+
+// The first bracket of the [H+] search from last year's change in ln [H+]: this
+// year's [H+] is mostly near last year's moved on by that change, so the search
+// starts there with a step of a fifth of it (at least 1e-4). Without a change
+// to go by, from last year's [H+] with the search's own step.
+struct SearchStart {
+  std::optional<double> u;
+  double firstStep = 0.0;
+};
+SearchStart searchStartFrom(std::optional<double> uHint, double lastLogChange) {
+  constexpr double kShare = 0.2;
+  constexpr double kShortest = 1e-4;
+  if (!uHint || lastLogChange == 0.0 || !std::isfinite(lastLogChange)) return {uHint, 0.0};
+  return {*uHint + lastLogChange, std::max(kShare * std::fabs(lastLogChange), kShortest)};
+}
 const double kMaxLogHydrogen = std::log(kMaxHydrogen);
 
 // ln [H+] of the root of a decreasing g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
-// 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+].
-double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3) {
+// 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+], moved on
+// by the last change in ln [H+] when there is one.
+double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3, double lastLogChange = 0.0) {
   std::optional<double> hint;
   if (hintEqPerM3 > kMinHydrogen && hintEqPerM3 < kMaxHydrogen) hint = std::log(hintEqPerM3);
-  const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, hint);
+  const SearchStart start = searchStartFrom(hint, lastLogChange);
+  const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, start.u, 1e-13, start.firstStep);
   if (!u) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
   return *u;
 }
 
 // [H+] (eq/m3) of the root of a decreasing f(x).
-double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0) {
+double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0, double lastLogChange = 0.0) {
   const auto g = [&](double u) { return f(std::exp(u)); };
-  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3));
+  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3, lastLogChange));
 }
 
 bool isExchanging(std::size_t ion) { return ion == Ca || ion == Mg || ion == K; }
@@ -146,7 +163,7 @@ ExchangeFractions holdingTheRest(const ExchangeFractions& e, double capacityEqPe
 // Base cations and exchanger of a non-calcareous soil, given the stock of each base
 // cation that the end of the year has to hold (exchangeable + dissolved + leached).
 YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc,
-                        const BaseCationFractions& stocks, double hydrogenHint) {
+                        const BaseCationFractions& stocks, double hydrogenHint, double lastLogChange) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
@@ -163,7 +180,7 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
     return capacity * baseSaturation(p.x, p.al, p.alCbrt, bc) + waterAndLeach * bc - stockBc;
   };
   const double x =
-      std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint));
+      std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange));
   const SolutionEquilibria::Species species = eq.speciesAt(x);
   const double bc = std::max(0.0, species.anc - strongIons);
   const ExchangeFractions e = holdingTheRest(
@@ -186,7 +203,7 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
 // Calcareous soil: calcite sets [Ca]; Mg and K keep their balances on a base-saturated
 // exchanger whose base-cation fractions follow the solution.
 YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc, double stockMg,
-                       double stockK, double hydrogenHint) {
+                       double stockK, double hydrogenHint, double lastLogChange) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
@@ -198,7 +215,8 @@ YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond,
     if (mgk <= 0.0) return waterAndLeach * mgk - stockMgK;
     return capacity * mgk / (eq.calciteCalcium(x) + mgk) + waterAndLeach * mgk - stockMgK;
   };
-  const double x = bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint);
+  const double x =
+      bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint, lastLogChange);
   const double mgk = std::max(0.0, mgkAt(x));
   conc[Ca] = eq.calciteCalcium(x);
   conc[Mg] = stockMgK > 0 ? mgk * stockMg / stockMgK : 0.0;
@@ -220,7 +238,7 @@ double stockOf(const LayerProperties& layer, std::size_t ion, double fraction, d
 }  // namespace
 
 YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
-                     const LayerState& start, double hydrogenHintEqPerM3) {
+                     const LayerState& start, double hydrogenHintEqPerM3, double lastLogChange) {
   validate(layer, cond, netEqPerM2);
   validateFractions(start.fractions);
   for (std::size_t i = 0; i < kIonCount; ++i)
@@ -231,9 +249,10 @@ YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, c
   IonArray conc = nonExchangingAfterYear(layer, q, netEqPerM2, start.conc);
   const double stockMg = stockOf(layer, Mg, start.fractions.mg, start.conc[Mg], netEqPerM2);
   const double stockK = stockOf(layer, K, start.fractions.k, start.conc[K], netEqPerM2);
-  if (layer.calcareous) return calciteYear(layer, cond, conc, stockMg, stockK, hydrogenHintEqPerM3);
+  if (layer.calcareous)
+    return calciteYear(layer, cond, conc, stockMg, stockK, hydrogenHintEqPerM3, lastLogChange);
   const double stockCa = stockOf(layer, Ca, start.fractions.ca, start.conc[Ca], netEqPerM2);
-  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK}, hydrogenHintEqPerM3);
+  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK}, hydrogenHintEqPerM3, lastLogChange);
 }
 
 YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2) {
