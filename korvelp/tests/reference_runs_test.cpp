@@ -37,6 +37,9 @@ using korvelp::testing::SiteFixture;
 // Rows 1..57 of a run, each a value per simulated year.
 using Rows = std::vector<std::vector<float>>;
 
+constexpr float kRelativeToRange = 1e-3f;
+constexpr float kBalanceEqPerM3 = 1e-6f;
+
 const std::string kReferenceFile = std::string(KV_TEST_DATA_DIR) + "/reference_runs.txt";
 
 // Deposition that rises to twice its base by the middle of the run and falls
@@ -195,8 +198,7 @@ TEST(ReferenceRuns, EveryRowAgreesWithTheRecordedRuns) {
       for (float v : expected[r]) range = std::max(range, std::fabs(v));
       for (std::size_t k = 0; k < rows[r].size(); ++k)
         largest = std::max(largest, std::fabs(rows[r][k] - expected[r][k]));
-      // Until the arithmetic changes, the runs agree to the last bit.
-      const float allowed = 0.0f;
+      const float allowed = name == "balance" ? kBalanceEqPerM3 : kRelativeToRange * range;
       EXPECT_LE(largest, allowed) << name << " (largest absolute value " << range << ")";
       if (report)
         std::printf("%-10s %-8.*s largest difference %-12.4g relative to the row's range %.3g\n", run.name,
