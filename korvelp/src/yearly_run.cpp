@@ -119,20 +119,25 @@ std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const Y
 // and written row by row when the block is full and when the writer goes: each
 // row then gets a run of consecutive values, where writing a year's column
 // straight into the matrix touches a cache line (and often a page) per row.
+// Every year stores a value in each row that a variable goes to; the rows no
+// variable goes to get zeros, written straight into the matrix.
 class BlockedColumnWriter {
  public:
-  explicit BlockedColumnWriter(OutputMatrix& out)
-      : out_(out), rows_(static_cast<std::size_t>(out.nrow)), block_(kBlockYears * rows_) {}
+  BlockedColumnWriter(OutputMatrix& out, std::span<const int> storedRows)
+      : out_(out), rows_(static_cast<std::size_t>(out.nrow)), stored_(rows_, 0), block_(kBlockYears * rows_) {
+    for (int row : storedRows)
+      if (row > 0) stored_[static_cast<std::size_t>(row - 1)] = 1;
+  }
   ~BlockedColumnWriter() { flush(); }
   BlockedColumnWriter(const BlockedColumnWriter&) = delete;
   BlockedColumnWriter& operator=(const BlockedColumnWriter&) = delete;
 
-  // The column of the k-th simulated year (0-based; the years come in order), all 0.
+  // The column of the k-th simulated year (0-based; the years come in order),
+  // to be given a value in every stored row.
   std::span<float> startColumn(std::size_t k) {
     if (gathered_ == kBlockYears) flush();
     if (gathered_ == 0) firstColumn_ = k;
     const std::span<float> column(block_.data() + gathered_ * rows_, rows_);
-    std::fill(column.begin(), column.end(), 0.0f);
     ++gathered_;
     return column;
   }
@@ -143,6 +148,10 @@ class BlockedColumnWriter {
   void flush() {
     for (std::size_t r = 0; r < rows_; ++r) {
       float* row = out_.values.data() + r * out_.columns + firstColumn_;
+      if (!stored_[r]) {
+        std::fill(row, row + gathered_, 0.0f);
+        continue;
+      }
       for (std::size_t j = 0; j < gathered_; ++j) row[j] = block_[j * rows_ + r];
     }
     gathered_ = 0;
@@ -150,6 +159,7 @@ class BlockedColumnWriter {
 
   OutputMatrix& out_;
   std::size_t rows_;
+  std::vector<char> stored_;  // per row: some variable goes there
   std::vector<float> block_;  // column after column
   std::size_t firstColumn_ = 0;
   std::size_t gathered_ = 0;
@@ -192,7 +202,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
   }
   if (layer.po4admax <= 0) rows[kPsoil] = 0;
   if (layer.so4admax <= 0) rows[kSsoil] = 0;
-  BlockedColumnWriter columns(out);
+  BlockedColumnWriter columns(out, rows);
 
   SoilState state;
   state.flags = -1;
