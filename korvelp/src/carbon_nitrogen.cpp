@@ -318,7 +318,10 @@ std::optional<HalvingEnd> halvingEndFor(double root) {
   float lo = 0.0f, hi = 1.0f, mid = 0.0f;
   for (int halving = 1; halving <= kMaxHalvings; ++halving) {
     mid = 0.5f * (lo + hi);
-    (mid > root ? hi : lo) = mid;
+    // Selections rather than a branch: which side the root lies on is a coin toss.
+    const bool above = mid > root;
+    hi = above ? mid : hi;
+    lo = above ? lo : mid;
     if (hi - lo <= kRelativeTolerance * hi) return HalvingEnd{lo, hi, mid};
     if (hi - lo <= kAbsoluteTolerance) return std::nullopt;  // next to 0: left to the full search
   }
@@ -351,18 +354,18 @@ std::optional<HumusFactor> solveNearGuess(HumusNitrogenBalance& balance, float g
   // width once a step moves r by less than this.
   constexpr double kCloseStep = 1e-3;
   float r = guess;
-  std::optional<HalvingEnd> end;
+  double root = 0;
   for (int step = 0; step < 2; ++step) {
     double humusN = 0, slope = 0;
     balance.trialAt(r, humusN, slope);
     if (!(slope > 0)) return std::nullopt;
-    const double root = r + (boundary - humusN) / slope;
+    root = r + (boundary - humusN) / slope;
     if (!(root > 0 && root < 1)) return std::nullopt;
-    end = halvingEndFor(root);
-    if (!end || !(end->lo > 0.0f && end->hi < 1.0f)) return std::nullopt;
     if (std::fabs(root - r) < kCloseStep) break;
     r = static_cast<float>(root);
   }
+  const std::optional<HalvingEnd> end = halvingEndFor(root);
+  if (!end || !(end->lo > 0.0f && end->hi < 1.0f)) return std::nullopt;
   const HumusNitrogenBalance::Trial kept = balance.trialAt(end->r);
   if (balance.negativeAt(end->lo) || !balance.negativeAt(end->hi)) return std::nullopt;
   return HumusFactor{end->r, kept, true};

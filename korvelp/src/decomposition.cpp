@@ -68,10 +68,14 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
   // S_4 = I + A + A^2/2 + A^3/4: the same step as the derivatives evaluated
   // stage by stage, up to rounding, in a short chain of dependent operations.
   // The N released at a stage (litter and biomass decomposing) is w . S_j C.
+  // DPM and RPM only decompose: their rows of A, and of every matrix below, hold
+  // the diagonal alone; the products and the step skip their exact zeros.
   using Matrix = std::array<std::array<double, kCarbonPools>, kCarbonPools>;
   const auto product = [](const Matrix& x, const Matrix& y) {
     Matrix z{};
-    for (int i = 0; i < kCarbonPools; ++i)
+    z[kDPM][kDPM] = x[kDPM][kDPM] * y[kDPM][kDPM];
+    z[kRPM][kRPM] = x[kRPM][kRPM] * y[kRPM][kRPM];
+    for (int i = kBIO; i < kCarbonPools; ++i)
       for (int j = 0; j < kCarbonPools; ++j)
         for (int k = 0; k < kCarbonPools; ++k) z[i][j] += x[i][k] * y[k][j];
     return z;
@@ -112,7 +116,9 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
       releasedN_[4 * n + s] = (w[0] * c[0] + w[1] * c[1]) + (w[2] * c[2] + w[3] * c[3]);
     }
     std::array<double, kCarbonPools> next{};
-    for (int i = 0; i < kCarbonPools; ++i)
+    next[kDPM] = step[kDPM][kDPM] * c[kDPM];
+    next[kRPM] = step[kRPM][kRPM] * c[kRPM];
+    for (int i = kBIO; i < kCarbonPools; ++i)
       next[i] = (step[i][0] * c[0] + step[i][1] * c[1]) + (step[i][2] * c[2] + step[i][3] * c[3]);
     c = next;
   }
