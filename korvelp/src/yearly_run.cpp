@@ -120,7 +120,7 @@ std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const Y
 // row then gets a run of consecutive values, where writing a year's column
 // straight into the matrix touches a cache line (and often a page) per row.
 // Every year stores a value in each row that a variable goes to; the rows no
-// variable goes to get zeros, written straight into the matrix.
+// variable goes to get zeros over all the years written, when the writer goes.
 class BlockedColumnWriter {
  public:
   BlockedColumnWriter(OutputMatrix& out, std::span<const int> storedRows)
@@ -128,7 +128,14 @@ class BlockedColumnWriter {
     for (int row : storedRows)
       if (row > 0) stored_[static_cast<std::size_t>(row - 1)] = 1;
   }
-  ~BlockedColumnWriter() { flush(); }
+  ~BlockedColumnWriter() {
+    flush();
+    for (std::size_t r = 0; r < rows_; ++r) {
+      if (stored_[r]) continue;
+      float* row = out_.values.data() + r * out_.columns + columnsFrom_;
+      std::fill(row, row + columnsWritten_, 0.0f);
+    }
+  }
   BlockedColumnWriter(const BlockedColumnWriter&) = delete;
   BlockedColumnWriter& operator=(const BlockedColumnWriter&) = delete;
 
@@ -137,6 +144,7 @@ class BlockedColumnWriter {
   std::span<float> startColumn(std::size_t k) {
     if (gathered_ == kBlockYears) flush();
     if (gathered_ == 0) firstColumn_ = k;
+    if (columnsWritten_++ == 0) columnsFrom_ = k;
     const std::span<float> column(block_.data() + gathered_ * rows_, rows_);
     ++gathered_;
     return column;
@@ -147,11 +155,8 @@ class BlockedColumnWriter {
 
   void flush() {
     for (std::size_t r = 0; r < rows_; ++r) {
+      if (!stored_[r]) continue;
       float* row = out_.values.data() + r * out_.columns + firstColumn_;
-      if (!stored_[r]) {
-        std::fill(row, row + gathered_, 0.0f);
-        continue;
-      }
       for (std::size_t j = 0; j < gathered_; ++j) row[j] = block_[j * rows_ + r];
     }
     gathered_ = 0;
@@ -163,6 +168,8 @@ class BlockedColumnWriter {
   std::vector<float> block_;  // column after column
   std::size_t firstColumn_ = 0;
   std::size_t gathered_ = 0;
+  std::size_t columnsFrom_ = 0;     // the first column written
+  std::size_t columnsWritten_ = 0;  // columns from it on
 };
 
 }  // namespace
