@@ -1,6 +1,9 @@
 #include "korvelp/carbon_nitrogen.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -310,22 +313,35 @@ HumusFactor solveHumusFactor(HumusNitrogenBalance& balance, float b0, float b1) 
 }
 
 // The cell that the halving of solveHumusFactor ends in, and the answer it
-// keeps, when B changes sign at `root` (every midpoint above it negative).
+// keeps, when B changes sign at `root` (every midpoint above it negative). The
+// halving's cells are dyadic: at level n (after n halvings) it holds
+// [m, m + 1] / 2^n with m = floor(root 2^n), each end exact in a 4-byte real
+// up to level 24, where the search next to 0 stops. So the level it stops at
+// is found from the exponent of the root in a few tests of its own
+// condition, and its answer is the last midpoint, (2 m' + 1) / 2^n with m' of
+// level n - 1.
 struct HalvingEnd {
   float lo = 0, hi = 1, r = 0;
 };
 std::optional<HalvingEnd> halvingEndFor(double root) {
-  float lo = 0.0f, hi = 1.0f, mid = 0.0f;
-  for (int halving = 1; halving <= kMaxHalvings; ++halving) {
-    mid = 0.5f * (lo + hi);
-    // Selections rather than a branch: which side the root lies on is a coin toss.
-    const bool above = mid > root;
-    hi = above ? mid : hi;
-    lo = above ? lo : mid;
-    if (hi - lo <= kRelativeTolerance * hi) return HalvingEnd{lo, hi, mid};
-    if (hi - lo <= kAbsoluteTolerance) return std::nullopt;  // next to 0: left to the full search
-  }
-  return std::nullopt;
+  if (!(root > 0.0 && root < 1.0)) return std::nullopt;
+  constexpr int kLastExactLevel = 24;  // (hi - lo) <= 1e-7 from here on: next to 0
+  // floor(root 2^n) / 2^n in exact steps: powers of 2 scale without rounding.
+  const auto cellAt = [root](int level) {
+    const double scale = static_cast<double>(std::uint64_t{1} << level);
+    const double m = static_cast<double>(static_cast<std::int64_t>(root * scale));
+    const double mParent = static_cast<double>(static_cast<std::int64_t>(root * (0.5 * scale)));
+    return HalvingEnd{static_cast<float>(m / scale), static_cast<float>((m + 1.0) / scale),
+                      static_cast<float>((2.0 * mParent + 1.0) / scale)};
+  };
+  const auto stops = [](const HalvingEnd& c) { return c.hi - c.lo <= kRelativeTolerance * c.hi; };
+  // (hi - lo) / hi is about 2^-n / root: 1e-5 is passed near n = 16.6 - log2(root).
+  const int exponent = static_cast<int>((std::bit_cast<std::uint64_t>(root) >> 52) & 0x7ff) - 1023;
+  int level = std::clamp(16 - exponent - 1, 1, kLastExactLevel);
+  while (level > 1 && stops(cellAt(level - 1))) --level;
+  while (level <= kLastExactLevel && !stops(cellAt(level))) ++level;
+  if (level > kLastExactLevel) return std::nullopt;  // the search next to 0 decides
+  return cellAt(level);
 }
 
 // The halving's answer found from a guess, last year's factor, in a few trials.

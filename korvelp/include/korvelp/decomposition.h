@@ -45,7 +45,7 @@ class YearDecomposition {
   State carbonEnd_{};
   // Litter and biomass N released at every derivative evaluation of the carbon
   // integration (4 per step), in evaluation order.
-  std::array<double, 4 * kSteps> releasedN_{};
+  std::array<double, 4 * kSteps> releasedN_;  // every value written by the constructor
 };
 
 }  // namespace korvelp
