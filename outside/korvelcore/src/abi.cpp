@@ -137,7 +137,7 @@ __attribute__((visibility("default"))) void KORVELCORE(
       r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc, carried.lastLogHydrogenChange);
     }
     // The change of this year, for the next one's search (a first year has none).
-    const float change = static_cast<float>(std::log(static_cast<float>(r.hConc)) - std::log(*hConc));
+    const auto change = static_cast<float>(r.logHydrogenChange);
     carried.lastLogHydrogenChange = !firstYear && std::isfinite(change) ? change : 0.0f;
 
     writeIons(r.conc, conc);

@@ -94,19 +94,24 @@ const double kMaxLogHydrogen = std::log(kMaxHydrogen);
 // ln [H+] of the root of a decreasing g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
 // 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+], moved on
 // by the last change in ln [H+] when there is one.
-double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3, double lastLogChange = 0.0) {
+// The change of ln [H+] from the hint to the root comes back in *logChange (0
+// without a hint).
+double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3, double lastLogChange = 0.0,
+                            double* logChange = nullptr) {
   std::optional<double> hint;
   if (hintEqPerM3 > kMinHydrogen && hintEqPerM3 < kMaxHydrogen) hint = std::log(hintEqPerM3);
   const SearchStart start = searchStartFrom(hint, lastLogChange);
   const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, start.u, 1e-13, start.firstStep);
   if (!u) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
+  if (logChange) *logChange = hint ? *u - *hint : 0.0;
   return *u;
 }
 
 // [H+] (eq/m3) of the root of a decreasing f(x).
-double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0, double lastLogChange = 0.0) {
+double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0, double lastLogChange = 0.0,
+                         double* logChange = nullptr) {
   const auto g = [&](double u) { return f(std::exp(u)); };
-  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3, lastLogChange));
+  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3, lastLogChange, logChange));
 }
 
 bool isExchanging(std::size_t ion) { return ion == Ca || ion == Mg || ion == K; }
@@ -179,14 +184,16 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
     if (bc <= 0.0) return waterAndLeach * bc - stockBc;
     return capacity * baseSaturation(p.x, p.al, p.alCbrt, bc) + waterAndLeach * bc - stockBc;
   };
-  const double x =
-      std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange));
+  double logChange = 0.0;
+  const double x = std::exp(
+      bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange, &logChange));
   const SolutionEquilibria::Species species = eq.speciesAt(x);
   const double bc = std::max(0.0, species.anc - strongIons);
   const ExchangeFractions e = holdingTheRest(
       exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc), capacity,
       stockBc - waterAndLeach * bc);
   YearResult r;
+  r.logHydrogenChange = logChange;
   const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
                            stockBc > 0 ? stocks.k / stockBc : 0.0};
   conc[Ca] = bc * share[0];
@@ -215,14 +222,16 @@ YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond,
     if (mgk <= 0.0) return waterAndLeach * mgk - stockMgK;
     return capacity * mgk / (eq.calciteCalcium(x) + mgk) + waterAndLeach * mgk - stockMgK;
   };
+  double logChange = 0.0;
   const double x =
-      bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint, lastLogChange);
+      bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint, lastLogChange, &logChange);
   const double mgk = std::max(0.0, mgkAt(x));
   conc[Ca] = eq.calciteCalcium(x);
   conc[Mg] = stockMgK > 0 ? mgk * stockMg / stockMgK : 0.0;
   conc[K] = stockMgK > 0 ? mgk * stockK / stockMgK : 0.0;
   const double bc = conc[Ca] + conc[Mg] + conc[K];
   YearResult r;
+  r.logHydrogenChange = logChange;
   r.conc = conc;
   r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
   completeSolution(eq.speciesAt(x), r);

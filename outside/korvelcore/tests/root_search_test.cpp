@@ -155,6 +155,9 @@ TEST(YearSolution, TheHintChangesNothingButTheWork) {
           EXPECT_NEAR(r.fractions.sum(), plain.fractions.sum(), 1e-12);
           for (std::size_t i = 0; i < kIonCount; ++i)
             EXPECT_NEAR(r.conc[i], plain.conc[i], 1e-12 * (1 + plain.conc[i]));
+          // How far ln [H+] moved from a usable hint, for the next year's search.
+          const bool usable = hint > 1e-13 && hint < 1e5;
+          EXPECT_NEAR(r.logHydrogenChange, usable ? std::log(r.hConc) - std::log(hint) : 0.0, 1e-12);
         }
       }
     }

@@ -73,6 +73,7 @@ struct YearResult {
   BaseCationFractions fractions;
   double eAl = 0.0;
   double eH = 0.0;
+  double logHydrogenChange = 0.0;  // ln [H+] of the year minus that of the search's hint; 0 without one
 };
 
 // A year that starts from `start`. Net inputs in eq/m2/yr. The [H+] search starts near
