@@ -190,7 +190,8 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
   const SolutionEquilibria::Species species = eq.speciesAt(x);
   const double bc = std::max(0.0, species.anc - strongIons);
   const ExchangeFractions e = holdingTheRest(
-      exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc), capacity,
+      exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc, baseSaturation.lastV()),
+      capacity,
       stockBc - waterAndLeach * bc);
   YearResult r;
   r.logHydrogenChange = logChange;
