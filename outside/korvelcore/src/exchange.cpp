@@ -13,11 +13,17 @@ namespace {
 ExchangeFractions gainesThomas(const ExchangeConstants& k, double h, double al, double bc, double vStart) {
   const double cH = std::sqrt(k.kHBc) * h;
   const double cAl = std::sqrt(k.kAlBc) * al;
-  double v = vStart;
   // A start right of the root converges the same way as the bound, in fewer steps. The
   // left side f is convex with f(0) = 0, so 1 <= f(start) <= 2 puts the start within
-  // twice the root: a few steps from it. Otherwise the bound.
-  const double gStart = ((cAl * v + bc) * v + cH) * v - 1.0;
+  // twice the root: a few steps from it. A start just left of the root (a nearby
+  // solution's, by rounding) gets there with one Newton step. Otherwise the bound.
+  const auto excess = [&](double x) { return ((cAl * x + bc) * x + cH) * x - 1.0; };
+  double v = vStart;
+  double gStart = v > 0.0 ? excess(v) : -1.0;
+  if (v > 0.0 && gStart < 0.0) {
+    v -= gStart / ((3.0 * cAl * v + 2.0 * bc) * v + cH);
+    gStart = excess(v);
+  }
   if (!(v > 0.0 && gStart >= 0.0 && gStart <= 1.0)) {
     v = std::numeric_limits<double>::infinity();
     if (cH > 0.0) v = std::min(v, 1.0 / cH);
