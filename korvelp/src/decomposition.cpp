@@ -90,6 +90,7 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
     a[i][i] -= h * rates[i];
   }
   const Matrix a2 = product(a, a), a3 = product(a2, a), a4 = product(a3, a);
+  constexpr double kSixth = 1.0 / 6.0, kTwentyFourth = 1.0 / 24.0;
   Matrix stage[4]{}, step{};
   for (int i = 0; i < kCarbonPools; ++i) {
     for (int j = 0; j < kCarbonPools; ++j) {
@@ -98,7 +99,7 @@ YearDecomposition::YearDecomposition(const DecompositionRates& k, float clayFact
       stage[1][i][j] = identity + 0.5 * a[i][j];
       stage[2][i][j] = identity + 0.5 * a[i][j] + 0.25 * a2[i][j];
       stage[3][i][j] = identity + a[i][j] + 0.5 * a2[i][j] + 0.25 * a3[i][j];
-      step[i][j] = identity + a[i][j] + 0.5 * a2[i][j] + a3[i][j] / 6.0 + a4[i][j] / 24.0;
+      step[i][j] = identity + a[i][j] + 0.5 * a2[i][j] + kSixth * a3[i][j] + kTwentyFourth * a4[i][j];
     }
   }
   const double released[kCarbonPools] = {rates[kDPM] / q[kCnDPM], rates[kRPM] / q[kCnRPM],
