@@ -28,11 +28,12 @@ namespace {
 constexpr double kLn10 = 2.302585092994045684;
 }
 
-EquilibriaAtLogHydrogen::EquilibriaAtLogHydrogen(const SolutionEquilibria& eq)
+EquilibriaAtLogHydrogen::EquilibriaAtLogHydrogen(const SolutionEquilibria& eq, bool withAlCbrt)
     : khco3TimesPco2_(eq.khco3TimesPco2),
       kGibb_(eq.kGibb),
-      lnKGibb_(eq.kGibb > 0.0 ? std::log(eq.kGibb) : 0.0),
-      cbrtKGibb_(std::cbrt(eq.kGibb)),
+      // ln Kgibb serves the exponents other than 3, the cube root of Kgibb only 3 with Gapon.
+      lnKGibb_(eq.kGibb > 0.0 && eq.expAl != 3.0 ? std::log(eq.kGibb) : 0.0),
+      cbrtKGibb_(withAlCbrt && eq.expAl == 3.0 ? std::cbrt(eq.kGibb) : 0.0),
       expAl_(eq.expAl),
       cubicAl_(eq.expAl == 3.0),
       organicAcidConc_(eq.organicAcidConc),

@@ -174,9 +174,9 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
   const double strongIons = chargeBalance(conc);
   const double stockBc = stocks.sum();
-  const EquilibriaAtLogHydrogen solution(eq);
-  BaseSaturationAt baseSaturation(cond.exchangeModel, cond.exchangeConstants);
   const bool gapon = cond.exchangeModel == ExchangeModel::Gapon;
+  const EquilibriaAtLogHydrogen solution(eq, gapon);
+  BaseSaturationAt baseSaturation(cond.exchangeModel, cond.exchangeConstants);
   // In u = ln [H+], decreasing: more acid, less ANC to carry base cations, a poorer exchanger.
   const auto balance = [&](double u) {
     const EquilibriaAtLogHydrogen::Point p = solution.at(u, gapon);
