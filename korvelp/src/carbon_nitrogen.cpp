@@ -344,6 +344,14 @@ std::optional<HalvingEnd> halvingEndFor(double root) {
   return cellAt(level);
 }
 
+// The unrounded humus N from which it rounds to a B below 0, if there is one.
+std::optional<double> negativeBoundary(const HumusNitrogenBalance& balance) {
+  const std::optional<float> threshold = balance.negativeFromHumusN();
+  if (!threshold) return std::nullopt;
+  // A humus N rounds to the threshold or above from halfway to the real below it.
+  return 0.5 * (static_cast<double>(*threshold) + static_cast<double>(std::nextafter(*threshold, 0.0f)));
+}
+
 // The halving's answer found from a guess, last year's factor, in a few trials.
 // B depends on r through the humus N after the year, whose rounding to a
 // 4-byte real decides the sign of B; the unrounded humus N is smooth and close
@@ -354,14 +362,6 @@ std::optional<HalvingEnd> halvingEndFor(double root) {
 // answer; the signs at r = 0 and 1 follow as well. Without confirmation (or a
 // usable guess) there is no answer, and the full search takes over with the
 // trials made so far.
-// The unrounded humus N from which it rounds to a B below 0, if there is one.
-std::optional<double> negativeBoundary(const HumusNitrogenBalance& balance) {
-  const std::optional<float> threshold = balance.negativeFromHumusN();
-  if (!threshold) return std::nullopt;
-  // A humus N rounds to the threshold or above from halfway to the real below it.
-  return 0.5 * (static_cast<double>(*threshold) + static_cast<double>(std::nextafter(*threshold, 0.0f)));
-}
-
 std::optional<HumusFactor> solveNearGuess(HumusNitrogenBalance& balance, float guess) {
   const std::optional<double> boundaryFound = negativeBoundary(balance);
   if (!boundaryFound) return std::nullopt;
