@@ -52,13 +52,13 @@ EquilibriaAtLogHydrogen::Point EquilibriaAtLogHydrogen::at(double u, bool withAl
       if (withAlCbrt) p.alCbrt = std::exp(lnAl / 3.0);
     }
   }
-  double org = 0.0;
   if (organicAcidConc_ > 0.0) {
     const double ph = 3.0 - u / kLn10;
     const double pk = rcooPars_[0] + (rcooPars_[1] + rcooPars_[2] * ph) * ph;
-    org = organicAcidConc_ / (1.0 + std::exp(kLn10 * (pk - ph)));
+    p.org = organicAcidConc_ / (1.0 + std::exp(kLn10 * (pk - ph)));
   }
-  p.anc = khco3TimesPco2_ / p.x + org - p.x - p.al;
+  p.hco3 = khco3TimesPco2_ / p.x;
+  p.anc = p.hco3 + p.org - p.x - p.al;
   return p;
 }
 

@@ -185,9 +185,12 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
     return capacity * baseSaturation(p.x, p.al, p.alCbrt, bc) + waterAndLeach * bc - stockBc;
   };
   double logChange = 0.0;
-  const double x = std::exp(
-      bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange, &logChange));
-  const SolutionEquilibria::Species species = eq.speciesAt(x);
+  const double u =
+      bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange, &logChange);
+  // The solution at the root as the search evaluated it, without a logarithm and powers more.
+  const EquilibriaAtLogHydrogen::Point root = solution.at(u, gapon);
+  const double x = root.x;
+  const SolutionEquilibria::Species species{root.x, root.al, root.org, root.hco3, root.anc};
   const double bc = std::max(0.0, species.anc - strongIons);
   const ExchangeFractions e = holdingTheRest(
       exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc, baseSaturation.lastV()),

@@ -114,6 +114,9 @@ TEST(EquilibriaAtLogHydrogen, AgreeWithTheSolutionEquilibria) {
       EXPECT_NEAR(p.al / eq.aluminium(x), 1.0, 1e-13);
       EXPECT_NEAR(p.alCbrt / std::cbrt(eq.aluminium(x)), 1.0, 1e-13);
       EXPECT_NEAR(p.anc, eq.anc(x), 1e-13 * (std::fabs(eq.anc(x)) + x + eq.aluminium(x) + eq.bicarbonate(x)));
+      // The species a year reports at its root.
+      EXPECT_NEAR(p.org, eq.organicAnion(x), 1e-13 * eq.organicAnion(x));
+      EXPECT_NEAR(p.hco3 / eq.bicarbonate(x), 1.0, 1e-14);
     }
   }
 }

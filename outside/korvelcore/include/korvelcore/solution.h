@@ -46,6 +46,8 @@ class EquilibriaAtLogHydrogen {
     double x = 0.0;       // [H+]
     double al = 0.0;      // [Al3+]
     double alCbrt = 0.0;  // [Al3+]^(1/3), only when asked for (Gapon exchange)
+    double org = 0.0;     // [RCOO-]
+    double hco3 = 0.0;    // [HCO3-]
     double anc = 0.0;
   };
   Point at(double u, bool withAlCbrt = false) const;
