@@ -8,9 +8,13 @@
 //  - BM_Chain200Steps: a whole 200-step chain (KORVELPQUIRRA) calibrating CEC
 //    against the example's observations: the run above plus the sampler, the
 //    likelihood, the chain and status files and the statistics.
+//  - BM_Chain10000Steps200Years: a real chain of 10,000 steps the same way on
+//    the example trimmed to 200 years (1901-2100), once; its counter gives the
+//    seconds of a 100,000-step chain, beside the projection of BM_BridgeModelRun.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,5 +89,56 @@ void BM_Chain200Steps(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Chain200Steps)->Unit(benchmark::kMillisecond);
+
+// The example site with its period cut to 1901-2100, beside links to the
+// series and observation files it names, in a directory of its own.
+std::string trimmedExample(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const fs::path examples(KV_EXAMPLES_DIR);
+  for (const char* name : {"climate.txt", "percol.txt", "deposition.txt", "obs"})
+    fs::create_symlink(examples / name, dir / name);
+  std::ifstream in(examples / "spruce_podzol.inp");
+  const fs::path site = dir / "spruce_podzol_200y.inp";
+  std::ofstream out(site);
+  std::string line;
+  while (std::getline(in, line)) out << (line.rfind("period", 0) == 0 ? "period      1901 2100" : line) << '\n';
+  return site.string();
+}
+
+void BM_Chain10000Steps200Years(benchmark::State& state) {
+  auto* quirra = quirraLibrary().symbol<kvabi::KORVELPQUIRRA_fn>("KORVELPQUIRRA");
+  if (!quirra) return state.SkipWithError("KORVELPQUIRRA missing");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirra_chain_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string site = trimmedExample(dir);
+  const std::string list = (dir / "calpar.lst").string();
+  std::ofstream(list) << "CEC 0 40 90\n";
+  const std::string chainFile = (dir / "bcChain_00.out").string();
+  int32_t chain = 0, steps = 10000, mode = 0;
+  float stepFactor = 0.05f, burnIn = 0.1f, acceptance = 0.0f;
+  std::vector<kvabi::CalResultRecord> results(kvabi::kMaxCalParameters);
+  std::vector<float> corr(6400), cov(6400);
+  char msg[128];
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    quirra(&chain, site.c_str(), list.c_str(), chainFile.c_str(), &steps, "", &stepFactor, &burnIn, &mode,
+           results.data(), &acceptance, corr.data(), cov.data(), msg, dir.string().c_str());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!kvabi::isBlankChar(msg[0])) {
+      state.SkipWithError(msg);
+      break;
+    }
+  }
+  state.counters["steps"] = steps;
+  state.counters["acceptance"] = acceptance;
+  // Seconds of a 100,000-step chain at this chain's pace (wall clock): a plain number.
+  state.counters["s_per_100k_steps"] =
+      benchmark::Counter(seconds * 1e5 / steps, benchmark::Counter::kAvgIterations);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Chain10000Steps200Years)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

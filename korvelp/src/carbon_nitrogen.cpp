@@ -1,7 +1,11 @@
 #include "korvelp/carbon_nitrogen.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -142,17 +146,38 @@ class DecomposedNitrogen {
     for (int i = 0; i < kHUM; ++i) beforeHumus_ += terms_[i];
   }
 
-  Trial at(float r) const { return trialOf(decomposition_.integrate(r)); }
+  Trial at(float r) const {
+    ++trials_;
+    return trialOf(decomposition_.integrate(r));
+  }
+  // The trial at r, with the humus N before rounding and its derivative in r.
+  Trial at(float r, double& humusN, double& humusNSlope) const {
+    ++trials_;
+    return trialOf(decomposition_.integrate(r, humusN, humusNSlope));
+  }
+  int trials() const { return trials_; }
 
   // The trial of a state after the year.
   Trial trialOf(const YearDecomposition::State& decomposed) const {
+    return trialOfHumusN(decomposed[YearDecomposition::kStateNHUM]);
+  }
+
+  // The trial of a humus N (g N/m2) after the year: organic N grows with it.
+  Trial trialOfHumusN(float humusN) const {
     Trial t;
-    t.humusCn = humusCarbon_ / decomposed[YearDecomposition::kStateNHUM];
+    t.humusCn = humusCarbon_ / humusN;
     float n = beforeHumus_;
     if (humusCarbon_ != 0) n += humusCarbon_ / (kGramsNPerEq * t.humusCn);
     for (int i = kHUM + 1; i < kOrganicPools; ++i) n += terms_[i];
     t.organicNEq = n;
     return t;
+  }
+
+  // Roughly the humus N (g N/m2) at which the organic N is the given one (eq/m2).
+  float humusNFor(float organicNEq) const {
+    float others = beforeHumus_;
+    for (int i = kHUM + 1; i < kOrganicPools; ++i) others += terms_[i];
+    return kGramsNPerEq * (organicNEq - others);
   }
 
   // The decomposed pools with the humus C:N of a trial.
@@ -167,6 +192,7 @@ class DecomposedNitrogen {
   float humusCarbon_;
   std::array<float, kOrganicPools> terms_{};  // of the pools but the humus; 0 for an empty pool
   float beforeHumus_ = 0;                     // sum of the terms of DPM, RPM and BIO
+  mutable int trials_ = 0;
 };
 
 // The N balance of the year as a function of the humus N factor r:
@@ -189,6 +215,38 @@ class HumusNitrogenBalance {
     last_ = t;
     lastR_ = r;
     return t;
+  }
+
+  // The trial at r as trialAt records it, with the humus N before rounding and its slope in r.
+  Trial trialAt(float r, double& humusN, double& humusNSlope) {
+    const Trial t = decomposed_.at(r, humusN, humusNSlope);
+    (of(t) < 0 ? negativeFrom_ : notNegativeUpTo_) = r;
+    last_ = t;
+    lastR_ = r;
+    return t;
+  }
+
+  // The smallest humus N (a 4-byte real) at which B is negative: B depends on r
+  // only through the rounded humus N after the year and falls as it grows. It
+  // is found from an estimate a few representable values away.
+  std::optional<float> negativeFromHumusN() const {
+    const auto negative = [this](float n) { return of(decomposed_.trialOfHumusN(n)) < 0; };
+    float n = decomposed_.humusNFor(available_ + organicBefore_ - demand_);
+    if (!(n > 0) || !std::isfinite(n)) return std::nullopt;
+    constexpr int kMostSteps = 64;
+    if (negative(n)) {
+      for (int step = 0; step < kMostSteps; ++step) {
+        const float below = std::nextafter(n, 0.0f);
+        if (!(below > 0) || !negative(below)) return n;
+        n = below;
+      }
+    } else {
+      for (int step = 0; step < kMostSteps; ++step) {
+        n = std::nextafter(n, std::numeric_limits<float>::infinity());
+        if (negative(n)) return n;
+      }
+    }
+    return std::nullopt;
   }
 
   bool negativeAt(float r) {
@@ -254,6 +312,81 @@ HumusFactor solveHumusFactor(HumusNitrogenBalance& balance, float b0, float b1) 
   return {mid, balance.trialAt(mid), false};
 }
 
+// The cell that the halving of solveHumusFactor ends in, and the answer it
+// keeps, when B changes sign at `root` (every midpoint above it negative). The
+// halving's cells are dyadic: at level n (after n halvings) it holds
+// [m, m + 1] / 2^n with m = floor(root 2^n), each end exact in a 4-byte real
+// up to level 24, where the search next to 0 stops. So the level it stops at
+// is found from the exponent of the root in a few tests of its own
+// condition, and its answer is the last midpoint, (2 m' + 1) / 2^n with m' of
+// level n - 1.
+struct HalvingEnd {
+  float lo = 0, hi = 1, r = 0;
+};
+std::optional<HalvingEnd> halvingEndFor(double root) {
+  if (!(root > 0.0 && root < 1.0)) return std::nullopt;
+  constexpr int kLastExactLevel = 24;  // (hi - lo) <= 1e-7 from here on: next to 0
+  // floor(root 2^n) / 2^n in exact steps: powers of 2 scale without rounding.
+  const auto cellAt = [root](int level) {
+    const double scale = static_cast<double>(std::uint64_t{1} << level);
+    const double m = static_cast<double>(static_cast<std::int64_t>(root * scale));
+    const double mParent = static_cast<double>(static_cast<std::int64_t>(root * (0.5 * scale)));
+    return HalvingEnd{static_cast<float>(m / scale), static_cast<float>((m + 1.0) / scale),
+                      static_cast<float>((2.0 * mParent + 1.0) / scale)};
+  };
+  const auto stops = [](const HalvingEnd& c) { return c.hi - c.lo <= kRelativeTolerance * c.hi; };
+  // (hi - lo) / hi is about 2^-n / root: 1e-5 is passed near n = 16.6 - log2(root).
+  const int exponent = static_cast<int>((std::bit_cast<std::uint64_t>(root) >> 52) & 0x7ff) - 1023;
+  int level = std::clamp(16 - exponent - 1, 1, kLastExactLevel);
+  while (level > 1 && stops(cellAt(level - 1))) --level;
+  while (level <= kLastExactLevel && !stops(cellAt(level))) ++level;
+  if (level > kLastExactLevel) return std::nullopt;  // the search next to 0 decides
+  return cellAt(level);
+}
+
+// The unrounded humus N from which it rounds to a B below 0, if there is one.
+std::optional<double> negativeBoundary(const HumusNitrogenBalance& balance) {
+  const std::optional<float> threshold = balance.negativeFromHumusN();
+  if (!threshold) return std::nullopt;
+  // A humus N rounds to the threshold or above from halfway to the real below it.
+  return 0.5 * (static_cast<double>(*threshold) + static_cast<double>(std::nextafter(*threshold, 0.0f)));
+}
+
+// The halving's answer found from a guess, last year's factor, in a few trials.
+// B depends on r through the humus N after the year, whose rounding to a
+// 4-byte real decides the sign of B; the unrounded humus N is smooth and close
+// to linear in r, so one or two Newton steps from the guess find where it
+// crosses that rounding boundary, and with it the cell the halving ends in.
+// Trials at the cell's ends confirm it: B(lo) >= 0 > B(hi) fixes the sign of
+// every midpoint the halving takes, as B falls with r, and so the halving's
+// answer; the signs at r = 0 and 1 follow as well. Without confirmation (or a
+// usable guess) there is no answer, and the full search takes over with the
+// trials made so far.
+std::optional<HumusFactor> solveNearGuess(HumusNitrogenBalance& balance, float guess) {
+  const std::optional<double> boundaryFound = negativeBoundary(balance);
+  if (!boundaryFound) return std::nullopt;
+  const double boundary = *boundaryFound;
+  // Newton's error is about k_HUM (root - r)^2, far below the last cell's
+  // width once a step moves r by less than this.
+  constexpr double kCloseStep = 1e-3;
+  float r = guess;
+  double root = 0;
+  for (int step = 0; step < 2; ++step) {
+    double humusN = 0, slope = 0;
+    balance.trialAt(r, humusN, slope);
+    if (!(slope > 0)) return std::nullopt;
+    root = r + (boundary - humusN) / slope;
+    if (!(root > 0 && root < 1)) return std::nullopt;
+    if (std::fabs(root - r) < kCloseStep) break;
+    r = static_cast<float>(root);
+  }
+  const std::optional<HalvingEnd> end = halvingEndFor(root);
+  if (!end || !(end->lo > 0.0f && end->hi < 1.0f)) return std::nullopt;
+  const HumusNitrogenBalance::Trial kept = balance.trialAt(end->r);
+  if (balance.negativeAt(end->lo) || !balance.negativeAt(end->hi)) return std::nullopt;
+  return HumusFactor{end->r, kept, true};
+}
+
 }  // namespace
 
 DecompositionRates decompositionRates(float rfMiR) {
@@ -285,30 +418,50 @@ std::string stepCarbonNitrogen(const CarbonNitrogenInputs& in, float& demand, Or
                            in.nupeff * (in.depositionNO3EqPerM2PerYr + in.depositionNH4EqPerM2PerYr) +
                            in.nfixEqPerM2PerYr;
   const YearDecomposition decomposition(k, x, om);
-  const YearDecomposition::State atOne = decomposition.integrate(1.0f);
-  const DecomposedNitrogen decomposed(decomposition, atOne, om);
+  const DecomposedNitrogen decomposed(decomposition, decomposition.carbonAfterYear(), om);
   HumusNitrogenBalance balance(decomposed, nAvailable, nOrg0, demand);
 
-  DecomposedNitrogen::Trial kept = decomposed.trialOf(atOne);
-  const float b1 = balance.of(kept);
-  if (b1 < 0) {
-    // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
-    kept = decomposed.at(0.0f);
-    out.humusNFactor = 0.0f;
-    const float b0 = balance.of(kept);
-    if (b0 < 0) {
-      om.nDeficitEqPerM2PerYr = b0;
-      demand += b0;
-    } else {
-      const HumusFactor solved = solveHumusFactor(balance, b0, b1);
-      kept = solved.trial;
-      if (!solved.converged) {
-        decomposed.writeTo(kept, om);  // the pools of the last trial
-        return kTooManyIterations;
+  DecomposedNitrogen::Trial kept;
+  const float hint = in.humusNFactorHint;
+  std::optional<HumusFactor> nearHint;
+  if (hint > 0.0f && hint < 1.0f) nearHint = solveNearGuess(balance, hint);
+  if (nearHint) {
+    kept = nearHint->trial;
+    out.humusNFactor = nearHint->r;
+  } else {
+    double humusNAtOne = 0, slopeAtOne = 0;
+    kept = balance.trialAt(1.0f, humusNAtOne, slopeAtOne);
+    const float b1 = balance.of(kept);
+    // Without last year's factor, a Newton step from r = 1 gives the guess.
+    const std::optional<double> boundary = b1 < 0 ? negativeBoundary(balance) : std::nullopt;
+    if (boundary && slopeAtOne > 0) {
+      const double guess = 1.0 + (*boundary - humusNAtOne) / slopeAtOne;
+      if (guess > 0 && guess < 1) nearHint = solveNearGuess(balance, static_cast<float>(guess));
+    }
+    if (nearHint) {
+      kept = nearHint->trial;
+      out.humusNFactor = nearHint->r;
+    } else if (b1 < 0) {
+      // Solve B(r) = 0 for the humus N factor r in [0, 1]; B falls as r grows.
+      kept = decomposed.at(0.0f);
+      out.humusNFactor = 0.0f;
+      const float b0 = balance.of(kept);
+      if (b0 < 0) {
+        om.nDeficitEqPerM2PerYr = b0;
+        demand += b0;
+      } else {
+        const HumusFactor solved = solveHumusFactor(balance, b0, b1);
+        kept = solved.trial;
+        if (!solved.converged) {
+          decomposed.writeTo(kept, om);  // the pools of the last trial
+          out.decompositionTrials = decomposed.trials();
+          return kTooManyIterations;
+        }
+        out.humusNFactor = solved.r;
       }
-      out.humusNFactor = solved.r;
     }
   }
+  out.decompositionTrials = decomposed.trials();
   decomposed.writeTo(kept, om);
   const float nOrg1 = kept.organicNEq;
 

@@ -3,6 +3,7 @@
 // results and the message back. No computation lives here.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,20 @@ std::span<T> series(T* first, std::size_t count) {
 kvabi::CoreWorkRecord& coreWork() {
   static kvabi::CoreWorkRecord work{};
   return work;
+}
+
+// The humus N factor of the last model year, where the next year's search
+// starts (the first year of a run does not read it).
+float& lastHumusNFactor() {
+  static float r = -1.0f;
+  return r;
+}
+
+// The run constants that passed the checks of an earlier year: a caller's
+// yearly loop passes the same ones every year, which are then not checked again.
+std::optional<korvelp::CheckedConstants>& checkedConstants() {
+  static std::optional<korvelp::CheckedConstants> checked;
+  return checked;
 }
 
 // The layer's properties from the arguments both the single year and the
@@ -222,12 +237,16 @@ KV_EXPORT void KORVELP(int32_t* flag, float* yearPrep, const float* thickM, cons
     state.exchange = {*eCa, *eMg, *eK, *eAl, *eH};
     state.nitrogen = {*nImmob, *nNitrified, *nDenitrified};
     state.work = coreWork();
+    state.humusNFactor = lastHumusNFactor();
+    state.checked = checkedConstants();
     IonRecord netUptake = ion(uptake);
     float demand = *nDemand;
 
     const std::string message = korvelp::computeModelYear(layer, npar, year, netUptake, demand, state);
 
     coreWork() = state.work;
+    lastHumusNFactor() = state.humusNFactor;
+    checkedConstants() = state.checked;
     *flag = state.flags;
     ion(uptake) = netUptake;
     *nDemand = demand;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "flib/ion.h"
 #include "kvabi/fixed_text.h"
@@ -74,6 +75,39 @@ std::string checkInputs(const LayerProperties& layer, const NitrogenParameters& 
   return {};
 }
 
+// The checks of checkInputs on the values of the year and the carried state
+// alone, in the same order: for a year whose run constants passed before.
+std::string checkYearInputs(const YearDrivers& year, const IonRecord& uptake, const SoilState& state) {
+  const struct {
+    const char* name;
+    float value;
+  } bounded[] = {{"Theta", year.theta}, {"Theta of the previous year", year.thetaPrev}, {"rf_nit", year.rfNit},
+                 {"rf_denit", year.rfDenit}};
+  for (const auto& b : bounded) {
+    if (!std::isfinite(b.value)) return notFinite(b.name);
+    if (b.value < 0) {
+      char text[128];
+      std::snprintf(text, sizeof text, "x%s must not be negative (%g)", b.name, b.value);
+      return text;
+    }
+  }
+  if (!std::isfinite(year.tempC)) return notFinite("temperature");
+  if (!std::isfinite(year.percolationMPerYr)) return notFinite("percolation");
+  if (!std::isfinite(year.cRCOO)) return notFinite("cRCOO");
+  if (auto m = checkFinite(year.weatheringEqPerM3PerYr, "weathering"); !m.empty()) return m;
+  if (auto m = checkFinite(year.depositionEqPerM2PerYr, "deposition"); !m.empty()) return m;
+  if (auto m = checkFinite(uptake, "net uptake"); !m.empty()) return m;
+  if (!(state.solution.cH > 0) || !std::isfinite(state.solution.cH))
+    return "x[H+] of the previous year must be a number above 0";
+  return checkFinite(state.solution.conc, "previous year's solution");
+}
+
+bool sameBits(const CheckedConstants& checked, const LayerProperties& layer, const NitrogenParameters& npar) {
+  static_assert(sizeof(LayerProperties) == 14 * sizeof(float) && sizeof(NitrogenParameters) == 6 * sizeof(float),
+                "no padding between the compared values");
+  return std::memcmp(&checked.layer, &layer, sizeof layer) == 0 && std::memcmp(&checked.npar, &npar, sizeof npar) == 0;
+}
+
 // Net release of a sorbed anion is bounded by what is sorbed plus dissolved.
 float sorbedAnionInput(float depositionMinusUptake, float previousConc, float admax, float half, float bulkdens,
                        float thickM, float stored) {
@@ -132,8 +166,15 @@ IonRecord netInputs(const LayerProperties& layer, const NitrogenParameters& npar
 
 std::string computeModelYear(const LayerProperties& layer, const NitrogenParameters& npar, const YearDrivers& year,
                              IonRecord& uptake, float& nDemand, SoilState& state) {
-  if (std::string m = checkInputs(layer, npar, year, uptake, state); !m.empty()) return m;
   const bool first = state.firstYear();
+  // The run's constants are checked in its first year; later years check them
+  // again only when they changed.
+  if (!first && state.checked && sameBits(*state.checked, layer, npar)) {
+    if (std::string m = checkYearInputs(year, uptake, state); !m.empty()) return m;
+  } else {
+    if (std::string m = checkInputs(layer, npar, year, uptake, state); !m.empty()) return m;
+    state.checked = CheckedConstants{layer, npar};
+  }
   float pH0;
   if (first) {
     state.solution.conc = IonRecord{};
@@ -159,8 +200,11 @@ std::string computeModelYear(const LayerProperties& layer, const NitrogenParamet
   cn.nlfGNPerM2PerYr = year.nlfGNPerM2PerYr;
   cn.qilf = year.qilf;
   cn.clayPct = npar.clayPct;
+  cn.humusNFactorHint = first ? -1.0f : state.humusNFactor;
   CarbonNitrogenResult cnOut;
-  if (std::string m = stepCarbonNitrogen(cn, nDemand, state.organic, cnOut); !m.empty()) return m;
+  const std::string cnMessage = stepCarbonNitrogen(cn, nDemand, state.organic, cnOut);
+  state.humusNFactor = cnOut.humusNFactor;
+  if (!cnMessage.empty()) return cnMessage;
   uptake.NH4 = cnOut.uptakeNH4EqPerM2PerYr;
   uptake.NO3 = cnOut.uptakeNO3EqPerM2PerYr;
   NitrogenFluxes& n = state.nitrogen;

@@ -119,20 +119,33 @@ std::array<float, kStoredCount> yearValues(const LayerProperties& layer, const Y
 // and written row by row when the block is full and when the writer goes: each
 // row then gets a run of consecutive values, where writing a year's column
 // straight into the matrix touches a cache line (and often a page) per row.
+// Every year stores a value in each row that a variable goes to; the rows no
+// variable goes to get zeros over all the years written, when the writer goes.
 class BlockedColumnWriter {
  public:
-  explicit BlockedColumnWriter(OutputMatrix& out)
-      : out_(out), rows_(static_cast<std::size_t>(out.nrow)), block_(kBlockYears * rows_) {}
-  ~BlockedColumnWriter() { flush(); }
+  BlockedColumnWriter(OutputMatrix& out, std::span<const int> storedRows)
+      : out_(out), rows_(static_cast<std::size_t>(out.nrow)), stored_(rows_, 0), block_(kBlockYears * rows_) {
+    for (int row : storedRows)
+      if (row > 0) stored_[static_cast<std::size_t>(row - 1)] = 1;
+  }
+  ~BlockedColumnWriter() {
+    flush();
+    for (std::size_t r = 0; r < rows_; ++r) {
+      if (stored_[r]) continue;
+      float* row = out_.values.data() + r * out_.columns + columnsFrom_;
+      std::fill(row, row + columnsWritten_, 0.0f);
+    }
+  }
   BlockedColumnWriter(const BlockedColumnWriter&) = delete;
   BlockedColumnWriter& operator=(const BlockedColumnWriter&) = delete;
 
-  // The column of the k-th simulated year (0-based; the years come in order), all 0.
+  // The column of the k-th simulated year (0-based; the years come in order),
+  // to be given a value in every stored row.
   std::span<float> startColumn(std::size_t k) {
     if (gathered_ == kBlockYears) flush();
     if (gathered_ == 0) firstColumn_ = k;
+    if (columnsWritten_++ == 0) columnsFrom_ = k;
     const std::span<float> column(block_.data() + gathered_ * rows_, rows_);
-    std::fill(column.begin(), column.end(), 0.0f);
     ++gathered_;
     return column;
   }
@@ -142,6 +155,7 @@ class BlockedColumnWriter {
 
   void flush() {
     for (std::size_t r = 0; r < rows_; ++r) {
+      if (!stored_[r]) continue;
       float* row = out_.values.data() + r * out_.columns + firstColumn_;
       for (std::size_t j = 0; j < gathered_; ++j) row[j] = block_[j * rows_ + r];
     }
@@ -150,9 +164,12 @@ class BlockedColumnWriter {
 
   OutputMatrix& out_;
   std::size_t rows_;
+  std::vector<char> stored_;  // per row: some variable goes there
   std::vector<float> block_;  // column after column
   std::size_t firstColumn_ = 0;
   std::size_t gathered_ = 0;
+  std::size_t columnsFrom_ = 0;     // the first column written
+  std::size_t columnsWritten_ = 0;  // columns from it on
 };
 
 }  // namespace
@@ -192,7 +209,7 @@ std::string runYears(const YearSpan& years, const LayerProperties& layer, const 
   }
   if (layer.po4admax <= 0) rows[kPsoil] = 0;
   if (layer.so4admax <= 0) rows[kSsoil] = 0;
-  BlockedColumnWriter columns(out);
+  BlockedColumnWriter columns(out, rows);
 
   SoilState state;
   state.flags = -1;

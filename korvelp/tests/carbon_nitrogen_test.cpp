@@ -254,20 +254,40 @@ TEST_F(CarbonNitrogenYear, NitrogenPoolChangesByFixationMinusMineralisationPlusL
   }
 }
 
+// The pools' year as one linear map per Runge-Kutta step and the humus N as
+// its own recurrence give the Runge-Kutta integration of the whole system,
+// stage by stage, up to rounding: after the first year, without litter pools,
+// and with the fastest rates the stepping still damps.
 TEST_F(CarbonNitrogenDecomposition, HumusNitrogenAloneMatchesTheWholeSystem) {
-  for (float rfMiR : {0.3f, 1.0f, 2.5f}) {
-    const YearDecomposition decomposition(decompositionRates(rfMiR), clayFactor(12.0f), afterFirstYear);
-    for (float r : {0.0f, 1e-7f, 0.3f, 0.5f, 0.77f, 1.0f}) {
-      const YearDecomposition::State fast = decomposition.integrate(r);
-      const YearDecomposition::State whole = decomposition.integrateWholeSystem(r);
-      for (int i = 0; i < YearDecomposition::kStateCount; ++i) {
-        EXPECT_NEAR(fast[i], whole[i], 2e-7f * std::fabs(whole[i])) << "rf " << rfMiR << " r " << r << " " << i;
+  OrganicMatter noLitter = afterFirstYear;
+  noLitter.carbonGPerM2[kDPM] = noLitter.carbonGPerM2[kRPM] = 0.0f;
+  for (const OrganicMatter* start : {&afterFirstYear, &noLitter}) {
+    for (float rfMiR : {0.3f, 1.0f, 2.5f, 5.0f}) {
+      const YearDecomposition decomposition(decompositionRates(rfMiR), clayFactor(12.0f), *start);
+      for (float r : {0.0f, 1e-7f, 0.3f, 0.5f, 0.77f, 1.0f}) {
+        const YearDecomposition::State fast = decomposition.integrate(r);
+        const YearDecomposition::State whole = decomposition.integrateWholeSystem(r);
+        for (int i = 0; i < YearDecomposition::kStateCount; ++i) {
+          EXPECT_NEAR(fast[i], whole[i], 2e-7f * std::fabs(whole[i])) << "rf " << rfMiR << " r " << r << " " << i;
+        }
+        // The humus N with its slope in r: the same state, and the slope of a central difference.
+        double humusN = 0, slope = 0;
+        const YearDecomposition::State withSlope = decomposition.integrate(r, humusN, slope);
+        EXPECT_EQ(withSlope, fast);
+        EXPECT_EQ(static_cast<float>(humusN), fast[YearDecomposition::kStateNHUM]);
+        if (r > 0.1f && r < 0.9f) {
+          double lo = 0, hi = 0, unused = 0;
+          decomposition.integrate(r - 0.05f, lo, unused);
+          decomposition.integrate(r + 0.05f, hi, unused);
+          const double difference = (hi - lo) / (static_cast<double>(r + 0.05f) - static_cast<double>(r - 0.05f));
+          EXPECT_NEAR(slope, difference, 1e-4 * std::fabs(difference)) << "rf " << rfMiR << " r " << r;
+        }
       }
+      // Humus N grows with r; the carbon does not depend on it.
+      EXPECT_LT(decomposition.integrate(0.2f)[YearDecomposition::kStateNHUM],
+                decomposition.integrate(0.8f)[YearDecomposition::kStateNHUM]);
+      EXPECT_EQ(decomposition.integrate(0.2f)[kHUM], decomposition.integrate(0.8f)[kHUM]);
     }
-    // Humus N grows with r; the carbon does not depend on it.
-    EXPECT_LT(decomposition.integrate(0.2f)[YearDecomposition::kStateNHUM],
-              decomposition.integrate(0.8f)[YearDecomposition::kStateNHUM]);
-    EXPECT_EQ(decomposition.integrate(0.2f)[kHUM], decomposition.integrate(0.8f)[kHUM]);
   }
 }
 

@@ -1,7 +1,9 @@
 // The humus N factor of a year with too little mineral N: the carbon-nitrogen
 // module decides most midpoints of its halving from a bracket found by a few
-// false-position trials. Its answer must be the plain halving's, to the bit:
-// the factor, the humus C:N it leaves and the net immobilisation.
+// false-position trials, or, from last year's factor, finds the cell the
+// halving ends in and confirms it with a trial at each end. Its answer must be
+// the plain halving's, to the bit: the factor, the humus C:N it leaves and the
+// net immobilisation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,14 +112,48 @@ TEST(HumusFactor, IsThePlainHalvingsAnswerWhereverTheRootLies) {
       if (!(balance.at(0.0f) >= 0 && balance.at(1.0f) < 0)) continue;  // no root inside
       const Halving expected = plainHalving(balance, in.nfixEqPerM2PerYr);
 
+      // Without last year's factor, next to this year's, far from it, and at the ends of (0, 1).
+      for (float hint : {-1.0f, expected.r * 1.0003f, expected.r * 0.98f, 0.5f * expected.r + 0.25f, 1e-4f,
+                         0.9999f}) {
+        CarbonNitrogenInputs withHint = in;
+        withHint.humusNFactorHint = hint;
+        OrganicMatter om = start;
+        float d = demand;
+        CarbonNitrogenResult out;
+        ASSERT_EQ(stepCarbonNitrogen(withHint, d, om, out), "") << rfMiR << " " << j;
+        const std::string where = "rf_miR " + std::to_string(rfMiR) + " case " + std::to_string(j) + " hint " +
+                                  std::to_string(hint);
+        EXPECT_EQ(out.humusNFactor, expected.r) << where;
+        EXPECT_EQ(om.cnRatio[kHUM], expected.humusCn) << where;
+        EXPECT_EQ(out.netImmobilisationEqPerM2PerYr, expected.immobilisationEq) << where;
+        EXPECT_EQ(om.nDeficitEqPerM2PerYr, 0.0f);
+      }
+    }
+  }
+}
+
+TEST(HumusFactor, LastYearsFactorLeavesThreeTrialsOrFour) {
+  const OrganicMatter start = afterFirstYear();
+  const CarbonNitrogenInputs in = poorYear(1.0f);
+  const Balance none(in, start, 0.0f);
+  const float demandAtZero = none.at(0.0f), demandAtOne = none.at(1.0f);
+  for (int j = 2; j <= 38; ++j) {
+    const float demand = demandAtOne + static_cast<float>(j) / 40.0f * (demandAtZero - demandAtOne);
+    const Halving expected = plainHalving(Balance(in, start, demand), in.nfixEqPerM2PerYr);
+    struct Case {
+      float hint;
+      int mostTrials;  // the guess, the answer, the other end of the cell; one more Newton step from afar or from r = 1
+    } cases[] = {{expected.r * 1.0005f, 3}, {expected.r - 0.01f, 4}, {-1.0f, 5}};
+    for (const Case& c : cases) {
+      CarbonNitrogenInputs withHint = in;
+      withHint.humusNFactorHint = c.hint;
       OrganicMatter om = start;
       float d = demand;
       CarbonNitrogenResult out;
-      ASSERT_EQ(stepCarbonNitrogen(in, d, om, out), "") << rfMiR << " " << j;
-      EXPECT_EQ(out.humusNFactor, expected.r) << "rf_miR " << rfMiR << " case " << j;
-      EXPECT_EQ(om.cnRatio[kHUM], expected.humusCn) << "rf_miR " << rfMiR << " case " << j;
-      EXPECT_EQ(out.netImmobilisationEqPerM2PerYr, expected.immobilisationEq) << "rf_miR " << rfMiR << " case " << j;
-      EXPECT_EQ(om.nDeficitEqPerM2PerYr, 0.0f);
+      ASSERT_EQ(stepCarbonNitrogen(withHint, d, om, out), "");
+      EXPECT_EQ(out.humusNFactor, expected.r) << j << " " << c.hint;
+      EXPECT_LE(out.decompositionTrials, c.mostTrials) << j << " " << c.hint;
+      EXPECT_GE(out.decompositionTrials, 2) << j << " " << c.hint;
     }
   }
 }

@@ -161,6 +161,24 @@ TEST_F(Edge, ModelYearHandsEveryArgumentToItsPlace) {
   }
   EXPECT_EQ(flag & 1, 0);
   EXPECT_GT(cpool, 0.0f);
+
+  // The library keeps the constants that passed in the earlier years: a later
+  // year that brings another value checks it again, as a year on its own would.
+  const LayerProperties& l = site.layer;
+  const NitrogenParameters& n = site.npar;
+  const float negativeBulkdens = -1.0f;
+  kvabi::YearPrepRecord prepRecord = site.prep[2];
+  kvabi::IonRecord uptake = site.uptake[2];
+  kvabi::IonRecord weathering = site.weathering[2], deposition = site.deposition[2];
+  float demand = 0.44f;
+  korvelp(&flag, &prepRecord.reserved0, &l.thickM, &negativeBulkdens, &site.theta[2], &site.theta[1], &l.cec,
+          &l.so4admax, &l.so4halfEqPerM3, &l.po4admax, &l.po4halfEqPerM3, &l.parentCa, &l.excmod, &l.kAlBC, &l.kHBC,
+          &n.knit, &n.kdenit, &site.tempC[2], &site.percolation[2], &site.cRCOO[2], l.rcooPars.data(),
+          &weathering.SO4, &uptake.SO4, &deposition.SO4, &site.rfMiR[2], &site.rfNit[2], &site.rfDenit[2],
+          &site.clf[2], &site.nlf[2], &site.qilf[2], cpar.data(), cn.data(), pools.data(), &cpool, &npool, &cnrat,
+          &n.clayPct, &site.nfix[2], &demand, &n.nupeff, &n.frN2ONit, &n.frN2ODenit, &immob, &nni, &nde, &deficit,
+          &cH, &conc.SO4, &cAl, &cOrg, &cHCO3, &cANC, &eCa, &eMg, &eK, &eAl, &eH, message);
+  EXPECT_EQ(kvabi::fromCString(message, 128), "xbulkdens must not be negative (-1)");
 }
 
 TEST_F(Edge, ModelYearReportsFailuresInTheMessage) {

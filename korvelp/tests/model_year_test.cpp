@@ -199,4 +199,47 @@ TEST(ModelYear, UnusableInputsGiveMessages) {
   }
 }
 
+// A run's constants pass the checks of its first year and are not checked
+// again while they stay the same; a later year whose constant changed, or
+// whose own values are unusable, gets the message a full check gives.
+TEST(ModelYear, LaterYearsCheckWhatChanged) {
+  struct Case {
+    const char* what;
+    void (*spoil)(LayerProperties&, NitrogenParameters&, YearDrivers&);
+    std::string message;
+  } cases[] = {
+      {"bulk density turned negative", [](LayerProperties& l, NitrogenParameters&, YearDrivers&) { l.bulkdens = -1; },
+       "xbulkdens must not be negative (-1)"},
+      {"KHBC turned NaN", [](LayerProperties& l, NitrogenParameters&, YearDrivers&) { l.kHBC = NAN; },
+       "xKHBC is not a finite number"},
+      {"Nupeff turned infinite", [](LayerProperties&, NitrogenParameters& n, YearDrivers&) { n.nupeff = INFINITY; },
+       "xNupeff is not a finite number"},
+      {"fr_N2O_nit above 1", [](LayerProperties&, NitrogenParameters& n, YearDrivers&) { n.frN2ONit = 1.5f; },
+       "xfr_N2O_nit must not exceed 1"},
+      {"negative Theta of the year", [](LayerProperties&, NitrogenParameters&, YearDrivers& y) { y.theta = -0.1f; },
+       "xTheta must not be negative (-0.1)"},
+      {"rf_denit NaN", [](LayerProperties&, NitrogenParameters&, YearDrivers& y) { y.rfDenit = NAN; },
+       "xrf_denit is not a finite number"},
+      {"temperature NaN", [](LayerProperties&, NitrogenParameters&, YearDrivers& y) { y.tempC = NAN; },
+       "xtemperature is not a finite number"},
+      {"percolation infinite", [](LayerProperties&, NitrogenParameters&, YearDrivers& y) { y.percolationMPerYr = INFINITY; },
+       "xpercolation is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    SiteFixture site;
+    SoilState state = startState(site);
+    IonRecord uptake = site.uptake[0];
+    float demand = uptake.NO3 + uptake.NH4;
+    ASSERT_EQ(computeModelYear(site.layer, site.npar, driversOf(site, 0), uptake, demand, state), "");
+    uptake = site.uptake[1];
+    ASSERT_EQ(computeModelYear(site.layer, site.npar, driversOf(site, 1), uptake, demand, state), "");
+    LayerProperties layer = site.layer;
+    NitrogenParameters npar = site.npar;
+    YearDrivers year = driversOf(site, 2);
+    c.spoil(layer, npar, year);
+    uptake = site.uptake[2];
+    EXPECT_EQ(computeModelYear(layer, npar, year, uptake, demand, state), c.message) << c.what;
+  }
+}
+
 }  // namespace

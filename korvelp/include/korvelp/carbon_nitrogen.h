@@ -41,6 +41,7 @@ struct CarbonNitrogenInputs {
   float nlfGNPerM2PerYr = 0;   // nitrogen litterfall
   float qilf = 0.25f;          // decomposable : resistant plant material in the litter
   float clayPct = 0;
+  float humusNFactorHint = -1;  // last year's humus N factor, where the search for this year's starts; <= 0: none
 };
 
 struct CarbonNitrogenResult {
@@ -48,6 +49,7 @@ struct CarbonNitrogenResult {
   float uptakeNO3EqPerM2PerYr = 0;
   float netImmobilisationEqPerM2PerYr = 0;  // positive when organic matter binds mineral N
   float humusNFactor = 1;                   // r: share of 0.54 of the released N that humus takes up
+  int decompositionTrials = 0;              // decompositions of the year the N balance asked for
 };
 
 // Rate constants per year for a decomposition rate factor.

@@ -7,6 +7,7 @@
 // SoilState, which the caller keeps.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "korvelp/carbon_nitrogen.h"
@@ -75,6 +76,13 @@ struct NitrogenFluxes {
   float denitrifiedEqPerM2PerYr = 0;
 };
 
+// The properties and nitrogen parameters of a run as they passed the checks of
+// its first year: later years with the same values (to the bit) skip those checks.
+struct CheckedConstants {
+  LayerProperties layer;
+  NitrogenParameters npar;
+};
+
 struct SoilState {
   int32_t flags = -1;  // bit 0: first simulated year (cleared by the core chemistry)
   OrganicMatter organic;
@@ -82,6 +90,8 @@ struct SoilState {
   ExchangeFractions exchange;
   NitrogenFluxes nitrogen;
   kvabi::CoreWorkRecord work{};
+  float humusNFactor = -1;  // of the last year computed, where this year's search starts
+  std::optional<CheckedConstants> checked;
   bool firstYear() const { return (flags & 1) != 0; }
 };
 

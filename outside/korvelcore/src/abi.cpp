@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <cstring>
+#include <type_traits>
 
 #include "korvelcore/exchange.h"
 #include "korvelcore/year.h"
@@ -40,6 +42,38 @@ SolutionEquilibria equilibriaOf(const kvabi::ChemParRecord& chem) {
 
 const kvabi::ChemParRecord& chemOf(const void* record) { return *static_cast<const kvabi::ChemParRecord*>(record); }
 
+// The run constants as the caller passes them every year, to the bit.
+struct RunConstants {
+  float parentCa, thickM, bulkDens, so4AdMax, so4Half, po4AdMax, po4Half, cec;
+  int32_t excMod;
+  float kAlBc, kHBc;
+  float rcooPars[3];
+  bool operator==(const RunConstants& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+// What the library keeps in the caller's work record from one year of a run to
+// the next; the first year of a run starts it afresh.
+struct CarriedWork {
+  static constexpr uint32_t kWritten = 0x4b56434fu;  // this layout, written by this library
+  uint32_t written = 0;
+  uint32_t rcooParsChecked = 0;  // the organic acids' pK parameters passed too
+  RunConstants checked{};        // passed the checks of an earlier year
+  float lastLogHydrogenChange = 0;  // ln [H+] of the last year minus that of the year before; 0: none
+};
+static_assert(sizeof(CarriedWork) <= sizeof(kvabi::CoreWorkRecord));
+static_assert(std::is_trivially_copyable_v<CarriedWork>);
+
+CarriedWork carriedFrom(const kvabi::CoreWorkRecord* work) {
+  CarriedWork w;
+  if (work) std::memcpy(static_cast<void*>(&w), work, sizeof w);
+  if (w.written != CarriedWork::kWritten) w = CarriedWork{};
+  return w;
+}
+
+void carryInto(const CarriedWork& w, kvabi::CoreWorkRecord* work) {
+  if (work) std::memcpy(work, &w, sizeof w);
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,7 +85,7 @@ __attribute__((visibility("default"))) void KORVELCORE(
     const float* cecMeqPerKg, const int32_t* excMod, const float* kAlBc, const float* kHBc,
     const float* organicAcidConc, const float* rcooPars, const kvabi::YearPrepRecord* yearPrep,
     const float* netEqPerM2PerYr, float* conc, float* hConc, float* alConc, float* orgConc, float* hco3Conc,
-    float* ancConc, kvabi::CoreWorkRecord* /*work: all state travels in the other arguments*/, float* eCa,
+    float* ancConc, kvabi::CoreWorkRecord* work, float* eCa,
     float* eMg, float* eK, float* eAl, float* eH, char* errmsg) {
   kvabi::clearMessage(errmsg);
   kvabi::guard(errmsg, [&] {
@@ -81,6 +115,16 @@ __attribute__((visibility("default"))) void KORVELCORE(
 
     const IonArray net = ionsFrom(netEqPerM2PerYr);
     const bool firstYear = (*flags & 1) != 0;
+    const RunConstants constants{*parentCa, *thickM, *bulkDensGPerCm3, *so4AdMaxMeqPerKg, *so4HalfEqPerM3,
+                                 *po4AdMaxMeqPerKg, *po4HalfEqPerM3, *cecMeqPerKg, *excMod, *kAlBc, *kHBc,
+                                 {rcooPars[0], rcooPars[1], rcooPars[2]}};
+    CarriedWork carried = firstYear ? CarriedWork{} : carriedFrom(work);
+    if (carried.written == CarriedWork::kWritten && carried.checked == constants) {
+      cond.runConstantsChecked = true;
+      cond.rcooParsChecked = carried.rcooParsChecked != 0;
+    } else {
+      carried.rcooParsChecked = 0;  // other constants: all of them are checked
+    }
     const BaseCationFractions fractions{*eCa, *eMg, *eK};
     YearResult r;
     if (firstYear) {
@@ -88,9 +132,13 @@ __attribute__((visibility("default"))) void KORVELCORE(
       // fractions of the steady state of the year's inputs.
       r = solveFirstYear(layer, cond, net, *eCa < 0.0f ? std::nullopt : std::optional(fractions));
     } else {
-      // The incoming [H+] is last year's: the search for this year's starts there.
-      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc);
+      // The incoming [H+] is last year's: the search for this year's starts there,
+      // moved on by how far it moved the year before.
+      r = solveYear(layer, cond, net, LayerState{ionsFrom(conc), fractions}, *hConc, carried.lastLogHydrogenChange);
     }
+    // The change of this year, for the next one's search (a first year has none).
+    const auto change = static_cast<float>(r.logHydrogenChange);
+    carried.lastLogHydrogenChange = !firstYear && std::isfinite(change) ? change : 0.0f;
 
     writeIons(r.conc, conc);
     *hConc = static_cast<float>(r.hConc);
@@ -104,6 +152,11 @@ __attribute__((visibility("default"))) void KORVELCORE(
     *eAl = static_cast<float>(r.eAl);
     *eH = static_cast<float>(r.eH);
     if (firstYear) *flags &= ~int32_t{1};
+    // Every check passed: the constants need none in the run's later years.
+    carried.written = CarriedWork::kWritten;
+    carried.checked = constants;
+    if (cond.equilibria.organicAcidConc > 0.0) carried.rcooParsChecked = 1;
+    carryInto(carried, work);
   });
 }
 

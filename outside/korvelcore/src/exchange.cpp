@@ -10,14 +10,27 @@ namespace {
 // Gaines-Thomas in v = sqrt(EBc / [Bc]): [Bc] v^2 + sqrt(KHBC) [H] v + sqrt(KAlBC) [Al] v^3 = 1.
 // The left side is increasing and convex for v >= 0, so Newton's method started to the
 // right of the root decreases monotonically onto it without overshooting.
-ExchangeFractions gainesThomas(const ExchangeConstants& k, double h, double al, double bc) {
+ExchangeFractions gainesThomas(const ExchangeConstants& k, double h, double al, double bc, double vStart) {
   const double cH = std::sqrt(k.kHBc) * h;
   const double cAl = std::sqrt(k.kAlBc) * al;
-  double v = std::numeric_limits<double>::infinity();
-  if (cH > 0.0) v = std::min(v, 1.0 / cH);
-  if (bc > 0.0) v = std::min(v, std::sqrt(1.0 / bc));
-  if (cAl > 0.0) v = std::min(v, std::cbrt(1.0 / cAl));
-  if (!std::isfinite(v)) return {bc > 0.0 ? 1.0 : 0.0, 0.0, 0.0};
+  // A start right of the root converges the same way as the bound, in fewer steps. The
+  // left side f is convex with f(0) = 0, so 1 <= f(start) <= 2 puts the start within
+  // twice the root: a few steps from it. A start just left of the root (a nearby
+  // solution's, by rounding) gets there with one Newton step. Otherwise the bound.
+  const auto excess = [&](double x) { return ((cAl * x + bc) * x + cH) * x - 1.0; };
+  double v = vStart;
+  double gStart = v > 0.0 ? excess(v) : -1.0;
+  if (v > 0.0 && gStart < 0.0) {
+    v -= gStart / ((3.0 * cAl * v + 2.0 * bc) * v + cH);
+    gStart = excess(v);
+  }
+  if (!(v > 0.0 && gStart >= 0.0 && gStart <= 1.0)) {
+    v = std::numeric_limits<double>::infinity();
+    if (cH > 0.0) v = std::min(v, 1.0 / cH);
+    if (bc > 0.0) v = std::min(v, std::sqrt(1.0 / bc));
+    if (cAl > 0.0) v = std::min(v, std::cbrt(1.0 / cAl));
+    if (!std::isfinite(v)) return {bc > 0.0 ? 1.0 : 0.0, 0.0, 0.0};
+  }
   for (int i = 0; i < 200; ++i) {
     const double g = ((cAl * v + bc) * v + cH) * v - 1.0;
     const double slope = (3.0 * cAl * v + 2.0 * bc) * v + cH;
@@ -44,11 +57,11 @@ ExchangeFractions gapon(const ExchangeConstants& k, double h, double al, double 
 }  // namespace
 
 ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstants& k, double hConc,
-                                      double alConc, double bcConc) {
+                                      double alConc, double bcConc, double vStart) {
   const double h = std::max(0.0, hConc);
   const double al = std::max(0.0, alConc);
   const double bc = std::max(0.0, bcConc);
-  return model == ExchangeModel::GainesThomas ? gainesThomas(k, h, al, bc) : gapon(k, h, al, bc);
+  return model == ExchangeModel::GainesThomas ? gainesThomas(k, h, al, bc, vStart) : gapon(k, h, al, bc);
 }
 
 BaseSaturationAt::BaseSaturationAt(ExchangeModel model, const ExchangeConstants& k)

@@ -28,11 +28,12 @@ namespace {
 constexpr double kLn10 = 2.302585092994045684;
 }
 
-EquilibriaAtLogHydrogen::EquilibriaAtLogHydrogen(const SolutionEquilibria& eq)
+EquilibriaAtLogHydrogen::EquilibriaAtLogHydrogen(const SolutionEquilibria& eq, bool withAlCbrt)
     : khco3TimesPco2_(eq.khco3TimesPco2),
       kGibb_(eq.kGibb),
-      lnKGibb_(eq.kGibb > 0.0 ? std::log(eq.kGibb) : 0.0),
-      cbrtKGibb_(std::cbrt(eq.kGibb)),
+      // ln Kgibb serves the exponents other than 3, the cube root of Kgibb only 3 with Gapon.
+      lnKGibb_(eq.kGibb > 0.0 && eq.expAl != 3.0 ? std::log(eq.kGibb) : 0.0),
+      cbrtKGibb_(withAlCbrt && eq.expAl == 3.0 ? std::cbrt(eq.kGibb) : 0.0),
       expAl_(eq.expAl),
       cubicAl_(eq.expAl == 3.0),
       organicAcidConc_(eq.organicAcidConc),
@@ -51,13 +52,13 @@ EquilibriaAtLogHydrogen::Point EquilibriaAtLogHydrogen::at(double u, bool withAl
       if (withAlCbrt) p.alCbrt = std::exp(lnAl / 3.0);
     }
   }
-  double org = 0.0;
   if (organicAcidConc_ > 0.0) {
     const double ph = 3.0 - u / kLn10;
     const double pk = rcooPars_[0] + (rcooPars_[1] + rcooPars_[2] * ph) * ph;
-    org = organicAcidConc_ / (1.0 + std::exp(kLn10 * (pk - ph)));
+    p.org = organicAcidConc_ / (1.0 + std::exp(kLn10 * (pk - ph)));
   }
-  p.anc = khco3TimesPco2_ / p.x + org - p.x - p.al;
+  p.hco3 = khco3TimesPco2_ / p.x;
+  p.anc = p.hco3 + p.org - p.x - p.al;
   return p;
 }
 

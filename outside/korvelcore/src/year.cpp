@@ -29,19 +29,24 @@ void requireNonNegative(double value, const char* name, const char* nameEnd = ""
 const char* const kIonNames[kIonCount] = {"SO4", "NO3", "NH4", "Ca", "Mg", "K", "Na", "Cl", "PO4"};
 
 void validate(const LayerProperties& layer, const YearConditions& cond, const IonArray& net) {
+  const bool constants = !cond.runConstantsChecked;
   requireFinite(cond.percolationMPerYr, "percolation");
   if (cond.percolationMPerYr <= 0.0) kvabi::fail("KORVELCORE: no water flux (percolation must be above 0)");
-  requireFinite(layer.thickM, "thick");
-  if (layer.thickM <= 0.0) kvabi::fail("KORVELCORE: layer thickness must be above 0");
-  requireNonNegative(layer.bulkDensGPerCm3, "bulkdens");
-  requireNonNegative(layer.cecMeqPerKg, "CEC");
+  if (constants) {
+    requireFinite(layer.thickM, "thick");
+    if (layer.thickM <= 0.0) kvabi::fail("KORVELCORE: layer thickness must be above 0");
+    requireNonNegative(layer.bulkDensGPerCm3, "bulkdens");
+    requireNonNegative(layer.cecMeqPerKg, "CEC");
+  }
   requireNonNegative(layer.theta, "Theta");
   requireNonNegative(layer.thetaPrev, "previous Theta");
-  for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
-    requireNonNegative(sorption->capacityEqPerM2, name, "admax");
-    requireNonNegative(sorption->halfEqPerM3, name, "half");
-    if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
-      kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
+  if (constants) {
+    for (const auto& [sorption, name] : {std::pair{&layer.so4, "SO4"}, std::pair{&layer.po4, "PO4"}}) {
+      requireNonNegative(sorption->capacityEqPerM2, name, "admax");
+      requireNonNegative(sorption->halfEqPerM3, name, "half");
+      if (sorption->capacityEqPerM2 > 0.0 && sorption->halfEqPerM3 <= 0.0)
+        kvabi::fail("KORVELCORE: " + std::string(name) + "half must be above 0 when " + name + "admax is above 0");
+    }
   }
   const SolutionEquilibria& eq = cond.equilibria;
   requireNonNegative(eq.khco3TimesPco2, "KHCO3 * pCO2");
@@ -49,10 +54,12 @@ void validate(const LayerProperties& layer, const YearConditions& cond, const Io
   requireFinite(eq.expAl, "expAl");
   requireNonNegative(eq.organicAcidConc, "cRCOO");
   // Without organic acids their pK parameters are not used and may be unset.
-  if (eq.organicAcidConc > 0.0)
+  if (eq.organicAcidConc > 0.0 && !(cond.runConstantsChecked && cond.rcooParsChecked))
     for (double p : eq.rcooPars) requireFinite(p, "RCOOpars");
-  requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
-  requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
+  if (constants) {
+    requireNonNegative(cond.exchangeConstants.kHBc, "KHBC");
+    requireNonNegative(cond.exchangeConstants.kAlBc, "KAlBC");
+  }
   for (std::size_t i = 0; i < kIonCount; ++i) requireFinite(net[i], "net input of ", kIonNames[i]);
   if (layer.calcareous) {
     requireNonNegative(eq.kCaCO3, "KCaCO3");
@@ -67,22 +74,44 @@ void validateFractions(const BaseCationFractions& f) {
 }
 
 const double kMinLogHydrogen = std::log(kMinHydrogen);
+
+// The first bracket of the [H+] search from last year's change in ln [H+]: this
+// year's [H+] is mostly near last year's moved on by that change, so the search
+// starts there with a step of a fifth of it (at least 1e-4). Without a change
+// to go by, from last year's [H+] with the search's own step.
+struct SearchStart {
+  std::optional<double> u;
+  double firstStep = 0.0;
+};
+SearchStart searchStartFrom(std::optional<double> uHint, double lastLogChange) {
+  constexpr double kShare = 0.2;
+  constexpr double kShortest = 1e-4;
+  if (!uHint || lastLogChange == 0.0 || !std::isfinite(lastLogChange)) return {uHint, 0.0};
+  return {*uHint + lastLogChange, std::max(kShare * std::fabs(lastLogChange), kShortest)};
+}
 const double kMaxLogHydrogen = std::log(kMaxHydrogen);
 
 // ln [H+] of the root of a decreasing g(u = ln [H+]) between 1e-13 and 1e5 eq/m3, to
-// 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+].
-double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3) {
+// 1e-13 in u; the search starts at the hint (eq/m3) when it is a usable [H+], moved on
+// by the last change in ln [H+] when there is one.
+// The change of ln [H+] from the hint to the root comes back in *logChange (0
+// without a hint).
+double bracketedLogHydrogen(const auto& g, const char* what, double hintEqPerM3, double lastLogChange = 0.0,
+                            double* logChange = nullptr) {
   std::optional<double> hint;
   if (hintEqPerM3 > kMinHydrogen && hintEqPerM3 < kMaxHydrogen) hint = std::log(hintEqPerM3);
-  const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, hint);
+  const SearchStart start = searchStartFrom(hint, lastLogChange);
+  const auto u = solveDecreasingLog(g, kMinLogHydrogen, kMaxLogHydrogen, start.u, 1e-13, start.firstStep);
   if (!u) kvabi::fail(std::string("KORVELCORE: no [H+] between 1e-13 and 1e5 eq/m3 ") + what);
+  if (logChange) *logChange = hint ? *u - *hint : 0.0;
   return *u;
 }
 
 // [H+] (eq/m3) of the root of a decreasing f(x).
-double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0) {
+double bracketedHydrogen(const auto& f, const char* what, double hintEqPerM3 = 0.0, double lastLogChange = 0.0,
+                         double* logChange = nullptr) {
   const auto g = [&](double u) { return f(std::exp(u)); };
-  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3));
+  return std::exp(bracketedLogHydrogen(g, what, hintEqPerM3, lastLogChange, logChange));
 }
 
 bool isExchanging(std::size_t ion) { return ion == Ca || ion == Mg || ion == K; }
@@ -139,15 +168,15 @@ ExchangeFractions holdingTheRest(const ExchangeFractions& e, double capacityEqPe
 // Base cations and exchanger of a non-calcareous soil, given the stock of each base
 // cation that the end of the year has to hold (exchangeable + dissolved + leached).
 YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc,
-                        const BaseCationFractions& stocks, double hydrogenHint) {
+                        const BaseCationFractions& stocks, double hydrogenHint, double lastLogChange) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
   const double strongIons = chargeBalance(conc);
   const double stockBc = stocks.sum();
-  const EquilibriaAtLogHydrogen solution(eq);
-  BaseSaturationAt baseSaturation(cond.exchangeModel, cond.exchangeConstants);
   const bool gapon = cond.exchangeModel == ExchangeModel::Gapon;
+  const EquilibriaAtLogHydrogen solution(eq, gapon);
+  BaseSaturationAt baseSaturation(cond.exchangeModel, cond.exchangeConstants);
   // In u = ln [H+], decreasing: more acid, less ANC to carry base cations, a poorer exchanger.
   const auto balance = [&](double u) {
     const EquilibriaAtLogHydrogen::Point p = solution.at(u, gapon);
@@ -155,14 +184,20 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
     if (bc <= 0.0) return waterAndLeach * bc - stockBc;
     return capacity * baseSaturation(p.x, p.al, p.alCbrt, bc) + waterAndLeach * bc - stockBc;
   };
-  const double x =
-      std::exp(bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint));
-  const SolutionEquilibria::Species species = eq.speciesAt(x);
+  double logChange = 0.0;
+  const double u =
+      bracketedLogHydrogen(balance, "balances the base cations of the year", hydrogenHint, lastLogChange, &logChange);
+  // The solution at the root as the search evaluated it, without a logarithm and powers more.
+  const EquilibriaAtLogHydrogen::Point root = solution.at(u, gapon);
+  const double x = root.x;
+  const SolutionEquilibria::Species species{root.x, root.al, root.org, root.hco3, root.anc};
   const double bc = std::max(0.0, species.anc - strongIons);
   const ExchangeFractions e = holdingTheRest(
-      exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc), capacity,
+      exchangeEquilibrium(cond.exchangeModel, cond.exchangeConstants, x, species.al, bc, baseSaturation.lastV()),
+      capacity,
       stockBc - waterAndLeach * bc);
   YearResult r;
+  r.logHydrogenChange = logChange;
   const double share[3] = {stockBc > 0 ? stocks.ca / stockBc : 0.0, stockBc > 0 ? stocks.mg / stockBc : 0.0,
                            stockBc > 0 ? stocks.k / stockBc : 0.0};
   conc[Ca] = bc * share[0];
@@ -179,7 +214,7 @@ YearResult exchangeYear(const LayerProperties& layer, const YearConditions& cond
 // Calcareous soil: calcite sets [Ca]; Mg and K keep their balances on a base-saturated
 // exchanger whose base-cation fractions follow the solution.
 YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond, IonArray conc, double stockMg,
-                       double stockK, double hydrogenHint) {
+                       double stockK, double hydrogenHint, double lastLogChange) {
   const SolutionEquilibria& eq = cond.equilibria;
   const double capacity = layer.exchangeCapacityEqPerM2();
   const double waterAndLeach = layer.waterM() + cond.percolationMPerYr;
@@ -191,13 +226,16 @@ YearResult calciteYear(const LayerProperties& layer, const YearConditions& cond,
     if (mgk <= 0.0) return waterAndLeach * mgk - stockMgK;
     return capacity * mgk / (eq.calciteCalcium(x) + mgk) + waterAndLeach * mgk - stockMgK;
   };
-  const double x = bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint);
+  double logChange = 0.0;
+  const double x =
+      bracketedHydrogen(balance, "balances calcite, Mg and K of the year", hydrogenHint, lastLogChange, &logChange);
   const double mgk = std::max(0.0, mgkAt(x));
   conc[Ca] = eq.calciteCalcium(x);
   conc[Mg] = stockMgK > 0 ? mgk * stockMg / stockMgK : 0.0;
   conc[K] = stockMgK > 0 ? mgk * stockK / stockMgK : 0.0;
   const double bc = conc[Ca] + conc[Mg] + conc[K];
   YearResult r;
+  r.logHydrogenChange = logChange;
   r.conc = conc;
   r.fractions = {conc[Ca] / bc, conc[Mg] / bc, conc[K] / bc};
   completeSolution(eq.speciesAt(x), r);
@@ -213,7 +251,7 @@ double stockOf(const LayerProperties& layer, std::size_t ion, double fraction, d
 }  // namespace
 
 YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
-                     const LayerState& start, double hydrogenHintEqPerM3) {
+                     const LayerState& start, double hydrogenHintEqPerM3, double lastLogChange) {
   validate(layer, cond, netEqPerM2);
   validateFractions(start.fractions);
   for (std::size_t i = 0; i < kIonCount; ++i)
@@ -224,9 +262,10 @@ YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, c
   IonArray conc = nonExchangingAfterYear(layer, q, netEqPerM2, start.conc);
   const double stockMg = stockOf(layer, Mg, start.fractions.mg, start.conc[Mg], netEqPerM2);
   const double stockK = stockOf(layer, K, start.fractions.k, start.conc[K], netEqPerM2);
-  if (layer.calcareous) return calciteYear(layer, cond, conc, stockMg, stockK, hydrogenHintEqPerM3);
+  if (layer.calcareous)
+    return calciteYear(layer, cond, conc, stockMg, stockK, hydrogenHintEqPerM3, lastLogChange);
   const double stockCa = stockOf(layer, Ca, start.fractions.ca, start.conc[Ca], netEqPerM2);
-  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK}, hydrogenHintEqPerM3);
+  return exchangeYear(layer, cond, conc, {stockCa, stockMg, stockK}, hydrogenHintEqPerM3, lastLogChange);
 }
 
 YearResult solveSteadyState(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2) {

@@ -44,6 +44,29 @@ TEST(ExchangeEquilibrium, SatisfiesItsEquationsOnAGrid) {
   }
 }
 
+// A start for the Gaines-Thomas iteration (the v of a nearby solution, one
+// left of the root, nonsense) leaves the fractions as the bound's start gives them.
+TEST(ExchangeEquilibrium, AnyStartGivesTheSameFractions) {
+  for (const auto& m : kModels) {
+    for (double h : {1e-5, 0.06, 1.0}) {
+      for (double al : {0.0, 0.07, 5.0}) {
+        for (double bc : {1e-4, 0.5, 10.0}) {
+          const ExchangeFractions plain = exchangeEquilibrium(m.model, m.k, h, al, bc);
+          const double v = std::sqrt(plain.bc / bc);  // the root
+          for (double start : {v * (1 + 1e-9), v * 1.3, v * (1 - 1e-9), v * 0.5, 1e300, -1.0, std::nan("")}) {
+            SCOPED_TRACE(testing::Message() << int(m.model) << " H " << h << " Al " << al << " Bc " << bc << " start "
+                                            << start / v);
+            const ExchangeFractions e = exchangeEquilibrium(m.model, m.k, h, al, bc, start);
+            EXPECT_NEAR(e.bc, plain.bc, 1e-13 * plain.bc + 1e-300);
+            EXPECT_NEAR(e.h, plain.h, 1e-13 * plain.h + 1e-300);
+            EXPECT_NEAR(e.al, plain.al, 1e-13 * plain.al + 1e-300);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ExchangeEquilibrium, WithoutBaseCationsTheExchangerHoldsOnlyAcidity) {
   for (const auto& m : kModels) {
     const ExchangeFractions e = exchangeEquilibrium(m.model, m.k, 0.05, 0.1, 0.0);

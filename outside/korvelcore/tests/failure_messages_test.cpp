@@ -150,3 +150,45 @@ TEST(KorvelcoreRefusals, ValidNeighboursGiveFiniteYears) {
 }
 
 }  // namespace
+
+// A run's constants are checked in its first year and not again while they
+// stay the same; a later year whose constant changed to an unusable value is
+// refused as a first year would be, whatever the work record carries.
+TEST(KorvelcoreRefusals, ALaterYearRefusesAConstantThatChanged) {
+  const Refusal changed[] = {
+      {"CEC negative", [](CoreCall& c) { c.cec = -1.0f; }, "xKORVELCORE: CEC must not be negative"},
+      {"bulk density NaN", [](CoreCall& c) { c.bulkdens = kNaN; }, "xKORVELCORE: bulkdens is not a finite number"},
+      {"KHBC infinite", [](CoreCall& c) { c.kHBc = kInf; }, "xKORVELCORE: KHBC is not a finite number"},
+      {"SO4 half-saturation 0 with sorption", [](CoreCall& c) { c.so4Half = 0.0f; },
+       "xKORVELCORE: SO4half must be above 0 when SO4admax is above 0"},
+      {"thickness 0", [](CoreCall& c) { c.thick = 0.0f; }, "xKORVELCORE: layer thickness must be above 0"},
+  };
+  for (const Refusal& r : changed) {
+    SCOPED_TRACE(r.name);
+    CoreCall c;
+    c.run();
+    ASSERT_EQ(c.message(), "");
+    c.laterYear();
+    c.run();
+    ASSERT_EQ(c.message(), "") << "the same constants in a later year";
+    r.spoil(c);
+    c.run();
+    EXPECT_EQ(c.message(), r.message);
+  }
+}
+
+// The pK parameters are only read with organic acids: unset ones pass a year
+// without them, and are refused in the first later year that has organic acids.
+TEST(KorvelcoreRefusals, UnsetPkParametersAreRefusedOnceOrganicAcidsAppear) {
+  CoreCall c;
+  c.cRCOO = 0.0f;
+  c.rcooPars.fill(kNaN);
+  c.run();
+  ASSERT_EQ(c.message(), "");
+  c.laterYear();
+  c.run();
+  ASSERT_EQ(c.message(), "");
+  c.cRCOO = 0.08f;
+  c.run();
+  EXPECT_EQ(c.message(), "xKORVELCORE: RCOOpars is not a finite number");
+}

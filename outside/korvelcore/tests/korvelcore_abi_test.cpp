@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core_call.h"
 
@@ -163,6 +164,32 @@ TEST(Korvelcore, SuccessBlanksAnEarlierMessage) {
   c.run();
   EXPECT_EQ(c.msg[0], ' ');
   EXPECT_EQ(c.message(), "");
+}
+
+// The work record carries what speeds up a run's later years (its checked
+// constants, last year's change in [H+]); the first-year flag starts it afresh,
+// so a run gives the same outputs after any other run as in a fresh record.
+TEST(Korvelcore, ARunDoesNotDependOnTheRunBeforeIt) {
+  const auto run = [](CoreCall& c, float acid) {
+    std::vector<std::array<float, 19>> years;
+    c.flags = -1;
+    c.eCa = 0.2f, c.eMg = 0.05f, c.eK = 0.02f;
+    for (int year = 0; year < 12; ++year) {
+      c.net[0] = acid * (1.0f + 0.1f * static_cast<float>(year));  // SO4 rising
+      c.run();
+      EXPECT_EQ(c.msg[0], ' ') << c.message();
+      years.push_back(c.outputs());
+    }
+    return years;
+  };
+  CoreCall fresh;
+  const auto expected = run(fresh, 0.08f);
+  CoreCall reused;
+  reused.cec = 30.0f;
+  run(reused, 0.3f);  // another run first, with another exchanger and inputs
+  reused.cec = fresh.cec;
+  EXPECT_EQ(run(reused, 0.08f), expected);
+  EXPECT_EQ(run(reused, 0.08f), expected);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The yearly [H+] search: a root found from a hint is the root of the whole range,
-// whatever the hint; the evaluators it uses agree with the plain equilibria.
+// whatever the hint and the first step; the evaluators it uses agree with the plain equilibria.
 #include "korvelcore/root_search.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,33 @@ TEST(DecreasingLogSearch, FindsTheRootFromAnyHint) {
   }
 }
 
+// A first step near the distance to the root brackets it more tightly than the
+// fixed step and costs fewer evaluations; any first step finds the same root.
+TEST(DecreasingLogSearch, AFirstStepNearTheRootSavesEvaluations) {
+  const double root = -3.0;
+  const auto callsFrom = [&](double hint, double firstStep, double& found) {
+    int calls = 0;
+    const auto g = [&](double u) {
+      ++calls;
+      return std::exp(root - u) - 1.0;  // smooth, as the yearly balances are
+    };
+    const auto u = solveDecreasingLog(g, kLo, kHi, hint, 1e-13, firstStep);
+    found = u ? *u : std::nan("");
+    return calls;
+  };
+  double fixed = 0, tight = 0;
+  const int fixedCalls = callsFrom(root - 0.003, 0.0, fixed);
+  const int tightCalls = callsFrom(root - 0.003, 0.004, tight);
+  EXPECT_NEAR(fixed, root, 1e-12);
+  EXPECT_NEAR(tight, root, 1e-12);
+  EXPECT_LT(tightCalls, fixedCalls);
+  for (double step : {1e-9, 1e-4, 0.5, 40.0, -1.0, std::nan("")}) {
+    double found = 0;
+    callsFrom(root + 0.2, step, found);
+    EXPECT_NEAR(found, root, 1e-12) << step;
+  }
+}
+
 TEST(DecreasingLogSearch, NoRootOrNonFiniteEndsGiveNothing) {
   const auto positive = [](double u) { return 1.0 + std::exp(u); };
   EXPECT_FALSE(solveDecreasingLog(positive, kLo, kHi, std::nullopt));
@@ -87,6 +114,9 @@ TEST(EquilibriaAtLogHydrogen, AgreeWithTheSolutionEquilibria) {
       EXPECT_NEAR(p.al / eq.aluminium(x), 1.0, 1e-13);
       EXPECT_NEAR(p.alCbrt / std::cbrt(eq.aluminium(x)), 1.0, 1e-13);
       EXPECT_NEAR(p.anc, eq.anc(x), 1e-13 * (std::fabs(eq.anc(x)) + x + eq.aluminium(x) + eq.bicarbonate(x)));
+      // The species a year reports at its root.
+      EXPECT_NEAR(p.org, eq.organicAnion(x), 1e-13 * eq.organicAnion(x));
+      EXPECT_NEAR(p.hco3 / eq.bicarbonate(x), 1.0, 1e-14);
     }
   }
 }
@@ -120,11 +150,18 @@ TEST(YearSolution, TheHintChangesNothingButTheWork) {
       const IonArray net = testsite::netInputsOf(v);
       const YearResult plain = solveYear(layer, cond, net, start);
       for (double hint : {before.hConc, plain.hConc, 1e-12, 1e4, -1.0, 0.0, std::nan("")}) {
-        SCOPED_TRACE(hint);
-        const YearResult r = solveYear(layer, cond, net, start, hint);
-        EXPECT_NEAR(r.hConc / plain.hConc, 1.0, 1e-12);
-        EXPECT_NEAR(r.fractions.sum(), plain.fractions.sum(), 1e-12);
-        for (std::size_t i = 0; i < kIonCount; ++i) EXPECT_NEAR(r.conc[i], plain.conc[i], 1e-12 * (1 + plain.conc[i]));
+        // Last year's change in ln [H+]: none, small, large, the wrong way, not a number.
+        for (double change : {0.0, 1e-7, 0.05, -3.0, 30.0, std::nan("")}) {
+          SCOPED_TRACE(::testing::Message() << hint << " " << change);
+          const YearResult r = solveYear(layer, cond, net, start, hint, change);
+          EXPECT_NEAR(r.hConc / plain.hConc, 1.0, 1e-12);
+          EXPECT_NEAR(r.fractions.sum(), plain.fractions.sum(), 1e-12);
+          for (std::size_t i = 0; i < kIonCount; ++i)
+            EXPECT_NEAR(r.conc[i], plain.conc[i], 1e-12 * (1 + plain.conc[i]));
+          // How far ln [H+] moved from a usable hint, for the next year's search.
+          const bool usable = hint > 1e-13 && hint < 1e5;
+          EXPECT_NEAR(r.logHydrogenChange, usable ? std::log(r.hConc) - std::log(hint) : 0.0, 1e-12);
+        }
       }
     }
   }

@@ -28,8 +28,11 @@ struct ExchangeFractions {
 
 // Fractions in equilibrium with a solution of [H], [Al] and [Bc] (eq/m3, none negative).
 // [Bc] = 0 gives EBc = 0 and the limiting split of the exchanger between H and Al.
+// Gaines-Thomas starts its Newton iteration in v = sqrt(EBc / [Bc]) from vStart when
+// that lies right of the root and within twice it (e.g. the v of a nearby solution),
+// from a bound right of the root otherwise; Gapon ignores it.
 ExchangeFractions exchangeEquilibrium(ExchangeModel model, const ExchangeConstants& k, double hConc,
-                                      double alConc, double bcConc);
+                                      double alConc, double bcConc, double vStart = 0.0);
 
 // The base saturation EBc of exchangeEquilibrium, for root searches that ask for it at
 // many nearby solutions: Gaines-Thomas takes its Newton iteration in v = sqrt(EBc / [Bc])
@@ -39,6 +42,8 @@ class BaseSaturationAt {
   BaseSaturationAt(ExchangeModel model, const ExchangeConstants& k);
   // [H], [Al] and [Bc] in eq/m3, [Bc] > 0; alCbrt = [Al]^(1/3) (read by Gapon only).
   double operator()(double hConc, double alConc, double alCbrt, double bcConc);
+  // Gaines-Thomas: v of the last call (0 before the first).
+  double lastV() const { return lastV_; }
 
  private:
   ExchangeModel model_;

@@ -96,18 +96,20 @@ std::optional<double> brentBracketed(G&& g, double uA, double uB, double gA, dou
 // range finds, to within tolU. The search starts at a hint (e.g. last year's solution):
 // the bracket grows from it towards the root (larger u where g is positive) in steps
 // that double until g changes sign, so a root near the hint costs a handful of
-// evaluations. Without a usable hint, or when the growing bracket meets a non-finite
+// evaluations. The first step is firstStep when it is above 0 (e.g. from how far the
+// root moved last time), 0.02 otherwise. Without a usable hint, or when the growing bracket meets a non-finite
 // value or the ends of the range, the whole range is taken, and there is no root when
 // g is not finite or has one sign at both of its ends.
 template <class G>
 std::optional<double> solveDecreasingLog(G&& g, double uLo, double uHi, std::optional<double> uHint,
-                                         double tolU = 1e-13) {
+                                         double tolU = 1e-13, double firstStep = 0.0) {
   if (uHint && std::isfinite(*uHint) && *uHint > uLo && *uHint < uHi) {
     double u0 = *uHint;
     double g0 = g(u0);
     if (g0 == 0.0) return u0;
     if (std::isfinite(g0)) {
-      double step = g0 > 0.0 ? 0.02 : -0.02;
+      const double size = firstStep > 0.0 && std::isfinite(firstStep) ? firstStep : 0.02;
+      double step = g0 > 0.0 ? size : -size;
       double u1 = g0 > 0.0 ? std::fmin(uHi, u0 + step) : std::fmax(uLo, u0 + step);
       double g1 = g(u1);
       for (int i = 0; i < 64 && std::isfinite(g1); ++i) {

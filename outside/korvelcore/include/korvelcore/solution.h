@@ -38,12 +38,16 @@ inline double phFromHydrogen(double x) { return 3.0 - std::log10(x); }
 // (none when expAl is 3) and one for the organic anion (none without organic acids).
 class EquilibriaAtLogHydrogen {
  public:
-  explicit EquilibriaAtLogHydrogen(const SolutionEquilibria& eq);
+  // withAlCbrt: points may ask for [Al3+]^(1/3) (Gapon exchange); without it the
+  // constants only that needs are not worked out.
+  explicit EquilibriaAtLogHydrogen(const SolutionEquilibria& eq, bool withAlCbrt = true);
 
   struct Point {
     double x = 0.0;       // [H+]
     double al = 0.0;      // [Al3+]
     double alCbrt = 0.0;  // [Al3+]^(1/3), only when asked for (Gapon exchange)
+    double org = 0.0;     // [RCOO-]
+    double hco3 = 0.0;    // [HCO3-]
     double anc = 0.0;
   };
   Point at(double u, bool withAlCbrt = false) const;

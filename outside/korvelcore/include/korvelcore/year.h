@@ -42,6 +42,11 @@ struct YearConditions {
   SolutionEquilibria equilibria;
   ExchangeModel exchangeModel = ExchangeModel::GainesThomas;
   ExchangeConstants exchangeConstants;
+  // The layer's properties, sorption and exchange constants (and the organic
+  // acids' pK parameters) passed the checks in an earlier year of the run and
+  // are the same now: they are not checked again.
+  bool runConstantsChecked = false;
+  bool rcooParsChecked = false;
 };
 
 // Exchangeable fractions of the three base cations.
@@ -68,13 +73,15 @@ struct YearResult {
   BaseCationFractions fractions;
   double eAl = 0.0;
   double eH = 0.0;
+  double logHydrogenChange = 0.0;  // ln [H+] of the year minus that of the search's hint; 0 without one
 };
 
 // A year that starts from `start`. Net inputs in eq/m2/yr. The [H+] search starts near
-// the hint (eq/m3, e.g. the previous year's [H+]; 0 for none); the hint only saves
-// work, the year's solution does not depend on it beyond the solver's tolerance.
+// the hint (eq/m3, e.g. the previous year's [H+]; 0 for none), its first step sized by
+// how much ln [H+] changed the year before (0 for not known); the hints only save
+// work, the year's solution does not depend on them beyond the solver's tolerance.
 YearResult solveYear(const LayerProperties& layer, const YearConditions& cond, const IonArray& netEqPerM2,
-                     const LayerState& start, double hydrogenHintEqPerM3 = 0.0);
+                     const LayerState& start, double hydrogenHintEqPerM3 = 0.0, double lastLogChange = 0.0);
 
 // The steady state of constant inputs: every stock unchanged, so Q * c = net input for
 // every ion (calcite supplying Ca on a calcareous soil) and the exchanger in equilibrium.
