@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "calib/observation_sds.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
 #include "kvabi/message.h"
@@ -74,18 +75,7 @@ bool isCalcareous(const CModParamList& params) {
 }  // namespace
 
 ObservationCounter MorvixObservationCounter(kvabi::FREADOBS_fn* reader) {
-  return [reader](const std::string& reference) {
-    if (!reader) throw std::runtime_error("No observation reader");
-    std::vector<int32_t> years(kvabi::kMaxObservations, 0);
-    std::vector<float> values(kvabi::kMaxObservations, 0.f), sds(kvabi::kMaxObservations, 0.f);
-    int32_t count = 0, valueItem = 0, sdItem = 0;
-    char kind = ' ';
-    char message[kvabi::kMessageSize];
-    kvabi::clearMessage(message);
-    reader(reference.c_str(), &count, years.data(), values.data(), sds.data(), &kind, &valueItem, &sdItem, message);
-    if (message[0] != ' ' && message[0] != '\0') throw std::runtime_error(kvabi::message(message));
-    return static_cast<int>(count);
-  };
+  return [spread = MorvixSpreadReader(reader)](const std::string& reference) { return spread(reference).Count; };
 }
 
 bool CanCalibrate(const std::string& parameter, const COutParam* const* records, int count,

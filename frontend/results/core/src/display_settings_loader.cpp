@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fetools/gentools.h"
+#include "kvabi/fixed_text.h"
 
 namespace results {
 
@@ -16,17 +17,12 @@ bool HiddenUnderGapon(const std::string& description) {
 }
 
 void CompleteFromOutputTable(DisplayRecords& records, const kvabi::VarInfoRecord* table, int count) {
-  auto fixed = [](const char* field, std::size_t size) {
-    std::string text(field, strnlen(field, size));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  };
   for (int i = 0; i < count && i < static_cast<int>(records.size()); ++i) {
     COutParam* record = records[static_cast<std::size_t>(i)];
     const kvabi::VarInfoRecord& entry = table[i];
     if (!record) continue;
-    if (record->Name.empty()) record->Name = fixed(entry.name, sizeof entry.name);
-    if (record->Description.empty()) record->Description = fixed(entry.description, sizeof entry.description);
+    if (record->Name.empty()) record->Name = kvabi::fromFixed(entry.name, sizeof entry.name);
+    if (record->Description.empty()) record->Description = kvabi::fromFixed(entry.description, sizeof entry.description);
     if (!(record->Ymin < record->Ymax) || record->NIntervals < 1) {
       record->Ymin = entry.axisMin;
       record->Ymax = entry.axisMax;
