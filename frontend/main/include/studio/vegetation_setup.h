@@ -27,7 +27,10 @@ class VegetationSetup {
   virtual bool VegRun() const = 0;
   // A soil-model run makes the vegetation run out of date.
   virtual void ClearVegRun() {}
-  // The chart of the tab's page shown; null without one.
+  // The tab's chart pages, for the chart commands (print, save, clear) of the page shown.
+  enum class ChartPage { None, SpeciesCover, Diversity };
+  virtual ChartPage ShownChartPage() const { return ChartPage::None; }
+  // The chart of the chart page shown; null without one.
   virtual QChart* ActiveChart() const { return nullptr; }
 };
 

@@ -1003,6 +1003,12 @@ void VegetationController::ButtonVegOptionsClick() {
   }
 }
 
+studio::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
+  if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
+  if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
+  return ChartPage::None;
+}
+
 QChart* VegetationController::ActiveChart() const {
   return PageControl4->currentWidget() == TabSheetDiversity ? ChartDiversity->chart() : ChartVEG->chart();
 }

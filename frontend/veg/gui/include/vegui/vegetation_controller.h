@@ -95,7 +95,8 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void ButtonVegOptionsClick();
   // Prepares "IsoLines" with the model and vegetation objects and shows it.
   void SpeedButtonIsoLinesClick();
-  // The chart of the page shown ("Species Cover" or "Diversity Index").
+  // The chart page shown ("Species Cover" or "Diversity Index") and its chart.
+  ChartPage ShownChartPage() const override;
   QChart* ActiveChart() const override;
 
   std::unique_ptr<CVEG> VegModel;

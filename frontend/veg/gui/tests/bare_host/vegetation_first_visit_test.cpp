@@ -1,8 +1,10 @@
 // The vegetation tab on a bare host: no window, the model object of the example
 // site, and a tab whose vegetation object is counted or fails to be created.
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -142,6 +144,17 @@ class VegetationFirstVisitTest : public QObject {
                              "CheckListBoxSpecies", "ChartVEG", "ChartDiversity"})
       QVERIFY2(page_->findChild<QWidget*>(name), name);
     QCOMPARE(tab_->ComboBoxVegModel->currentText(), QString("NIMBRA"));
+  }
+
+  // What the chart commands of the tool bar act on.
+  void theChartPageShownGivesTheActiveChart() {
+    using Page = studio::VegetationSetup::ChartPage;
+    const studio::VegetationSetup& setup = *tab_;
+    QCOMPARE(setup.ShownChartPage(), Page::SpeciesCover);
+    QCOMPARE(setup.ActiveChart(), tab_->ChartVEG->chart());
+    tab_->PageControl4->setCurrentWidget(tab_->TabSheetDiversity);
+    QCOMPARE(setup.ShownChartPage(), Page::Diversity);
+    QCOMPARE(setup.ActiveChart(), tab_->ChartDiversity->chart());
   }
 
  private:
