@@ -34,6 +34,7 @@
 
 #include <unistd.h>
 
+#include "composition.h"
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
@@ -57,11 +58,6 @@
 #include "studio/settings.h"
 #include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
-#include "vegui/add_species_dialog.h"
-#include "vegui/iso_lines_window.h"
-#include "vegui/sel_species_dialog.h"
-#include "vegui/species_selection_host.h"
-#include "vegui/vegetation_controller.h"
 
 namespace studio {
 
@@ -165,12 +161,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheetCL), true);
   PageControl1->setTabText(PageControl1->indexOf(TabSheetKorvelout), "Korvel+ output");
 
-  // The species file of the vegetation model.
-  std::vector<OptVec> table = {{"DefaultNimbraFile", "string", ""}};
-  if (ReadRegistryTable(SettingsVersion, "", table) && !table[0].Value.empty() && table[0].Value != "0")
-    DefaultNimbraFile = table[0].Value;
-  if (DefaultNimbraFile.empty()) DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
-  SetVegetationSetup(std::make_unique<veg::VegetationController>(*this));
+  ComposeVegetation(*this);
 
   ComboBoxOrgAcids->addItems({CModParamList::kOrganicAcidModels[0], CModParamList::kOrganicAcidModels[1],
                               CModParamList::kOrganicAcidModels[2]});
@@ -206,7 +197,6 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   }
   NOutputVars = Model->NOutVars;
   NOutParams = NOutputVars;
-  AddSpeciesPending = true;
   auto resultsController = std::make_unique<results::ResultsController>(*this);
   // A marker beside an output variable binds its observations (the calibration side),
   // which sets the markers' texts back on the results side.
@@ -226,16 +216,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   results_ = std::move(resultsController);
   results_->AllocOutParams();
 
-  // The species selection dialogs, made once the libraries are bound; the habitat
-  // trees are filled now and kept.
-  FormSelSpecies = new TFormSelSpecies(ProgramDir, *dialogs_, this);
-  FormAddSpecies = new TFormAddSpecies(*dialogs_, this);
-  if (auto* tab = dynamic_cast<veg::VegetationController*>(vegetation_.get())) {
-    speciesSelection_ = std::make_unique<veg::VegetationSpeciesSelection>(*this, *tab);
-    // The isolines window prints and saves its chart as the chart commands do.
-    tab->FormIsoLines->PrintChart = [this](QChart& chart) { GraphCommands->PrintOneChart(chart); };
-    tab->FormIsoLines->SaveChart = [this](QChart& chart) { GraphCommands->SaveOneChart(chart); };
-  }
+  // The species selection dialogs, made once the libraries are bound.
+  ComposeSpeciesSelection(*this);
 
   // Creation handler: the help topic table.
   try {
@@ -552,19 +534,6 @@ void TForm1::buildCalibrationPlaceholders() {
   quirra->addStretch();
   StatusBarQuirra = new StatusBar("StatusBarQuirra", 2, TabSheetQuirra);
   quirra->addWidget(StatusBarQuirra);
-
-  auto* veg = new QFormLayout(TabSheetVEG);
-  ComboBoxVegModel = new QComboBox(TabSheetVEG);
-  ComboBoxVegModel->setObjectName("ComboBoxVegModel");
-  ComboBoxVegModel->addItem("NIMBRA");
-  EditVegDataFile = makeEdit("EditVegDataFile", TabSheetVEG);
-  SpeedButtonOpenVegDataFile = makeSpeedButton("SpeedButtonOpenVegDataFile", "...", "Open species file", TabSheetVEG);
-  SpeedButtonOpenVegDataFile->setAccessibleName("Choose the species file");
-  SpeedButtonOpenVegDataFile->setEnabled(false);
-  veg->addRow("Vegetation model", ComboBoxVegModel);
-  ComboBoxVegModel->setAccessibleName("Vegetation model");
-  veg->addRow("Species file", EditVegDataFile);
-  veg->addRow(SpeedButtonOpenVegDataFile);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1154,37 +1123,7 @@ void TForm1::PageControl1Change(int) {
     results_->ButtonNextXClick();
   }
 
-  if (page == TabSheetVEG && VegTabPending && Model) {
-    VegTabPending = false;
-    if (!Model->HasPrecip) {
-      dialogs_->ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA");
-      VegTabPending = true;
-      return;
-    }
-    const int years = Model->LastSimYear - Model->FirstSimYear + 1;
-    if (years > 1500) {
-      // Said once for a period; a visit after the period has changed tries again.
-      if (years != vegRefusedPeriod_)
-        dialogs_->ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
-      vegRefusedPeriod_ = years;
-      VegTabPending = true;
-      return;
-    }
-    try {
-      vegetation_->CreateVegModel(ComboBoxVegModel->currentText().toStdString(), years);
-    } catch (const std::exception& error) {
-      // The tab stays to be set up on a later visit; the program goes on.
-      dialogs_->ShowMessage(error.what());
-      VegTabPending = true;
-      return;
-    }
-    UseAllSpecies = false;
-    ComboBoxVegModel->setCurrentIndex(0);
-    VegDataFile = DataDir + DefaultNimbraFile;
-    EditVegDataFile->setText(q(VegDataFile));
-    vegetation_->InitVeg();
-    SpeedButtonOpenVegDataFile->setEnabled(true);
-  }
+  if (page == TabSheetVEG) vegetation_->TabShown();
 }
 
 QChart* TForm1::GetActiveChart(bool withMessage) { return GraphCommands->GetActiveChart(withMessage); }

@@ -98,33 +98,6 @@ class RecordingResults : public studio::StandInResults {
   std::vector<std::string> calls;
 };
 
-class WorkingVegetation : public studio::VegetationSetup {
- public:
-  void CreateVegModel(const std::string& text, int years) override {
-    modelText = text;
-    yearsGiven = years;
-    ++created;
-  }
-  bool HasVegModel() const override { return created > 0; }
-  double ProbabilityThreshold() const override { return 0.001; }
-  void DeleteVegModel() override {}
-  void InitVeg() override { ++initVeg; }
-  bool VegRun() const override { return false; }
-  std::string modelText;
-  int initVeg = 0;
-  int yearsGiven = 0, created = 0;
-};
-
-class FailingVegetation : public studio::VegetationSetup {
- public:
-  void CreateVegModel(const std::string&, int) override { throw std::runtime_error("Cannot find libnimbra2s.so"); }
-  bool HasVegModel() const override { return false; }
-  double ProbabilityThreshold() const override { return 0.0; }
-  void DeleteVegModel() override {}
-  void InitVeg() override {}
-  bool VegRun() const override { return false; }
-};
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -146,7 +119,6 @@ class MainWindowTest : public QObject {
   void workingDataFilesAreWrittenWhereTheyBelong();
   void scratchFilesAreDeletedOnlyInTheDataDirectory();
   void aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder();
-  void vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn();
   void settingsWrittenAtCloseAreReadAtTheNextStart();
   void longValuesAreNeitherCutOnTheSheetNorInTheFile();
   void labelsOpenHelpOrSayTheTopicIsMissing();
@@ -157,9 +129,7 @@ class MainWindowTest : public QObject {
   void timerRunsOnlyOnTheLoadPagesAfterItsFirstTick();
   void pageCommandsFollowThePageShown();
   void outputPageIsRedrawnOnlyWhenResultsExist();
-  void vegetationTabIsSetUpAtTheFirstVisitThatCan();
   void calcareousParentCaIsTakenOverWhenThePageChanges();
-  void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
   void freshUserFirstOpeningUsesTheFallbackOptions();
   void extendedParametersFillTheFirstPage();
   void seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle();
@@ -592,21 +562,6 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   qunsetenv("XDG_CACHE_HOME");
 }
 
-void MainWindowTest::vegetationSetupFailureShowsItsMessageAndTheProgramGoesOn() {
-  auto window = openExample();
-  QVERIFY(window->Model->HasPrecip);
-  window->SetVegetationSetup(std::make_unique<FailingVegetation>());
-  dialogs_.clear();
-  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
-  QCOMPARE(dialogs_.messages[0], std::string("Cannot find libnimbra2s.so"));
-  QVERIFY(window->VegTabPending);  // tried again at the next visit
-  window->PageControl1->setCurrentWidget(window->TabSheetValues);
-  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  QCOMPARE(dialogs_.messages.size(), std::size_t{2});
-  QVERIFY(window->close());
-}
-
 void MainWindowTest::settingsWrittenAtCloseAreReadAtTheNextStart() {
   {
     auto window = openExample();
@@ -886,54 +841,6 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
   QCOMPARE(window->XYIndexY, 1);
 }
 
-void MainWindowTest::vegetationTabIsSetUpAtTheFirstVisitThatCan() {
-  auto window = openExample();
-  auto vegetation = std::make_unique<WorkingVegetation>();
-  WorkingVegetation* veg = vegetation.get();
-  window->SetVegetationSetup(std::move(vegetation));
-  CKorvelp& model = *window->Model;
-  QCOMPARE(model.FirstSimYear, 1880);
-  QCOMPARE(model.LastSimYear, 2100);
-  const int firstYear = model.FirstSimYear;
-  dialogs_.clear();
-
-  auto visit = [&] {
-    window->PageControl1->setCurrentWidget(window->TabSheetValues);
-    window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  };
-  window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
-  // Refused visits leave the tab to be set up later.
-  model.HasPrecip = false;
-  visit();
-  model.HasPrecip = true;
-  model.LastSimYear = firstYear + 1500;  // 1501 years
-  visit();
-  visit();  // the same period is refused once, not at every visit
-  QCOMPARE(dialogs_.messages,
-           (std::vector<std::string>{"No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA",
-                                     "Max. length of simulation period for vegetation (1500 years) exceeded"}));
-  QCOMPARE(veg->created, 0);
-  QVERIFY(window->VegTabPending);
-
-  model.LastSimYear = firstYear + 1499;  // a shorter run: 1500 years
-  window->UseAllSpecies = true;
-  visit();
-  QCOMPARE(dialogs_.messages.size(), std::size_t{2});
-  QCOMPARE(veg->created, 1);
-  QCOMPARE(veg->yearsGiven, 1500);
-  QCOMPARE(veg->modelText, window->ComboBoxVegModel->itemText(0).toStdString());
-  QVERIFY(!window->VegTabPending);
-  QVERIFY(!window->UseAllSpecies);
-  QCOMPARE(window->VegDataFile, window->DataDir + window->DefaultNimbraFile);
-  QCOMPARE(window->EditVegDataFile->text(), QString::fromStdString(window->VegDataFile));
-  QCOMPARE(veg->initVeg, 1);
-  QVERIFY(window->SpeedButtonOpenVegDataFile->isEnabled());
-
-  visit();  // set up once
-  QCOMPARE(veg->created, 1);
-  QCOMPARE(veg->initVeg, 1);
-}
-
 void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
   auto window = openExample();
   window->EditparentCa->setText("0.3");
@@ -960,25 +867,6 @@ void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
   window->EditparentCa->setText("0.6");
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
-}
-
-void MainWindowTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
-  struct Case {
-    const char* stored;  // nullptr: no value
-    const char* used;
-  };
-  const Case cases[] = {{nullptr, "NIMBRA5d_20-5-2016_2s.csv.csv"},
-                        {"", "NIMBRA5d_20-5-2016_2s.csv.csv"},
-                        {"0", "NIMBRA5d_20-5-2016_2s.csv.csv"},
-                        {"species_2020.csv", "species_2020.csv"}};
-  for (const Case& c : cases) {
-    QSettings store("Ombrafen", "KorvelpStudio");
-    store.clear();
-    if (c.stored) store.setValue("5.6.3/DefaultNimbraFile", c.stored);
-    store.sync();
-    auto window = makeWindow();
-    QCOMPARE(window->DefaultNimbraFile, std::string(c.used));
-  }
 }
 
 void MainWindowTest::freshUserFirstOpeningUsesTheFallbackOptions() {

@@ -21,6 +21,7 @@
 #include "studio/library_loader.h"
 #include "studio/scratch_location.h"
 #include "studio/shared_state.h"
+#include "studio/vegetation_setup.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
@@ -52,10 +53,6 @@ class InitialStateTab;
 class ObservationMarkers;
 }  // namespace calibgui
 
-namespace veg {
-class VegetationSpeciesSelection;
-}
-
 namespace studio {
 
 class ParameterSheet;
@@ -76,25 +73,6 @@ class TFormEditObs;
 class TFormNewDataFile;
 class TFormAbout;
 class TFormOptions;
-class TFormSelSpecies;
-class TFormAddSpecies;
-
-// Creation of the vegetation object on the first visit of the vegetation tab;
-// throws with the message to show when it cannot be created.
-class VegetationSetup {
- public:
-  virtual ~VegetationSetup() = default;
-  virtual void CreateVegModel(const std::string& vegModelText, int years) = 0;
-  virtual bool HasVegModel() const = 0;
-  virtual double ProbabilityThreshold() const = 0;  // LLCov
-  virtual void DeleteVegModel() = 0;
-  // Initialises the vegetation object with the species file and fills the species list.
-  virtual void InitVeg() = 0;
-  // Whether a vegetation run was made (the site data file then gets the VEG block).
-  virtual bool VegRun() const = 0;
-  // A soil-model run makes the vegetation run out of date.
-  virtual void ClearVegRun() {}
-};
 
 // What the program is started with.
 struct StartOptions {
@@ -247,8 +225,6 @@ class TForm1 : public QMainWindow {
   int NParamPanels = 4;
   int OrgAcidModel = -2;
   int NH3Index = 0, NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
-  std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
-  std::string VegDataFile;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
@@ -256,13 +232,10 @@ class TForm1 : public QMainWindow {
   std::string SiteTitle = "0";
   std::string SettingsVersion;  // the settings key's version number
   bool FirstOpen = true;
-  bool VegTabPending = true;
-  bool AddSpeciesPending = true;
-  bool UseAllSpecies = false;
   bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
        OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
        Calibrated = false, CalibDone = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
-       ExcModFromList = false, Closing = false, VegHintShown = false;
+       ExcModFromList = false, Closing = false;
 
   // Controls (object names as the window defines them).
   QTabWidget* PageControl1 = nullptr;
@@ -300,9 +273,6 @@ class TForm1 : public QMainWindow {
             *EditKAlBc = nullptr, *EditKHBc = nullptr;
   QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr;
   QLabel* Label100 = nullptr;
-  QComboBox* ComboBoxVegModel = nullptr;
-  QLineEdit* EditVegDataFile = nullptr;
-  QToolButton* SpeedButtonOpenVegDataFile = nullptr;
 
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
@@ -338,8 +308,6 @@ class TForm1 : public QMainWindow {
   TFormNewObs* FormNewObs = nullptr;
   TFormEditObs* FormEditObs = nullptr;
   TFormNewDataFile* FormNewDataFile = nullptr;
-  TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
-  TFormAddSpecies* FormAddSpecies = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
   // The tab "Calibration" (owned by its page) and the observation markers' command.
   calibgui::InitialStateTab* InitialStateCalib = nullptr;
@@ -375,7 +343,6 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ResultsServices> results_;
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
-  std::unique_ptr<veg::VegetationSpeciesSelection> speciesSelection_;
   std::unique_ptr<InputSeriesView> seriesView_;
   std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
@@ -386,7 +353,6 @@ class TForm1 : public QMainWindow {
   int lastExcmod_ = 0;  // the exchange model last accepted since the file was opened
   bool blinkPhase_ = false;
   bool closed_ = false;
-  int vegRefusedPeriod_ = 0;  // years of the period the vegetation tab last refused as too long
 };
 
 }  // namespace studio

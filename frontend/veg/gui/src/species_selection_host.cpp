@@ -10,16 +10,17 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "studio/main_window.h"
 #include "vegui/species_selection_controller.h"
 #include "vegui/vegetation_controller.h"
 
 namespace veg {
 
-VegetationSpeciesSelection::VegetationSpeciesSelection(studio::TForm1& window, VegetationController& tab)
-    : window_(window), tab_(tab) {
-  controller_ = std::make_unique<studio::SpeciesSelectionController>(*window.FormSelSpecies, *window.FormAddSpecies,
-                                                                     *this, *this, window.Dialogs());
+VegetationSpeciesSelection::VegetationSpeciesSelection(VegetationController& tab,
+                                                       studio::TFormSelSpecies& selectDialog,
+                                                       studio::TFormAddSpecies& addDialog, UserDialogs& dialogs)
+    : tab_(tab) {
+  controller_ =
+      std::make_unique<studio::SpeciesSelectionController>(selectDialog, addDialog, *this, *this, dialogs);
   tab.ShowSpeciesSelection = [this] { return controller_->OfferHabitatSelection(); };
   QObject::connect(tab.ButtonSelVeg, &QPushButton::clicked, &tab, [this] { controller_->ButtonSelVegClick(); });
   QObject::connect(tab.SpeedButtonAddSpec, &QToolButton::clicked, &tab,
@@ -30,8 +31,8 @@ VegetationSpeciesSelection::VegetationSpeciesSelection(studio::TForm1& window, V
 
 VegetationSpeciesSelection::~VegetationSpeciesSelection() = default;
 
-std::string VegetationSpeciesSelection::VegDataFile() const { return window_.VegDataFile; }
-std::string VegetationSpeciesSelection::SiteDataFile() const { return window_.DataFile; }
+std::string VegetationSpeciesSelection::VegDataFile() const { return tab_.VegDataFile; }
+std::string VegetationSpeciesSelection::SiteDataFile() const { return tab_.Host().SiteDataFile(); }
 
 std::vector<std::string> VegetationSpeciesSelection::FileSpecies() const {
   return tab_.VegModel ? tab_.VegModel->SpeciesNames : std::vector<std::string>{};
@@ -71,7 +72,7 @@ void VegetationSpeciesSelection::ReadyForRun() {
 }
 
 void VegetationSpeciesSelection::WriteSpeciesFile(const std::string& fileName) {
-  if (tab_.VegModel) tab_.VegModel->WriteSpeciesFile(fileName, studio::TForm1::kVersionNumber);
+  if (tab_.VegModel) tab_.VegModel->WriteSpeciesFile(fileName, tab_.Host().VersionNumber());
 }
 
 }  // namespace veg

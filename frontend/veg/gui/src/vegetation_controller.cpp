@@ -27,11 +27,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "femodel/korvelp_model.h"
 #include "results/axis_labels.h"
 #include "widgets/radio_group.h"
-#include "studio/settings.h"
+#include "vegui/add_species_dialog.h"
 #include "vegui/iso_lines_window.h"
+#include "vegui/sel_species_dialog.h"
+#include "vegui/species_selection_host.h"
 #include "vegui/veg_options_dialog.h"
 
 namespace veg {
@@ -159,29 +163,39 @@ QString thresholdText(double value) {
 
 }  // namespace
 
-VegetationController::VegetationController(studio::TForm1& window) : window_(window) {
+VegetationController::VegetationController(std::unique_ptr<VegetationHost> host, studio::StudioDialogs& dialogs,
+                                           studio::SharedState& shared, QWidget& page, QWidget& dialogParent)
+    : host_(std::move(host)), dialogs_(dialogs), shared_(shared), page_(page), dialogParent_(dialogParent) {
   setObjectName("VegetationController");
-  FormVegOptions = new TFormVegOptions(window_.Dialogs(), &window_);
+  // The species file of the data directory, as the settings name it unless empty or "0".
+  if (const std::string stored = host_->StoredSpeciesFileName(); !stored.empty() && stored != "0")
+    DefaultNimbraFile = stored;
+  FormVegOptions = new TFormVegOptions(dialogs_, &dialogParent_);
   // A threshold stored at an earlier close seeds the dialog once at start.
-  studio::StoredOptions stored;
-  stored.LLCov = -1.0;
-  if (studio::ReadRegistryOptions(window_.SettingsVersion, stored) && stored.LLCov >= 0.0)
-    FormVegOptions->EditLLCov->setText(thresholdText(stored.LLCov));
+  if (const std::optional<double> stored = host_->StoredThreshold(); stored && *stored >= 0.0)
+    FormVegOptions->EditLLCov->setText(thresholdText(*stored));
+  buildSpeciesFileRows();
   buildPage();
   buildCharts();
-  FormIsoLines = new TFormIsoLines(window_.Dialogs(), &window_);
+  FormIsoLines = new TFormIsoLines(dialogs_, &dialogParent_);
   connect(SpeedButtonIsoLines, &QToolButton::clicked, this, [this] { SpeedButtonIsoLinesClick(); });
 }
 
+void VegetationController::CreateSpeciesSelection() {
+  FormSelSpecies = new studio::TFormSelSpecies(host_->ProgramDir(), dialogs_, &dialogParent_);
+  FormAddSpecies = new studio::TFormAddSpecies(dialogs_, &dialogParent_);
+  speciesSelection_ = std::make_unique<VegetationSpeciesSelection>(*this, *FormSelSpecies, *FormAddSpecies, dialogs_);
+}
+
 void VegetationController::SpeedButtonIsoLinesClick() {
-  if (!VegModel || !window_.Model) return;
+  if (!VegModel || !host_->Model()) return;
   try {
-    FormIsoLines->Prepare(*window_.Model, *VegModel);
+    FormIsoLines->Prepare(*host_->Model(), *VegModel);
   } catch (const std::exception& error) {
     showError(error);
     return;
   }
-  window_.Dialogs().ExecDialog(*FormIsoLines);
+  dialogs_.ExecDialog(*FormIsoLines);
 }
 
 VegetationController::~VegetationController() = default;
@@ -189,8 +203,28 @@ VegetationController::~VegetationController() = default;
 // ---------------------------------------------------------------------------------
 // The page
 
+void VegetationController::buildSpeciesFileRows() {
+  auto* rows = new QFormLayout(&page_);
+  ComboBoxVegModel = new QComboBox(&page_);
+  ComboBoxVegModel->setObjectName("ComboBoxVegModel");
+  ComboBoxVegModel->addItem("NIMBRA");
+  EditVegDataFile = new QLineEdit(&page_);
+  EditVegDataFile->setObjectName("EditVegDataFile");
+  SpeedButtonOpenVegDataFile = new QToolButton(&page_);
+  SpeedButtonOpenVegDataFile->setObjectName("SpeedButtonOpenVegDataFile");
+  SpeedButtonOpenVegDataFile->setText("...");
+  SpeedButtonOpenVegDataFile->setToolTip("Open species file");
+  SpeedButtonOpenVegDataFile->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SpeedButtonOpenVegDataFile->setAccessibleName("Choose the species file");
+  SpeedButtonOpenVegDataFile->setEnabled(false);
+  rows->addRow("Vegetation model", ComboBoxVegModel);
+  ComboBoxVegModel->setAccessibleName("Vegetation model");
+  rows->addRow("Species file", EditVegDataFile);
+  rows->addRow(SpeedButtonOpenVegDataFile);
+}
+
 void VegetationController::buildPage() {
-  QWidget* tab = window_.TabSheetVEG;
+  QWidget* tab = &page_;
   auto* panel = new QWidget(tab);
   panel->setObjectName("PanelVeg");
   auto* columns = new QHBoxLayout(panel);
@@ -332,7 +366,7 @@ void VegetationController::buildPage() {
                      static_cast<QWidget*>(SpeedButtonDeSelAll)})
     w->setEnabled(false);
 
-  connect(window_.SpeedButtonOpenVegDataFile, &QToolButton::clicked, this,
+  connect(SpeedButtonOpenVegDataFile, &QToolButton::clicked, this,
           &VegetationController::SpeedButtonOpenVegDataFileClick);
   connect(ButtonRunVeg, &QPushButton::clicked, this, &VegetationController::ButtonRunVegClick);
   connect(ButtonVegOptions, &QPushButton::clicked, this, &VegetationController::ButtonVegOptionsClick);
@@ -374,7 +408,7 @@ void VegetationController::buildCharts() {
     // The species under the mouse becomes the sub-title.
     connect(SpeciesSeries[i], &QLineSeries::hovered, this, [this, i](const QPointF&, bool inside) {
       if (!VegModel || !objectRun_) return;
-      window_.VegHintShown = inside;
+      VegHintShown = inside;
       ChartVEGSubTitle->setText(inside ? SpeciesSeries[i]->name() : QString(" "));
     });
   }
@@ -413,9 +447,43 @@ void VegetationController::buildCharts() {
 // The vegetation object
 
 void VegetationController::CreateVegModel(const std::string& vegModelText, int years) {
-  auto created = std::make_unique<CVEG>(vegModelText, years, window_.ProgramDir);
+  auto created = std::make_unique<CVEG>(vegModelText, years, host_->ProgramDir());
   VegModel = std::move(created);
   afterNewObject();
+}
+
+void VegetationController::TabShown() {
+  CKorvelp* model = host_->Model();
+  if (!VegTabPending || !model) return;
+  VegTabPending = false;
+  if (!model->HasPrecip) {
+    dialogs_.ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA");
+    VegTabPending = true;
+    return;
+  }
+  const int years = model->LastSimYear - model->FirstSimYear + 1;
+  if (years > kMaxVegYears) {
+    // Said once for a period; a visit after the period has changed tries again.
+    if (years != vegRefusedPeriod_)
+      dialogs_.ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+    vegRefusedPeriod_ = years;
+    VegTabPending = true;
+    return;
+  }
+  try {
+    CreateVegModel(ComboBoxVegModel->currentText().toStdString(), years);
+  } catch (const std::exception& error) {
+    // The tab stays to be set up on a later visit; the program goes on.
+    showError(error);
+    VegTabPending = true;
+    return;
+  }
+  UseAllSpecies = false;
+  ComboBoxVegModel->setCurrentIndex(0);
+  VegDataFile = host_->DataDir() + DefaultNimbraFile;
+  EditVegDataFile->setText(q(VegDataFile));
+  InitVeg();
+  SpeedButtonOpenVegDataFile->setEnabled(true);
 }
 
 double VegetationController::ProbabilityThreshold() const { return VegModel ? VegModel->Threshold : 1e-6; }
@@ -426,12 +494,12 @@ void VegetationController::DeleteVegModel() {
 }
 
 std::pair<int, int> VegetationController::soilPeriod() const {
-  const CKorvelp& model = *window_.Model;
+  const CKorvelp& model = *host_->Model();
   if (model.HasRunResults()) return {model.FirstRunYear, model.LastRunYear};
   return {model.FirstSimYear, model.LastSimYear};
 }
 
-void VegetationController::showError(const std::exception& error) { window_.Dialogs().ShowMessage(error.what()); }
+void VegetationController::showError(const std::exception& error) { dialogs_.ShowMessage(error.what()); }
 
 void VegetationController::enableObjectCommands() {
   const bool withSpecies = VegModel && VegModel->NSpecies > 0;
@@ -475,12 +543,12 @@ void VegetationController::fillSpeciesList(bool checkAll) {
 }
 
 void VegetationController::InitVeg() {
-  const std::string fileName = window_.EditVegDataFile->text().toStdString();
+  const std::string fileName = EditVegDataFile->text().toStdString();
   if (!std::filesystem::exists(fileName)) {
-    window_.Dialogs().ShowMessage("NIMBRA/VEG data file not found!");
+    dialogs_.ShowMessage("NIMBRA/VEG data file not found!");
     return;
   }
-  if (!VegModel || !window_.Model) return;
+  if (!VegModel || !host_->Model()) return;
   for (QWidget* w : {static_cast<QWidget*>(SpeedButtonIsoLines), static_cast<QWidget*>(SpeedButtonSaveNimbra),
                      static_cast<QWidget*>(ButtonSelVeg)}) {
     w->show();
@@ -490,7 +558,7 @@ void VegetationController::InitVeg() {
   ButtonRunVeg->setEnabled(false);
   const auto [first, last] = soilPeriod();
   try {
-    VegModel->InitSpecies(first, last, window_.VegDataFile);
+    VegModel->InitSpecies(first, last, VegDataFile);
   } catch (const std::exception& error) {
     showError(error);
     enableObjectCommands();
@@ -510,7 +578,7 @@ void VegetationController::InitVeg() {
     return text;
   };
   const bool defaultFile =
-      lowered(std::filesystem::path(window_.VegDataFile).filename().string()) == lowered(window_.DefaultNimbraFile);
+      lowered(std::filesystem::path(VegDataFile).filename().string()) == lowered(DefaultNimbraFile);
   fillSpeciesList(false);
   bool chosen = false;
   if (defaultFile && ShowSpeciesSelection) chosen = ShowSpeciesSelection();
@@ -525,7 +593,7 @@ void VegetationController::InitVeg() {
   RadioGroupScale->SetItemIndex(1);
   RadioGroupScale->setEnabled(false);
   enableObjectCommands();
-  LabelNoSoilRes->setVisible(!window_.Model->HasRunResults());
+  LabelNoSoilRes->setVisible(!host_->Model()->HasRunResults());
 }
 
 int VegetationController::copyChecksToSelection() {
@@ -563,29 +631,29 @@ void VegetationController::SpeedButtonDeSelAllClick() {
 
 void VegetationController::SpeedButtonOpenVegDataFileClick() {
   const std::string chosen =
-      window_.Dialogs().AskOpenFileName(window_.DataDir, "Species files (*.csv)|*.csv|All files (*.*)|*.*");
-  if (chosen.empty() || !window_.Model) return;
+      dialogs_.AskOpenFileName(host_->DataDir(), "Species files (*.csv)|*.csv|All files (*.*)|*.*");
+  if (chosen.empty() || !host_->Model()) return;
   const auto [first, last] = soilPeriod();
   const int years = last - first + 1;
   if (years > kMaxVegYears) {
-    window_.Dialogs().ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+    dialogs_.ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
     return;
   }
   // The current object stays until the new one is built and holds the new species.
   std::unique_ptr<CVEG> candidate;
   try {
-    candidate = std::make_unique<CVEG>(window_.ComboBoxVegModel->currentText().toStdString(), years,
-                                       window_.ProgramDir);
+    candidate = std::make_unique<CVEG>(ComboBoxVegModel->currentText().toStdString(), years,
+                                       host_->ProgramDir());
     candidate->InitSpecies(first, last, chosen);
   } catch (const std::exception& error) {
     showError(error);
     return;
   }
-  window_.UseAllSpecies = window_.Dialogs().AskYesNo("Use all species from this file", "Species selection");
+  UseAllSpecies = dialogs_.AskYesNo("Use all species from this file", "Species selection");
   if (VegModel) candidate->Threshold = VegModel->Threshold;
   VegModel = std::move(candidate);
-  window_.VegDataFile = chosen;
-  window_.EditVegDataFile->setText(q(chosen));
+  VegDataFile = chosen;
+  EditVegDataFile->setText(q(chosen));
   VegCompFile.clear();
   EditVegCompFile->clear();
   afterNewObject();
@@ -596,38 +664,36 @@ void VegetationController::SpeedButtonOpenVegDataFileClick() {
 // Run
 
 void VegetationController::ButtonRunVegClick() {
-  if (!VegModel || !window_.Model || !window_.Shared.Calibration.Allow(window_.Dialogs())) return;
-  CKorvelp& model = *window_.Model;
+  if (!VegModel || !host_->Model() || !shared_.Calibration.Allow(dialogs_)) return;
+  CKorvelp& model = *host_->Model();
   try {
-    window_.SaveForRun = true;
-    window_.ExplicitSave = false;
-    window_.SaveDataChanges();
+    host_->SaveSiteForRun();
     model.ReadModelInput();
   } catch (const std::exception& error) {
     showError(error);
     return;
   }
   if (!model.HasPrecip) {
-    window_.Dialogs().ShowMessage("No precipitation in Korvel+ input file; cannot run NIMBRA!");
+    dialogs_.ShowMessage("No precipitation in Korvel+ input file; cannot run NIMBRA!");
     return;
   }
   // The results hold the rows of the last soil-model run only.
-  if (!window_.Shared.HasResults || !model.HasRunResults() || model.FirstSimYear != model.FirstRunYear ||
+  if (!shared_.HasResults || !model.HasRunResults() || model.FirstSimYear != model.FirstRunYear ||
       model.LastSimYear != model.LastRunYear) {
     LabelNoSoilRes->show();
-    window_.Dialogs().ShowMessage(LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
+    dialogs_.ShowMessage(LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
     return;
   }
   LabelNoSoilRes->hide();
   if (model.LastRunYear - model.FirstRunYear + 1 > kMaxVegYears) {
-    window_.Dialogs().ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
+    dialogs_.ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
     return;
   }
   VegModel->SetPeriod(model.FirstRunYear, model.LastRunYear);
   if (!VegModel->HasComparison()) enableObjectCommands();
   // Precipitation typed in mm/yr would give an empty chart without a word.
   if (const std::string outside = VegModel->PrecipitationOutsideLimits(model.Precip.data()); !outside.empty()) {
-    window_.Dialogs().ShowMessage(outside);
+    dialogs_.ShowMessage(outside);
     return;
   }
 
@@ -736,7 +802,7 @@ void VegetationController::DrawOccurrenceCharts() {
 
   bool more = false;
   if (c == 0) {
-    QString title = QString::fromLatin1(window_.Model->SiteInfo.data()).trimmed();
+    QString title = QString::fromLatin1(host_->Model()->SiteInfo.data()).trimmed();
     const std::vector<int> drawn = v.SpeciesToDraw(kSpeciesSeries, more);
     for (std::size_t m = 0; m < drawn.size(); ++m) {
       const int s = drawn[m];
@@ -815,7 +881,7 @@ void VegetationController::DrawDiversityCharts() {
   series->setName(hsi ? "Habitat Suitability Index" : "Bray-Curtis Index");
   TrackBarDivIndex->setEnabled(!hsi);
   const int used = hsi ? v.HsiCount : v.BrayCurtisCount;
-  const QString site = QString::fromLatin1(window_.Model->SiteInfo.data()).trimmed();
+  const QString site = QString::fromLatin1(host_->Model()->SiteInfo.data()).trimmed();
   chart->setTitle(used > 0 ? QString("%1; Number of species used: %2").arg(site).arg(used)
                            : QString("NO SPECIES ABOVE OCCURENCE TRESHOLD!!"));
   showInLegend(chart, series, true);
@@ -826,7 +892,7 @@ void VegetationController::DrawDiversityCharts() {
 
   if (comparisonShown()) {
     if (!v.SelectionMatchesComparison()) {
-      window_.Dialogs().ShowMessage(
+      dialogs_.ShowMessage(
           "No comparison possible for diversity indices: lists with used species do not match !!");
       CheckBoxShowCompVeg->setChecked(false);  // its handler redraws both charts without the comparison
       return;
@@ -885,7 +951,7 @@ void VegetationController::CheckBoxShowCompVegClick() {
 void VegetationController::ButtonSaveVegResClick() {
   if (!VegModel || !objectRun_) return;
   const std::string name =
-      window_.Dialogs().AskSaveFileName(window_.BrowseDir, "Vegetation results (*.veg)|*.veg|All files (*.*)|*.*");
+      dialogs_.AskSaveFileName(host_->BrowseDir(), "Vegetation results (*.veg)|*.veg|All files (*.*)|*.*");
   if (name.empty()) return;
   try {
     VegModel->WriteVegResults(name, FormVegOptions->GetFileOutputOption() == 1);
@@ -897,7 +963,7 @@ void VegetationController::ButtonSaveVegResClick() {
 void VegetationController::SpeedButtonOpenVegCompFileClick() {
   if (!VegModel || !objectRun_) return;
   const std::string name =
-      window_.Dialogs().AskOpenFileName(window_.BrowseDir, "Vegetation results (*.veg)|*.veg|All files (*.*)|*.*");
+      dialogs_.AskOpenFileName(host_->BrowseDir(), "Vegetation results (*.veg)|*.veg|All files (*.*)|*.*");
   if (name.empty()) return;
   try {
     VegModel->ReadVegComparison(name);  // a failing file leaves the comparison as it was
@@ -935,6 +1001,12 @@ void VegetationController::ButtonVegOptionsClick() {
     if (axis.lower) y->setMin(*axis.lower);
     y->setMax(axis.upper ? *axis.upper : oldMax);
   }
+}
+
+studio::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
+  if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
+  if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
+  return ChartPage::None;
 }
 
 QChart* VegetationController::ActiveChart() const {

@@ -19,6 +19,7 @@
 #include "studio/studio_app.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"
+#include "vegui/vegetation_controller.h"
 
 using studio::TFormAddSpecies;
 using studio::TFormSelSpecies;
@@ -293,18 +294,22 @@ std::unique_ptr<studio::TForm1> startProgram(const std::string& programDir, Scri
   return std::make_unique<studio::TForm1>(options);
 }
 
+veg::VegetationController& vegetationTab(studio::TForm1& window) {
+  return dynamic_cast<veg::VegetationController&>(window.Vegetation());
+}
+
 }  // namespace
 
 void SelSpeciesTest::theProgramBuildsBothDialogsAtStart() {
   dialogs_.clear();
   auto window = startProgram(KV_BIN_DIR, dialogs_);
   QVERIFY(dialogs_.messages.empty());
-  QVERIFY(window->FormSelSpecies);
-  QVERIFY(window->FormAddSpecies);
-  QCOMPARE(window->FormSelSpecies->parent(), window.get());
-  QCOMPARE(window->FormSelSpecies->TreeView1->topLevelItemCount(), 4);
-  QCOMPARE(window->FormSelSpecies->TreeView2->topLevelItemCount(), 4);
-  QCOMPARE(window->FormAddSpecies->objectName(), QString("FormAddSpecies"));
+  QVERIFY(vegetationTab(*window).FormSelSpecies);
+  QVERIFY(vegetationTab(*window).FormAddSpecies);
+  QCOMPARE(vegetationTab(*window).FormSelSpecies->parent(), window.get());
+  QCOMPARE(vegetationTab(*window).FormSelSpecies->TreeView1->topLevelItemCount(), 4);
+  QCOMPARE(vegetationTab(*window).FormSelSpecies->TreeView2->topLevelItemCount(), 4);
+  QCOMPARE(vegetationTab(*window).FormAddSpecies->objectName(), QString("FormAddSpecies"));
 }
 
 void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary_data() {
@@ -326,7 +331,7 @@ void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
   auto window = startProgram(programDir.path(), dialogs_);
   QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
   if (!message.isEmpty()) QCOMPARE(QString::fromStdString(dialogs_.messages[0]), message);
-  TFormSelSpecies* form = window->FormSelSpecies;
+  TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
   QCOMPARE(form->TreeView1->topLevelItemCount(), classes);
   QCOMPARE(form->TreeView2->topLevelItemCount(), classes);
   whenDialogShows(dialogs_, [form] { form->reject(); });

@@ -24,6 +24,14 @@
 namespace fs = std::filesystem;
 using studio::TForm1;
 
+namespace {
+
+veg::VegetationController& vegetationTab(TForm1& window) {
+  return dynamic_cast<veg::VegetationController&>(window.Vegetation());
+}
+
+}  // namespace
+
 class SpeciesSelectionTabTest : public QObject {
   Q_OBJECT
  private slots:
@@ -47,7 +55,7 @@ class SpeciesSelectionTabTest : public QObject {
     window->Shared.HasResults = true;
     window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 
-    studio::TFormSelSpecies* form = window->FormSelSpecies;
+    studio::TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
     dialogs_.modalAnswers.push_back([form](QDialog& d) {
       form->RadioGroup1->SetItemIndex(0);
       form->TreeView2->setCurrentItem(form->TreeView2->topLevelItem(0)->child(0));  // spruce forest
@@ -69,7 +77,7 @@ class SpeciesSelectionTabTest : public QObject {
     QCOMPARE(checked, 15);  // every spruce-forest species is in the bundled file
 
     // Add species: Calluna vulgaris.
-    studio::TFormAddSpecies* add = window->FormAddSpecies;
+    studio::TFormAddSpecies* add = vegetationTab(*window).FormAddSpecies;
     dialogs_.modalAnswers.push_back([add](QDialog& d) {
       for (int i = 0; i < add->CheckListBox1->count(); ++i)
         if (add->CheckListBox1->item(i)->text() == "Calluna vulgaris") add->CheckListBox1->item(i)->setCheckState(Qt::Checked);

@@ -69,6 +69,7 @@ class VegetationTabTest : public QObject {
   void groupAndAverageViews();
   void aMissingLibraryLeavesTheTabWithoutItsCommands();
   void anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComparison();
+  void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -156,7 +157,7 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   // The species under the mouse becomes the sub-title.
   emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), true);
   QCOMPARE(tab.ChartVEGSubTitle->text(), tab.SpeciesSeries[2]->name());
-  QVERIFY(window->VegHintShown);
+  QVERIFY(tab.VegHintShown);
   emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), false);
   QCOMPARE(tab.ChartVEGSubTitle->text(), QString(" "));
   bool more = false;
@@ -374,18 +375,18 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
-  const std::string bundled = window->VegDataFile;
+  const std::string bundled = tab.VegDataFile;
   const veg::CVEG* first = tab.VegModel.get();
 
   // A file that cannot be read: the old object, file and list stay.
   std::ofstream(dir_ / "site" / "broken.csv") << "!\n!\n1,2,3\n";
   dialogs_.openNames.push_back((dir_ / "site" / "broken.csv").string());
   dialogs_.clear();
-  QTest::mouseClick(window->SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QCOMPARE(tab.VegModel.get(), first);
-  QCOMPARE(window->VegDataFile, bundled);
-  QCOMPARE(window->EditVegDataFile->text().toStdString(), bundled);
+  QCOMPARE(tab.VegDataFile, bundled);
+  QCOMPARE(tab.EditVegDataFile->text().toStdString(), bundled);
   QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
   QVERIFY(tab.ButtonRunVeg->isEnabled());
 
@@ -400,9 +401,9 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
     dialogs_.clear();
     dialogs_.openNames.push_back((dir_ / "site" / "two.csv").string());
     dialogs_.yesNo.push_back(c.yes);
-    QTest::mouseClick(window->SpeedButtonOpenVegDataFile, Qt::LeftButton);
+    QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
     QCOMPARE(dialogs_.questions, (std::vector<std::string>{"Use all species from this file | Species selection"}));
-    QCOMPARE(window->VegDataFile, (dir_ / "site" / "two.csv").string());
+    QCOMPARE(tab.VegDataFile, (dir_ / "site" / "two.csv").string());
     QCOMPARE(tab.CheckListBoxSpecies->count(), tab.VegModel->NSpecies);
     for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
       QCOMPARE(tab.CheckListBoxSpecies->item(i)->checkState(), c.state);
@@ -538,7 +539,7 @@ void VegetationTabTest::aMissingLibraryLeavesTheTabWithoutItsCommands() {
   VegetationController& tab = controllerOf(*window);
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot find/load libnimbra2s.so"}));
   QVERIFY(!tab.HasVegModel());
-  QVERIFY(window->VegTabPending);
+  QVERIFY(tab.VegTabPending);
   for (QWidget* command : {static_cast<QWidget*>(tab.ButtonRunVeg), static_cast<QWidget*>(tab.ButtonVegOptions),
                            static_cast<QWidget*>(tab.ButtonSaveVegRes),
                            static_cast<QWidget*>(tab.SpeedButtonOpenVegCompFile)})
@@ -599,6 +600,28 @@ void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComp
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Error: simulation periods do not match !"}));
   QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
   window->close();
+}
+
+void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
+  struct Case {
+    const char* stored;  // nullptr: no value
+    const char* used;
+  };
+  const Case cases[] = {{nullptr, "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"", "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"0", "NIMBRA5d_20-5-2016_2s.csv.csv"},
+                        {"species_2020.csv", "species_2020.csv"}};
+  for (const Case& c : cases) {
+    QSettings store("Ombrafen", "KorvelpStudio");
+    store.clear();
+    if (c.stored) store.setValue("5.6.3/DefaultNimbraFile", c.stored);
+    store.sync();
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    auto window = std::make_unique<TForm1>(options);
+    QCOMPARE(controllerOf(*window).DefaultNimbraFile, std::string(c.used));
+  }
 }
 
 int main(int argc, char** argv) {

@@ -6,9 +6,12 @@
 
 #include "veg/species_selection_commands.h"
 
+class UserDialogs;
+
 namespace studio {
-class TForm1;
 class SpeciesSelectionController;
+class TFormAddSpecies;
+class TFormSelSpecies;
 }  // namespace studio
 
 namespace veg {
@@ -17,7 +20,8 @@ class VegetationController;
 
 class VegetationSpeciesSelection : public SpeciesListHost, public SpeciesFileWriter {
  public:
-  VegetationSpeciesSelection(studio::TForm1& window, VegetationController& tab);
+  VegetationSpeciesSelection(VegetationController& tab, studio::TFormSelSpecies& selectDialog,
+                             studio::TFormAddSpecies& addDialog, UserDialogs& dialogs);
   ~VegetationSpeciesSelection() override;
 
   std::string VegDataFile() const override;
@@ -33,7 +37,6 @@ class VegetationSpeciesSelection : public SpeciesListHost, public SpeciesFileWri
   void WriteSpeciesFile(const std::string& fileName) override;
 
  private:
-  studio::TForm1& window_;
   VegetationController& tab_;
   std::unique_ptr<studio::SpeciesSelectionController> controller_;
 };

@@ -3,18 +3,23 @@
 // selection in step with the check list, runs the model over the last soil-model
 // run, draws the occurrence and diversity charts, saves a results file and reads
 // one back as a comparison, and opens "Model Options". The computing is CVEG's;
-// this class applies it to the widgets of the tab.
+// this class applies it to the widgets of the tab, which it builds into the page it
+// is handed. What it needs of the program around it comes through VegetationHost.
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "studio/main_window.h"
+#include "studio/shared_state.h"
+#include "studio/vegetation_setup.h"
 #include "veg/cveg.h"
+#include "vegui/vegetation_host.h"
+#include "widgets/studio_dialogs.h"
 
 class QChart;
 class QChartView;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
@@ -28,12 +33,15 @@ class QValueAxis;
 
 namespace studio {
 class RadioGroup;
-}
+class TFormAddSpecies;
+class TFormSelSpecies;
+}  // namespace studio
 
 namespace veg {
 
 class TFormVegOptions;
 class TFormIsoLines;
+class VegetationSpeciesSelection;
 
 class VegetationController : public QObject, public studio::VegetationSetup {
   Q_OBJECT
@@ -41,11 +49,19 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   static constexpr int kSpeciesSeries = 30;
   static constexpr int kDiversitySeries = 5;
 
-  // Builds the tab's controls into the window's "Vegetation" page.
-  explicit VegetationController(studio::TForm1& window);
+  // Builds the tab's controls into `page` (the "Vegetation" page); its dialogs are
+  // children of `dialogParent`.
+  VegetationController(std::unique_ptr<VegetationHost> host, studio::StudioDialogs& dialogs,
+                       studio::SharedState& shared, QWidget& page, QWidget& dialogParent);
   ~VegetationController() override;
 
+  // The species selection dialogs and their commands, made once the libraries are
+  // bound; the habitat trees are filled now and kept.
+  void CreateSpeciesSelection();
+  VegetationHost& Host() { return *host_; }
+
   // VegetationSetup.
+  void TabShown() override;
   void CreateVegModel(const std::string& vegModelText, int years) override;
   bool HasVegModel() const override { return VegModel != nullptr; }
   double ProbabilityThreshold() const override;
@@ -79,14 +95,24 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void ButtonVegOptionsClick();
   // Prepares "IsoLines" with the model and vegetation objects and shows it.
   void SpeedButtonIsoLinesClick();
-  // The chart of the page shown ("Species Cover" or "Diversity Index").
-  QChart* ActiveChart() const;
+  // The chart page shown ("Species Cover" or "Diversity Index") and its chart.
+  ChartPage ShownChartPage() const override;
+  QChart* ActiveChart() const override;
 
   std::unique_ptr<CVEG> VegModel;
   std::string VegCompFile;
   bool VegRunDone = false;
+  std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";  // the species file in the data directory
+  std::string VegDataFile;  // the species file loaded
+  bool VegTabPending = true;  // the tab is still to be set up at a visit
+  bool AddSpeciesPending = true;
+  bool UseAllSpecies = false;
+  bool VegHintShown = false;  // the sub-title names the species under the mouse
 
   // Controls (object names as the tab defines them).
+  QComboBox* ComboBoxVegModel = nullptr;
+  QLineEdit* EditVegDataFile = nullptr;
+  QToolButton* SpeedButtonOpenVegDataFile = nullptr;
   QTabWidget* PageControl4 = nullptr;
   QWidget *TabSheetSpeciesCover = nullptr, *TabSheetDiversity = nullptr;
   QChartView *ChartVEG = nullptr, *ChartDiversity = nullptr;
@@ -105,12 +131,15 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   QListWidget* CheckListBoxSpecies = nullptr;
   TFormVegOptions* FormVegOptions = nullptr;
   TFormIsoLines* FormIsoLines = nullptr;
+  studio::TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
+  studio::TFormAddSpecies* FormAddSpecies = nullptr;
   QLineSeries* SpeciesSeries[kSpeciesSeries] = {};
   QLineSeries* SpeciesCompSeries[kSpeciesSeries] = {};
   QLineSeries* DiversitySeries[kDiversitySeries] = {};
   QLineSeries *RefYearMarker = nullptr, *CompRefYearMarker = nullptr;
 
  private:
+  void buildSpeciesFileRows();
   void buildPage();
   void buildCharts();
   void fillSpeciesList(bool checkAll);
@@ -122,7 +151,13 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   std::pair<int, int> soilPeriod() const;
   void fitLeftAxis(QChart* chart, QValueAxis* axis, double fallbackMax);
 
-  studio::TForm1& window_;
+  std::unique_ptr<VegetationHost> host_;
+  studio::StudioDialogs& dialogs_;
+  studio::SharedState& shared_;
+  QWidget& page_;
+  QWidget& dialogParent_;
+  std::unique_ptr<VegetationSpeciesSelection> speciesSelection_;
+  int vegRefusedPeriod_ = 0;  // years of the period the tab last refused as too long
   QValueAxis *vegX_ = nullptr, *vegY_ = nullptr, *divX_ = nullptr, *divY_ = nullptr;
   bool vegAxisFixed_ = false, divAxisFixed_ = false;
   bool filling_ = false;

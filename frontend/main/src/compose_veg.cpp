@@ -1,0 +1,68 @@
+// The vegetation side wired to the window: an adapter that hands the tab the
+// window's model object, folders, settings and data file saving, and the creation
+// of the tab and of its species selection.
+#include <QChart>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "composition.h"
+#include "results/chart_commands.h"
+#include "studio/main_window.h"
+#include "studio/settings.h"
+#include "vegui/iso_lines_window.h"
+#include "vegui/vegetation_controller.h"
+#include "vegui/vegetation_host.h"
+
+namespace {
+
+class WindowVegetationHost : public veg::VegetationHost {
+ public:
+  explicit WindowVegetationHost(studio::TForm1& window) : window_(window) {}
+
+  CKorvelp* Model() override { return window_.Model.get(); }
+  std::string ProgramDir() const override { return window_.ProgramDir; }
+  std::string DataDir() const override { return window_.DataDir; }
+  std::string BrowseDir() const override { return window_.BrowseDir; }
+  std::string SiteDataFile() const override { return window_.DataFile; }
+  std::string VersionNumber() const override { return studio::TForm1::kVersionNumber; }
+
+  std::optional<double> StoredThreshold() const override {
+    studio::StoredOptions stored;
+    stored.LLCov = -1.0;
+    if (studio::ReadRegistryOptions(window_.SettingsVersion, stored) && stored.LLCov >= 0.0) return stored.LLCov;
+    return std::nullopt;
+  }
+
+  std::string StoredSpeciesFileName() const override {
+    std::vector<studio::OptVec> table = {{"DefaultNimbraFile", "string", ""}};
+    if (!studio::ReadRegistryTable(window_.SettingsVersion, "", table)) return {};
+    return table[0].Value;
+  }
+
+  void SaveSiteForRun() override {
+    window_.SaveForRun = true;
+    window_.ExplicitSave = false;
+    window_.SaveDataChanges();
+  }
+
+ private:
+  studio::TForm1& window_;
+};
+
+}  // namespace
+
+void ComposeVegetation(studio::TForm1& window) {
+  window.SetVegetationSetup(std::make_unique<veg::VegetationController>(
+      std::make_unique<WindowVegetationHost>(window), window.Dialogs(), window.Shared, *window.TabSheetVEG, window));
+}
+
+void ComposeSpeciesSelection(studio::TForm1& window) {
+  auto* tab = dynamic_cast<veg::VegetationController*>(&window.Vegetation());
+  if (!tab) return;
+  tab->CreateSpeciesSelection();
+  // The isolines window prints and saves its chart as the chart commands do.
+  tab->FormIsoLines->PrintChart = [&window](QChart& chart) { window.GraphCommands->PrintOneChart(chart); };
+  tab->FormIsoLines->SaveChart = [&window](QChart& chart) { window.GraphCommands->SaveOneChart(chart); };
+}
