@@ -48,8 +48,6 @@ class DisplaySettingsSaveController;
 }  // namespace results
 namespace calibgui {
 class BayesCalibration;
-class InitialStateTab;
-class ObservationMarkers;
 }  // namespace calibgui
 
 namespace veg {
@@ -211,8 +209,11 @@ class TForm1 : public QMainWindow {
   // The Run command (F9) and one model run (0 normal, 1 from a load tab).
   void MIRunModelClick() { results_->MIRunModelClick(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
-  // The tab "Bayesian Calibration".
-  calibgui::BayesCalibration& BayesCalibration() { return *bayes_; }
+  // The calibration side (the composition gives it); the window owns it.
+  void SetCalibrationPages(std::unique_ptr<CalibrationPages> pages);
+  CalibrationPages& CalibrationSide() { return *calibrationPages_; }
+  // The tab "Bayesian Calibration" (defined with the calibration side's composition).
+  calibgui::BayesCalibration& BayesCalibration();
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -221,7 +222,6 @@ class TForm1 : public QMainWindow {
   std::string VersionSuffix;
   std::string VersionText;
   std::string ModelVersionText;
-  std::string CalParFileName = "calpar.lst";
   StudioLibraries Libs;
   std::unique_ptr<CModParamList> ParamList;
   std::unique_ptr<CKorvelp> Model;
@@ -246,7 +246,7 @@ class TForm1 : public QMainWindow {
   double View3DAngleA = -40.0, View3DAngleB = 20.0;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  int NH3Index = 0, NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
+  int NH3Index = 0, NMergedGraphs = 0;
   std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
   std::string VegDataFile;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
@@ -261,7 +261,7 @@ class TForm1 : public QMainWindow {
   bool UseAllSpecies = false;
   bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
        OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
-       Calibrated = false, CalibDone = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
+       Calibrated = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
        ExcModFromList = false, Closing = false, VegHintShown = false;
 
   // Controls (object names as the window defines them).
@@ -294,12 +294,6 @@ class TForm1 : public QMainWindow {
   // Output side placeholders the model side touches.
   QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr;
   QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr;
-  // Calibration inputs the opening of a file resets.
-  QLineEdit *EditCNObs = nullptr, *EditCNObsYr = nullptr, *EditCpoolObs = nullptr, *EditEBcObs = nullptr,
-            *EditEBcObsYr = nullptr, *EditCN0 = nullptr, *EditCpool0 = nullptr, *EditEBc0 = nullptr,
-            *EditKAlBc = nullptr, *EditKHBc = nullptr;
-  QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr;
-  QLabel* Label100 = nullptr;
   QComboBox* ComboBoxVegModel = nullptr;
   QLineEdit* EditVegDataFile = nullptr;
   QToolButton* SpeedButtonOpenVegDataFile = nullptr;
@@ -341,9 +335,6 @@ class TForm1 : public QMainWindow {
   TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
   TFormAddSpecies* FormAddSpecies = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
-  // The tab "Calibration" (owned by its page) and the observation markers' command.
-  calibgui::InitialStateTab* InitialStateCalib = nullptr;
-  std::unique_ptr<calibgui::ObservationMarkers> ObservationBinding;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -377,7 +368,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<veg::VegetationSpeciesSelection> speciesSelection_;
   std::unique_ptr<InputSeriesView> seriesView_;
-  std::unique_ptr<calibgui::BayesCalibration> bayes_;
+  std::unique_ptr<CalibrationPages> calibrationPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
   bool textPageShown_ = false;
