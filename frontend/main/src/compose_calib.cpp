@@ -106,10 +106,14 @@ calibgui::CalibrationSide& sideOf(TForm1& window) {
 
 }  // namespace
 
-void ComposeInitialStateCalibration(TForm1& window) {
-  auto host = std::make_unique<WindowCalibrationHost>(window);
+calibgui::BayesCalibration& TForm1::BayesCalibration() { return sideOf(*this).Bayes(); }
+
+}  // namespace studio
+
+void ComposeInitialStateCalibration(studio::TForm1& window) {
+  auto host = std::make_unique<studio::WindowCalibrationHost>(window);
   const calibgui::CalibrationContext context{*host,
-                                             dynamic_cast<OncePerCommandDialogs&>(window.Dialogs()),
+                                             dynamic_cast<studio::OncePerCommandDialogs&>(window.Dialogs()),
                                              window,
                                              *window.PageControl1,
                                              *window.TabSheetCalibrate,
@@ -119,10 +123,6 @@ void ComposeInitialStateCalibration(TForm1& window) {
   window.SetCalibrationPages(std::move(side));
 }
 
-void ComposeCalibration(TForm1& window) {
-  window.SetCalibrationServices(sideOf(window).BuildBayesCalibration(*window.StatusBarQuirra));
+void ComposeCalibration(studio::TForm1& window) {
+  window.SetCalibrationServices(studio::sideOf(window).BuildBayesCalibration(*window.StatusBarQuirra));
 }
-
-calibgui::BayesCalibration& TForm1::BayesCalibration() { return sideOf(*this).Bayes(); }
-
-}  // namespace studio

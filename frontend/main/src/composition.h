@@ -6,10 +6,8 @@ namespace studio {
 class TForm1;
 }
 
-namespace studio {
 // The calibration side, in two stages of the window's construction: the tab
 // "Calibration" while the pages are built, the tab "Bayesian Calibration" once the
 // load pages are there.
-void ComposeInitialStateCalibration(TForm1& window);
-void ComposeCalibration(TForm1& window);
-}  // namespace studio
+void ComposeInitialStateCalibration(studio::TForm1& window);
+void ComposeCalibration(studio::TForm1& window);
