@@ -25,6 +25,7 @@ class CalibrationSideBareTest : public QObject {
   void anotherSiteEmptiesTheEntriesAndTargets();
   void theSoilAndTheCommandLineShowPartsOfTheTab();
   void withoutSiteOrChainNothingIsAsked();
+  void theTabsCommandsEndWithTheSide();
 
  private:
   QTemporaryDir folder_;
@@ -110,6 +111,21 @@ void CalibrationSideBareTest::withoutSiteOrChainNothingIsAsked() {
   QVERIFY(!side_->WaitingToClose());
   side_->WaitForChainWhileClosing();
   QVERIFY(host_->guard.empty());  // no chain ran: the guard was never touched
+}
+
+void CalibrationSideBareTest::theTabsCommandsEndWithTheSide() {
+  side_->BuildBayesCalibration(*bare_->status);
+  side_.reset();  // the host goes with it
+  // The widgets stay with their pages, but nothing of theirs reaches the host any more.
+  auto* target = bare_->initialStatePage->findChild<QCheckBox*>("CheckBoxCaliCN");
+  auto* calibrate = bare_->initialStatePage->findChild<QPushButton*>("ButtonCalibrate");
+  QVERIFY(target && calibrate);
+  target->setChecked(true);
+  QVERIFY(!calibrate->isEnabled());
+  auto* run = bare_->page->findChild<QPushButton*>("ButtonRunQuirra");
+  QVERIFY(run);
+  run->click();
+  QVERIFY(bare_->dialogs.messages.empty());
 }
 
 QTEST_MAIN(CalibrationSideBareTest)

@@ -12,7 +12,11 @@ CalibrationSide::CalibrationSide(std::unique_ptr<CalibrationHost> host, const Ca
   markers_ = std::make_unique<ObservationMarkers>(*host_, context_.Dialogs, *initialState_);
 }
 
-CalibrationSide::~CalibrationSide() { bayes_.reset(); }
+CalibrationSide::~CalibrationSide() {
+  bayes_.reset();
+  markers_.reset();
+  delete initialState_.data();
+}
 
 std::unique_ptr<CalibrationServices> CalibrationSide::BuildBayesCalibration(studio::StatusBar& status) {
   bayes_ = std::make_unique<BayesCalibration>(context_, status);

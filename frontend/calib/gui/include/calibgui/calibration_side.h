@@ -2,22 +2,24 @@
 // The calibration side of the window: the tab "Calibration" with its observation
 // markers' command, and the tab "Bayesian Calibration". It owns them and the host
 // it is handed, and answers the window's calls (CalibrationPages).
+#include <QPointer>
 #include <memory>
 
 #include "calibgui/calibration_host.h"
+#include "calibgui/initial_state_tab.h"
 #include "femodel/neighbour_services.h"
 
 namespace calibgui {
 
 class BayesCalibration;
-class InitialStateTab;
 class ObservationMarkers;
 
 class CalibrationSide : public CalibrationPages {
  public:
   // Builds the tab "Calibration" into the context's page.
   CalibrationSide(std::unique_ptr<CalibrationHost> host, const CalibrationContext& context);
-  // Waits for a running chain: its thread is never destroyed while it runs.
+  // Waits for a running chain: its thread is never destroyed while it runs. The
+  // tabs' commands end with the side (their widgets stay with their pages).
   ~CalibrationSide() override;
 
   // Builds the tab "Bayesian Calibration" above its status bar (once the window's
@@ -40,7 +42,7 @@ class CalibrationSide : public CalibrationPages {
  private:
   std::unique_ptr<CalibrationHost> host_;
   CalibrationContext context_;
-  InitialStateTab* initialState_ = nullptr;  // owned by its page
+  QPointer<InitialStateTab> initialState_;  // a child of its page, deleted with the side
   std::unique_ptr<ObservationMarkers> markers_;
   std::unique_ptr<BayesCalibration> bayes_;
 };
