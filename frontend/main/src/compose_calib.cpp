@@ -106,6 +106,8 @@ calibgui::CalibrationSide& sideOf(TForm1& window) {
 
 }  // namespace
 
+// The chart commands of the results side find the Bayesian charts here, until they
+// are handed an interface of their own.
 calibgui::BayesCalibration& TForm1::BayesCalibration() { return sideOf(*this).Bayes(); }
 
 }  // namespace studio

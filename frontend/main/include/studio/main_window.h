@@ -212,7 +212,8 @@ class TForm1 : public QMainWindow {
   // The calibration side (the composition gives it); the window owns it.
   void SetCalibrationPages(std::unique_ptr<CalibrationPages> pages);
   CalibrationPages& CalibrationSide() { return *calibrationPages_; }
-  // The tab "Bayesian Calibration" (defined with the calibration side's composition).
+  // The tab "Bayesian Calibration", for the chart commands (defined with the
+  // calibration side's composition).
   calibgui::BayesCalibration& BayesCalibration();
 
   // State the capabilities share (run results shown, the calibration guard).
