@@ -29,3 +29,18 @@ endforeach()
 if(TARGET korvelpquirra)
   add_dependencies(korvelpstudio korvelpquirra)
 endif()
+
+# Tests of the calibration side on a bare host (test doubles of its interfaces),
+# linking only the side's library, not the window.
+file(GLOB calib_bare_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gui/bare_tests/*_test.cpp)
+foreach(src IN LISTS calib_bare_tests)
+  get_filename_component(stem ${src} NAME_WE)
+  set(exe calib_bare_${stem})
+  add_executable(${exe} ${src})
+  set_target_properties(${exe} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../main/tests)
+  target_link_libraries(${exe} PRIVATE kv_calib_gui Qt6::Test)
+  add_test(NAME ${exe} COMMAND ${exe})
+  set_tests_properties(${exe} PROPERTIES ENVIRONMENT
+    "LC_ALL=C;QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg/${exe}")
+endforeach()

@@ -1,10 +1,16 @@
 #pragma once
-// The wiring of the window's capabilities: each function creates one side of the
-// window and hands it what it shares, through adapters over the window.
+// The composition of the window: each capability's creation and its wiring to the
+// window's shared objects, through adapters over the window (private to the shell).
 
 namespace studio {
 class TForm1;
 }  // namespace studio
+
+// The calibration side, in two stages of the window's construction: the tab
+// "Calibration" while the pages are built, the tab "Bayesian Calibration" once the
+// load pages are there.
+void ComposeInitialStateCalibration(studio::TForm1& window);
+void ComposeCalibration(studio::TForm1& window);
 
 // The vegetation tab, built into its page; called once the window's pages exist.
 void ComposeVegetation(studio::TForm1& window);

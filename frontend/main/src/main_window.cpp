@@ -35,9 +35,6 @@
 #include <unistd.h>
 
 #include "composition.h"
-#include "calibgui/bayes_calibration.h"
-#include "calibgui/initial_state_tab.h"
-#include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
 #include "loads/critical_load_page.h"
 #include "loads/load_timedev.h"
@@ -115,9 +112,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
   Plot3D = new loads::Plot3DPage(*this, TabSheet3DCL);
   new loads::PointTimeDevelopment(*this);  // owned by the critical-load page
-  bayes_ = std::make_unique<calibgui::BayesCalibration>(*this);
-  calibration_ = bayes_->MakeServices();
-  calibration_ = std::make_unique<calibgui::InitialStateServices>(*InitialStateCalib, std::move(calibration_));
+  ComposeCalibration(*this);
   OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
 
   VersionSuffix = std::string(", Version ") + kVersionNumber;
@@ -127,9 +122,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   const std::string firstArgument = options.Arguments.empty() ? std::string() : options.Arguments.front();
   QString lowered = q(firstArgument).toLower();
   ShowInitialBcCalibration = lowered == "-a";
-  for (QWidget* w : {static_cast<QWidget*>(CheckBoxCaliEBc), static_cast<QWidget*>(EditEBc0),
-                     static_cast<QWidget*>(Label100)})
-    w->setVisible(ShowInitialBcCalibration);
+  calibrationPages_->ShowInitialBaseSaturation(ShowInitialBcCalibration);
   ExtendedMode = false;
 
   SettingsVersion = studio::GetVersionString(VersionText);
@@ -201,12 +194,12 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   // A marker beside an output variable binds its observations (the calibration side),
   // which sets the markers' texts back on the results side.
   resultsController->OnMarkerClick = [this](int variable) {
-    if (ObservationBinding) ObservationBinding->MarkerClicked(variable);
+    calibrationPages_->MarkerClicked(variable);
   };
-  InitialStateCalib->SetMarkerText = [this](int variable, const std::string& text) {
+  calibrationPages_->SetMarkerTextSink([this](int variable, const std::string& text) {
     if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
       shown->SetMarkerText(variable, QString::fromStdString(text));
-  };
+  });
   GraphCommands = new results::ChartCommands(*this, *resultsController);
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(*this, *resultsController);
@@ -234,7 +227,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 }
 
 TForm1::~TForm1() {
-  bayes_.reset();  // waits for a running chain
+  calibrationPages_.reset();  // waits for a running chain
   // A window destroyed without being closed still gives back what it holds.
   ParamList.reset();
   Model.reset();
@@ -527,8 +520,7 @@ void TForm1::buildOutputPlaceholders() {
 }
 
 void TForm1::buildCalibrationPlaceholders() {
-  InitialStateCalib = new calibgui::InitialStateTab(*this);
-  ObservationBinding = std::make_unique<calibgui::ObservationMarkers>(*this, *InitialStateCalib);
+  ComposeInitialStateCalibration(*this);
 
   auto* quirra = new QVBoxLayout(TabSheetQuirra);
   quirra->addStretch();
@@ -564,6 +556,7 @@ void TForm1::SetResultsServices(std::unique_ptr<ResultsServices> services) { res
 void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> services) {
   calibration_ = std::move(services);
 }
+void TForm1::SetCalibrationPages(std::unique_ptr<CalibrationPages> pages) { calibrationPages_ = std::move(pages); }
 void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
 
@@ -610,13 +603,10 @@ void TForm1::showDataCommands(bool enabled) {
 void TForm1::ResetCalibrationInputs() {
   NMergedGraphs = 0;
   DisplayOrderChanged = HeaderChanged = ParamsChanged = ObsChanged = OptionsChanged = false;
-  Calibrated = CalibDone = OutputSettingsChanged = false;
+  Calibrated = OutputSettingsChanged = false;
   ExcModFromList = true;
   EditBalFile->setModified(false);
-  for (QLineEdit* e : {EditCNObs, EditCNObsYr, EditCpoolObs, EditEBcObs, EditEBcObsYr, EditCN0, EditCpool0, EditEBc0,
-                       EditKAlBc, EditKHBc})
-    e->clear();
-  for (QCheckBox* c : {CheckBoxCaliCN, CheckBoxCaliEBc, CheckBoxCaliKexc}) c->setChecked(false);
+  calibrationPages_->ResetInputs();
 }
 
 void TForm1::HideParameterPanels() { Sheet->HideParameterPanels(); }
@@ -867,7 +857,7 @@ bool TForm1::loadDataFile() {
     EditparentCa->setText(q(parentCa));
     ParamList->Disable("parentCa");
   }
-  InitialStateCalib->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
+  calibrationPages_->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
   if (!ParamList->GetValue("SO4admax").empty() || !ParamList->GetValue("SO4half").empty())
     RadioGroupSAds->SetItemIndex(1);
   if (!ParamList->GetValue("AlApars").empty()) RadioGroupAlPars->SetItemIndex(1);
@@ -930,7 +920,7 @@ void TForm1::NewDataFileClick() {
   HideParameterPanels();
   results_->SetupOutputVarControls();
   RebuildParameterSheet();
-  InitialStateCalib->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
+  calibrationPages_->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
 
   results_->LoadDisplaySettings();
   EnablePageCommands(PageControl1->currentWidget());
@@ -1189,7 +1179,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (bayes_->WaitingToClose()) {  // already closing, waiting for the chain
+  if (calibrationPages_->WaitingToClose()) {  // already closing, waiting for the chain
     event->ignore();
     return;
   }
@@ -1210,7 +1200,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   // The questions first, then the wait: the chain's files are deleted below.
-  bayes_->WaitForChainWhileClosing();
+  calibrationPages_->WaitForChainWhileClosing();
   writeSettingsAtClose();
 
   ParamList.reset();

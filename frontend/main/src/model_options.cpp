@@ -12,7 +12,6 @@
 
 #include "studio/main_window.h"
 
-#include "calibgui/initial_state_tab.h"
 #include "studio/model_option_dialogs.h"
 #include "widgets/radio_group.h"
 
@@ -198,7 +197,7 @@ void TForm1::RadioGroupParentCaClick(int item) {
   } else {
     LabelparentCa->hide();
     EditparentCa->hide();
-    InitialStateCalib->ShowForSoil(false);
+    calibrationPages_->ShowForSoil(false);
     ParamList->SetValueEditable("parentCa", "Non-Calc.", false);
     ParamList->SetCalcareous(false);
   }

@@ -227,8 +227,8 @@ void MainWindowTest::onlyTheFirstArgumentIsASwitch() {
     auto window = makeWindow(c.arguments);
     QCOMPARE(window->ExtendedMode, c.extended);
     QCOMPARE(window->ShowExtendedParams, c.extended);
-    QCOMPARE(!window->CheckBoxCaliEBc->isHidden(), c.initialBcCalibration);
-    QCOMPARE(!window->EditEBc0->isHidden(), c.initialBcCalibration);
+    QCOMPARE(!window->findChild<QWidget*>("CheckBoxCaliEBc")->isHidden(), c.initialBcCalibration);
+    QCOMPARE(!window->findChild<QWidget*>("EditEBc0")->isHidden(), c.initialBcCalibration);
     QCOMPARE(window->NOutputVars, c.outputVariables);
   }
 }

@@ -38,9 +38,11 @@
 #include "flib/file_save.h"
 #include "calibgui/quirra_thread.h"
 #include "flib/text_file.h"
-#include "studio/main_window.h"
-#include "studio/options_dialog.h"
+#include "femodel/mod_param.h"
+#include "femodel/out_param.h"
 #include "widgets/radio_group.h"
+#include "widgets/status_bar.h"
+#include "widgets/studio_dialogs.h"
 
 namespace calibgui {
 
@@ -127,14 +129,19 @@ void ClickableChartView::mousePressEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------
 // Construction
 
-BayesCalibration::BayesCalibration(studio::TForm1& window) : window_(window) {
+BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::StatusBar& status)
+    : host_(context.Host),
+      dialogs_(context.Dialogs),
+      pages_(context.Pages),
+      page_(context.BayesPage),
+      status_(status) {
   setObjectName("BayesCalibration");
-  QuirraLibraryDir = window_.ProgramDir;
+  QuirraLibraryDir = host_.ProgramDir();
   for (auto& block : CalCorr) block.assign(calib::kMaxShownParameters * calib::kMaxShownParameters, -1.f);
 
-  PageControl2 = new QTabWidget(window_.TabSheetQuirra);
+  PageControl2 = new QTabWidget(&page_);
   PageControl2->setObjectName("PageControl2");
-  if (auto* layout = qobject_cast<QVBoxLayout*>(window_.TabSheetQuirra->layout()))
+  if (auto* layout = qobject_cast<QVBoxLayout*>(page_.layout()))
     layout->insertWidget(0, PageControl2, 1);
   buildInputsPage();
   buildGraphsPage();
@@ -392,7 +399,7 @@ bool BayesCalibration::CheckCalPars() {
     message = error.what();
   }
   if (message.empty()) return true;
-  window_.Dialogs().ShowMessage(message);
+  dialogs_.ShowMessage(message);
   return false;
 }
 
@@ -440,18 +447,19 @@ void BayesCalibration::comboBox1Change(int index) {
 
 void BayesCalibration::FillCalibratableParams() {
   ListBoxCalPars->clear();
-  if (!window_.ParamList) return;
-  const std::vector<COutParam*> records = window_.OutParamPointers();
+  CModParamList* params = host_.ParamList();
+  if (!params) return;
+  const std::vector<COutParam*> records = host_.DisplayRecords();
   const std::vector<const COutParam*> constRecords(records.begin(), records.end());
   std::vector<std::string> chosen;
   for (const calib::CalPar& p : CalPars) chosen.push_back(p.Name);
   const calib::CalibratableList list =
-      calib::ListCalibratableParams(*window_.ParamList, constRecords.data(), static_cast<int>(constRecords.size()),
-                                    window_.ExtendedMode, calib::MorvixObservationCounter(window_.Libs.FREADOBS),
+      calib::ListCalibratableParams(*params, constRecords.data(), static_cast<int>(constRecords.size()),
+                                    host_.ExtendedMode(), calib::MorvixObservationCounter(host_.ObservationReader()),
                                     chosen);
   for (const std::string& name : list.Names) ListBoxCalPars->addItem(q(name));
   updateEmptyListNote();
-  for (const std::string& message : list.Messages) window_.Dialogs().ShowMessage(message);
+  for (const std::string& message : list.Messages) dialogs_.ShowMessage(message);
 }
 
 void BayesCalibration::updateEmptyListNote() {
@@ -466,7 +474,7 @@ void BayesCalibration::ButtonAddParClick() {
   try {
     GridToCalPars();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    dialogs_.ShowMessage(error.what());
     return;
   }
   calib::CalPar prior;
@@ -484,7 +492,7 @@ void BayesCalibration::ButtonDelParClick() {
   try {
     GridToCalPars();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    dialogs_.ShowMessage(error.what());
     return;
   }
   const QTableWidgetItem* nameItem = StringGridCalPars->item(row, calib::kColName);
@@ -499,15 +507,15 @@ void BayesCalibration::ButtonDelParClick() {
 
 void BayesCalibration::ButtonLoadParFromFileClick() {
   // The priors are replaced only once a file has been opened.
-  const std::string fileName = window_.Dialogs().AskOpenFileName(window_.BrowseDir, kAllFiles);
+  const std::string fileName = dialogs_.AskOpenFileName(host_.BrowseDir(), kAllFiles);
   if (fileName.empty()) return;
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) {
-    window_.Dialogs().ShowMessage(refusal);
+    dialogs_.ShowMessage(refusal);
     return;
   }
   std::ifstream in(fileName);
   if (!in) {
-    window_.Dialogs().ShowMessage("Cannot open calibration parameter file");
+    dialogs_.ShowMessage("Cannot open calibration parameter file");
     return;
   }
   CalPars.clear();
@@ -520,26 +528,26 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
     const auto items = ListBoxCalPars->findItems(q(p.Name), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!items.isEmpty()) delete ListBoxCalPars->takeItem(ListBoxCalPars->row(items.front()));
   }
-  if (const std::string message = contents.Message(); !message.empty()) window_.Dialogs().ShowMessage(message);
+  if (const std::string message = contents.Message(); !message.empty()) dialogs_.ShowMessage(message);
   CalParsToGrid();
   updateEmptyListNote();
 }
 
 void BayesCalibration::ButtonSaveQuirraParClick() {
   if (!CheckCalPars()) return;
-  const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
+  const std::string fileName = dialogs_.AskSaveFileName(host_.BrowseDir(), kAllFiles);
   if (fileName.empty()) return;
   const flib::SaveResult saved = flib::saveFile(fileName, calib::PriorFileText(CalPars));
   if (saved.stage == flib::SaveResult::Stage::NotCreated)
-    window_.Dialogs().ShowMessage("Cannot open calibration parameter file for write: " + saved.describe(fileName));
+    dialogs_.ShowMessage("Cannot open calibration parameter file for write: " + saved.describe(fileName));
   else if (!saved.saved())
-    window_.Dialogs().ShowMessage("Cannot write calibration parameter file " + saved.describe(fileName));
+    dialogs_.ShowMessage("Cannot write calibration parameter file " + saved.describe(fileName));
 }
 
 // ---------------------------------------------------------------------------------
 // The chain
 
-std::string BayesCalibration::dataDirectory() const { return window_.WorkingDirectory(); }
+std::string BayesCalibration::dataDirectory() const { return host_.WorkingDirectory(); }
 
 bool BayesCalibration::ChainRunning() const { return QuirraThreads[0] && QuirraThreads[0]->isRunning(); }
 
@@ -557,7 +565,7 @@ void BayesCalibration::WaitForChainWhileClosing() {
   connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
   if (thread->isRunning()) {
     waitingToClose_ = true;
-    window_.PageControl1->setCurrentWidget(window_.TabSheetQuirra);
+    pages_.setCurrentWidget(&page_);
     PageControl2->setCurrentWidget(TabSheetInputs);
     QTimer progress;
     progress.setInterval(500);
@@ -569,7 +577,7 @@ void BayesCalibration::WaitForChainWhileClosing() {
     waitingToClose_ = false;
   }
   thread->wait();
-  window_.Shared.Calibration.SetRunning(false);
+  host_.SetChainRunning(false);
   Timer2->stop();
 }
 
@@ -580,7 +588,7 @@ void BayesCalibration::showClosingWait() {
   } catch (...) {
     // A status file being rewritten gives no number this time.
   }
-  window_.StatusBarQuirra->SetPanelText(
+  status_.SetPanelText(
       kStatusPanel, QString("Closing: waiting for the calibration chain to end (it cannot be interrupted); "
                             "%1 of %2 steps done")
                         .arg(ProgressBarQuirra0->value())
@@ -601,11 +609,11 @@ void BayesCalibration::setRunControls(bool running) {
 
 // Everything a chain needs that can be checked before it starts; the refusal, or empty.
 std::string BayesCalibration::refusalBeforeStart(int runs) {
-  if (runs < 1 || runs > kvabi::kMaxChainSteps) return studio::TFormOptions::RunCountRefusal() + " (Tools, Options)";
-  const std::vector<COutParam*> records = window_.OutParamPointers();
+  if (runs < 1 || runs > kvabi::kMaxChainSteps) return host_.RunCountRefusal() + " (Tools, Options)";
+  const std::vector<COutParam*> records = host_.DisplayRecords();
   const std::vector<const COutParam*> constRecords(records.begin(), records.end());
   return calib::NoStdDevMessage(calib::ObservationsWithoutStdDev(
-      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(window_.Libs.FREADOBS)));
+      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(host_.ObservationReader())));
 }
 
 void BayesCalibration::ButtonRunQuirraClick() {
@@ -616,19 +624,19 @@ void BayesCalibration::ButtonRunQuirraClick() {
   const std::string dataDir = dataDirectory();
   calib::ChainRequest request;
   try {
-    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, 0, window_.FormOptions->GetNrRuns(),
-                                      window_.FormOptions->GetStepSize(), window_.FormOptions->GetBurnIn(),
-                                      window_.FormOptions->GetLogLikelihood());
+    const ChainOptions options = host_.ChainSettings();
+    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, 0, options.Runs, options.StepSize,
+                                      options.BurnIn, options.LogLikelihood);
     if (std::string refusal = refusalBeforeStart(request.Runs); !refusal.empty()) {
-      window_.Dialogs().ShowMessage(refusal);
+      dialogs_.ShowMessage(refusal);
       return;
     }
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    dialogs_.ShowMessage(error.what());
     return;
   }
   if (const std::string refusal = calib::CheckChainPaths(request); !refusal.empty()) {
-    window_.Dialogs().ShowMessage(refusal);
+    dialogs_.ShowMessage(refusal);
     return;
   }
   Chain = 0;
@@ -638,7 +646,7 @@ void BayesCalibration::ButtonRunQuirraClick() {
     std::ofstream list(request.ParameterList, std::ios::trunc);
     if (list) list << calib::CalParListText(CalPars);
     if (!list) {
-      window_.Dialogs().ShowMessage("Cannot open calibration file");
+      dialogs_.ShowMessage("Cannot open calibration file");
       return;
     }
   }
@@ -651,24 +659,19 @@ void BayesCalibration::ButtonRunQuirraClick() {
   resultsReadyBeforeStart_ = QuirraResultsReady;
   for (int i = 0; i < static_cast<int>(CalPars.size()); ++i)
     if (QTableWidgetItem* item = StringGridCalPars->item(i + 1, calib::kColCalibrated)) item->setText("");
-  window_.StatusBarQuirra->SetPanelText(kStatusPanel, "Calibrating; Chain 1...");
+  status_.SetPanelText(kStatusPanel, "Calibrating; Chain 1...");
   setRunControls(true);
   ProgressBarQuirra0->setMaximum(std::max(request.Runs, 1));
   ProgressBarQuirra0->setValue(0);
 
   // The working copy of the sheet becomes the site the chain reads; without it no chain runs.
-  const bool saveForRun = window_.SaveForRun;
-  window_.SaveForRun = true;
   try {
-    window_.SaveDataChanges();
-    window_.Results().SaveMonChanges();
+    host_.SaveSiteForChain();
   } catch (const std::exception& error) {
-    window_.SaveForRun = saveForRun;
     endFailedChain(error.what());
     return;
   }
-  window_.SaveForRun = saveForRun;
-  request.SiteFile = window_.OpenedDataFile;
+  request.SiteFile = host_.OpenedDataFile();
   if (const std::string refusal = calib::CheckChainPaths(request); !refusal.empty()) {
     endFailedChain(refusal);
     return;
@@ -681,19 +684,19 @@ void BayesCalibration::ButtonRunQuirraClick() {
   auto thread = std::make_unique<TQuirraThread>(QuirraLibraryDir, request);
   connect(thread.get(), &QThread::finished, this, &BayesCalibration::CountDown, Qt::QueuedConnection);
   QuirraThreads[static_cast<std::size_t>(Chain)] = std::move(thread);
-  window_.Shared.Calibration.SetRunning(true);
+  host_.SetChainRunning(true);
   QuirraThreads[static_cast<std::size_t>(Chain)]->start();
 }
 
 void BayesCalibration::endFailedChain(const std::string& message) {
-  window_.Shared.Calibration.SetRunning(false);
+  host_.SetChainRunning(false);
   for (int row = 1; row < StringGridCalPars->rowCount() && row <= static_cast<int>(shownBeforeStart_.size()); ++row)
     if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated))
       item->setText(shownBeforeStart_[static_cast<std::size_t>(row - 1)]);
   QuirraResultsReady = resultsReadyBeforeStart_;
-  window_.Dialogs().ShowMessage(message);
+  dialogs_.ShowMessage(message);
   setRunControls(false);
-  window_.StatusBarQuirra->SetPanelText(kStatusPanel, "");
+  status_.SetPanelText(kStatusPanel, "");
   ProgressBarQuirra0->setValue(0);
 }
 
@@ -705,7 +708,7 @@ void BayesCalibration::CountDown() {
     endFailedChain(outcome.Message);
     return;
   }
-  window_.Shared.Calibration.SetRunning(false);
+  host_.SetChainRunning(false);
   ProgressBarQuirra0->setValue(ProgressBarQuirra0->maximum());
   const std::size_t chain = static_cast<std::size_t>(Chain);
   std::copy_n(outcome.Results.begin(), calib::kMaxShownParameters, CalResults[chain].begin());
@@ -738,15 +741,15 @@ int BayesCalibration::shownCount() const { return std::min(priorCount(), calib::
 void BayesCalibration::ShowQuirraResults() {
   const int n = shownCount();
   // Graphs step within the priors of this chain, however many the last one had.
-  window_.CdfParam = n > 0 ? std::clamp(window_.CdfParam, 0, n - 1) : 0;
-  window_.ScatParam = n > 0 ? std::clamp(window_.ScatParam, 0, n - 1) : 0;
+  CdfParam = n > 0 ? std::clamp(CdfParam, 0, n - 1) : 0;
+  ScatParam = n > 0 ? std::clamp(ScatParam, 0, n - 1) : 0;
   std::string acceptance = " ";
   Chain = 1;
   Timer2->stop();
   ButtonRunQuirra->setEnabled(true);
   const auto& results = CalResults[0];
   if (AcceptedRuns[0] < 1.0f) {
-    window_.Dialogs().ShowMessage("Cannot calibrate this combination of parameters and observations !");
+    dialogs_.ShowMessage("Cannot calibrate this combination of parameters and observations !");
   } else {
     for (int i = 0; i < n; ++i) {
       const QString name = q(ChainPriors[static_cast<std::size_t>(i)].Name);
@@ -761,15 +764,15 @@ void BayesCalibration::ShowQuirraResults() {
     std::snprintf(text, sizeof text, "%.0f", static_cast<double>(AcceptedRuns[0]));
     acceptance = std::string(text) + " % ";
     QuirraResultsReady = true;
-    window_.Calibrated = true;
+    host_.NoteCalibrated();
     DrawCdfGraph();
     FillCorrelationGrids();
-    if (AcceptedRuns[0] < 20.0f) window_.Dialogs().ShowMessage("Less than 20 % of runs accepted");
+    if (AcceptedRuns[0] < 20.0f) dialogs_.ShowMessage("Less than 20 % of runs accepted");
   }
   ReadChainFile();
-  if (n > 1) window_.ScatParam = window_.ScatParam + 1 >= n ? 0 : window_.ScatParam + 1;
+  if (n > 1) ScatParam = ScatParam + 1 >= n ? 0 : ScatParam + 1;
   DrawScatterGraph();
-  window_.StatusBarQuirra->SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
+  status_.SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
   ButtonSaveCali->setEnabled(true);
   ButtonSaveCali->setToolTip(QuirraResultsReady ? QString() : q(NothingToWriteReason()));
 }
@@ -779,7 +782,7 @@ void BayesCalibration::DrawCdfGraph() {
   Series45->clear();
   const int n = shownCount();
   if (!HasChainResults || n == 0) return;
-  const int p = std::clamp(window_.CdfParam, 0, n - 1);
+  const int p = std::clamp(CdfParam, 0, n - 1);
   const calib::CalPar& prior = ChainPriors[static_cast<std::size_t>(p)];
   const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(p)];
 
@@ -815,8 +818,8 @@ void BayesCalibration::DrawScatterGraph() {
   for (QScatterSeries* series : Series44) series->clear();
   const int n = shownCount();
   if (n == 0) return;
-  const int x = std::clamp(window_.CdfParam, 0, n - 1);
-  const int y = std::clamp(window_.ScatParam, 0, n - 1);
+  const int x = std::clamp(CdfParam, 0, n - 1);
+  const int y = std::clamp(ScatParam, 0, n - 1);
   if (HasChainResults) {
     corrX_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(x)])));
     corrY_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(y)])));
@@ -870,14 +873,14 @@ void BayesCalibration::FillCorrelationGrids() {
 
 void BayesCalibration::ReadChainFile() {
   ChainFileName = calib::ChainFileName(StatusDirectory, 0);
-  if (!ChainBuffers.Read(ChainFileName, priorCount())) window_.Dialogs().ShowMessage("error opening chain file !");
+  if (!ChainBuffers.Read(ChainFileName, priorCount())) dialogs_.ShowMessage("error opening chain file !");
 }
 
 void BayesCalibration::ButtonNextCDFClick() {
   const WaitCursor wait;
   const int n = shownCount();
   if (n == 0) return;
-  window_.CdfParam = window_.CdfParam + 1 >= n ? 0 : window_.CdfParam + 1;
+  CdfParam = CdfParam + 1 >= n ? 0 : CdfParam + 1;
   DrawCdfGraph();
 }
 
@@ -885,7 +888,7 @@ void BayesCalibration::ButtonPreviousClick() {
   const WaitCursor wait;
   const int n = shownCount();
   if (n == 0) return;
-  window_.CdfParam = window_.CdfParam - 1 < 0 ? n - 1 : window_.CdfParam - 1;
+  CdfParam = CdfParam - 1 < 0 ? n - 1 : CdfParam - 1;
   DrawCdfGraph();
 }
 
@@ -893,7 +896,7 @@ void BayesCalibration::ButtonNextScatClick() {
   const WaitCursor wait;
   const int n = shownCount();
   if (n == 0) return;
-  window_.ScatParam = window_.ScatParam + 1 >= n ? 0 : window_.ScatParam + 1;
+  ScatParam = ScatParam + 1 >= n ? 0 : ScatParam + 1;
   DrawScatterGraph();
 }
 
@@ -901,17 +904,17 @@ void BayesCalibration::ButtonPrevScatClick() {
   const WaitCursor wait;
   const int n = shownCount();
   if (n == 0) return;
-  window_.ScatParam = window_.ScatParam - 1 < 0 ? n - 1 : window_.ScatParam - 1;
+  ScatParam = ScatParam - 1 < 0 ? n - 1 : ScatParam - 1;
   DrawCdfGraph();
 }
 
 void BayesCalibration::ButtonSaveCaliClick() {
   if (!QuirraResultsReady) {
-    window_.Dialogs().ShowMessage(NothingToWriteReason());
+    dialogs_.ShowMessage(NothingToWriteReason());
     return;
   }
   SaveQuirraToSheet();
-  window_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+  dialogs_.ShowMessage("Calibration results saved in parameter-tabsheet");
 }
 
 std::string BayesCalibration::NothingToWriteReason() const {
@@ -927,33 +930,34 @@ std::string BayesCalibration::NothingToWriteReason() const {
 }
 
 void BayesCalibration::SaveQuirraToSheet() {
-  if (!window_.ParamList) return;
-  window_.SheetToParamList();  // what was typed on the sheet stays
+  CModParamList* params = host_.ParamList();
+  if (!params) return;
+  host_.SheetToParamList();  // what was typed on the sheet stays
   for (int i = 0; i < shownCount(); ++i) {
     const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(i)];
     std::string name = calib::ResultName(record);
     name = name.substr(0, name.find(' '));
     char value[64];
     std::snprintf(value, sizeof value, "%f", static_cast<double>(record.valueAtBest));
-    window_.ParamList->SetCalibratedValue(name, value);
+    params->SetCalibratedValue(name, value);
   }
-  window_.RebuildParameterSheet();
+  host_.RebuildParameterSheet();
 }
 
 void BayesCalibration::ButtonSaveMapClick() {
   if (!HasChainResults) {
-    window_.Dialogs().ShowMessage("No calibration results yet !");
+    dialogs_.ShowMessage("No calibration results yet !");
     return;
   }
-  const std::string fileName = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kAllFiles);
+  const std::string fileName = dialogs_.AskSaveFileName(host_.BrowseDir(), kAllFiles);
   if (fileName.empty()) return;
   const std::vector<kvabi::CalResultRecord> results(CalResults[0].begin(), CalResults[0].begin() + shownCount());
   const flib::SaveResult saved =
       flib::saveFile(fileName, calib::CalibratedValuesText(results, CalCorr[0].data(), calib::kMaxShownParameters));
   if (saved.stage == flib::SaveResult::Stage::NotCreated)
-    window_.Dialogs().ShowMessage("Cannot create calibrated values file " + saved.describe(fileName));
+    dialogs_.ShowMessage("Cannot create calibrated values file " + saved.describe(fileName));
   else if (!saved.saved())
-    window_.Dialogs().ShowMessage("Cannot write calibrated values file " + saved.describe(fileName));
+    dialogs_.ShowMessage("Cannot write calibrated values file " + saved.describe(fileName));
 }
 
 void BayesCalibration::ChartQuirraCDFClick() {

@@ -17,8 +17,11 @@
 #include "calib/recomp_kexc.h"
 #include "calibgui/cali_warn_dialog.h"
 #include "calibgui/recomp_kexc_dialog.h"
-#include "studio/main_window.h"
-#include "studio/options_dialog.h"
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "femodel/out_param.h"
+#include "widgets/status_bar.h"
+#include "widgets/studio_dialogs.h"
 
 namespace calibgui {
 
@@ -53,30 +56,21 @@ class HourGlass {
 
 }  // namespace
 
-InitialStateTab::InitialStateTab(studio::TForm1& window) : QObject(window.TabSheetCalibrate), w_(window) {
+InitialStateTab::InitialStateTab(const CalibrationContext& context)
+    : QObject(&context.InitialStatePage),
+      host_(context.Host),
+      dialogs_(context.Dialogs),
+      pages_(context.Pages),
+      page_(context.InitialStatePage) {
   build();
-  FormCaliWarn = new TFormCaliWarn(&window);
-  FormRecompKexc = new TFormRecompKexc(&window);
-  w_.EditCNObs = EditCNObs;
-  w_.EditCNObsYr = EditCNObsYr;
-  w_.EditCpoolObs = EditCpoolObs;
-  w_.EditEBcObs = EditEBcObs;
-  w_.EditEBcObsYr = EditEBcObsYr;
-  w_.EditCN0 = EditCN0;
-  w_.EditCpool0 = EditCpool0;
-  w_.EditEBc0 = EditEBc0;
-  w_.EditKAlBc = EditKAlBc;
-  w_.EditKHBc = EditKHBc;
-  w_.CheckBoxCaliCN = CheckBoxCaliCN;
-  w_.CheckBoxCaliEBc = CheckBoxCaliEBc;
-  w_.CheckBoxCaliKexc = CheckBoxCaliKexc;
-  w_.Label100 = Label100;
+  FormCaliWarn = new TFormCaliWarn(&context.Window);
+  FormRecompKexc = new TFormRecompKexc(&context.Window);
 }
 
 InitialStateTab::~InitialStateTab() = default;
 
 void InitialStateTab::build() {
-  QWidget* page = w_.TabSheetCalibrate;
+  QWidget* page = &page_;
   auto* layout = new QVBoxLayout(page);
   auto* columns = new QHBoxLayout;
   layout->addLayout(columns);
@@ -185,8 +179,8 @@ void InitialStateTab::build() {
   columns->addStretch();
 
   layout->addStretch();
-  w_.StatusBar3 = new studio::StatusBar("StatusBar3", 1, page);
-  layout->addWidget(w_.StatusBar3);
+  StatusBar3 = new studio::StatusBar("StatusBar3", 1, page);
+  layout->addWidget(StatusBar3);
 
   for (QWidget* entry : {static_cast<QWidget*>(EditCNObs), static_cast<QWidget*>(EditCNObsYr),
                          static_cast<QWidget*>(EditCpoolObs), static_cast<QWidget*>(LabelCNObs),
@@ -209,7 +203,7 @@ void InitialStateTab::build() {
       try {
         (this->*command)();
       } catch (const std::exception& error) {
-        w_.Dialogs().ShowMessage(error.what());
+        dialogs_.ShowMessage(error.what());
       }
     };
   };
@@ -219,8 +213,20 @@ void InitialStateTab::build() {
   connect(ButtonSaveEbcObs, &QPushButton::clicked, this, guarded(&InitialStateTab::ButtonSaveEbcObsClick));
 }
 
-void InitialStateTab::ShowForSoil(bool calcareous) {
-  w_.PageControl1->setTabVisible(w_.PageControl1->indexOf(w_.TabSheetCalibrate), !calcareous);
+void InitialStateTab::ShowForSoil(bool calcareous) { pages_.setTabVisible(pages_.indexOf(&page_), !calcareous); }
+
+void InitialStateTab::ResetInputs() {
+  CalibDone = false;
+  for (QLineEdit* e : {EditCNObs, EditCNObsYr, EditCpoolObs, EditEBcObs, EditEBcObsYr, EditCN0, EditCpool0, EditEBc0,
+                       EditKAlBc, EditKHBc})
+    e->clear();
+  for (QCheckBox* c : {CheckBoxCaliCN, CheckBoxCaliEBc, CheckBoxCaliKexc}) c->setChecked(false);
+}
+
+void InitialStateTab::ShowInitialBaseSaturation(bool shown) {
+  for (QWidget* w : {static_cast<QWidget*>(CheckBoxCaliEBc), static_cast<QWidget*>(EditEBc0),
+                     static_cast<QWidget*>(Label100)})
+    w->setVisible(shown);
 }
 
 void InitialStateTab::enableCommand() {
@@ -274,13 +280,15 @@ void InitialStateTab::clearResults() {
 }
 
 void InitialStateTab::ButtonCalibrateClick() {
-  UserDialogs& dialogs = w_.Dialogs();
-  if (!w_.Shared.Calibration.Allow(dialogs)) return;
-  if (!w_.Model || !w_.ParamList) return;
+  UserDialogs& dialogs = dialogs_;
+  if (!host_.AllowWhileNoChain()) return;
+  CKorvelp* model = host_.Model();
+  CModParamList* params = host_.ParamList();
+  if (!model || !params) return;
   clearResults();
   ButtonRecompK->setEnabled(false);
-  w_.Model->SeaSaltOption = w_.FormOptions->GetIss();
-  w_.SheetToParamList();
+  model->SeaSaltOption = host_.SeaSaltOption();
+  host_.SheetToParamList();
 
   CalibrationTargets targets;
   const bool cn = CheckBoxCaliCN->isChecked();
@@ -297,7 +305,7 @@ void InitialStateTab::ButtonCalibrateClick() {
     targets.cnRatioAndCpool = true;
   } else if (!NoCaliWarn) {
     FormCaliWarn->SetText(kCnWarning);
-    w_.Dialogs().ExecDialog(*FormCaliWarn);
+    dialogs_.ExecDialog(*FormCaliWarn);
     NoCaliWarn = FormCaliWarn->GetNoWarn();
   }
   if (initialBsat || constants) {
@@ -320,7 +328,7 @@ void InitialStateTab::ButtonCalibrateClick() {
   // Mandatory parameters, except those the chosen targets calibrate.
   std::vector<std::string> missing;
   std::string joined;
-  if (w_.ParamList->ListMissing(0, missing, joined) > 0) {
+  if (params->ListMissing(0, missing, joined) > 0) {
     std::vector<std::string> calibrated;
     if (cn) calibrated = {"Cpool_0", "CNrat_0"};
     if (initialBsat || (cn && constants)) calibrated.push_back("bsat_0");
@@ -338,12 +346,12 @@ void InitialStateTab::ButtonCalibrateClick() {
       return;
     }
   }
-  targets.bsatAccuracy = w_.FormOptions->GetBsatAcc();
+  targets.bsatAccuracy = host_.BsatAccuracy();
 
   HourGlass hourGlass;
   try {
-    w_.Model->Calibrate(targets);
-    const CalibrationResults& r = w_.Model->Calibration;
+    model->Calibrate(targets);
+    const CalibrationResults& r = model->Calibration;
     if (cn) {
       EditCN0->setText(general5(r.CNrat_0));
       EditCpool0->setText(general5(r.Cpool_0));
@@ -360,10 +368,10 @@ void InitialStateTab::ButtonCalibrateClick() {
     if (CheckBoxAutoInsCali->isChecked())
       SaveCali();
     else
-      w_.CalibDone = true;
-    w_.Calibrated = true;
+      CalibDone = true;
+    host_.NoteCalibrated();
   } catch (const std::exception& error) {
-    w_.CalibDone = false;
+    CalibDone = false;
     clearResults();
     ButtonRecompK->setEnabled(false);
     dialogs.ShowMessage(error.what());
@@ -371,7 +379,7 @@ void InitialStateTab::ButtonCalibrateClick() {
 }
 
 void InitialStateTab::SaveCali() {
-  CModParamList& list = *w_.ParamList;
+  CModParamList& list = *host_.ParamList();
   auto set = [&](const char* name, const QLineEdit* edit) {
     list.SetCalibratedValue(name, edit->text().toStdString());
   };
@@ -386,63 +394,68 @@ void InitialStateTab::SaveCali() {
     set("lgKHBC", EditKHBc);
     set("bsat_0", EditEBc0);
   }
-  w_.ParamsChanged = true;  // the site data file asks to be saved
-  w_.RebuildParameterSheet();
+  host_.NoteParamsChanged();  // the site data file asks to be saved
+  host_.RebuildParameterSheet();
 }
 
 void InitialStateTab::CheckBoxAutoInsCaliClick() {
-  if (!CheckBoxAutoInsCali->isChecked() || !w_.CalibDone || !w_.ParamList) return;
+  if (!CheckBoxAutoInsCali->isChecked() || !CalibDone || !host_.ParamList()) return;
   SaveCali();
-  w_.Dialogs().ShowMessage("Calibration results saved in parameter-tabsheet");
+  dialogs_.ShowMessage("Calibration results saved in parameter-tabsheet");
 }
 
 void InitialStateTab::ButtonRecompKClick() {
-  if (!w_.Model) return;
+  CKorvelp* model = host_.Model();
+  if (!model) return;
   calib::ExchangeTuningInputs inputs;
   inputs.ebc = static_cast<float>(readReal(EditEBcObs));
   inputs.lgKAlBc = static_cast<float>(readReal(EditKAlBc));
   inputs.lgKHBc = static_cast<float>(readReal(EditKHBc));
-  inputs.exchangeOption = w_.Model->Excmod;
-  const CalibrationResults& r = w_.Model->Calibration;
+  inputs.exchangeOption = model->Excmod;
+  const CalibrationResults& r = model->Calibration;
   inputs.cH = r.cH;
   inputs.cAl = r.cAl;
   inputs.cBc = r.cBc;
   try {
-    FormRecompKexc->Setup(inputs, {w_.Model->EFROMLOG, w_.Model->LOGFROME});
+    FormRecompKexc->Setup(inputs, {model->EFROMLOG, model->LOGFROME});
   } catch (const std::exception& error) {
-    w_.Dialogs().ShowMessage(error.what());
+    dialogs_.ShowMessage(error.what());
     return;
   }
-  if (w_.Dialogs().ExecDialog(*FormRecompKexc) != QDialog::Accepted) return;
+  if (dialogs_.ExecDialog(*FormRecompKexc) != QDialog::Accepted) return;
   EditKAlBc->setText(general5(FormRecompKexc->ResultKAlBc()));
   EditKHBc->setText(general5(FormRecompKexc->ResultKHBc()));
-  if (CheckBoxAutoInsCali->isChecked() && w_.ParamList) {
-    w_.ParamList->SetValue("lgKAlBC", EditKAlBc->text().toStdString());
-    w_.ParamList->SetValue("lgKHBC", EditKHBc->text().toStdString());
-    w_.RebuildParameterSheet();
+  if (CModParamList* params = host_.ParamList(); CheckBoxAutoInsCali->isChecked() && params) {
+    params->SetValue("lgKAlBC", EditKAlBc->text().toStdString());
+    params->SetValue("lgKHBC", EditKHBc->text().toStdString());
+    host_.RebuildParameterSheet();
   }
 }
 
 std::string InitialStateTab::ReferenceOf(int outputVariable) const {
-  if (!w_.ParamList || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
-  return w_.ParamList->ObsFiles[static_cast<std::size_t>(outputVariable)];
+  const CModParamList* params = host_.ParamList();
+  if (!params || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
+  return params->ObsFiles[static_cast<std::size_t>(outputVariable)];
 }
 
 bool InitialStateTab::BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker) {
-  if (!w_.ParamList || !w_.Model || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return false;
-  const std::string siteDir = w_.Model->ReferenceDir();
+  CModParamList* params = host_.ParamList();
+  CKorvelp* model = host_.Model();
+  if (!params || !model || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return false;
+  const std::string siteDir = model->ReferenceDir();
   if (auto refusal = calib::ReferenceTooLong(reference, siteDir)) {
-    w_.Dialogs().ShowMessage(*refusal);
+    dialogs_.ShowMessage(*refusal);
     return false;
   }
   const auto i = static_cast<std::size_t>(outputVariable);
-  w_.ParamList->ObsFiles[i] = reference;
-  if (i < w_.OutPars.size() && w_.OutPars[i]) {
-    w_.OutPars[i]->ObsRef = reference.empty() ? std::string() : calib::AbsoluteReference(reference, siteDir);
-    w_.OutPars[i]->HasObs = !reference.empty();
+  params->ObsFiles[i] = reference;
+  const std::vector<COutParam*> records = host_.DisplayRecords();
+  if (i < records.size() && records[i]) {
+    records[i]->ObsRef = reference.empty() ? std::string() : calib::AbsoluteReference(reference, siteDir);
+    records[i]->HasObs = !reference.empty();
   }
   if (SetMarkerText) SetMarkerText(outputVariable, calib::MarkerText(reference.empty() ? calib::ObsMarker::None : marker));
-  w_.ObsChanged = true;
+  host_.NoteObsChanged();
   return true;
 }
 
@@ -456,9 +469,10 @@ void InitialStateTab::ButtonSaveCNObsClick() {
     if (!reference) throw std::runtime_error("'" + year + "' is not a valid integer value");
     BindReference(variable, *reference, calib::ObsMarker::Made);
   };
-  store(w_.IdxCNrat, cn);
-  store(w_.IdxCpool, cpool);
-  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
+  const ObservedOutputs observed = host_.Observed();
+  store(observed.CNrat, cn);
+  store(observed.Cpool, cpool);
+  host_.RefillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ButtonSaveEbcObsClick() {
@@ -470,13 +484,14 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     readReal(EditEBcObs);
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
-  BindReference(w_.IdxBsat, *reference, calib::ObsMarker::Made);
-  w_.Calibration().FillCalibratableParams();  // the observations decide what can be calibrated
+  BindReference(host_.Observed().Bsat, *reference, calib::ObsMarker::Made);
+  host_.RefillCalibratableParams();  // the observations decide what can be calibrated
 }
 
 void InitialStateTab::ShowObservations() {
-  if (!w_.Model || !w_.ParamList) return;
-  auto referenceOf = [&](const char* name) { return ReferenceOf(w_.Model->IndexOfOutput(name)); };
+  if (!host_.Model() || !host_.ParamList()) return;
+  CMOD& model = *host_.Model();
+  auto referenceOf = [&](const char* name) { return ReferenceOf(model.IndexOfOutput(name)); };
   calib::CalibrationObservationRefs refs;
   refs.CNrat = referenceOf("CNrat");
   refs.Cpool = referenceOf("Cpool");
@@ -484,8 +499,7 @@ void InitialStateTab::ShowObservations() {
   refs.EMg = referenceOf("EMg");
   refs.EK = referenceOf("EK");
   refs.bsat = referenceOf("bsat");
-  CMOD& model = *w_.Model;
-  auto* reader = w_.Libs.FREADOBS;
+  auto* reader = host_.ObservationReader();
   const calib::ObservationEntries entries = calib::CollectObservationEntries(
       refs, model.ReferenceDir(), [&model, reader](const std::string& reference) {
         std::vector<int> years(100);
@@ -508,7 +522,7 @@ void InitialStateTab::ShowObservations() {
     EditEBcObsYr->setText(QString::number(entries.baseSaturation->year));
   }
   if (entries.ebcOnly) CalibEbcOnly = *entries.ebcOnly;
-  for (const std::string& message : entries.messages) w_.Dialogs().ShowMessage(message);
+  for (const std::string& message : entries.messages) dialogs_.ShowMessage(message);
 }
 
 }  // namespace calibgui

@@ -4,14 +4,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "calib/observation_reference.h"
 #include "calibgui/cali_warn_dialog.h"
+#include "calibgui/calibration_host.h"
 #include "calibgui/initial_state_tab.h"
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
 #include "fetools/gentools.h"
-#include "studio/edit_data_file.h"
-#include "studio/main_window.h"
-#include "studio/obs_dialogs.h"
+#include "widgets/studio_dialogs.h"
 
 namespace calibgui {
 
@@ -28,32 +30,33 @@ std::string fileOfReference(const std::string& reference) {
 }  // namespace
 
 std::string ObservationMarkers::MarkerClicked(int outputVariable) {
-  if (!w_.ParamList || !w_.Model || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
-  const auto once = w_.EachMessageOnce();  // both refills below read the same files
+  if (!host_.ParamList() || !host_.Model() || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots)
+    return {};
+  const studio::OncePerCommandDialogs::Scope once(dialogs_);  // both refills below read the same files
   std::string marker;
   if (!tab_.ReferenceOf(outputVariable).empty())
     openBound(outputVariable, marker);
   else if (!bindNew(outputVariable, marker))
     return marker;  // a failure ends the command here
   tab_.ShowObservations();
-  w_.Calibration().FillCalibratableParams();
+  host_.RefillCalibratableParams();
   return marker;
 }
 
 bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
-  studio::StudioDialogs& dialogs = w_.Dialogs();
-  if (dialogs.ExecDialog(*w_.FormOpenObs) != QDialog::Accepted) return false;
+  studio::StudioDialogs& dialogs = dialogs_;
+  const BoundObservationChoice choice = host_.AskBoundObservation();
+  if (choice == BoundObservationChoice::Cancelled) return false;
   const std::string reference = tab_.ReferenceOf(outputVariable);
-  if (w_.FormOpenObs->GetChoice() == 1) {
+  if (choice == BoundObservationChoice::Unbind) {
     tab_.BindReference(outputVariable, "", calib::ObsMarker::None);
     marker = calib::MarkerText(calib::ObsMarker::None);
     return false;
   }
   bool saved = false;
   if (calib::IsInlineObservation(reference)) {
-    w_.FormEditObs->SetObsText(reference);
-    if (dialogs.ExecDialog(*w_.FormEditObs) == QDialog::Accepted) {
-      const std::string edited = TrimText(w_.FormEditObs->GetObsText());
+    if (const std::optional<std::string> text = host_.EditInlineObservation(reference)) {
+      const std::string edited = TrimText(*text);
       // Only a year and a value (and a standard deviation) are an inline observation.
       if (edited.empty() || !calib::IsInlineObservation(edited)) {
         dialogs.ShowMessage("The year and value of an observation must be numbers !");
@@ -64,19 +67,22 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
     }
   } else {
     std::string file = fileOfReference(reference);
-    MakeAbsolutePath(file, w_.Model->ReferenceDir());
+    MakeAbsolutePath(file, host_.Model()->ReferenceDir());
+    bool edited = false;
     try {
-      w_.FormEditDataFile->LoadFile(file);
+      edited = host_.EditObservationFile(file);
     } catch (const std::exception& error) {
       dialogs.ShowMessage(error.what());
       return false;
     }
-    if (dialogs.ExecDialog(*w_.FormEditDataFile) == QDialog::Accepted) {
-      w_.ObsChanged = true;
+    if (edited) {
+      host_.NoteObsChanged();
       saved = true;
     }
   }
-  if (saved && (outputVariable == w_.IdxCpool || outputVariable == w_.IdxCNrat || outputVariable == w_.IdxBsat)) {
+  const ObservedOutputs observed = host_.Observed();
+  if (saved &&
+      (outputVariable == observed.Cpool || outputVariable == observed.CNrat || outputVariable == observed.Bsat)) {
     tab_.ShowObservations();
     if (!NoObsWarn) {
       tab_.FormCaliWarn->SetText(kRecalibrationWarning);
@@ -88,11 +94,12 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
 }
 
 bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
-  studio::StudioDialogs& dialogs = w_.Dialogs();
-  if (dialogs.ExecDialog(*w_.FormNewObs) != QDialog::Accepted) return true;
-  const bool withStdDev = w_.FormNewObs->GetHasStdDev();
-  if (w_.FormNewObs->GetChoice() == 1) {
-    const std::string scratch = w_.WorkingDirectory() + "obs.tmp";
+  studio::StudioDialogs& dialogs = dialogs_;
+  const NewObservationChoice choice = host_.AskNewObservation();
+  if (!choice.Accepted) return true;
+  const bool withStdDev = choice.WithStdDev;
+  if (choice.CreateFile) {
+    const std::string scratch = host_.WorkingDirectory() + "obs.tmp";
     {
       std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(scratch.c_str(), "w"), &std::fclose);
       if (!file) {
@@ -102,25 +109,25 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
       std::fputs(withStdDev ? "!Year     Observed_Value Standard_Deviation\n" : "!Year     Observed_Value\n",
                  file.get());
     }
+    std::optional<std::string> savedAs;
     try {
-      w_.FormNewDataFile->LoadFile(scratch);
+      savedAs = host_.WriteNewObservationFile(scratch);
     } catch (const std::exception& error) {
       dialogs.ShowMessage(error.what());
       return false;
     }
-    if (dialogs.ExecDialog(*w_.FormNewDataFile) != QDialog::Accepted) return true;
-    if (!tab_.BindReference(outputVariable,
-                            calib::NewFileReference(w_.FormNewDataFile->SavedFileName, withStdDev),
-                            calib::ObsMarker::Made))
+    if (!savedAs) return true;
+    if (!tab_.BindReference(outputVariable, calib::NewFileReference(*savedAs, withStdDev), calib::ObsMarker::Made))
       return false;
     marker = calib::MarkerText(calib::ObsMarker::Made);
     return true;
   }
 
-  const std::string name = dialogs.AskOpenFileName(w_.BrowseDir, "All files (*.*)|*.*");
+  const std::string name = dialogs.AskOpenFileName(host_.BrowseDir(), "All files (*.*)|*.*");
   if (name.empty()) return true;
   const std::string reference = calib::ExistingFileReference(name, withStdDev);
-  if (auto refusal = calib::ReferenceTooLong(reference, w_.Model->ReferenceDir())) {
+  CKorvelp& model = *host_.Model();
+  if (auto refusal = calib::ReferenceTooLong(reference, model.ReferenceDir())) {
     dialogs.ShowMessage(*refusal);
     return false;
   }
@@ -128,8 +135,8 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
     std::vector<int> years(100);
     std::vector<double> values(100);
     int count = 0;
-    w_.Model->ReadObservations(calib::AbsoluteReference(reference, w_.Model->ReferenceDir()), years, values, count,
-                               w_.Libs.FREADOBS);
+    model.ReadObservations(calib::AbsoluteReference(reference, model.ReferenceDir()), years, values, count,
+                           host_.ObservationReader());
   } catch (const std::exception&) {
     dialogs.ShowMessage("error reading data from observation file !");
     return false;

@@ -32,6 +32,7 @@
 #include "flib_testing/save_faults.h"
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
+#include "calibgui/calibration_side.h"
 #include "example_site.h"
 #include "isolated_settings.h"
 #include "scripted_dialogs.h"
@@ -474,9 +475,9 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   // Priors changed after the chain do not change what its graphs show.
   tab.StringGridCalPars->setCurrentCell(1, 0);
   tab.ButtonDelParClick();
-  window->CdfParam = 1;
+  window->BayesCalibration().CdfParam = 1;
   tab.ButtonNextCDFClick();
-  QCOMPARE(window->CdfParam, 0);
+  QCOMPARE(window->BayesCalibration().CdfParam, 0);
   QVERIFY(!tab.Series45->points().isEmpty());
 
   // A failed chain with other priors leaves the results shown with the priors they belong to.
@@ -487,11 +488,11 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
   calibrate(tab);
   QCOMPARE(tab.ChainPriors.size(), std::size_t{2});
-  window->CdfParam = 2;
+  window->BayesCalibration().CdfParam = 2;
   tab.ButtonNextCDFClick();
-  QCOMPARE(window->CdfParam, 0);
+  QCOMPARE(window->BayesCalibration().CdfParam, 0);
   tab.ButtonPreviousClick();
-  QCOMPARE(window->CdfParam, 1);
+  QCOMPARE(window->BayesCalibration().CdfParam, 1);
 
   // A chain that accepts too few runs has nothing to write, and the button says so.
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";
@@ -764,7 +765,7 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   QVERIFY(window->TabSheetQuirra->grab().save(ScreenshotFile("bayesian_calibration_nothing_available.png")));
 
   // One base saturation saved on the tab "Calibration": the list follows at once.
-  calibgui::InitialStateTab& initial = *window->InitialStateCalib;
+  calibgui::InitialStateTab& initial = dynamic_cast<calibgui::CalibrationSide&>(window->CalibrationSide()).InitialState();
   window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
   initial.EditEBcObs->setText(QString::number(measured[2].second));
   initial.EditEBcObsYr->setText(QString::number(measured[2].first));

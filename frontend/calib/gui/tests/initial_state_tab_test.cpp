@@ -21,6 +21,7 @@
 #include <map>
 
 #include "calibgui/cali_warn_dialog.h"
+#include "calibgui/calibration_side.h"
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
 #include "calibgui/recomp_kexc_dialog.h"
@@ -94,7 +95,10 @@ class InitialStateTabTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openSite();
-  InitialStateTab& tab(TForm1& window) { return *window.InitialStateCalib; }
+  static calibgui::CalibrationSide& side(TForm1& window) {
+    return dynamic_cast<calibgui::CalibrationSide&>(window.CalibrationSide());
+  }
+  static InitialStateTab& tab(TForm1& window) { return side(window).InitialState(); }
 
   TabDialogs dialogs_;
   fs::path dir_;
@@ -178,7 +182,7 @@ void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   QVERIFY(cpool0 > 815 && cpool0 < 81500);
   QVERIFY(t.EditEBc0->text().isEmpty());
   QVERIFY(t.EditKAlBc->text().isEmpty());
-  QVERIFY(window->CalibDone && window->Calibrated);
+  QVERIFY(tab(*window).CalibDone && window->Calibrated);
   QCOMPARE(window->ParamList->GetValue("CNrat_0"), std::string("25."));  // not inserted yet
   window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
   QVERIFY(window->grab().save(ScreenshotFile("calibration_tab.png")));
@@ -239,7 +243,7 @@ void InitialStateTabTest::calibrateRefusesWhatItCannotUse() {
     QVERIFY2(dialogs_.messages[0].find(c.message) != std::string::npos, (std::string(c.what) + ": " + dialogs_.messages[0]).c_str());
     for (QLineEdit* result : {t.EditCN0, t.EditCpool0, t.EditEBc0, t.EditKAlBc, t.EditKHBc})
       QVERIFY2(result->text().isEmpty(), c.what);
-    QVERIFY2(!window->CalibDone, c.what);
+    QVERIFY2(!tab(*window).CalibDone, c.what);
   }
 
   {
@@ -377,7 +381,7 @@ void InitialStateTabTest::exchangeConstantsAreCalibratedAndFineTuned() {
 void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   auto window = openSite();
   InitialStateTab& t = tab(*window);
-  calibgui::ObservationMarkers& markers = *window->ObservationBinding;
+  calibgui::ObservationMarkers& markers = side(*window).Markers();
   std::map<int, std::string> markerTexts;
   t.SetMarkerText = [&](int variable, const std::string& text) { markerTexts[variable] = text; };
   int fills = 0;
@@ -532,7 +536,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
     static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
     return QDialog::Accepted;
   });
-  QCOMPARE(window->ObservationBinding->MarkerClicked(cNH4), std::string());
+  QCOMPARE(side(*window).Markers().MarkerClicked(cNH4), std::string());
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   QVERIFY(dialogs_.messages[0].find("longer than 255") != std::string::npos);
 }

@@ -49,8 +49,6 @@ class DisplaySettingsSaveController;
 }  // namespace results
 namespace calibgui {
 class BayesCalibration;
-class InitialStateTab;
-class ObservationMarkers;
 }  // namespace calibgui
 
 namespace studio {
@@ -189,8 +187,12 @@ class TForm1 : public QMainWindow {
   // The Run command (F9) and one model run (0 normal, 1 from a load tab).
   void MIRunModelClick() { results_->MIRunModelClick(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
-  // The tab "Bayesian Calibration".
-  calibgui::BayesCalibration& BayesCalibration() { return *bayes_; }
+  // The calibration side (the composition gives it); the window owns it.
+  void SetCalibrationPages(std::unique_ptr<CalibrationPages> pages);
+  CalibrationPages& CalibrationSide() { return *calibrationPages_; }
+  // The tab "Bayesian Calibration", for the chart commands (defined with the
+  // calibration side's composition).
+  calibgui::BayesCalibration& BayesCalibration();
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -199,7 +201,6 @@ class TForm1 : public QMainWindow {
   std::string VersionSuffix;
   std::string VersionText;
   std::string ModelVersionText;
-  std::string CalParFileName = "calpar.lst";
   StudioLibraries Libs;
   std::unique_ptr<CModParamList> ParamList;
   std::unique_ptr<CKorvelp> Model;
@@ -224,7 +225,7 @@ class TForm1 : public QMainWindow {
   double View3DAngleA = -40.0, View3DAngleB = 20.0;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  int NH3Index = 0, NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
+  int NH3Index = 0, NMergedGraphs = 0;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
@@ -234,7 +235,7 @@ class TForm1 : public QMainWindow {
   bool FirstOpen = true;
   bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
        OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
-       Calibrated = false, CalibDone = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
+       Calibrated = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
        ExcModFromList = false, Closing = false;
 
   // Controls (object names as the window defines them).
@@ -267,12 +268,6 @@ class TForm1 : public QMainWindow {
   // Output side placeholders the model side touches.
   QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr;
   QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr;
-  // Calibration inputs the opening of a file resets.
-  QLineEdit *EditCNObs = nullptr, *EditCNObsYr = nullptr, *EditCpoolObs = nullptr, *EditEBcObs = nullptr,
-            *EditEBcObsYr = nullptr, *EditCN0 = nullptr, *EditCpool0 = nullptr, *EditEBc0 = nullptr,
-            *EditKAlBc = nullptr, *EditKHBc = nullptr;
-  QCheckBox *CheckBoxCaliCN = nullptr, *CheckBoxCaliEBc = nullptr, *CheckBoxCaliKexc = nullptr;
-  QLabel* Label100 = nullptr;
 
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
@@ -309,9 +304,6 @@ class TForm1 : public QMainWindow {
   TFormEditObs* FormEditObs = nullptr;
   TFormNewDataFile* FormNewDataFile = nullptr;
   std::unique_ptr<ParameterSheet> Sheet;
-  // The tab "Calibration" (owned by its page) and the observation markers' command.
-  calibgui::InitialStateTab* InitialStateCalib = nullptr;
-  std::unique_ptr<calibgui::ObservationMarkers> ObservationBinding;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -344,7 +336,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<CalibrationServices> calibration_;
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
-  std::unique_ptr<calibgui::BayesCalibration> bayes_;
+  std::unique_ptr<CalibrationPages> calibrationPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
   bool textPageShown_ = false;

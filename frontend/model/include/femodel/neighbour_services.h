@@ -2,6 +2,7 @@
 // What the model-binding side of the front end (start, opening and saving site data
 // files, model options) calls of the run/results side and of the calibration and
 // vegetation sides; tests can pass their own.
+#include <functional>
 #include <string>
 
 // The run, output and load side.
@@ -52,4 +53,26 @@ class CalibrationServices {
   virtual void ShowObservations() = 0;
   // Lists the calibratable parameters as candidates of the Bayesian calibration.
   virtual void FillCalibratableParams() = 0;
+};
+
+// The calibration side's pages as the window sees them: what opening a site, the
+// soil, the command line, a marker beside an output variable and closing do to
+// them. The window owns it.
+class CalibrationPages {
+ public:
+  virtual ~CalibrationPages() = default;
+  // Another site: the observation entries, results and targets are emptied.
+  virtual void ResetInputs() = 0;
+  // The tab "Calibration" for a non-calcareous soil only.
+  virtual void ShowForSoil(bool calcareous) = 0;
+  // The calibration of the initial base saturation is offered ("-a") or not.
+  virtual void ShowInitialBaseSaturation(bool shown) = 0;
+  // The command of the observation marker of an output variable.
+  virtual void MarkerClicked(int outputVariable) = 0;
+  // Where the marker texts the calibration side sets go.
+  virtual void SetMarkerTextSink(std::function<void(int outputVariable, const std::string& text)> sink) = 0;
+  // Closing the window: waits for a running chain (it cannot be interrupted).
+  virtual void WaitForChainWhileClosing() = 0;
+  // Whether the window is closing and waiting for the chain.
+  virtual bool WaitingToClose() const = 0;
 };

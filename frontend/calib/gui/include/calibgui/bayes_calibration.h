@@ -15,6 +15,7 @@
 #include "calib/chain_file.h"
 #include "calib/quirra_chain.h"
 #include "calib/prior_grid.h"
+#include "calibgui/calibration_host.h"
 #include "femodel/neighbour_services.h"
 #include "kvabi/quirra.h"
 
@@ -33,7 +34,6 @@ class QTimer;
 class QValueAxis;
 
 namespace studio {
-class TForm1;
 class RadioGroup;
 }  // namespace studio
 
@@ -58,8 +58,9 @@ class BayesCalibration : public QObject {
  public:
   static constexpr int kChains = 2;  // results are held per chain; only chain 0 runs
 
-  // Builds the tab's controls into the window's page TabSheetQuirra.
-  explicit BayesCalibration(studio::TForm1& window);
+  // Builds the tab's controls into the context's page "Bayesian Calibration", above
+  // its status bar.
+  BayesCalibration(const CalibrationContext& context, studio::StatusBar& status);
   // Waits for a running chain: its thread is never destroyed while it runs.
   ~BayesCalibration() override;
 
@@ -132,6 +133,8 @@ class BayesCalibration : public QObject {
   bool CdfChartSelected = false;
   bool CorrChartSelected = false;
   int ComboRow = 0;
+  int CdfParam = 0;   // the parameter of the histogram and the scatter graph's X axis
+  int ScatParam = 0;  // the parameter of the scatter graph's Y axis
 
   // Controls.
   QTabWidget* PageControl2 = nullptr;
@@ -169,7 +172,11 @@ class BayesCalibration : public QObject {
   int shownCount() const;
   std::string dataDirectory() const;
 
-  studio::TForm1& window_;
+  CalibrationHost& host_;
+  studio::OncePerCommandDialogs& dialogs_;
+  QTabWidget& pages_;
+  QWidget& page_;
+  studio::StatusBar& status_;
   QValueAxis *cdfX_ = nullptr, *cdfY_ = nullptr, *corrX_ = nullptr, *corrY_ = nullptr;
   QLineSeries* histogramOutline_ = nullptr;
   std::vector<QString> shownBeforeStart_;  // column "Calibrated values" before the chain last started

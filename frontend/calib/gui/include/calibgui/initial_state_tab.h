@@ -2,15 +2,15 @@
 // The tab "Calibration": observed C:N ratio, C pool and base saturation, the
 // calibration of the initial state through the model object, its results and
 // their insertion into the parameter sheet, the saving of inline observations and
-// the fine tuning of the exchange constants. It owns the tab's widgets (the window
-// keeps pointers to the ones it resets on opening a file) and the state the window
-// would otherwise carry for it.
+// the fine tuning of the exchange constants. It owns the tab's widgets and its
+// state; the window reaches it through CalibrationPages.
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "calib/observation_reference.h"
+#include "calibgui/calibration_host.h"
 #include "femodel/neighbour_services.h"
 
 class QCheckBox;
@@ -18,10 +18,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace studio {
-class TForm1;
-}
 
 namespace calibgui {
 
@@ -36,9 +32,8 @@ class InitialStateTab : public QObject {
       "calibrating only base saturation or exchange constants\n"
       "requires recalibration of base saturation or exchange constants...";
 
-  // Builds the tab's content into window.TabSheetCalibrate and sets the window's
-  // pointers to its edits and check boxes.
-  explicit InitialStateTab(studio::TForm1& window);
+  // Builds the tab's content into the context's page "Calibration".
+  explicit InitialStateTab(const CalibrationContext& context);
   ~InitialStateTab() override;
 
   void CheckBoxCaliCNClick();
@@ -57,6 +52,10 @@ class InitialStateTab : public QObject {
   void ShowObservations();
   // Shows the calibration tab for a non-calcareous soil, hides it for a calcareous one.
   void ShowForSoil(bool calcareous);
+  // Another site: empty entries and results, no target chosen, nothing calibrated here.
+  void ResetInputs();
+  // The calibration of the initial base saturation is offered only when asked for ("-a").
+  void ShowInitialBaseSaturation(bool shown);
   // Stores the reference of an output variable in the site data and its display
   // record and shows its marker; a reference the observation reader could not take
   // whole is refused with a message (false).
@@ -69,6 +68,7 @@ class InitialStateTab : public QObject {
 
   bool NoCaliWarn = false;    // "Don't show this message again" of the C:N warning
   bool CalibEbcOnly = false;  // the base saturation observed is ECa + EMg + EK
+  bool CalibDone = false;     // results shown that were not inserted into the sheet yet
 
   QGroupBox *GroupBoxCN = nullptr, *GroupBoxEBc = nullptr, *GroupBoxResults = nullptr;
   QLineEdit *EditCNObs = nullptr, *EditCNObsYr = nullptr, *EditCpoolObs = nullptr, *EditEBcObs = nullptr,
@@ -80,6 +80,7 @@ class InitialStateTab : public QObject {
             *CheckBoxAutoInsCali = nullptr;
   QPushButton *ButtonSaveCNObs = nullptr, *ButtonSaveEbcObs = nullptr, *ButtonCalibrate = nullptr,
               *ButtonRecompK = nullptr;
+  studio::StatusBar* StatusBar3 = nullptr;
   TFormCaliWarn* FormCaliWarn = nullptr;
   TFormRecompKexc* FormRecompKexc = nullptr;
 
@@ -88,7 +89,10 @@ class InitialStateTab : public QObject {
   void enableCommand();
   void clearResults();
 
-  studio::TForm1& w_;
+  CalibrationHost& host_;
+  studio::OncePerCommandDialogs& dialogs_;
+  QTabWidget& pages_;
+  QWidget& page_;
 };
 
 // The calibration services of the window: ShowObservations by the tab, the list of

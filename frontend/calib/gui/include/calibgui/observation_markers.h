@@ -6,11 +6,12 @@
 #include <string>
 
 namespace studio {
-class TForm1;
+class OncePerCommandDialogs;
 }
 
 namespace calibgui {
 
+class CalibrationHost;
 class InitialStateTab;
 
 class ObservationMarkers {
@@ -18,7 +19,8 @@ class ObservationMarkers {
   static constexpr const char* kRecalibrationWarning =
       "Changing initial Cpool,C/N ratio or base saturation\nrequires recalibration...";
 
-  ObservationMarkers(studio::TForm1& window, InitialStateTab& tab) : w_(window), tab_(tab) {}
+  ObservationMarkers(CalibrationHost& host, studio::OncePerCommandDialogs& dialogs, InitialStateTab& tab)
+      : host_(host), dialogs_(dialogs), tab_(tab) {}
 
   // The command of the marker of `outputVariable` (0-based index of the model's
   // output-variable table). Returns the marker text it set ("-", "x" or "×"), which
@@ -33,7 +35,8 @@ class ObservationMarkers {
   // Binds a new or an existing file; false when the command stops at a failure.
   bool bindNew(int outputVariable, std::string& marker);
 
-  studio::TForm1& w_;
+  CalibrationHost& host_;
+  studio::OncePerCommandDialogs& dialogs_;
   InitialStateTab& tab_;
 };
 

@@ -1,0 +1,130 @@
+// The calibration side over the window: the host it is handed and its creation.
+#include <QDialog>
+#include <QTabWidget>
+
+#include "calibgui/bayes_calibration.h"
+#include "calibgui/calibration_host.h"
+#include "calibgui/calibration_side.h"
+#include "calibgui/initial_state_tab.h"
+#include "composition.h"
+#include "studio/edit_data_file.h"
+#include "studio/main_window.h"
+#include "studio/obs_dialogs.h"
+#include "studio/options_dialog.h"
+
+namespace studio {
+
+namespace {
+
+class WindowCalibrationHost : public calibgui::CalibrationHost {
+ public:
+  explicit WindowCalibrationHost(TForm1& window) : w_(window) {}
+
+  CKorvelp* Model() override { return w_.Model.get(); }
+  CModParamList* ParamList() override { return w_.ParamList.get(); }
+  kvabi::FREADOBS_fn* ObservationReader() override { return w_.Libs.FREADOBS; }
+  std::vector<COutParam*> DisplayRecords() override { return w_.OutParamPointers(); }
+  calibgui::ObservedOutputs Observed() const override { return {w_.IdxBsat, w_.IdxCNrat, w_.IdxCpool}; }
+  bool ExtendedMode() const override { return w_.ExtendedMode; }
+
+  std::string ProgramDir() const override { return w_.ProgramDir; }
+  std::string WorkingDirectory() const override { return w_.WorkingDirectory(); }
+  std::string BrowseDir() const override { return w_.BrowseDir; }
+  std::string OpenedDataFile() const override { return w_.OpenedDataFile; }
+
+  void SheetToParamList() override { w_.SheetToParamList(); }
+  void RebuildParameterSheet() override { w_.RebuildParameterSheet(); }
+  void SaveSiteForChain() override {
+    // The working copy of the sheet is written without the question to the user.
+    const bool saveForRun = w_.SaveForRun;
+    w_.SaveForRun = true;
+    try {
+      w_.SaveDataChanges();
+      w_.Results().SaveMonChanges();
+    } catch (...) {
+      w_.SaveForRun = saveForRun;
+      throw;
+    }
+    w_.SaveForRun = saveForRun;
+  }
+
+  void NoteParamsChanged() override { w_.ParamsChanged = true; }
+  void NoteObsChanged() override { w_.ObsChanged = true; }
+  void NoteCalibrated() override { w_.Calibrated = true; }
+  void SetChainRunning(bool running) override { w_.Shared.Calibration.SetRunning(running); }
+  bool AllowWhileNoChain() override { return w_.Shared.Calibration.Allow(w_.Dialogs()); }
+  void RefillCalibratableParams() override { w_.Calibration().FillCalibratableParams(); }
+
+  calibgui::ChainOptions ChainSettings() override {
+    calibgui::ChainOptions options;
+    options.Runs = w_.FormOptions->GetNrRuns();
+    options.StepSize = w_.FormOptions->GetStepSize();
+    options.BurnIn = w_.FormOptions->GetBurnIn();
+    options.LogLikelihood = w_.FormOptions->GetLogLikelihood();
+    return options;
+  }
+  std::string RunCountRefusal() const override { return TFormOptions::RunCountRefusal(); }
+  int SeaSaltOption() override { return w_.FormOptions->GetIss(); }
+  float BsatAccuracy() override { return w_.FormOptions->GetBsatAcc(); }
+
+  calibgui::BoundObservationChoice AskBoundObservation() override {
+    if (w_.Dialogs().ExecDialog(*w_.FormOpenObs) != QDialog::Accepted)
+      return calibgui::BoundObservationChoice::Cancelled;
+    return w_.FormOpenObs->GetChoice() == 1 ? calibgui::BoundObservationChoice::Unbind
+                                            : calibgui::BoundObservationChoice::Open;
+  }
+  std::optional<std::string> EditInlineObservation(const std::string& text) override {
+    w_.FormEditObs->SetObsText(text);
+    if (w_.Dialogs().ExecDialog(*w_.FormEditObs) != QDialog::Accepted) return std::nullopt;
+    return w_.FormEditObs->GetObsText();
+  }
+  bool EditObservationFile(const std::string& fileName) override {
+    w_.FormEditDataFile->LoadFile(fileName);
+    return w_.Dialogs().ExecDialog(*w_.FormEditDataFile) == QDialog::Accepted;
+  }
+  calibgui::NewObservationChoice AskNewObservation() override {
+    calibgui::NewObservationChoice choice;
+    choice.Accepted = w_.Dialogs().ExecDialog(*w_.FormNewObs) == QDialog::Accepted;
+    if (!choice.Accepted) return choice;
+    choice.WithStdDev = w_.FormNewObs->GetHasStdDev();
+    choice.CreateFile = w_.FormNewObs->GetChoice() == 1;
+    return choice;
+  }
+  std::optional<std::string> WriteNewObservationFile(const std::string& scratch) override {
+    w_.FormNewDataFile->LoadFile(scratch);
+    if (w_.Dialogs().ExecDialog(*w_.FormNewDataFile) != QDialog::Accepted) return std::nullopt;
+    return w_.FormNewDataFile->SavedFileName;
+  }
+
+ private:
+  TForm1& w_;
+};
+
+calibgui::CalibrationSide& sideOf(TForm1& window) {
+  return dynamic_cast<calibgui::CalibrationSide&>(window.CalibrationSide());
+}
+
+}  // namespace
+
+// The chart commands of the results side find the Bayesian charts here, until they
+// are handed an interface of their own.
+calibgui::BayesCalibration& TForm1::BayesCalibration() { return sideOf(*this).Bayes(); }
+
+}  // namespace studio
+
+void ComposeInitialStateCalibration(studio::TForm1& window) {
+  auto host = std::make_unique<studio::WindowCalibrationHost>(window);
+  const calibgui::CalibrationContext context{*host,
+                                             dynamic_cast<studio::OncePerCommandDialogs&>(window.Dialogs()),
+                                             window,
+                                             *window.PageControl1,
+                                             *window.TabSheetCalibrate,
+                                             *window.TabSheetQuirra};
+  auto side = std::make_unique<calibgui::CalibrationSide>(std::move(host), context);
+  window.StatusBar3 = side->InitialState().StatusBar3;  // shows the site's file name too
+  window.SetCalibrationPages(std::move(side));
+}
+
+void ComposeCalibration(studio::TForm1& window) {
+  window.SetCalibrationServices(studio::sideOf(window).BuildBayesCalibration(*window.StatusBarQuirra));
+}
