@@ -38,15 +38,6 @@
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
 #include "fetools/gentools.h"
-#include "loads/critical_load_page.h"
-#include "loads/load_timedev.h"
-#include "loads/plot3d_page.h"
-#include "results/arrange_commands.h"
-#include "results/chart_commands.h"
-#include "results/display_settings_save_controller.h"
-#include "results/input_series_window.h"
-#include "results/output_files_controller.h"
-#include "results/results_controller.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
@@ -102,7 +93,7 @@ std::string buildDate() {
 // ---------------------------------------------------------------------------------
 // Construction
 
-TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent) : QMainWindow(parent) {
   if (!options.Dialogs) throw StartupError("No dialog service");
   dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
   setObjectName("Form1");
@@ -116,9 +107,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   buildMenus();
   buildToolBar();
   buildPages();
-  CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
-  Plot3D = new loads::Plot3DPage(*this, TabSheet3DCL);
-  new loads::PointTimeDevelopment(*this);  // owned by the critical-load page
+  composition.PagesBuilt(*this);
   bayes_ = std::make_unique<calibgui::BayesCalibration>(*this);
   calibration_ = bayes_->MakeServices();
   calibration_ = std::make_unique<calibgui::InitialStateServices>(*InitialStateCalib, std::move(calibration_));
@@ -207,23 +196,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   NOutputVars = Model->NOutVars;
   NOutParams = NOutputVars;
   AddSpeciesPending = true;
-  auto resultsController = std::make_unique<results::ResultsController>(*this);
-  // A marker beside an output variable binds its observations (the calibration side),
-  // which sets the markers' texts back on the results side.
-  resultsController->OnMarkerClick = [this](int variable) {
-    if (ObservationBinding) ObservationBinding->MarkerClicked(variable);
-  };
-  InitialStateCalib->SetMarkerText = [this](int variable, const std::string& text) {
-    if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
-      shown->SetMarkerText(variable, QString::fromStdString(text));
-  };
-  GraphCommands = new results::ChartCommands(*this, *resultsController);
-  // The file fields, the saving of the display settings and the menu "Variables".
-  new results::OutputFilesController(*this, *resultsController);
-  DisplaySave = new results::DisplaySettingsSaveController(*this, *resultsController);
-  resultsController->OnSaveMonChanges = [this] { DisplaySave->SaveMonChanges(); };
-  Arrange = new results::ArrangeCommands(*this, *resultsController);
-  results_ = std::move(resultsController);
+  composition.ModelCreated(*this);
   results_->AllocOutParams();
 
   // The species selection dialogs, made once the libraries are bound; the habitat
@@ -450,7 +423,6 @@ void TForm1::buildPages() {
   connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-  seriesView_ = std::make_unique<results::TFormTS>(this);
 }
 
 void TForm1::buildModelOptionsPage() {
@@ -597,6 +569,7 @@ void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> service
 }
 void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
+void TForm1::SetLoadPages(std::unique_ptr<LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
 std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
   std::vector<COutParam*> records;
@@ -607,7 +580,7 @@ std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
 
 void TForm1::Draw3DCL() {
-  if (Plot3D) Plot3D->Draw3DCL();
+  if (loadPages_) loadPages_->Draw3DCL();
 }
 
 std::string TForm1::WorkingDirectory() const {
@@ -837,7 +810,7 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 }
 
 void TForm1::AfterDataFileHook() {
-  if (CriticalLoads) CriticalLoads->ForgetSite();
+  if (loadPages_) loadPages_->ForgetSite();
 }
 
 bool TForm1::loadDataFile() {

@@ -19,6 +19,7 @@
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
+#include "studio/results_commands.h"
 #include "studio/scratch_location.h"
 #include "studio/shared_state.h"
 #include "widgets/status_bar.h"
@@ -37,15 +38,6 @@ class QToolButton;
 class QCloseEvent;
 class QChart;
 
-namespace loads {
-class CriticalLoadPage;
-class Plot3DPage;
-}
-namespace results {
-class ArrangeCommands;
-class ChartCommands;
-class DisplaySettingsSaveController;
-}  // namespace results
 namespace calibgui {
 class BayesCalibration;
 class InitialStateTab;
@@ -117,6 +109,20 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TForm1;
+
+// The capabilities the program's start puts on the window while the window is
+// built: the window calls each stage where its construction has what the stage
+// needs, so that the order of construction stays the window's.
+class WindowComposition {
+ public:
+  virtual ~WindowComposition() = default;
+  // The pages, menus, tool bar and the window's dialogs exist; no library is bound yet.
+  virtual void PagesBuilt(TForm1& window) = 0;
+  // The libraries, the parameter list and the model object exist.
+  virtual void ModelCreated(TForm1& window) = 0;
+};
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -130,8 +136,8 @@ class TForm1 : public QMainWindow {
       "bcrunstat_01.tmp", "bcrunstat_02.tmp", "calpar.lst"};
 
   // Throws StartupError when a library, a routine, the parameter list or the model
-  // object cannot be had.
-  explicit TForm1(const StartOptions& options, QWidget* parent = nullptr);
+  // object cannot be had. The program's start (CreateStudioWindow) passes the composition.
+  TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The site data file of the command line, opened without the open dialog.
@@ -201,6 +207,7 @@ class TForm1 : public QMainWindow {
   void SetCalibrationServices(std::unique_ptr<CalibrationServices> services);
   void SetVegetationSetup(std::unique_ptr<VegetationSetup> setup);
   void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
+  void SetLoadPages(std::unique_ptr<LoadPagesView> pages);
   ResultsServices& Results() { return *results_; }
   CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
@@ -307,18 +314,13 @@ class TForm1 : public QMainWindow {
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
-  // The tab "Critical Loads" (frontend/results); the title of its last computed line.
-  loads::CriticalLoadPage* CriticalLoads = nullptr;
-  // Saving of the display settings and the menu "Variables" (frontend/results; children of the window).
-  results::DisplaySettingsSaveController* DisplaySave = nullptr;
-  results::ArrangeCommands* Arrange = nullptr;
+  // The title of the last computed line of the tab "Critical Loads".
   std::string LoadFunctionTitle;
-  // Print, save and clear of the chart in front (File menu and speed buttons).
-  results::ChartCommands* GraphCommands = nullptr;
+  // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
+  ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
   void ClearGraph1Click();
-  // The tab "3D Critical Loads"; redraws its plot of the last critical load function.
-  loads::Plot3DPage* Plot3D = nullptr;
+  // Redraws the plot of the tab "3D Critical Loads" of the last critical load function.
   void Draw3DCL();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
@@ -377,6 +379,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<veg::VegetationSpeciesSelection> speciesSelection_;
   std::unique_ptr<InputSeriesView> seriesView_;
+  std::unique_ptr<LoadPagesView> loadPages_;
   std::unique_ptr<calibgui::BayesCalibration> bayes_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;

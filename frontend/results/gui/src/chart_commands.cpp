@@ -24,8 +24,8 @@
 
 namespace results {
 
-ChartCommands::ChartCommands(studio::TForm1& window, ResultsController& results)
-    : QObject(&window), window_(window), results_(results) {
+ChartCommands::ChartCommands(studio::TForm1& window, ResultsController& results, loads::CriticalLoadPage* criticalLoads)
+    : QObject(&window), window_(window), results_(results), criticalLoads_(criticalLoads) {
   QMenu* file = window.findChild<QMenu*>("MIFile");
   auto action = [&](QAction*& target, const char* name, const char* caption, void (ChartCommands::*handler)(),
                     QToolButton* button) {
@@ -72,7 +72,7 @@ QChart* ChartCommands::GetActiveChart(bool withMessage) {
   const auto* veg = dynamic_cast<const veg::VegetationController*>(&window_.Vegetation());
   switch (choice.chart) {
     case ChartKind::CriticalLoad:
-      return window_.CriticalLoads ? window_.CriticalLoads->ChartCL : window_.ChartCL;
+      return criticalLoads_ ? criticalLoads_->ChartCL : window_.ChartCL;
     case ChartKind::XY:
       return results_.XYPage->ChartXY;
     case ChartKind::BayesCdf:
@@ -174,7 +174,7 @@ void ChartCommands::SaveOneChart(QChart& chart) {
 
 void ChartCommands::ClearGraph1Click() {
   try {
-    if (window_.CriticalLoads) window_.CriticalLoads->ResetSection();  // whatever page is in front
+    if (criticalLoads_) criticalLoads_->ResetSection();  // whatever page is in front
     const ChartPage page = PageInFront();
     if (page == ChartPage::TimeDevelopment) {
       results_.Page->HideCharts();
@@ -184,8 +184,8 @@ void ChartCommands::ClearGraph1Click() {
       results_.XYPage->ClearChart();
       return;
     }
-    if (GetActiveChart(false) && page == ChartPage::CriticalLoads && window_.CriticalLoads)
-      window_.CriticalLoads->ClearLoadChart();
+    if (GetActiveChart(false) && page == ChartPage::CriticalLoads && criticalLoads_)
+      criticalLoads_->ClearLoadChart();
   } catch (const std::exception& error) {
     window_.Dialogs().ShowMessage(error.what());
   }

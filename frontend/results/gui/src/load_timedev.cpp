@@ -11,9 +11,9 @@
 
 namespace loads {
 
-PointTimeDevelopment::PointTimeDevelopment(studio::TForm1& window)
-    : QObject(window.CriticalLoads), window_(window) {
-  connect(window_.CriticalLoads->ButtonShowTimeDevKorvelp, &QPushButton::clicked, this,
+PointTimeDevelopment::PointTimeDevelopment(studio::TForm1& window, CriticalLoadPage& criticalLoads)
+    : QObject(&criticalLoads), window_(window), criticalLoads_(criticalLoads) {
+  connect(criticalLoads_.ButtonShowTimeDevKorvelp, &QPushButton::clicked, this,
           [this] { ButtonShowTimeDevKorvelpClick(); });
 }
 
@@ -41,9 +41,9 @@ void PointTimeDevelopment::run() {
   window_.SheetToParamList();
   const int firstYear = results::FirstYearOfPeriod(list.GetValue("period"));
 
-  const double section = window_.CriticalLoads->EditCLval->text().toDouble();
+  const double section = criticalLoads_.EditCLval->text().toDouble();
   const auto deposition =
-      results::DepositionOfPoint(window_.TlfNodeX, window_.TlfNodeY, section, window_.CriticalLoads->NCriterionMode);
+      results::DepositionOfPoint(window_.TlfNodeX, window_.TlfNodeY, section, criticalLoads_.NCriterionMode);
   if (!deposition) {
     window_.Dialogs().ShowMessage(results::kNegativeDepositionMessage);
     return;

@@ -104,7 +104,8 @@ void Plot3DView::paintEvent(QPaintEvent*) {
   PaintPlot3D(painter, source_(width(), height()));
 }
 
-Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page) : QObject(page), window_(window) {
+Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page, const CriticalLoadPage* criticalLoads)
+    : QObject(page), window_(window), criticalLoads_(criticalLoads) {
   auto* layout = new QVBoxLayout(page);
   PaintBox1 = new Plot3DView([this](double w, double h) { return Scene(w, h); }, page);
   PaintBox1->setObjectName("PaintBox1");
@@ -137,7 +138,7 @@ results::Plot3DScene Plot3DPage::Scene(double width, double height) const {
   in.grid = held ? &model->LoadFnGrid : nullptr;
   // The axes are those of the grid held, even when another criterion is chosen since.
   const bool nitrogen = held ? results::IsNitrogenCriterion(model->LoadFnCriterion)
-                             : window_.CriticalLoads && window_.CriticalLoads->NCriterionMode;
+                             : criticalLoads_ && criticalLoads_->NCriterionMode;
   in.frame = results::Plot3DFrame(nitrogen, model ? model->LimitS : 0.0, model ? model->LimitN : 0.0);
   in.labels = results::Plot3DLabels(nitrogen);
   in.angleA = window_.View3DAngleA;

@@ -127,14 +127,14 @@ std::unique_ptr<TForm1> CriticalLoadPageTest::openExample() {
 }
 
 void CriticalLoadPageTest::choose(TForm1& window, int item, const QString& value) {
-  CriticalLoadPage& page = *window.CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(window);
   page.RadioGroupCL->SetItemIndex(item);
   page.CritEdits[static_cast<std::size_t>(item)]->setText(value);
 }
 
 float CriticalLoadPageTest::computeClMaxS(TForm1& window, int item, const QString& value) {
   choose(window, item, value);
-  window.CriticalLoads->ButtonRecompCLClick();
+  PartOf<loads::CriticalLoadPage>(window)->ButtonRecompCLClick();
   return window.Model->CLmaxS;
 }
 
@@ -147,7 +147,7 @@ studio::ParamEdit* CriticalLoadPageTest::sheetEdit(TForm1& window, const QString
 
 void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   QVERIFY(window->ChartCL == page.ChartCL);
   QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
   QVERIFY(!page.CheckBoxShowDep->isEnabled());
@@ -196,7 +196,7 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
 
 void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   const QStringList table = PageSnapshot(page).table;
@@ -218,7 +218,7 @@ void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
 
 void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 7, "0.2");
   QCOMPARE(page.AxisN->titleText(), QString("NOx deposition (eq/ha/yr)"));
   QCOMPARE(page.ButtonNextNH3->text(), QString("Increase CL(S)"));
@@ -258,7 +258,7 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
 
   // Back to a chemical criterion: the chart is cleared and the captions return.
   page.RadioGroupCL->SetItemIndex(8);
-  QCOMPARE(window->CriticalLoads->NCriterionMode, true);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NCriterionMode, true);
   page.RadioGroupCL->SetItemIndex(1);
   QCOMPARE(page.CLLineCount, 0);
   QCOMPARE(page.AxisS->titleText(), QString("S deposition (eq/ha/yr)"));
@@ -268,7 +268,7 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
 
 void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   QCOMPARE(page.CLLineCount, 1);
@@ -311,7 +311,7 @@ void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere(
 
 void CriticalLoadPageTest::linesCollectRecolouredUpToFifteenThenTheNewestIsReplaced() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "2");
   page.ButtonRecompCLClick();
   const double smallX = page.AxisN->max(), smallY = page.AxisS->max();
@@ -342,7 +342,7 @@ void CriticalLoadPageTest::linesCollectRecolouredUpToFifteenThenTheNewestIsRepla
 
 void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // Before any computation the step does nothing.
   page.ButtonNextNH3Click();
   QVERIFY(dialogs_.messages.empty());
@@ -369,7 +369,7 @@ void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
 
 void CriticalLoadPageTest::depositionPointsSliderAndExceedance() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -436,7 +436,7 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   QTest::qWait(20);
@@ -483,7 +483,7 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
 
 void CriticalLoadPageTest::equivalentCriteriaGiveTheSameCriticalLoad() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   const float reference = computeClMaxS(*window, 0, "1");
   QVERIFY(reference > 0.f);
@@ -513,7 +513,7 @@ void CriticalLoadPageTest::equivalentCriteriaGiveTheSameCriticalLoad() {
 
 void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   choose(*window, 5, "1");
   page.ButtonEqCritCLClick();
@@ -543,7 +543,7 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
 
 void CriticalLoadPageTest::equivalentCriteriaWithAMissingParameterShowMinus999() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   choose(*window, 0, "1");
   sheetEdit(*window, "bulkdens")->setText("");
@@ -559,7 +559,7 @@ void CriticalLoadPageTest::equivalentCriteriaWithAMissingParameterShowMinus999()
 
 void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   studio::TFormOptions& options = *window->FormOptions;
   options.RadioGroupIss->SetItemIndex(1);
   options.CheckBoxAutoAxis->setChecked(false);
@@ -586,7 +586,7 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
 
 void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   studio::TFormOptions& options = *window->FormOptions;
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -626,7 +626,7 @@ void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
 
 void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -640,7 +640,7 @@ void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
 
 void CriticalLoadPageTest::anExceedanceOutsideTheFunctionKeepsTheNewLine() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -663,7 +663,7 @@ void CriticalLoadPageTest::anExceedanceOutsideTheFunctionKeepsTheNewLine() {
 
 void CriticalLoadPageTest::commandsWaitForARunningCalibration() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   window->Shared.Calibration.SetRunning(true);
   page.ButtonRecompCL->click();
@@ -679,7 +679,7 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CritEdits[0]->setText("0.5");
@@ -699,7 +699,7 @@ void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsRea
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // The function cut short by the options: its NH3 axis ends at 0.05 eq/m2/yr while
   // the function is still positive there, so the years of higher NH3 deposition
   // are out of its range.
@@ -757,7 +757,7 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::string foot = "Input file: " + window->DataFile;
   std::string saveMessage;
   auto savedSvg = [&](const char* name) {
@@ -795,7 +795,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();

@@ -119,7 +119,7 @@ std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   }
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   page.RadioGroupCL->SetItemIndex(0);
   page.CritEdits[0]->setText("1");
   page.ButtonRecompCL->click();
@@ -137,7 +137,7 @@ std::string LoadTimeDevelopmentTest::savedForRun(TForm1& window) {
 void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComesBack() {
   auto window = openAndCompute(true);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::vector<std::string> before = siteInputs(*window);
   const std::string savedBefore = savedForRun(*window);
 
@@ -230,7 +230,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
 void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // The top of the line: no N deposition, the largest S deposition.
   window->TlfNodeX = 0.0;
   window->TlfNodeY = window->Model->CLmaxS * 1e4;
@@ -268,7 +268,7 @@ void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
 void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::vector<std::string> before = siteInputs(*window);
   const std::string file = depositionFile(*window);
   fs::remove(file);
@@ -326,7 +326,7 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
   thick->setModified(true);
   window->TlfNodeX = 100;
   window->TlfNodeY = 100;
-  press(*window->CriticalLoads);
+  press(*PartOf<loads::CriticalLoadPage>(*window));
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   QVERIFY2(dialogs_.messages[0].find("thick") != std::string::npos, dialogs_.messages[0].c_str());
   QCOMPARE(siteInputs(*window), before);
@@ -340,7 +340,7 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
   dialogs_.clear();
   window->TlfNodeX = 100;
   window->TlfNodeY = 100;
-  press(*window->CriticalLoads);
+  press(*PartOf<loads::CriticalLoadPage>(*window));
   // The run's failure, then the re-reading's (the site's own SO2_dep names the file).
   QCOMPARE(dialogs_.messages.size(), std::size_t(2));
   QVERIFY2(dialogs_.messages[1].find("SO2_dep: File") != std::string::npos, dialogs_.messages[1].c_str());
@@ -352,7 +352,7 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
 void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   page.RadioGroupCL->SetItemIndex(7);
   page.CritEdits[7]->setText("0.2");
   page.ButtonRecompCLClick();

@@ -12,6 +12,9 @@ class TForm1;
 namespace results {
 class SiteLoadInputs;
 }
+namespace loads {
+class CriticalLoadPage;
+}
 
 namespace loads {
 
@@ -19,7 +22,7 @@ class PointTimeDevelopment : public QObject {
   Q_OBJECT
  public:
   // Connects the button "Show TimeDevelopment" of the critical-load page.
-  explicit PointTimeDevelopment(studio::TForm1& window);
+  PointTimeDevelopment(studio::TForm1& window, CriticalLoadPage& criticalLoads);
 
   void ButtonShowTimeDevKorvelpClick() { ButtonShowTimeDevClick(); }
   void ButtonShowTimeDevClick();
@@ -31,6 +34,7 @@ class PointTimeDevelopment : public QObject {
   void releaseYearCursor();
 
   studio::TForm1& window_;
+  CriticalLoadPage& criticalLoads_;
 };
 
 }  // namespace loads

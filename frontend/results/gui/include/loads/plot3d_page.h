@@ -24,6 +24,8 @@ class TForm1;
 
 namespace loads {
 
+class CriticalLoadPage;
+
 // Paints a scene: frame, surface patches, labels, title and legend.
 void PaintPlot3D(QPainter& painter, const results::Plot3DScene& scene);
 
@@ -48,7 +50,8 @@ class Plot3DPage : public QObject {
   static constexpr const char* kUnknownType = "Unknown file type (has to be .bmp or .svg !)";
 
   // Builds the controls into `page` (TabSheet3DCL).
-  Plot3DPage(studio::TForm1& window, QWidget* page);
+  // `criticalLoads` (may be null) tells the axes of an empty frame.
+  Plot3DPage(studio::TForm1& window, QWidget* page, const CriticalLoadPage* criticalLoads);
 
   // Redraws the plot of the model object's last load function.
   void Draw3DCL();
@@ -70,6 +73,7 @@ class Plot3DPage : public QObject {
   void saveSvg(const QString& fileName) const;
   void saveBytes(const std::string& fileName, const QByteArray& bytes, bool drawn) const;
   studio::TForm1& window_;
+  const CriticalLoadPage* criticalLoads_;
 };
 
 }  // namespace loads

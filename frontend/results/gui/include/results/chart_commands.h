@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "results/active_chart.h"
+#include "studio/results_commands.h"
 
 class QAction;
 class QChart;
@@ -14,26 +15,30 @@ class QChart;
 namespace studio {
 class TForm1;
 }
+namespace loads {
+class CriticalLoadPage;
+}
 
 namespace results {
 
 class ResultsController;
 
-class ChartCommands : public QObject {
+class ChartCommands : public QObject, public studio::ChartCommandsView {
   Q_OBJECT
  public:
-  ChartCommands(studio::TForm1& window, ResultsController& results);
+  // `criticalLoads` (may be null): the load page whose chart the commands act on.
+  ChartCommands(studio::TForm1& window, ResultsController& results, loads::CriticalLoadPage* criticalLoads);
 
   // The chart of the page in front; null when there is none (with the message on
   // the Bayesian result page without a selected chart when withMessage is set).
-  QChart* GetActiveChart(bool withMessage);
+  QChart* GetActiveChart(bool withMessage) override;
   ChartPage PageInFront() const;
   void PrintGraph1Click();
   void SaveGraph1Click();
-  void ClearGraph1Click();
+  void ClearGraph1Click() override;
   // Print and save one chart of a window of its own (the isolines), as the commands do.
-  void PrintOneChart(QChart& chart);
-  void SaveOneChart(QChart& chart);
+  void PrintOneChart(QChart& chart) override;
+  void SaveOneChart(QChart& chart) override;
 
   QAction *PrintGraph1 = nullptr, *SaveGraph1 = nullptr, *ClearGraph1 = nullptr;
 
@@ -43,6 +48,7 @@ class ChartCommands : public QObject {
  private:
   studio::TForm1& window_;
   ResultsController& results_;
+  loads::CriticalLoadPage* criticalLoads_;
 };
 
 }  // namespace results

@@ -1,0 +1,38 @@
+#pragma once
+// The program's composition root, private to the shell. CreateStudioWindow
+// (studio/studio_app.h) builds the window, which calls the root's stages while it
+// is built; each stage creates the capabilities it can and wires them to the
+// window. One file per capability holds its wiring (compose_<side>.cpp); only these
+// files and the root include capability headers.
+
+namespace loads {
+class CriticalLoadPage;
+}
+
+namespace studio {
+
+class TForm1;
+
+// The window being composed and what one stage hands to the next.
+struct Composition {
+  TForm1& Window;
+  loads::CriticalLoadPage* CriticalLoads = nullptr;  // made with the pages; the chart commands act on it
+};
+
+// The results side: the input series window and the load pages, once the pages exist.
+void ComposeResultsPages(Composition& composition);
+// The run and output controller, chart commands, output files, saving of the
+// display settings and the menu "Variables", once the model object exists.
+void ComposeResults(Composition& composition);
+
+// The calibration and the vegetation side (compose_calib.cpp, compose_veg.cpp):
+// for now the window calls them where it creates those capabilities; their call
+// sites belong in the root's stages.
+void ComposeCalibration(TForm1& window);
+void ComposeVegetation(TForm1& window);
+
+// What crosses from one capability to another: the observation markers beside the
+// output variables (results) bind observations (calibration), which sets their texts back.
+void WireObservationMarkers(TForm1& window);
+
+}  // namespace studio

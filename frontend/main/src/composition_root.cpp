@@ -1,0 +1,52 @@
+// The program's composition root: the window, and each capability created at the
+// stage of the window's construction it needs.
+#include <QString>
+#include <optional>
+
+#include "calibgui/initial_state_tab.h"
+#include "calibgui/observation_markers.h"
+#include "composition.h"
+#include "results/results_controller.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+
+namespace studio {
+
+namespace {
+
+// The stages in the order the window reaches them; what one stage makes for the next is kept here.
+class StudioComposition : public WindowComposition {
+ public:
+  void PagesBuilt(TForm1& window) override {
+    composition_.emplace(Composition{window});
+    ComposeResultsPages(*composition_);
+  }
+  void ModelCreated(TForm1& window) override {
+    ComposeResults(*composition_);
+    WireObservationMarkers(window);
+  }
+
+ private:
+  std::optional<Composition> composition_;
+};
+
+}  // namespace
+
+void WireObservationMarkers(TForm1& window) {
+  auto* shown = dynamic_cast<results::ResultsController*>(&window.Results());
+  if (!shown) return;
+  shown->OnMarkerClick = [&window](int variable) {
+    if (window.ObservationBinding) window.ObservationBinding->MarkerClicked(variable);
+  };
+  window.InitialStateCalib->SetMarkerText = [&window](int variable, const std::string& text) {
+    if (auto* results = dynamic_cast<results::ResultsController*>(&window.Results()))
+      results->SetMarkerText(variable, QString::fromStdString(text));
+  };
+}
+
+std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options) {
+  StudioComposition composition;
+  return std::make_unique<TForm1>(options, composition);
+}
+
+}  // namespace studio
