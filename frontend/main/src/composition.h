@@ -8,6 +8,9 @@
 namespace loads {
 class CriticalLoadPage;
 }
+namespace results {
+struct ResultsHost;
+}
 
 namespace studio {
 
@@ -16,6 +19,7 @@ class TForm1;
 // The window being composed and what one stage hands to the next.
 struct Composition {
   TForm1& Window;
+  results::ResultsHost* ResultsHost = nullptr;       // what the results side is handed, made with the pages
   loads::CriticalLoadPage* CriticalLoads = nullptr;  // made with the pages; the chart commands act on it
 };
 

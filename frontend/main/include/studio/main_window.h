@@ -21,7 +21,7 @@
 #include "studio/library_loader.h"
 #include "studio/results_commands.h"
 #include "studio/scratch_location.h"
-#include "studio/shared_state.h"
+#include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
@@ -243,17 +243,13 @@ class TForm1 : public QMainWindow {
   std::vector<int> OutVarChecked;
   std::vector<int> XYVarList;
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
-  int Criterion = 1;
-  float CritValue = 1.f;
   bool AutoAxis = true;
   std::array<double, 4> LoadAxisLimits = {0.0, 0.0, 3000.0, 3000.0};  // X min, Y min, X max, Y max
-  double TlfNodeX = -1.0, TlfNodeY = -1.0;
   std::array<float, 8> DepAxisRange = {1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
   int XYIndexX = -1, XYIndexY = 1;
-  double View3DAngleA = -40.0, View3DAngleB = 20.0;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  int NH3Index = 0, NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
+  int NMergedGraphs = 0, CdfParam = 0, ScatParam = 0;
   std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";
   std::string VegDataFile;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
@@ -314,8 +310,6 @@ class TForm1 : public QMainWindow {
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
-  // The title of the last computed line of the tab "Critical Loads".
-  std::string LoadFunctionTitle;
   // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
   ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);

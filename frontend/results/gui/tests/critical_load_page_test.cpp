@@ -155,8 +155,8 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   choose(*window, 0, "1");
   page.ButtonRecompCL->click();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->Criterion, 1);
-  QCOMPARE(window->CritValue, 1.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 1);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 1.f);
   QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetCL);
 
   const CKorvelp& model = *window->Model;
@@ -177,7 +177,7 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   for (int row = 4; row < 7; ++row) QVERIFY(page.StringGridCL->item(row, 1)->text().isEmpty());
   QCOMPARE(page.EditCLval->text(), g5(model.CurveC[0] * 1e4));
   QCOMPARE(page.CLLineCount, 1);
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
   QCOMPARE(red->name(), QString("Al/Bc=1,No seasalt corr."));
   QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
   QVERIFY(page.CheckBoxShowDep->isEnabled());
@@ -204,7 +204,7 @@ void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
   for (int expected : {5, 10, 15, 20, 25, 0}) {
     dialogs_.clear();
     page.ButtonNextNH3->click();
-    QCOMPARE(window->NH3Index, expected);
+    QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, expected);
     QCOMPARE(page.EditCLval->text(), g5(model.LoadFnGrid[static_cast<std::size_t>(expected + 1)][0]));
     QCOMPARE(page.LineSeries[0]->count(), 30);
     QCOMPARE(page.LineSeries[0]->at(0).y(), static_cast<double>(model.CurveY[0]) * 1e4);
@@ -227,14 +227,14 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
   QVERIFY(!page.ButtonEqCritCL->isEnabled());
   page.ButtonRecompCLClick();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->Criterion, 10);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 10);
   QCOMPARE(page.AxisN->titleText(), QString("NOx deposition (eq/ha/yr)"));
   QCOMPARE(page.AxisS->titleText(), QString("NH3 deposition (eq/ha/yr)"));
   QCOMPARE(page.StringGridCL->item(0, 0)->text(), QString("CLmaxS"));
   QVERIFY(page.StringGridCL->item(0, 1)->text().isEmpty());
   QVERIFY(!page.StringGridCL->item(1, 1)->text().isEmpty());
   QCOMPARE(page.LineSeries[0]->count(), 30);
-  QCOMPARE(window->LoadFunctionTitle, std::string("Nconc=0.2,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Nconc=0.2,No seasalt corr."));
 
   // The deposition points are (NOx, NH3); the axes hold the largest of them.
   page.CheckBoxShowDep->click();
@@ -306,7 +306,7 @@ void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere(
   QVERIFY(PageSnapshot(page) == before);
   QCOMPARE(window->Model->CLmaxS, clMaxS);  // the model kept its function
   QVERIFY(!QApplication::overrideCursor());   // the hourglass is gone on every way out
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
 }
 
 void CriticalLoadPageTest::linesCollectRecolouredUpToFifteenThenTheNewestIsReplaced() {
@@ -346,7 +346,7 @@ void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
   // Before any computation the step does nothing.
   page.ButtonNextNH3Click();
   QVERIFY(dialogs_.messages.empty());
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
 
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -364,7 +364,7 @@ void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
   page.ButtonNextNH3Click();
   QVERIFY(dialogs_.messages.empty());
   QVERIFY(page.LineSeries[0]->points().isEmpty());
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
 }
 
 void CriticalLoadPageTest::depositionPointsSliderAndExceedance() {
@@ -448,8 +448,8 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   // A quarter across and half up the plot area.
   page.ChartTLClickBackground({area.left() + 0.25 * area.width(), area.top() + 0.5 * area.height()});
   const double x = xMin + 0.25 * (xMax - xMin), y = yMin + 0.5 * (yMax - yMin);
-  QCOMPARE(window->TlfNodeX, x);
-  QCOMPARE(window->TlfNodeY, y);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, x);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, y);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Sdep: " + General5(y) + ", Ndep: " + General5(x)});
   QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
   QVERIFY(page.SeriesCurDep->isVisible());
@@ -462,15 +462,15 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
            QVariant(QColor(100, 100, 100)));
   QCOMPARE(page.SeriesCurDep->pointConfiguration(clicked).value(QXYSeries::PointConfiguration::Color),
            QVariant(QColor(250, 50, 125)));
-  const double keptX = window->TlfNodeX, keptY = window->TlfNodeY;
+  const double keptX = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, keptY = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY;
 
   // Outside the axes: nothing stored, no point, no message.
   dialogs_.clear();
   for (QPointF outside : {QPointF(area.left() - 5, area.center().y()), QPointF(area.center().x(), area.bottom() + 5)})
     page.ChartTLClickBackground(outside);
   QVERIFY(dialogs_.messages.empty());
-  QCOMPARE(window->TlfNodeX, keptX);
-  QCOMPARE(window->TlfNodeY, keptY);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, keptX);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, keptY);
   QCOMPARE(page.SeriesCurDep->count(), clicked + 1);
 
   // A real mouse click on the chart reaches the same handler.
@@ -478,7 +478,7 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   const QPointF centre = page.ChartCL->mapToScene(area.center());
   QTest::mouseClick(page.ChartView->viewport(), Qt::LeftButton, {}, page.ChartView->mapFromScene(centre));
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-  QVERIFY(std::abs(window->TlfNodeX - (xMin + xMax) / 2) < 0.01 * (xMax - xMin));
+  QVERIFY(std::abs(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX - (xMin + xMax) / 2) < 0.01 * (xMax - xMin));
 }
 
 void CriticalLoadPageTest::equivalentCriteriaGiveTheSameCriticalLoad() {
@@ -519,8 +519,8 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !"});
-  QCOMPARE(window->Criterion, 8);  // the value of EditCaAl as criterion 8
-  QCOMPARE(window->CritValue, 1.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 8);  // the value of EditCaAl as criterion 8
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 1.f);
   QCOMPARE(page.CritEdits[5]->text(), QString("1"));
   QCOMPARE(page.CritEdits[5]->palette().color(QPalette::Text), QColor(Qt::black));
   QVERIFY(!page.CritEdits[0]->text().isEmpty());
@@ -529,10 +529,10 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   choose(*window, 6, "3");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Bc/H criterion not compatible with other criteria"});
-  QCOMPARE(window->Criterion, 8);  // refused before the criterion was read
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 8);  // refused before the criterion was read
   page.SetCriterion();
-  QCOMPARE(window->Criterion, 6);
-  QCOMPARE(window->CritValue, 3.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 6);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 3.f);
   for (int k : {0, 1, 2, 3, 4, 5}) QVERIFY(page.CritEdits[static_cast<std::size_t>(k)]->text().isEmpty());
 
   dialogs_.clear();
@@ -572,7 +572,7 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(page.AxisS->titleText(), QString("Seasalt corrected S deposition (eq/ha/yr)"));
   QCOMPARE(page.AxisS->titleBrush().color(), QColor(200, 100, 250));
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
   QCOMPARE(window->Model->SeaSaltOption, 1);
   QVERIFY(!window->AutoAxis);
   QCOMPARE(page.AxisN->min(), 100.0);
@@ -804,7 +804,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   const QRectF area = page.ChartCL->plotArea();
   page.ChartTLClickBackground({area.left() + 0.3 * area.width(), area.top() + 0.6 * area.height()});
   QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
-  QVERIFY(window->TlfNodeX >= 0.0);
+  QVERIFY(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX >= 0.0);
   const int tab3D = window->PageControl1->indexOf(window->TabSheet3DCL);
   QVERIFY(window->PageControl1->isTabVisible(tab3D));
   QVERIFY(!page.StringGridCL->item(4, 1)->text().isEmpty());
@@ -829,8 +829,8 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   for (int r = 0; r < 7; ++r)
     for (int c : {0, 1}) QVERIFY(page.StringGridCL->item(r, c)->text().isEmpty());
   QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
-  QCOMPARE(window->TlfNodeX, -1.0);
-  QCOMPARE(window->TlfNodeY, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, -1.0);
   QVERIFY(!page.ButtonShowTimeDevKorvelp->isEnabled());
   QVERIFY(!window->PageControl1->isTabVisible(tab3D));
   QVERIFY(!page.CheckBoxShowDep->isChecked());

@@ -109,7 +109,7 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   QCOMPARE(scene.patches.size(), std::size_t(30 * 30));
   QCOMPARE(scene.axisLabels[0].text, std::string("NH3dep"));
   QCOMPARE(scene.axisLabels[2].text, std::string("Sdep"));
-  QCOMPARE(scene.legend.text, window->LoadFunctionTitle);
+  QCOMPARE(scene.legend.text, PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle);
   QCOMPARE(QString::fromStdString(scene.tickLabels[5].text), QString::number(window->Model->LimitS * 1e4));
   QTest::qWait(20);
   const QImage at40 = plot.PaintBox1->grab().toImage();
@@ -119,8 +119,8 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
 
   for (int angle : {60, -90, 90}) {
     plot.TrackBar1->setValue(angle);
-    QCOMPARE(window->View3DAngleA, static_cast<double>(angle));
-    QCOMPARE(window->View3DAngleB, 20.0);
+    QCOMPARE(PartOf<loads::Plot3DPage>(*window)->View3DAngleA, static_cast<double>(angle));
+    QCOMPARE(PartOf<loads::Plot3DPage>(*window)->View3DAngleB, 20.0);
     QTest::qWait(10);
     if (angle == 60) {
       const QImage at60 = plot.PaintBox1->grab().toImage();

@@ -381,10 +381,10 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   QVERIFY(c.XYPage->Series47->count() > 0);
   // On every page the clear goes back to the first section of the load function.
-  window->NH3Index = 3;
+  PartOf<loads::CriticalLoadPage>(*window)->NH3Index = 3;
   PartOf<loads::CriticalLoadPage>(*window)->EditCLval->setText("123");
   window->SpeedButtonClearGraph->click();
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
   QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->EditCLval->text(), QString("0"));
   QCOMPARE(c.XYPage->Series47->count(), 0);
   QCOMPARE(c.XYPage->Series48->count(), 0);
@@ -456,9 +456,9 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   QVERIFY(window->GetActiveChart(true) != nullptr);
   QCOMPARE(window->GetActiveChart(true), PartOf<loads::CriticalLoadPage>(*window)->ChartCL);
   // Clear resets the critical-load chart; print takes it as a whole page.
-  window->NH3Index = 3;
+  PartOf<loads::CriticalLoadPage>(*window)->NH3Index = 3;
   PartOf<results::ChartCommands>(*window)->ClearGraph1->trigger();
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
   const fs::path pdf = dir_ / "cl.pdf";
   dialogs_.printFile = pdf.string();
   dialogs_.messages.clear();

@@ -6,15 +6,13 @@
 // and is cleared as a whole (a resize of the window then draws it again).
 #include <QObject>
 
+#include "results/results_host.h"
 #include "results/active_chart.h"
 #include "studio/results_commands.h"
 
 class QAction;
 class QChart;
 
-namespace studio {
-class TForm1;
-}
 namespace loads {
 class CriticalLoadPage;
 }
@@ -27,7 +25,7 @@ class ChartCommands : public QObject, public studio::ChartCommandsView {
   Q_OBJECT
  public:
   // `criticalLoads` (may be null): the load page whose chart the commands act on.
-  ChartCommands(studio::TForm1& window, ResultsController& results, loads::CriticalLoadPage* criticalLoads);
+  ChartCommands(ResultsHost& host, ResultsController& results, loads::CriticalLoadPage* criticalLoads);
 
   // The chart of the page in front; null when there is none (with the message on
   // the Bayesian result page without a selected chart when withMessage is set).
@@ -46,7 +44,7 @@ class ChartCommands : public QObject, public studio::ChartCommandsView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ResultsController& results_;
   loads::CriticalLoadPage* criticalLoads_;
 };
