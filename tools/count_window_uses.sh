@@ -5,12 +5,14 @@
 #  - the distinct members of studio::TForm1 it uses and the number of uses
 #    (a use is <window>.<member> or <window>-><member>, <window> being window_, w_,
 #    window or w, the names the controllers give the window);
+#  - what it is handed as a host (<host>.<part>.<member>, <host> being host_ or
+#    host): per part, the distinct members used and the number of uses;
 #  - for each interface it is handed (a class with pure virtual methods, declared
 #    in the folder's gui/include or in an interfaces-only header of the shell that
 #    the folder includes), the distinct methods it calls and the number of calls;
 #  - its includes of headers under frontend/main, each listed.
 # Run from anywhere in the repository.
-set -euo pipefail
+set -eu  # no pipefail: a grep that finds nothing counts 0
 cd "$(dirname "$0")/.."
 
 window_header=frontend/main/include/studio/main_window.h
@@ -23,7 +25,7 @@ window_members() {
     sed -E 's://.*$::' |
     grep -oE '[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|;|,|\(|\{|\[)' |
     sed -E 's/[[:space:]]*[=;,({[]$//' |
-    grep -vE '^(const|override|return|explicit|static|constexpr|virtual|void|bool|int|float|double|char|auto|operator|if|for|while|std|TForm1|Q_OBJECT)$' |
+    grep -vE '^(true|false|nullptr|const|override|return|explicit|static|constexpr|virtual|void|bool|int|float|double|char|auto|operator|if|for|while|std|TForm1|Q_OBJECT)$' |
     sort -u
 }
 
@@ -51,6 +53,25 @@ for folder in "${folders[@]}"; do
   echo "  studio::TForm1: $distinct distinct members, $total uses"
   if [ "$distinct" -gt 0 ]; then
     echo "$uses" | grep . | sort | uniq -c | sort -rn | awk '{printf "    %4d %s\n", $1, $2}'
+  fi
+
+  # The host: parts and their members.
+  hosted=$(cat "${files[@]}" | grep -oE "\bhost_?\.[A-Za-z_]+(\.[A-Za-z_][A-Za-z0-9_]*)?" | sed -E 's/^host_?\.//' || true)
+  if [ -n "$hosted" ]; then
+    echo "  host: $(echo "$hosted" | grep -F . | sort -u | wc -l | tr -d ' ') distinct members of its parts, $(echo "$hosted" | grep -F . | grep -c .) uses"
+    # A part used with members (host_.Site.Model) counts its members; a member of
+    # the host itself (host.SpeciesList) counts under "(host)".
+    parts=$(echo "$hosted" | grep -F . | sed -E 's/\..*//' | sort -u)
+    for part in $parts; do
+      members_used=$(echo "$hosted" | grep -E "^$part\." | sed -E "s/^$part\.//")
+      echo "    $part: $(echo "$members_used" | sort -u | wc -l | tr -d ' ') distinct, $(echo "$members_used" | grep -c .) uses:" \
+        "$(echo "$members_used" | sort -u | paste -sd' ')"
+    done
+    direct=$(echo "$hosted" | grep -vF . | grep -vxF "$(echo "$parts")" || true)
+    if [ -n "$direct" ]; then
+      echo "    (host): $(echo "$direct" | sort -u | wc -l | tr -d ' ') distinct, $(echo "$direct" | grep -c .) uses:" \
+        "$(echo "$direct" | sort -u | paste -sd' ')"
+    fi
   fi
 
   # Interfaces: pure virtual classes beside the capability and shell interface headers it includes.
