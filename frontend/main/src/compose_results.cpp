@@ -186,6 +186,19 @@ class WindowResultsHost : public QObject,
   results::ResultsHost host_;
 };
 
+// The window's view of the chart commands; a child of the window, as the commands are.
+class WindowChartCommands : public QObject, public ChartCommandsView {
+ public:
+  WindowChartCommands(TForm1& window, results::ChartCommands& commands) : QObject(&window), commands_(commands) {}
+  QChart* GetActiveChart(bool withMessage) override { return commands_.GetActiveChart(withMessage); }
+  void ClearGraph1Click() override { commands_.ClearGraph1Click(); }
+  void PrintOneChart(QChart& chart) override { commands_.PrintOneChart(chart); }
+  void SaveOneChart(QChart& chart) override { commands_.SaveOneChart(chart); }
+
+ private:
+  results::ChartCommands& commands_;
+};
+
 // The window's view of the two load pages; both are children of their tabs.
 class LoadPages : public LoadPagesView {
  public:
@@ -220,7 +233,8 @@ void ComposeResults(Composition& composition) {
   results::ResultsHost& host = *composition.ResultsHost;
   auto controller = std::make_unique<results::ResultsController>(host);
   results::ResultsController& shown = *controller;
-  window.GraphCommands = new results::ChartCommands(host, shown, composition.CriticalLoads);
+  auto* commands = new results::ChartCommands(host, shown, composition.CriticalLoads);
+  window.GraphCommands = new WindowChartCommands(window, *commands);
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(host, shown);
   auto* displaySave = new results::DisplaySettingsSaveController(host, shown);

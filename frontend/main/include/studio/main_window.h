@@ -245,7 +245,6 @@ class TForm1 : public QMainWindow {
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
   bool AutoAxis = true;
   std::array<double, 4> LoadAxisLimits = {0.0, 0.0, 3000.0, 3000.0};  // X min, Y min, X max, Y max
-  std::array<float, 8> DepAxisRange = {1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
   int XYIndexX = -1, XYIndexY = 1;
   int NParamPanels = 4;
   int OrgAcidModel = -2;

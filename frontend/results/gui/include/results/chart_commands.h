@@ -8,7 +8,6 @@
 
 #include "results/results_host.h"
 #include "results/active_chart.h"
-#include "studio/results_commands.h"
 
 class QAction;
 class QChart;
@@ -21,7 +20,7 @@ namespace results {
 
 class ResultsController;
 
-class ChartCommands : public QObject, public studio::ChartCommandsView {
+class ChartCommands : public QObject {
   Q_OBJECT
  public:
   // `criticalLoads` (may be null): the load page whose chart the commands act on.
@@ -29,14 +28,14 @@ class ChartCommands : public QObject, public studio::ChartCommandsView {
 
   // The chart of the page in front; null when there is none (with the message on
   // the Bayesian result page without a selected chart when withMessage is set).
-  QChart* GetActiveChart(bool withMessage) override;
+  QChart* GetActiveChart(bool withMessage);
   ChartPage PageInFront() const;
   void PrintGraph1Click();
   void SaveGraph1Click();
-  void ClearGraph1Click() override;
+  void ClearGraph1Click();
   // Print and save one chart of a window of its own (the isolines), as the commands do.
-  void PrintOneChart(QChart& chart) override;
-  void SaveOneChart(QChart& chart) override;
+  void PrintOneChart(QChart& chart);
+  void SaveOneChart(QChart& chart);
 
   QAction *PrintGraph1 = nullptr, *SaveGraph1 = nullptr, *ClearGraph1 = nullptr;
 
