@@ -4,7 +4,8 @@
 // dialog, opens, creates and saves site data files on the parameter sheet, and
 // keeps its settings. The run, results and load side (ResultsServices), the
 // calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
-// through interfaces; each capability is a controller of its own side.
+// through interfaces; each capability is a controller of its own side, created and
+// wired by the program's start (CreateStudioWindow) at the window's WindowComposition stages.
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <array>
