@@ -53,9 +53,9 @@ struct CriticalLoadTab {
     studio::StartOptions options;
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs;
-    window = std::make_unique<studio::TForm1>(options);
+    window = studio::CreateStudioWindow(options);
     window->OpenDataFileClick();
-    loads::CriticalLoadPage& page = *window->CriticalLoads;
+    loads::CriticalLoadPage& page = *window->findChild<loads::CriticalLoadPage*>();
     page.RadioGroupCL->SetItemIndex(0);
     page.CritEdits[0]->setText("1");
     page.ButtonRecompCLClick();
@@ -84,7 +84,7 @@ CriticalLoadTab& tab() {
 
 void BM_RecomputeWithDepositionAndExceedance(benchmark::State& state) {
   CriticalLoadTab& t = tab();
-  loads::CriticalLoadPage& page = *t.window->CriticalLoads;
+  loads::CriticalLoadPage& page = *t.window->findChild<loads::CriticalLoadPage*>();
   for (auto _ : state) {
     page.ClearLoadChart();  // a fresh line each time, never "too many lines"
     page.ButtonRecompCLClick();

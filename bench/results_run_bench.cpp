@@ -51,7 +51,7 @@ struct Session {
     studio::StartOptions options;
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs;
-    window = std::make_unique<studio::TForm1>(options);
+    window = studio::CreateStudioWindow(options);
     window->resize(1600, 1000);
     window->show();
     dialogs.openName = (dir / "spruce_podzol.inp").string();

@@ -8,7 +8,7 @@
 #include "../settings_store.h"
 #include "femodel/out_param.h"
 #include "results/display_settings_loader.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "../settings_store.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 
 namespace {
 

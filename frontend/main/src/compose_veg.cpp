@@ -10,7 +10,7 @@
 #include "composition.h"
 #include "results/chart_commands.h"
 #include "studio/main_window.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 #include "vegui/iso_lines_window.h"
 #include "vegui/vegetation_controller.h"
 #include "vegui/vegetation_host.h"

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QTabWidget>
 
-#include "loads/critical_load_page.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -60,7 +59,7 @@ void TForm1::Options1Click() {
       LoadAxisLimits = {xmin, ymin, xmax, ymax};
     }
     // The chart shown takes the axes now, not at its next computation.
-    if (CriticalLoads) CriticalLoads->ApplyAxisSettings();
+    if (loadPages_) loadPages_->ApplyAxisSettings();
   } catch (const std::exception& error) {
     Dialogs().ShowMessage(error.what());
   }

@@ -34,17 +34,7 @@
 
 #include <unistd.h>
 
-#include "composition.h"
 #include "fetools/gentools.h"
-#include "loads/critical_load_page.h"
-#include "loads/load_timedev.h"
-#include "loads/plot3d_page.h"
-#include "results/arrange_commands.h"
-#include "results/chart_commands.h"
-#include "results/display_settings_save_controller.h"
-#include "results/input_series_window.h"
-#include "results/output_files_controller.h"
-#include "results/results_controller.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/obs_dialogs.h"
@@ -52,7 +42,7 @@
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 #include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
 
@@ -95,7 +85,7 @@ std::string buildDate() {
 // ---------------------------------------------------------------------------------
 // Construction
 
-TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent) : QMainWindow(parent) {
   if (!options.Dialogs) throw StartupError("No dialog service");
   dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
   setObjectName("Form1");
@@ -109,10 +99,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   buildMenus();
   buildToolBar();
   buildPages();
-  CriticalLoads = new loads::CriticalLoadPage(*this, TabSheetCL);
-  Plot3D = new loads::Plot3DPage(*this, TabSheet3DCL);
-  new loads::PointTimeDevelopment(*this);  // owned by the critical-load page
-  ComposeCalibration(*this);
+  composition.PagesBuilt(*this);
   OpenDataFile->setEnabled(false);  // the first tick of Timer1 enables it
 
   VersionSuffix = std::string(", Version ") + kVersionNumber;
@@ -154,7 +141,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheetCL), true);
   PageControl1->setTabText(PageControl1->indexOf(TabSheetKorvelout), "Korvel+ output");
 
-  ComposeVegetation(*this);
+  composition.ShellReady(*this);
 
   ComboBoxOrgAcids->addItems({CModParamList::kOrganicAcidModels[0], CModParamList::kOrganicAcidModels[1],
                               CModParamList::kOrganicAcidModels[2]});
@@ -190,27 +177,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   }
   NOutputVars = Model->NOutVars;
   NOutParams = NOutputVars;
-  auto resultsController = std::make_unique<results::ResultsController>(*this);
-  // A marker beside an output variable binds its observations (the calibration side),
-  // which sets the markers' texts back on the results side.
-  resultsController->OnMarkerClick = [this](int variable) {
-    calibrationPages_->MarkerClicked(variable);
-  };
-  calibrationPages_->SetMarkerTextSink([this](int variable, const std::string& text) {
-    if (auto* shown = dynamic_cast<results::ResultsController*>(results_.get()))
-      shown->SetMarkerText(variable, QString::fromStdString(text));
-  });
-  GraphCommands = new results::ChartCommands(*this, *resultsController);
-  // The file fields, the saving of the display settings and the menu "Variables".
-  new results::OutputFilesController(*this, *resultsController);
-  DisplaySave = new results::DisplaySettingsSaveController(*this, *resultsController);
-  resultsController->OnSaveMonChanges = [this] { DisplaySave->SaveMonChanges(); };
-  Arrange = new results::ArrangeCommands(*this, *resultsController);
-  results_ = std::move(resultsController);
+  composition.ModelCreated(*this);
   results_->AllocOutParams();
-
-  // The species selection dialogs, made once the libraries are bound.
-  ComposeSpeciesSelection(*this);
 
   // Creation handler: the help topic table.
   try {
@@ -425,7 +393,6 @@ void TForm1::buildPages() {
   connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-  seriesView_ = std::make_unique<results::TFormTS>(this);
 }
 
 void TForm1::buildModelOptionsPage() {
@@ -520,8 +487,6 @@ void TForm1::buildOutputPlaceholders() {
 }
 
 void TForm1::buildCalibrationPlaceholders() {
-  ComposeInitialStateCalibration(*this);
-
   auto* quirra = new QVBoxLayout(TabSheetQuirra);
   quirra->addStretch();
   StatusBarQuirra = new StatusBar("StatusBarQuirra", 2, TabSheetQuirra);
@@ -559,6 +524,7 @@ void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> service
 void TForm1::SetCalibrationPages(std::unique_ptr<CalibrationPages> pages) { calibrationPages_ = std::move(pages); }
 void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
+void TForm1::SetLoadPages(std::unique_ptr<LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
 std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
   std::vector<COutParam*> records;
@@ -569,7 +535,7 @@ std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
 
 void TForm1::Draw3DCL() {
-  if (Plot3D) Plot3D->Draw3DCL();
+  if (loadPages_) loadPages_->Draw3DCL();
 }
 
 std::string TForm1::WorkingDirectory() const {
@@ -796,7 +762,7 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 }
 
 void TForm1::AfterDataFileHook() {
-  if (CriticalLoads) CriticalLoads->ForgetSite();
+  if (loadPages_) loadPages_->ForgetSite();
 }
 
 bool TForm1::loadDataFile() {

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "studio/settings.h"
+#include "widgets/settings.h"
 
 namespace studio {
 

@@ -34,7 +34,7 @@ std::string AbsoluteSiteFileName(const std::string& fileName) {
 int RunStudio(QApplication& app, const StartOptions& options) {
   std::unique_ptr<TForm1> window;
   try {
-    window = std::make_unique<TForm1>(options);
+    window = CreateStudioWindow(options);
   } catch (const std::exception& error) {
     options.Dialogs->ShowMessage(error.what());
     return 1;

@@ -97,7 +97,7 @@ std::unique_ptr<TForm1> DialogsTest::makeWindow() {
   studio::StartOptions options;
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
-  return std::make_unique<TForm1>(options);
+  return studio::CreateStudioWindow(options);
 }
 
 void DialogsTest::okChecksTheCriticalLoadYear() {

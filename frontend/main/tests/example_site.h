@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scripted_dialogs.h"
-#include "studio/main_window.h"
+#include "studio/studio_app.h"
 
 // Removes and recreates <temp>/<tag>_<pid> and copies the example site into its
 // folder "site"; returns the directory.
@@ -58,11 +58,18 @@ inline std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, 
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs;
   options.Arguments = std::move(arguments);
-  auto window = std::make_unique<studio::TForm1>(options);
+  auto window = studio::CreateStudioWindow(options);
   if (size.isValid()) window->resize(size);
   dialogs.openNames.push_back(site.string());
   window->OpenDataFileClick();
   return window;
+}
+
+// The one part of type Part the capabilities put on the window (a page, a command
+// set); null when there is none.
+template <class Part>
+Part* PartOf(QObject& window) {
+  return window.findChild<Part*>();
 }
 
 // The path of a screenshot a test writes for the developer to look at.

@@ -58,7 +58,7 @@ std::unique_ptr<TForm1> FirstHourTest::makeWindow() {
   studio::StartOptions options;
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
-  return std::make_unique<TForm1>(options);
+  return studio::CreateStudioWindow(options);
 }
 
 void FirstHourTest::open(TForm1& window, const fs::path& site) {

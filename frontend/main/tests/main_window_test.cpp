@@ -164,7 +164,7 @@ std::unique_ptr<TForm1> MainWindowTest::makeWindow(std::vector<std::string> argu
   options.Arguments = std::move(arguments);
   options.Dialogs = &dialogs_;
   try {
-    return std::make_unique<TForm1>(options);
+    return studio::CreateStudioWindow(options);
   } catch (const std::exception& error) {
     qWarning("start failed: %s", error.what());
     throw;

@@ -8,7 +8,7 @@
 
 #include "isolated_settings.h"
 #include "femodel/out_param.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 
 using namespace studio;
 

@@ -185,7 +185,7 @@ std::unique_ptr<TForm1> BayesCalibrationTest::openSite(const fs::path& site, std
   options.ProgramDir = KV_BIN_DIR;
   options.Arguments = std::move(arguments);
   options.Dialogs = &dialogs_;
-  auto window = std::make_unique<TForm1>(options);
+  auto window = studio::CreateStudioWindow(options);
   window->SetResultsServices(std::make_unique<ObservationBindingResults>(*window));
   window->Timer1Timer();
   dialogs_.openNames.push_back(site.string());

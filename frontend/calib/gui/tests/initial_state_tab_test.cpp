@@ -152,7 +152,8 @@ void InitialStateTabTest::aNewSiteShowsTheTab() {
   studio::StartOptions options;
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
-  TForm1 window(options);
+  const auto windowOwner = studio::CreateStudioWindow(options);
+  TForm1& window = *windowOwner;
   const int calibrationTab = window.PageControl1->indexOf(window.TabSheetCalibrate);
   QVERIFY(!window.PageControl1->isTabVisible(calibrationTab));  // hidden until a site is there
   window.NewDataFileClick();

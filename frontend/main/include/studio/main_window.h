@@ -4,7 +4,8 @@
 // dialog, opens, creates and saves site data files on the parameter sheet, and
 // keeps its settings. The run, results and load side (ResultsServices), the
 // calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
-// through interfaces; each capability is a controller of its own side.
+// through interfaces; each capability is a controller of its own side, created and
+// wired by the program's start (CreateStudioWindow) at the window's WindowComposition stages.
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <array>
@@ -19,9 +20,10 @@
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
+#include "studio/results_commands.h"
 #include "studio/scratch_location.h"
-#include "studio/shared_state.h"
 #include "studio/vegetation_setup.h"
+#include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
@@ -38,15 +40,6 @@ class QToolButton;
 class QCloseEvent;
 class QChart;
 
-namespace loads {
-class CriticalLoadPage;
-class Plot3DPage;
-}
-namespace results {
-class ArrangeCommands;
-class ChartCommands;
-class DisplaySettingsSaveController;
-}  // namespace results
 namespace calibgui {
 class BayesCalibration;
 }  // namespace calibgui
@@ -93,6 +86,22 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TForm1;
+
+// The capabilities the program's start puts on the window while the window is
+// built: the window calls each stage where its construction has what the stage
+// needs, so that the order of construction stays the window's.
+class WindowComposition {
+ public:
+  virtual ~WindowComposition() = default;
+  // The pages, menus, tool bar and the window's dialogs exist; no library is bound yet.
+  virtual void PagesBuilt(TForm1& window) = 0;
+  // The pages are shown or hidden as at start and the settings' version is known.
+  virtual void ShellReady(TForm1& window) = 0;
+  // The libraries, the parameter list and the model object exist.
+  virtual void ModelCreated(TForm1& window) = 0;
+};
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -106,8 +115,8 @@ class TForm1 : public QMainWindow {
       "bcrunstat_01.tmp", "bcrunstat_02.tmp", "calpar.lst"};
 
   // Throws StartupError when a library, a routine, the parameter list or the model
-  // object cannot be had.
-  explicit TForm1(const StartOptions& options, QWidget* parent = nullptr);
+  // object cannot be had. The program's start (CreateStudioWindow) passes the composition.
+  TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The site data file of the command line, opened without the open dialog.
@@ -177,6 +186,7 @@ class TForm1 : public QMainWindow {
   void SetCalibrationServices(std::unique_ptr<CalibrationServices> services);
   void SetVegetationSetup(std::unique_ptr<VegetationSetup> setup);
   void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
+  void SetLoadPages(std::unique_ptr<LoadPagesView> pages);
   ResultsServices& Results() { return *results_; }
   CalibrationServices& Calibration() { return *calibration_; }
   VegetationSetup& Vegetation() { return *vegetation_; }
@@ -215,17 +225,12 @@ class TForm1 : public QMainWindow {
   std::vector<int> OutVarChecked;
   std::vector<int> XYVarList;
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
-  int Criterion = 1;
-  float CritValue = 1.f;
   bool AutoAxis = true;
   std::array<double, 4> LoadAxisLimits = {0.0, 0.0, 3000.0, 3000.0};  // X min, Y min, X max, Y max
-  double TlfNodeX = -1.0, TlfNodeY = -1.0;
-  std::array<float, 8> DepAxisRange = {1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
   int XYIndexX = -1, XYIndexY = 1;
-  double View3DAngleA = -40.0, View3DAngleB = 20.0;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  int NH3Index = 0, NMergedGraphs = 0;
+  int NMergedGraphs = 0;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
@@ -272,18 +277,11 @@ class TForm1 : public QMainWindow {
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
-  // The tab "Critical Loads" (frontend/results); the title of its last computed line.
-  loads::CriticalLoadPage* CriticalLoads = nullptr;
-  // Saving of the display settings and the menu "Variables" (frontend/results; children of the window).
-  results::DisplaySettingsSaveController* DisplaySave = nullptr;
-  results::ArrangeCommands* Arrange = nullptr;
-  std::string LoadFunctionTitle;
-  // Print, save and clear of the chart in front (File menu and speed buttons).
-  results::ChartCommands* GraphCommands = nullptr;
+  // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
+  ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
   void ClearGraph1Click();
-  // The tab "3D Critical Loads"; redraws its plot of the last critical load function.
-  loads::Plot3DPage* Plot3D = nullptr;
+  // Redraws the plot of the tab "3D Critical Loads" of the last critical load function.
   void Draw3DCL();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
@@ -337,6 +335,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
   std::unique_ptr<CalibrationPages> calibrationPages_;
+  std::unique_ptr<LoadPagesView> loadPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
   bool textPageShown_ = false;

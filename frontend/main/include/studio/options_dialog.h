@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "studio/settings.h"
+#include "widgets/settings.h"
+#include "widgets/number_text.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,17 +17,6 @@ class QTabWidget;
 namespace studio {
 
 class RadioGroup;
-
-// A text that is not a number where a number is needed; its message is what the user sees.
-class ConversionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-int TextToInt(const QString& text);        // throws ConversionError
-double TextToDouble(const QString& text);  // throws ConversionError; "." is the decimal separator
-// A real in the general format with `digits` significant digits ("0", "3000", "2.5").
-QString GeneralFormat(double value, int digits = 15);
 
 class StudioDialogs;
 

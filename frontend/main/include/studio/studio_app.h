@@ -3,6 +3,7 @@
 // ends the program with exit code 1), the site data file of the command line and
 // the message loop.
 #include <QApplication>
+#include <memory>
 
 #include "studio/main_window.h"
 
@@ -17,6 +18,10 @@ std::string SiteFileArgument(const std::vector<std::string>& arguments);
 // The site file of the command line made absolute against the current directory,
 // its bytes kept as they are (also those that are not UTF-8).
 std::string AbsoluteSiteFileName(const std::string& fileName);
+
+// The main window with its capabilities: the program's composition root. Throws
+// StartupError as the window does.
+std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options);
 
 // Runs the program; the exit code: 1 when the start failed, after its message, or
 // when the site named on the command line could not be opened.

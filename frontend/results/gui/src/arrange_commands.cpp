@@ -1,23 +1,25 @@
 #include "results/arrange_commands.h"
 
+#include <QWidget>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "femodel/korvelp_model.h"
 #include "results/arrange_graphs.h"
 #include "results/reorder_dialog.h"
 #include "results/results_controller.h"
-#include "studio/main_window.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 
-ArrangeCommands::ArrangeCommands(studio::TForm1& window, ResultsController& results)
-    : QObject(&window), window_(window), results_(results) {
-  FormReorderPars = new TFormReorderPars(window.Dialogs(), &window);
+ArrangeCommands::ArrangeCommands(ResultsHost& host, ResultsController& results)
+    : QObject(host.Controls.Window), host_(host), results_(results) {
+  FormReorderPars = new TFormReorderPars(host_.Dialogs, host.Controls.Window);
   FormReorderPars->OnHelp = [this] { Button3Click(); };
-  QMenu* menu = window.MIVariables->menu();
+  QMenu* menu = host_.Controls.MIVariables->menu();
   Reorderoutput1 = menu->addAction("Reorder display variables", this, &ArrangeCommands::Reorderoutput1Click);
   Reorderoutput1->setObjectName("Reorderoutput1");
   Mergeorsplit1 = menu->addAction("Merge or split display variables", this, &ArrangeCommands::Mergeorsplit1Click);
@@ -25,27 +27,27 @@ ArrangeCommands::ArrangeCommands(studio::TForm1& window, ResultsController& resu
   Changegraphsettings1 =
       menu->addAction("Change graph settings", this, &ArrangeCommands::Changegraphsettings1Click);
   Changegraphsettings1->setObjectName("Changegraphsettings1");
-  connect(window.SpeedButtonReorder, &QToolButton::clicked, this, &ArrangeCommands::Reorderoutput1Click);
-  connect(window.SpeedButtonMergeOrSplit, &QToolButton::clicked, this, &ArrangeCommands::Mergeorsplit1Click);
-  connect(window.SpeedButtonSettings, &QToolButton::clicked, this, &ArrangeCommands::Changegraphsettings1Click);
+  connect(host_.Controls.SpeedButtonReorder, &QToolButton::clicked, this, &ArrangeCommands::Reorderoutput1Click);
+  connect(host_.Controls.SpeedButtonMergeOrSplit, &QToolButton::clicked, this, &ArrangeCommands::Mergeorsplit1Click);
+  connect(host_.Controls.SpeedButtonSettings, &QToolButton::clicked, this, &ArrangeCommands::Changegraphsettings1Click);
 }
 
 bool ArrangeCommands::setUp(const char* mode) {
-  if (window_.OutPars.empty()) return false;
-  window_.PageControl1->setCurrentWidget(window_.TabSheetVars);
-  FormReorderPars->Setup(mode, window_.OutParamPointers(), results_.EditModule->text().toStdString(),
-                         window_.NMergedGraphs);
+  if (host_.Records.OutPars.empty()) return false;
+  host_.Controls.PageControl1->setCurrentWidget(host_.Controls.TabSheetVars);
+  FormReorderPars->Setup(mode, host_.Records.Pointers(), results_.EditModule->text().toStdString(),
+                         host_.Records.NMergedGraphs);
   return true;
 }
 
 void ArrangeCommands::Reorderoutput1Click() {
   if (!setUp("Reorder")) return;
-  if (window_.Dialogs().ExecDialog(*FormReorderPars) != QDialog::Accepted) return;
-  window_.DisplayOrderChanged = true;
-  window_.NMergedGraphs = FormReorderPars->MergeCounter;
-  std::vector<COutParam*> records = window_.OutParamPointers();
+  if (host_.Dialogs.ExecDialog(*FormReorderPars) != QDialog::Accepted) return;
+  host_.Flags.DisplayOrderChanged = true;
+  host_.Records.NMergedGraphs = FormReorderPars->MergeCounter;
+  std::vector<COutParam*> records = host_.Records.Pointers();
   ApplyRowOrder(FormReorderPars->ReorderedRows(), records);
-  if (FormReorderPars->SettingsChanged) window_.GraphSettingsChanged = true;
+  if (FormReorderPars->SettingsChanged) host_.Flags.GraphSettingsChanged = true;
   FormReorderPars->SettingsChanged = false;  // taken over
 }
 
@@ -54,27 +56,27 @@ void ArrangeCommands::Mergeorsplit1Click() {
   const int before = FormReorderPars->MergeCounter;
   auto arrangement = [this] {
     std::vector<std::pair<int, int>> positionsAndGroups;
-    for (const COutParam* r : window_.OutParamPointers()) positionsAndGroups.emplace_back(r->DisplayPos, r->MergeGroup);
+    for (const COutParam* r : host_.Records.Pointers()) positionsAndGroups.emplace_back(r->DisplayPos, r->MergeGroup);
     return positionsAndGroups;
   };
   const auto arrangedBefore = arrangement();
-  const bool accepted = window_.Dialogs().ExecDialog(*FormReorderPars) == QDialog::Accepted;
+  const bool accepted = host_.Dialogs.ExecDialog(*FormReorderPars) == QDialog::Accepted;
   // Merges and splits changed the records already: Cancel cannot take them back.
   const bool changed = accepted || FormReorderPars->MergeCounter != before || arrangement() != arrangedBefore;
   if (changed) {
-    window_.DisplayOrderChanged = true;
-    window_.NMergedGraphs = FormReorderPars->MergeCounter;
+    host_.Flags.DisplayOrderChanged = true;
+    host_.Records.NMergedGraphs = FormReorderPars->MergeCounter;
   }
   results_.RefreshOutputVarChecks();
 }
 
 void ArrangeCommands::Changegraphsettings1Click() {
   if (!setUp("Settings")) return;
-  const bool accepted = window_.Dialogs().ExecDialog(*FormReorderPars) == QDialog::Accepted;
+  const bool accepted = host_.Dialogs.ExecDialog(*FormReorderPars) == QDialog::Accepted;
   // A confirmed "Graph Settings" changed the records already, and the charts draw
   // them: Cancel in the list cannot take it back, so the change is marked all the same.
   if (FormReorderPars->SettingsChanged) {
-    window_.GraphSettingsChanged = true;
+    host_.Flags.GraphSettingsChanged = true;
     FormReorderPars->SettingsChanged = false;  // taken over
   }
   if (accepted) {
@@ -84,9 +86,9 @@ void ArrangeCommands::Changegraphsettings1Click() {
       results_.EditModule->setModified(true);
     }
   }
-  if (window_.GraphSettingsChanged && window_.Model) {
-    const std::vector<COutParam*> records = window_.OutParamPointers();
-    auto& table = window_.Model->OutVarTable;
+  if (host_.Flags.GraphSettingsChanged && host_.Site.Model()) {
+    const std::vector<COutParam*> records = host_.Records.Pointers();
+    auto& table = host_.Site.Model()->OutVarTable;
     for (std::size_t v = 0; v < records.size() && v < table.size(); ++v) {
       table[v].axisMin = records[v]->Ymin;
       table[v].axisMax = records[v]->Ymax;
@@ -97,12 +99,12 @@ void ArrangeCommands::Changegraphsettings1Click() {
 }
 
 void ArrangeCommands::Button3Click() {
-  const int context = window_.Help ? window_.Help->FindTopic("outputvariables") : 0;
+  const int context = host_.Window.FindHelpTopic("outputvariables");
   if (context <= 0) {
-    window_.Dialogs().ShowMessage("No such topic in help file !");
+    host_.Dialogs.ShowMessage("No such topic in help file !");
     return;
   }
-  window_.ShowHelpContext(context);
+  host_.Window.ShowHelpContext(context);
 }
 
 }  // namespace results

@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -21,10 +22,13 @@
 #include "results/critical_load_criteria.h"
 #include "results/deposition_series.h"
 #include "results/equivalent_criteria.h"
-#include "studio/main_window.h"
-#include "studio/options_dialog.h"
-#include "studio/param_sheet.h"
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "femodel/neighbour_services.h"
+#include "widgets/number_text.h"
 #include "widgets/radio_group.h"
+#include "widgets/shared_state.h"
+#include "widgets/studio_dialogs.h"
 
 namespace loads {
 
@@ -59,25 +63,25 @@ void setTextColour(QLineEdit* edit, const QColor& colour) {
 
 }  // namespace
 
-CriticalLoadPage::CriticalLoadPage(studio::TForm1& window, QWidget* page)
-    : QObject(page), window_(window), page_(page) {
+CriticalLoadPage::CriticalLoadPage(results::ResultsHost& host, QWidget* page)
+    : QObject(page), host_(host), page_(page) {
   setObjectName("CriticalLoadPage");
   buildChart();
   buildControls(page);
-  window_.ChartCL = ChartCL;
-  QObject::connect(window_.PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (window_.PageControl1->currentWidget() == page_) TabSheetCLEnter();
+  host_.Window.SetLoadChart(ChartCL);
+  QObject::connect(host_.Controls.PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (host_.Controls.PageControl1->currentWidget() == page_) TabSheetCLEnter();
   });
 }
 
-bool CriticalLoadPage::allowed() { return window_.Shared.Calibration.Allow(window_.Dialogs()); }
+bool CriticalLoadPage::allowed() { return host_.Shared.Calibration.Allow(host_.Dialogs); }
 
 void CriticalLoadPage::guarded(const std::function<void()>& command) {
   if (!allowed()) return;
   try {
     command();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 
@@ -87,7 +91,7 @@ void CriticalLoadPage::showLoadError(const std::exception& error) {
   const std::string text = error.what();
   if (text.empty()) return;
   const bool modelFailure = dynamic_cast<const ModelError*>(&error) != nullptr;
-  window_.Dialogs().ShowCaptionedMessage("Critical load error", modelFailure ? text : "Error in DLL (zero divide ?!)");
+  host_.Dialogs.ShowCaptionedMessage("Critical load error", modelFailure ? text : "Error in DLL (zero divide ?!)");
 }
 
 // ---------------------------------------------------------------------------------
@@ -100,58 +104,59 @@ void CriticalLoadPage::ButtonRecompCLClick() {
     CheckBoxShowDepClick();
     TrackBarDepYrChange();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 
 void CriticalLoadPage::SetCriterion() {
   const int item = std::max(RadioGroupCL->ItemIndex(), 0);
-  window_.Criterion = item + 1;
+  Criterion = item + 1;
   const QString text = CritEdits[static_cast<std::size_t>(item)]->text();
   if (text.isEmpty()) throw std::runtime_error("No critical value specified !");
-  window_.Criterion = results::CriterionNumberOf(item, RadioGroupCL->ItemText(item).toStdString());
-  window_.CritValue = static_cast<float>(studio::TextToDouble(text));
+  Criterion = results::CriterionNumberOf(item, RadioGroupCL->ItemText(item).toStdString());
+  CritValue = static_cast<float>(studio::TextToDouble(text));
 }
 
 std::string CriticalLoadPage::readSheetChanges() {
-  window_.SheetToParamList();
+  host_.Site.SheetToParamList();
   std::vector<results::SheetEntry> entries;
-  if (!window_.Sheet || !window_.ParamList) return {};
-  for (const auto& row : window_.Sheet->ReadBack(window_.NParamPanels)) {
+  const std::vector<results::SheetRow> rows = host_.Site.SheetRows();
+  if (rows.empty() || !host_.Site.ParamList()) return {};
+  for (const auto& row : rows) {
     if (!row.Modified) continue;
-    window_.ParamList->SetValue(row.Name, row.Value);
-    entries.push_back({row.Name, row.Value, true, window_.ParamList->IsCalibrated(row.Name)});
+    host_.Site.ParamList()->SetValue(row.Name, row.Value);
+    entries.push_back({row.Name, row.Value, true, host_.Site.ParamList()->IsCalibrated(row.Name)});
   }
-  return results::ChangeText(entries, window_.Calibrated);
+  return results::ChangeText(entries, host_.Flags.Calibrated);
 }
 
 int CriticalLoadPage::CompLoadFunctionAndPlot() {
   const WaitCursor hourglass;
-  window_.PageControl1->setCurrentWidget(page_);
+  host_.Controls.PageControl1->setCurrentWidget(page_);
   try {
     SetCriterion();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
     return -1;
   }
-  if (!window_.Model || !window_.ParamList) return -1;
-  CKorvelp& model = *window_.Model;
+  if (!host_.Site.Model() || !host_.Site.ParamList()) return -1;
+  CKorvelp& model = *host_.Site.Model();
   const std::string changeText = readSheetChanges();
 
-  const std::vector<std::string> missing = results::MissingForCriterion(*window_.ParamList, window_.Criterion);
+  const std::vector<std::string> missing = results::MissingForCriterion(*host_.Site.ParamList(), Criterion);
   if (!missing.empty()) {
-    window_.Dialogs().ShowMessage("Mandatory parameter(s) missing: " + results::JoinNames(missing));
+    host_.Dialogs.ShowMessage("Mandatory parameter(s) missing: " + results::JoinNames(missing));
     return -1;
   }
 
-  studio::TFormOptions& options = *window_.FormOptions;
+  const results::OptionValues& options = host_.Options;
   model.SeaSaltOption = options.GetIss();
-  window_.Results().PeriodToOptions();
+  host_.Window.Results().PeriodToOptions();
   double xmin = 0, ymin = 0, ymax = 0, xmax = 0;
-  window_.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
-  if (!window_.AutoAxis) window_.LoadAxisLimits = {xmin, ymin, xmax, ymax};
+  host_.Axes.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
+  if (!host_.Axes.AutoAxis) host_.Axes.Limits = {xmin, ymin, xmax, ymax};
 
-  ChartCLFoot->Show(q("Input file: " + window_.DataFile), options.GetTitleInGraph());
+  ChartCLFoot->Show(q("Input file: " + host_.Files.DataFile()), options.GetTitleInGraph());
   if (model.SeaSaltOption > 0) {
     AxisS->setTitleText("Seasalt corrected S deposition (eq/ha/yr)");
     AxisS->setTitleBrush(QColor(200, 100, 250));
@@ -159,14 +164,14 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
     AxisS->setTitleText(NCriterionMode ? kNitrogenLeftTitle : kNormalLeftTitle);
     AxisS->setTitleBrush(QApplication::palette().color(QPalette::WindowText));
   }
-  window_.NH3Index = 0;
+  NH3Index = 0;
 
   try {
     ChartCL->legend()->setVisible(true);
     options.GetLimits(model.LimitS, model.LimitN);
-    float criticalValue = window_.CritValue;
+    float criticalValue = CritValue;
     // The model object keeps its last good function when this fails.
-    model.CompLoadFunction(0, window_.Criterion, criticalValue, 0.f);
+    model.CompLoadFunction(0, Criterion, criticalValue, 0.f);
   } catch (const std::exception& error) {
     showLoadError(error);
     return 0;
@@ -190,7 +195,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   }
   ApplyAxisSettings();
 
-  const std::string title = results::LineTitle(window_.Criterion, window_.CritValue, model.SeaSaltOption, changeText);
+  const std::string title = results::LineTitle(Criterion, CritValue, model.SeaSaltOption, changeText);
   const results::LinePlacement placement = results::PlaceLine(CLLineCount);
   drawLine(placement.Index, title);
 
@@ -207,23 +212,23 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
     LabelDepYr->setEnabled(true);
   }
 
-  if (placement.TooMany) window_.Dialogs().ShowMessage(kTooManyLines);
+  if (placement.TooMany) host_.Dialogs.ShowMessage(kTooManyLines);
   CLLineCount = placement.NewCount;
 
   CheckBoxShowDep->setEnabled(true);
-  window_.LoadFunctionTitle = title;
-  window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), true);
-  window_.Draw3DCL();
+  LoadFunctionTitle = title;
+  host_.Controls.PageControl1->setTabVisible(host_.Controls.PageControl1->indexOf(host_.Controls.TabSheet3DCL), true);
+  if (Redraw3D) Redraw3D();
   return 0;
 }
 
 void CriticalLoadPage::fillTable() {
-  const CKorvelp& model = *window_.Model;
+  const CKorvelp& model = *host_.Site.Model();
   const char* labels[] = {"CLmaxS", "CLminN", "CLmaxNOx", "CLmaxNH3"};
   const float values[] = {model.CLmaxS, model.CLminN, model.CLmaxNOx, model.CLmaxNH3};
   for (int row = 0; row < 4; ++row) {
     setCell(row, 0, labels[row]);
-    const bool empty = row == 0 && results::IsNitrogenCriterion(window_.Criterion);
+    const bool empty = row == 0 && results::IsNitrogenCriterion(Criterion);
     setCell(row, 1, empty ? QString() : q(General5(values[row] * kEqPerM2ToEqPerHa)));
   }
   if (ShowDeposition) {
@@ -236,7 +241,7 @@ void CriticalLoadPage::fillTable() {
 }
 
 QList<QPointF> CriticalLoadPage::shownNodes() const {
-  const CKorvelp& model = *window_.Model;
+  const CKorvelp& model = *host_.Site.Model();
   QList<QPointF> nodes;
   for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(LoadNodeCount, 0)); ++i)
     nodes.append({model.CurveX[i] * kEqPerM2ToEqPerHa, model.CurveY[i] * kEqPerM2ToEqPerHa});
@@ -269,8 +274,8 @@ void CriticalLoadPage::setCell(int row, int column, const QString& text) {
 }
 
 void CriticalLoadPage::ApplyAxisSettings() {
-  if (!window_.AutoAxis) {
-    const auto& limits = window_.LoadAxisLimits;
+  if (!host_.Axes.AutoAxis) {
+    const auto& limits = host_.Axes.Limits;
     applyAxes({limits[0], limits[2]}, {limits[1], limits[3]});
   } else if (AxisRange.X().Min <= AxisRange.X().Max && AxisRange.Y().Min <= AxisRange.Y().Max) {
     applyAxes(AxisRange.X(), AxisRange.Y());
@@ -298,7 +303,7 @@ void CriticalLoadPage::applyAxes(const AxisSpan& x, const AxisSpan& y) {
 }
 
 results::NiceInterval CriticalLoadPage::niceInterval() const {
-  auto* routine = window_.Libs.GETNICEINT;
+  auto* routine = host_.Window.Routines().GETNICEINT;
   return [routine](float lower, float upper, float& niceLower, float& niceUpper) {
     routine(&lower, &upper, &niceLower, &niceUpper);
   };
@@ -328,12 +333,12 @@ void CriticalLoadPage::EditCritClick(int editIndex) {
 void CriticalLoadPage::ButtonNextNH3Click() {
   if (!allowed()) return;
   // Before any computation, or after a clear, there is no line to step.
-  if (CLLineCount <= 0 || !window_.Model || window_.Model->NLoadFnNodes == 0) return;
-  const results::SectionStep step = results::NextSection(window_.NH3Index);
-  if (step.Wrapped) window_.Dialogs().ShowMessage(kEndOfRange);
-  window_.NH3Index = step.Index;
-  CKorvelp& model = *window_.Model;
-  model.CopyLoadFunctionGrid(window_.NH3Index);
+  if (CLLineCount <= 0 || !host_.Site.Model() || host_.Site.Model()->NLoadFnNodes == 0) return;
+  const results::SectionStep step = results::NextSection(NH3Index);
+  if (step.Wrapped) host_.Dialogs.ShowMessage(kEndOfRange);
+  NH3Index = step.Index;
+  CKorvelp& model = *host_.Site.Model();
+  model.CopyLoadFunctionGrid(NH3Index);
   EditCLval->setText(q(General5(model.CurveC[0] * kEqPerM2ToEqPerHa)));
   QLineSeries* line = LineSeries[static_cast<std::size_t>(CLLineCount - 1)];
   line->setPointLabelsVisible(false);
@@ -341,14 +346,14 @@ void CriticalLoadPage::ButtonNextNH3Click() {
 }
 
 void CriticalLoadPage::ResetSection() {
-  window_.NH3Index = 0;
-  const CKorvelp* model = window_.Model.get();
+  NH3Index = 0;
+  const CKorvelp* model = host_.Site.Model();
   EditCLval->setText(q(General5(model ? model->CurveC[0] * kEqPerM2ToEqPerHa : 0.0)));
 }
 
 void CriticalLoadPage::ClearLoadChart() {
   ResetSection();
-  CKorvelp* model = window_.Model.get();
+  CKorvelp* model = host_.Site.Model();
   {
     double e = 500.0, f = 500.0;
     if (ShowDeposition && model) {
@@ -390,19 +395,19 @@ void CriticalLoadPage::ForgetSite() {
   TrackBarDepYr->setEnabled(false);
   LabelDepYr->setEnabled(false);
   ChartCLFoot->Show({}, false);
-  window_.TlfNodeX = window_.TlfNodeY = -1.0;
+  TlfNodeX = TlfNodeY = -1.0;
   ButtonShowTimeDevKorvelp->setEnabled(false);
-  window_.LoadFunctionTitle.clear();
-  window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), false);
+  LoadFunctionTitle.clear();
+  host_.Controls.PageControl1->setTabVisible(host_.Controls.PageControl1->indexOf(host_.Controls.TabSheet3DCL), false);
 }
 
 // ---------------------------------------------------------------------------------
 // Deposition, exceedance and clicks
 
 void CriticalLoadPage::CheckBoxShowDepClick() {
-  if (!window_.Model) return;
-  CKorvelp& model = *window_.Model;
-  window_.SheetToParamList();
+  if (!host_.Site.Model()) return;
+  CKorvelp& model = *host_.Site.Model();
+  host_.Site.SheetToParamList();
   model.ReadDepositionSeries();
   if (!CheckBoxShowDep->isChecked()) {
     TrackBarDepYr->setEnabled(false);
@@ -447,10 +452,10 @@ void CriticalLoadPage::CheckBoxShowDepClick() {
 }
 
 void CriticalLoadPage::TrackBarDepYrChange() {
-  if (!window_.Model) return;
+  if (!host_.Site.Model()) return;
   DepositionYear = TrackBarDepYr->value();
   const results::DepositionPoint point =
-      results::DepositionOfYear(results::DepositionInputsOf(*window_.Model), DepositionYear, NCriterionMode);
+      results::DepositionOfYear(results::DepositionInputsOf(*host_.Site.Model()), DepositionYear, NCriterionMode);
   SeriesCurDep->clear();
   SeriesCurDep->append(point.X, point.Y);
   SeriesCurDep->setColor(Qt::green);
@@ -459,7 +464,7 @@ void CriticalLoadPage::TrackBarDepYrChange() {
 }
 
 std::exception_ptr CriticalLoadPage::ShowExceedance() {
-  CKorvelp* model = window_.Model.get();
+  CKorvelp* model = host_.Site.Model();
   // Only with the deposition shown has the slider a simulated year to measure.
   if (!model || !ShowDeposition || !(model->CLmaxS > 0.f && model->LoadFnValue3 > 0.f)) {
     emptyExceedance({});
@@ -489,7 +494,7 @@ void CriticalLoadPage::emptyExceedance(const QString& reason) {
 
 void CriticalLoadPage::TabSheetCLEnter() {
   // Merely showing the tab during a calibration redraws nothing and asks nothing.
-  if (window_.Shared.Calibration.Running()) return;
+  if (host_.Shared.Calibration.Running()) return;
   if (CheckBoxShowDep->isEnabled() && CheckBoxShowDep->isChecked()) guarded([this] { CheckBoxShowDepClick(); });
 }
 
@@ -500,14 +505,14 @@ void CriticalLoadPage::ChartTLClickBackground(QPointF position) {
   const auto values = results::ValuesAtPixel(plot, position.x(), position.y());
   // A click outside the axes keeps the last point.
   if (!values) return;
-  window_.TlfNodeX = values->first;
-  window_.TlfNodeY = values->second;
+  TlfNodeX = values->first;
+  TlfNodeY = values->second;
   SeriesCurDep->setVisible(true);
   for (int i = 0; i < SeriesCurDep->count(); ++i)
     SeriesCurDep->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, kEarlierClick);
   SeriesCurDep->append(values->first, values->second);
   SeriesCurDep->setPointConfiguration(SeriesCurDep->count() - 1, QXYSeries::PointConfiguration::Color, kLatestClick);
-  window_.Dialogs().ShowMessage("Sdep: " + General5(values->second) + ", Ndep: " + General5(values->first));
+  host_.Dialogs.ShowMessage("Sdep: " + General5(values->second) + ", Ndep: " + General5(values->first));
   ButtonShowTimeDevKorvelp->setEnabled(true);
 }
 
@@ -516,32 +521,32 @@ void CriticalLoadPage::ChartTLClickBackground(QPointF position) {
 
 void CriticalLoadPage::ButtonEqCritCLClick() {
   guarded([this] {
-    if (!window_.Model || !window_.ParamList) return;
-    window_.SheetToParamList();
-    window_.Results().PeriodToOptions();
+    if (!host_.Site.Model() || !host_.Site.ParamList()) return;
+    host_.Site.SheetToParamList();
+    host_.Window.Results().PeriodToOptions();
     const int item = std::max(RadioGroupCL->ItemIndex(), 0);
     const QString itemText = RadioGroupCL->ItemText(item);
     if (itemText == "molar [Al]/[Ca]")
-      window_.Dialogs().ShowMessage("Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !");
+      host_.Dialogs.ShowMessage("Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !");
     if (itemText == "molar [Bc]/[H]") {
-      window_.Dialogs().ShowMessage("Bc/H criterion not compatible with other criteria");
+      host_.Dialogs.ShowMessage("Bc/H criterion not compatible with other criteria");
       return;
     }
     SetCriterion();
-    const int year = window_.FormOptions->GetCLYear();
+    const int year = host_.Options.GetCLYear();
     results::EquivalentValues values{};
     {
       const WaitCursor hourglass;
-      window_.Model->CompEquivalentCriteria(window_.Criterion, window_.CritValue, year, values);
+      host_.Site.Model()->CompEquivalentCriteria(Criterion, CritValue, year, values);
     }
     std::vector<std::string> items;
     for (int k = 0; k < RadioGroupCL->Count(); ++k) items.push_back(RadioGroupCL->ItemText(k).toStdString());
-    const std::string missing = results::MarkMissingCriteria(*window_.ParamList, items, values);
-    if (!missing.empty()) window_.Dialogs().ShowMessage(missing);
+    const std::string missing = results::MarkMissingCriteria(*host_.Site.ParamList(), items, values);
+    if (!missing.empty()) host_.Dialogs.ShowMessage(missing);
     for (std::size_t k = 0; k < results::kEquivalentEdits.size(); ++k) {
       QLineEdit* edit = CritEdits[k];
       const int criterion = results::kEquivalentEdits[k].Criterion;
-      if (criterion == window_.Criterion) {
+      if (criterion == Criterion) {
         setTextColour(edit, Qt::black);
         continue;
       }

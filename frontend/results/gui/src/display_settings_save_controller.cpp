@@ -1,5 +1,6 @@
 #include "results/display_settings_save_controller.h"
 
+#include <QWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -8,10 +9,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "femodel/out_param.h"
 #include "results/output_var_positions.h"
 #include "results/results_controller.h"
-#include "studio/main_window.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 
@@ -50,13 +52,13 @@ QLabel* captionOf(QFormLayout* form, QWidget* field) {
 
 }  // namespace
 
-DisplaySettingsSaveController::DisplaySettingsSaveController(studio::TForm1& window, ResultsController& results)
-    : QObject(&window), window_(window), results_(results) {
-  Write = [&window](const std::vector<COutParam*>& records, int count, const studio::DisplaySettings& settings) {
-    return studio::WriteDisplaySettings(window.SettingsVersion, records, count, settings);
+DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, ResultsController& results)
+    : QObject(host.Controls.Window), host_(host), results_(results) {
+  Write = [this](const std::vector<COutParam*>& records, int count, const studio::DisplaySettings& settings) {
+    return studio::WriteDisplaySettings(host_.Files.SettingsVersion(), records, count, settings);
   };
-  auto* form = qobject_cast<QFormLayout*>(window.TabSheetGen->layout());
-  ButtonDefault = new QPushButton("Use Defaults", window.TabSheetGen);
+  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
+  ButtonDefault = new QPushButton("Use Defaults", host_.Controls.TabSheetGen);
   ButtonDefault->setObjectName("ButtonDefault");
   ButtonDefault->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   form->addRow(QString(), ButtonDefault);
@@ -65,13 +67,13 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(studio::TForm1& win
   connect(results.ComboBoxHeader, &QComboBox::activated, this, &DisplaySettingsSaveController::ComboBoxHeaderChange);
 
   const std::array<QWidget*, 14> fields = {
-      window.EditPSFile,    window.EditOutFile,   nullptr,
-      results.ComboBoxHeader, results.EditOutFormat, window.EditCompFile,
+      host_.Controls.EditPSFile,    host_.Controls.EditOutFile,   nullptr,
+      results.ComboBoxHeader, results.EditOutFormat, host_.Controls.EditCompFile,
       results.EditTitle,    results.EditBegEnd,  results.EditNrIntX,
       results.EditNrSkip,   results.EditAvg,     results.EditModule,
       results.EditLineThick, results.LineColorLabels[0]};
   for (std::size_t tag = 0; tag < fields.size(); ++tag) {
-    QLabel* caption = fields[tag] ? captionOf(form, fields[tag]) : window.LabelBalanceFile;
+    QLabel* caption = fields[tag] ? captionOf(form, fields[tag]) : host_.Controls.LabelBalanceFile;
     if (!caption) continue;
     caption->setObjectName(kCaptionTopics[tag].objectName);
     caption->setProperty("Tag", static_cast<int>(tag));
@@ -91,7 +93,7 @@ bool DisplaySettingsSaveController::eventFilter(QObject* watched, QEvent* event)
 }
 
 std::vector<QLineEdit*> DisplaySettingsSaveController::trackedEdits() const {
-  return {window_.EditCompFile,  window_.EditPSFile, window_.EditOutFile, results_.EditBegEnd,
+  return {host_.Controls.EditCompFile,  host_.Controls.EditPSFile, host_.Controls.EditOutFile, results_.EditBegEnd,
           results_.EditNrIntX,   results_.EditAvg,   results_.EditNrSkip, results_.EditModule,
           results_.EditLineThick, results_.EditOutFormat};
 }
@@ -99,49 +101,49 @@ std::vector<QLineEdit*> DisplaySettingsSaveController::trackedEdits() const {
 DisplayChangeFlags DisplaySettingsSaveController::Changes() const {
   DisplayChangeFlags flags;
   for (const QLineEdit* edit : trackedEdits()) flags.EditModified = flags.EditModified || edit->isModified();
-  flags.HeaderChanged = window_.HeaderChanged;
-  flags.GraphSettingsChanged = window_.GraphSettingsChanged;
-  flags.DisplayOrderChanged = window_.DisplayOrderChanged;
+  flags.HeaderChanged = host_.Flags.HeaderChanged;
+  flags.GraphSettingsChanged = host_.Flags.GraphSettingsChanged;
+  flags.DisplayOrderChanged = host_.Flags.DisplayOrderChanged;
   return flags;
 }
 
 void DisplaySettingsSaveController::clearChanges() {
   for (QLineEdit* edit : trackedEdits()) edit->setModified(false);
-  window_.GraphSettingsChanged = window_.DisplayOrderChanged = window_.HeaderChanged = false;
+  host_.Flags.GraphSettingsChanged = host_.Flags.DisplayOrderChanged = host_.Flags.HeaderChanged = false;
 }
 
 void DisplaySettingsSaveController::SaveMonChanges() {
-  const SaveStep step = DecideSaveStep(window_.ExplicitSave, window_.SaveForRun, Changes());
-  if (step == SaveStep::Nothing || window_.OutPars.empty()) return;
-  const std::vector<COutParam*> records = window_.OutParamPointers();
+  const SaveStep step = DecideSaveStep(host_.Flags.ExplicitSave, host_.Flags.SaveForRun, Changes());
+  if (step == SaveStep::Nothing || host_.Records.OutPars.empty()) return;
+  const std::vector<COutParam*> records = host_.Records.Pointers();
   SelectedVars = BuildSelectedVarsText(records);
   if (step == SaveStep::BuildOnly) return;
   if (step == SaveStep::Ask &&
-      !window_.Dialogs().AskYesNo("Save display settings ?", "Display settings changed.."))
+      !host_.Dialogs.AskYesNo("Save display settings ?", "Display settings changed.."))
     return;
 
   studio::DisplaySettings settings;
-  settings.OutFile = s(window_.EditOutFile->text());
-  settings.CompFile = s(window_.EditCompFile->text());
-  settings.PSFile = s(window_.EditPSFile->text());
+  settings.OutFile = s(host_.Controls.EditOutFile->text());
+  settings.CompFile = s(host_.Controls.EditCompFile->text());
+  settings.PSFile = s(host_.Controls.EditPSFile->text());
   settings.SelectedVars = SelectedVars;
   settings.DataHeader = results_.ComboBoxHeader->currentIndex() == 1;
   settings.DataFormat = s(results_.EditOutFormat->text());
   settings.XOptions = BuildOptionsText({s(results_.EditBegEnd->text()), s(results_.EditNrIntX->text()),
                                         s(results_.EditNrSkip->text()), s(results_.EditAvg->text()),
                                         s(results_.EditModule->text()), s(results_.EditLineThick->text())});
-  if (!Write(records, window_.NOutputVars, settings)) {
-    window_.Dialogs().ShowMessage("Cannot save display settings !");  // the changes stay marked
+  if (!Write(records, host_.Records.NOutputVars, settings)) {
+    host_.Dialogs.ShowMessage("Cannot save display settings !");  // the changes stay marked
     return;
   }
   clearChanges();
 }
 
 void DisplaySettingsSaveController::SaveMonFileClick() {
-  window_.SaveForRun = false;
-  window_.ExplicitSave = true;
+  host_.Flags.SaveForRun = false;
+  host_.Flags.ExplicitSave = true;
   SaveMonChanges();
-  window_.ExplicitSave = false;
+  host_.Flags.ExplicitSave = false;
 }
 
 void DisplaySettingsSaveController::ButtonDefaultClick() {
@@ -150,13 +152,13 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
     edit->setText(text);
     edit->setModified(true);
   };
-  setDefault(window_.EditOutFile, "");
-  setDefault(window_.EditCompFile, "");
-  setDefault(window_.EditPSFile, "");
+  setDefault(host_.Controls.EditOutFile, "");
+  setDefault(host_.Controls.EditCompFile, "");
+  setDefault(host_.Controls.EditPSFile, "");
   setDefault(results_.EditOutFormat, "");
   if (results_.ComboBoxHeader->currentIndex() != 0) {
     results_.ComboBoxHeader->setCurrentIndex(0);
-    window_.HeaderChanged = true;
+    host_.Flags.HeaderChanged = true;
   }
   setDefault(results_.EditBegEnd, "0 0");
   setDefault(results_.EditNrIntX, "5");
@@ -177,17 +179,17 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
 }
 
 void DisplaySettingsSaveController::ComboBoxHeaderChange() {
-  if (!window_.LoadingSheet) window_.HeaderChanged = true;
+  if (!host_.Flags.LoadingSheet) host_.Flags.HeaderChanged = true;
 }
 
 void DisplaySettingsSaveController::LabelOutputClick(int tag) {
   if (tag < 0 || tag >= static_cast<int>(kCaptionTopics.size())) return;
-  const int context = window_.Help ? window_.Help->FindTopic(kCaptionTopics[static_cast<std::size_t>(tag)].topic) : 0;
+  const int context = host_.Window.FindHelpTopic(kCaptionTopics[static_cast<std::size_t>(tag)].topic);
   if (context <= 0) {
-    window_.Dialogs().ShowMessage("No such topic in help file !");
+    host_.Dialogs.ShowMessage("No such topic in help file !");
     return;
   }
-  window_.ShowHelpContext(context);
+  host_.Window.ShowHelpContext(context);
 }
 
 }  // namespace results

@@ -3,66 +3,69 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
 #include "loads/critical_load_page.h"
 #include "results/deposition_file.h"
 #include "results/point_run.h"
 #include "results/results_controller.h"
-#include "studio/main_window.h"
+#include "widgets/shared_state.h"
+#include "widgets/studio_dialogs.h"
 
 namespace loads {
 
-PointTimeDevelopment::PointTimeDevelopment(studio::TForm1& window)
-    : QObject(window.CriticalLoads), window_(window) {
-  connect(window_.CriticalLoads->ButtonShowTimeDevKorvelp, &QPushButton::clicked, this,
+PointTimeDevelopment::PointTimeDevelopment(results::ResultsHost& host, CriticalLoadPage& criticalLoads)
+    : QObject(&criticalLoads), host_(host), criticalLoads_(criticalLoads) {
+  connect(criticalLoads_.ButtonShowTimeDevKorvelp, &QPushButton::clicked, this,
           [this] { ButtonShowTimeDevKorvelpClick(); });
 }
 
 void PointTimeDevelopment::ButtonShowTimeDevClick() {
-  if (!window_.Shared.Calibration.Allow(window_.Dialogs())) return;
+  if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return;
   try {
     run();
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 
 void PointTimeDevelopment::releaseYearCursor() {
-  if (auto* results = dynamic_cast<results::ResultsController*>(&window_.Results())) results->YearCursorLocked = false;
+  if (auto* results = dynamic_cast<results::ResultsController*>(&host_.Window.Results())) results->YearCursorLocked = false;
 }
 
 void PointTimeDevelopment::run() {
-  if (window_.TlfNodeX == -1.0 || window_.TlfNodeY == -1.0) {
-    window_.Dialogs().ShowMessage(results::kNoPointClickedMessage);
+  if (criticalLoads_.TlfNodeX == -1.0 || criticalLoads_.TlfNodeY == -1.0) {
+    host_.Dialogs.ShowMessage(results::kNoPointClickedMessage);
     return;
   }
-  if (!window_.ParamList || !window_.Model) return;
-  CModParamList& list = *window_.ParamList;
+  if (!host_.Site.ParamList() || !host_.Site.Model()) return;
+  CModParamList& list = *host_.Site.ParamList();
   // The sheet first, so that the values kept and put back are the ones shown.
-  window_.SheetToParamList();
+  host_.Site.SheetToParamList();
   const int firstYear = results::FirstYearOfPeriod(list.GetValue("period"));
 
-  const double section = window_.CriticalLoads->EditCLval->text().toDouble();
+  const double section = criticalLoads_.EditCLval->text().toDouble();
   const auto deposition =
-      results::DepositionOfPoint(window_.TlfNodeX, window_.TlfNodeY, section, window_.CriticalLoads->NCriterionMode);
+      results::DepositionOfPoint(criticalLoads_.TlfNodeX, criticalLoads_.TlfNodeY, section, criticalLoads_.NCriterionMode);
   if (!deposition) {
-    window_.Dialogs().ShowMessage(results::kNegativeDepositionMessage);
+    host_.Dialogs.ShowMessage(results::kNegativeDepositionMessage);
     return;
   }
-  const std::string file = window_.WorkingDirectory() + results::kLoadDepositionFileName;
+  const std::string file = host_.Files.WorkingDirectory() + results::kLoadDepositionFileName;
   if (const std::string failure = results::WriteFileWhole(file, results::DepositionFileText(firstYear, *deposition));
       !failure.empty()) {
-    window_.Dialogs().ShowMessage(std::string(results::kCannotWriteDepositionMessage) + "\n" + failure);
+    host_.Dialogs.ShowMessage(std::string(results::kCannotWriteDepositionMessage) + "\n" + failure);
     return;
   }
 
   const results::SiteLoadInputs kept(list);
   results::SiteLoadInputs::SetPointRunInputs(list, firstYear, file);
-  auto* runSide = dynamic_cast<results::ResultsController*>(&window_.Results());
+  auto* runSide = dynamic_cast<results::ResultsController*>(&host_.Window.Results());
   if (runSide) runSide->MarkerYear = 0;
   const std::string missing =
-      results::SetPointRunRecords(window_.OutParamPointers(false), window_.OutParamPointers(true));
+      results::SetPointRunRecords(host_.Records.Pointers(false), host_.Records.Pointers(true));
   if (!missing.empty()) {
-    window_.Dialogs().ShowMessage(results::kUnknownOutputMessage + missing);
+    host_.Dialogs.ShowMessage(results::kUnknownOutputMessage + missing);
     restoreDepositionInputs(kept);
     return;
   }
@@ -70,9 +73,9 @@ void PointTimeDevelopment::run() {
   if (runSide) runSide->SetYearSliderRange();
   // Set before the run, so that the run's save writes the list (with the run's
   // period), not the sheet's period over it.
-  window_.LoadRunMode = true;
+  host_.Flags.LoadRunMode = true;
   try {
-    window_.RunModel(1);
+    host_.Window.Results().RunModel(1);
   } catch (...) {
     releaseYearCursor();
     restoreDepositionInputs(kept);
@@ -83,14 +86,14 @@ void PointTimeDevelopment::run() {
 }
 
 void PointTimeDevelopment::restoreDepositionInputs(const results::SiteLoadInputs& kept) {
-  kept.PutBack(*window_.ParamList);
-  window_.TlfNodeX = -1.0;
-  window_.TlfNodeY = -1.0;
+  kept.PutBack(*host_.Site.ParamList());
+  criticalLoads_.TlfNodeX = -1.0;
+  criticalLoads_.TlfNodeY = -1.0;
   try {
-    window_.Model->ReadModelInput();
+    host_.Site.Model()->ReadModelInput();
   } catch (const std::exception& error) {
     releaseYearCursor();
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "results/output_files_controller.h"
 
+#include <QWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
@@ -12,7 +13,6 @@
 #include "fetools/gentools.h"
 #include "results/output_files.h"
 #include "results/results_controller.h"
-#include "studio/main_window.h"
 #include "widgets/studio_dialogs.h"
 
 namespace results {
@@ -22,19 +22,19 @@ constexpr const char* kAllFiles = "All files (*.*)|*.*";
 std::string s(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-OutputFilesController::OutputFilesController(studio::TForm1& window, ResultsController& results)
-    : QObject(&window), window_(window), results_(results) {
-  auto* form = qobject_cast<QFormLayout*>(window.TabSheetGen->layout());
+OutputFilesController::OutputFilesController(ResultsHost& host, ResultsController& results)
+    : QObject(host.Controls.Window), host_(host), results_(results) {
+  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
   LabelHeader = qobject_cast<QLabel*>(form->labelForField(results.ComboBoxHeader));
   LabelOutFormat = qobject_cast<QLabel*>(form->labelForField(results.EditOutFormat));
-  SpeedButtonOutFile = addFileButton(window.EditOutFile, "SpeedButtonOutFile", "Output file");
-  SpeedButtonCompFile = addFileButton(window.EditCompFile, "SpeedButtonCompFile", "Comparison files");
-  SpeedButtonPsFile = addFileButton(window.EditPSFile, "SpeedButtonPsFile", "PostScript file");
+  SpeedButtonOutFile = addFileButton(host_.Controls.EditOutFile, "SpeedButtonOutFile", "Output file");
+  SpeedButtonCompFile = addFileButton(host_.Controls.EditCompFile, "SpeedButtonCompFile", "Comparison files");
+  SpeedButtonPsFile = addFileButton(host_.Controls.EditPSFile, "SpeedButtonPsFile", "PostScript file");
 
   int row = 0;
   QFormLayout::ItemRole role{};
-  form->getWidgetPosition(window.EditCompFile->parentWidget(), &row, &role);
-  ButtonTakeOut = new QPushButton("Take output file", window.TabSheetGen);
+  form->getWidgetPosition(host_.Controls.EditCompFile->parentWidget(), &row, &role);
+  ButtonTakeOut = new QPushButton("Take output file", host_.Controls.TabSheetGen);
   ButtonTakeOut->setObjectName("ButtonTakeOut");
   ButtonTakeOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ButtonTakeOut->setToolTip("The output file becomes the comparison file of the next run");
@@ -43,14 +43,14 @@ OutputFilesController::OutputFilesController(studio::TForm1& window, ResultsCont
   connect(SpeedButtonOutFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonOutFileClick);
   connect(SpeedButtonCompFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonCompFileClick);
   connect(SpeedButtonPsFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonPsFileClick);
-  connect(window.SpeedButtonBalFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonBalFileClick);
+  connect(host_.Controls.SpeedButtonBalFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonBalFileClick);
   connect(ButtonTakeOut, &QPushButton::clicked, this, &OutputFilesController::ButtonTakeOutClick);
   // Typing is checked at once; the buttons check after they set a field.
-  connect(window.EditOutFile, &QLineEdit::textEdited, this, &OutputFilesController::EditOutFileChange);
-  connect(window.EditCompFile, &QLineEdit::textEdited, this, &OutputFilesController::EditCompFileChange);
+  connect(host_.Controls.EditOutFile, &QLineEdit::textEdited, this, &OutputFilesController::EditOutFileChange);
+  connect(host_.Controls.EditCompFile, &QLineEdit::textEdited, this, &OutputFilesController::EditCompFileChange);
   // Whoever sets the output field, the header and format controls follow it.
-  connect(window.EditOutFile, &QLineEdit::textChanged, this, &OutputFilesController::outputControlsFollow);
-  enableOutputControls(!window.EditOutFile->text().isEmpty());
+  connect(host_.Controls.EditOutFile, &QLineEdit::textChanged, this, &OutputFilesController::outputControlsFollow);
+  enableOutputControls(!host_.Controls.EditOutFile->text().isEmpty());
 }
 
 void OutputFilesController::enableOutputControls(bool enabled) {
@@ -61,12 +61,12 @@ void OutputFilesController::enableOutputControls(bool enabled) {
 }
 
 QToolButton* OutputFilesController::addFileButton(QLineEdit* edit, const char* name, const QString& what) {
-  auto* form = qobject_cast<QFormLayout*>(window_.TabSheetGen->layout());
+  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
   int row = 0;
   QFormLayout::ItemRole role{};
   form->getWidgetPosition(edit, &row, &role);
   delete form->takeAt(form->indexOf(edit));
-  auto* field = new QWidget(window_.TabSheetGen);
+  auto* field = new QWidget(host_.Controls.TabSheetGen);
   auto* line = new QHBoxLayout(field);
   line->setContentsMargins(0, 0, 0, 0);
   edit->setParent(field);
@@ -92,67 +92,67 @@ void OutputFilesController::takeChosen(QLineEdit* edit, const std::string& chose
 
 std::string OutputFilesController::askFileToWrite(const char* filter) {
   const QString current = QDir::currentPath();
-  const std::string chosen = window_.Dialogs().AskFileToWrite(window_.BrowseDir, filter);
+  const std::string chosen = host_.Dialogs.AskFileToWrite(host_.Files.BrowseDir(), filter);
   QDir::setCurrent(current);
   return chosen;
 }
 
 void OutputFilesController::SpeedButtonOutFileClick() {
-  takeChosen(window_.EditOutFile, askFileToWrite(kAllFiles));
+  takeChosen(host_.Controls.EditOutFile, askFileToWrite(kAllFiles));
   EditOutFileChange();
 }
 
 void OutputFilesController::SpeedButtonPsFileClick() {
-  takeChosen(window_.EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
+  takeChosen(host_.Controls.EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
 }
 
 void OutputFilesController::SpeedButtonBalFileClick() {
-  takeChosen(window_.EditBalFile, askFileToWrite("Balance files (*.*)|*.*"));
+  takeChosen(host_.Controls.EditBalFile, askFileToWrite("Balance files (*.*)|*.*"));
 }
 
 void OutputFilesController::SpeedButtonCompFileClick() {
-  QLineEdit* edit = window_.EditCompFile;
+  QLineEdit* edit = host_.Controls.EditCompFile;
   const std::string old = s(edit->text());
   const bool add =
-      !old.empty() && window_.Dialogs().AskYesNo("Add to existing comparison files ?", "Question");
-  const std::string chosen = window_.AskInputFileName(false, true, window_.BrowseDir, kAllFiles);
+      !old.empty() && host_.Dialogs.AskYesNo("Add to existing comparison files ?", "Question");
+  const std::string chosen = host_.Files.AskInputFileName(false, true, host_.Files.BrowseDir(), kAllFiles);
   takeChosen(edit, add ? (chosen.empty() ? std::string() : AppendComparisonFile(old, chosen)) : chosen);
   EditCompFileChange();
 }
 
 bool OutputFilesController::clash() const {
-  return SameOutputAndComparisonFile(s(window_.EditOutFile->text()), s(window_.EditCompFile->text()),
-                                     DirectoryOfPath(window_.DataFile));
+  return SameOutputAndComparisonFile(s(host_.Controls.EditOutFile->text()), s(host_.Controls.EditCompFile->text()),
+                                     DirectoryOfPath(host_.Files.DataFile()));
 }
 
 void OutputFilesController::EditOutFileChange() {
   if (clash()) {
-    window_.Dialogs().ShowCaptionedMessage("Error", "Output file cannot have the same name as comparison file !");
-    window_.EditOutFile->clear();
-    window_.EditOutFile->setModified(true);
+    host_.Dialogs.ShowCaptionedMessage("Error", "Output file cannot have the same name as comparison file !");
+    host_.Controls.EditOutFile->clear();
+    host_.Controls.EditOutFile->setModified(true);
   }
   outputControlsFollow();
 }
 
 void OutputFilesController::EditCompFileChange() {
   if (!clash()) return;
-  window_.Dialogs().ShowCaptionedMessage("Error", "Comparison file cannot have the same name as output file !");
-  window_.EditCompFile->clear();
-  window_.EditCompFile->setModified(true);
+  host_.Dialogs.ShowCaptionedMessage("Error", "Comparison file cannot have the same name as output file !");
+  host_.Controls.EditCompFile->clear();
+  host_.Controls.EditCompFile->setModified(true);
 }
 
 void OutputFilesController::outputControlsFollow() {
-  const bool set = !window_.EditOutFile->text().isEmpty();
+  const bool set = !host_.Controls.EditOutFile->text().isEmpty();
   enableOutputControls(set);
   if (!set) results_.ComboBoxHeader->setCurrentIndex(1);  // "Standard header"; no change of the user's
 }
 
 void OutputFilesController::ButtonTakeOutClick() {
-  const QString out = window_.EditOutFile->text();
-  window_.EditOutFile->clear();  // first, so that the two fields never name the same file
-  window_.EditCompFile->setText(out);
-  window_.EditOutFile->setModified(true);
-  window_.EditCompFile->setModified(true);
+  const QString out = host_.Controls.EditOutFile->text();
+  host_.Controls.EditOutFile->clear();  // first, so that the two fields never name the same file
+  host_.Controls.EditCompFile->setText(out);
+  host_.Controls.EditOutFile->setModified(true);
+  host_.Controls.EditCompFile->setModified(true);
 }
 
 }  // namespace results

@@ -17,7 +17,7 @@
 #include "flib/file_save.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
-#include "studio/main_window.h"
+#include "widgets/studio_dialogs.h"
 
 namespace loads {
 
@@ -104,7 +104,8 @@ void Plot3DView::paintEvent(QPaintEvent*) {
   PaintPlot3D(painter, source_(width(), height()));
 }
 
-Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page) : QObject(page), window_(window) {
+Plot3DPage::Plot3DPage(results::ResultsHost& host, QWidget* page, const CriticalLoadPage* criticalLoads)
+    : QObject(page), host_(host), criticalLoads_(criticalLoads) {
   auto* layout = new QVBoxLayout(page);
   PaintBox1 = new Plot3DView([this](double w, double h) { return Scene(w, h); }, page);
   PaintBox1->setObjectName("PaintBox1");
@@ -116,7 +117,7 @@ Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page) : QObject(page), w
   TrackBar1 = new QSlider(Qt::Horizontal, page);
   TrackBar1->setObjectName("TrackBar1");
   TrackBar1->setRange(-90, 90);
-  TrackBar1->setValue(static_cast<int>(window_.View3DAngleA));
+  TrackBar1->setValue(static_cast<int>(View3DAngleA));
   TrackBar1->setTickPosition(QSlider::NoTicks);
   LabelViewAngle->setBuddy(TrackBar1);
   Button3 = new QPushButton("Save graph", page);
@@ -131,18 +132,18 @@ Plot3DPage::Plot3DPage(studio::TForm1& window, QWidget* page) : QObject(page), w
 
 results::Plot3DScene Plot3DPage::Scene(double width, double height) const {
   results::Plot3DInput in;
-  const CKorvelp* model = window_.Model.get();
+  const CKorvelp* model = host_.Site.Model();
   // A model object without a computed function (e.g. another site was opened) gives the frame alone.
   const bool held = model && model->NLoadFnNodes > 0;
   in.grid = held ? &model->LoadFnGrid : nullptr;
   // The axes are those of the grid held, even when another criterion is chosen since.
   const bool nitrogen = held ? results::IsNitrogenCriterion(model->LoadFnCriterion)
-                             : window_.CriticalLoads && window_.CriticalLoads->NCriterionMode;
+                             : criticalLoads_ && criticalLoads_->NCriterionMode;
   in.frame = results::Plot3DFrame(nitrogen, model ? model->LimitS : 0.0, model ? model->LimitN : 0.0);
   in.labels = results::Plot3DLabels(nitrogen);
-  in.angleA = window_.View3DAngleA;
-  in.angleB = window_.View3DAngleB;
-  in.legend = held ? window_.LoadFunctionTitle : std::string();  // no legend for an empty frame
+  in.angleA = View3DAngleA;
+  in.angleB = View3DAngleB;
+  in.legend = held && criticalLoads_ ? criticalLoads_->LoadFunctionTitle : std::string();  // no legend for an empty frame
   in.width = width;
   in.height = height;
   return results::BuildPlot3DScene(in);
@@ -159,7 +160,7 @@ QImage Plot3DPage::Render(int width, int height) const {
 void Plot3DPage::Draw3DCL() { PaintBox1->update(); }
 
 void Plot3DPage::TrackBar1Change() {
-  window_.View3DAngleA = TrackBar1->value();
+  View3DAngleA = TrackBar1->value();
   Draw3DCL();
 }
 
@@ -185,17 +186,17 @@ void Plot3DPage::saveSvg(const QString& fileName) const {
 
 void Plot3DPage::saveBytes(const std::string& fileName, const QByteArray& bytes, bool drawn) const {
   if (!drawn) {
-    window_.Dialogs().ShowMessage("Cannot write file " + fileName);
+    host_.Dialogs.ShowMessage("Cannot write file " + fileName);
     return;
   }
   const flib::SaveResult saved =
       flib::saveFile(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (!saved.saved()) window_.Dialogs().ShowMessage("Cannot write file " + saved.describe(fileName));
+  if (!saved.saved()) host_.Dialogs.ShowMessage("Cannot write file " + saved.describe(fileName));
 }
 
 void Plot3DPage::Button3Click() {
   try {
-    const std::string name = window_.Dialogs().AskSaveFileName(window_.BrowseDir, kSaveFilter);
+    const std::string name = host_.Dialogs.AskSaveFileName(host_.Files.BrowseDir(), kSaveFilter);
     if (name.empty()) return;
     const QString fileName = QString::fromStdString(name);
     const QString suffix = "." + QFileInfo(fileName).suffix();
@@ -208,10 +209,10 @@ void Plot3DPage::Button3Click() {
       const bool drawn = Render(size.width(), size.height()).save(&bytes, "BMP");
       saveBytes(name, bytes.data(), drawn);
     } else {
-      window_.Dialogs().ShowMessage(kUnknownType);
+      host_.Dialogs.ShowMessage(kUnknownType);
     }
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 

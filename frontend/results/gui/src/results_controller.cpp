@@ -23,15 +23,18 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
 #include "fetools/gentools.h"
 #include "results/display_settings_loader.h"
 #include "results/run_results.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
-#include "studio/main_window.h"
-#include "studio/options_dialog.h"
+#include "widgets/number_text.h"
 #include "widgets/radio_group.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
+#include "widgets/shared_state.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 
@@ -87,7 +90,7 @@ enum class RunEnd { Stopped, Failed, Succeeded };
 
 }  // namespace
 
-ResultsController::ResultsController(studio::TForm1& window) : window_(window) {
+ResultsController::ResultsController(ResultsHost& host) : host_(host) {
   for (std::size_t k = 0; k < LineColors.size(); ++k) LineColors[k] = toQColor(CodeToColor(LineColorCodes[k]));
   buildOutputVariablesPage();
   buildOutputSettingsRows();
@@ -100,8 +103,8 @@ ResultsController::~ResultsController() = default;
 // Pages
 
 void ResultsController::buildOutputVariablesPage() {
-  auto* layout = new QVBoxLayout(window_.TabSheetVars);
-  auto* scroll = new QScrollArea(window_.TabSheetVars);
+  auto* layout = new QVBoxLayout(host_.Controls.TabSheetVars);
+  auto* scroll = new QScrollArea(host_.Controls.TabSheetVars);
   scroll->setWidgetResizable(true);
   GroupBoxVars = new QGroupBox("Output variables", scroll);
   GroupBoxVars->setObjectName("GroupBoxVars");
@@ -124,7 +127,7 @@ void ResultsController::buildOutputVariablesPage() {
   scroll->setWidget(GroupBoxVars);
   layout->addWidget(scroll, 1);
 
-  auto* selection = new QGroupBox("Select/Unselect all variables", window_.TabSheetVars);
+  auto* selection = new QGroupBox("Select/Unselect all variables", host_.Controls.TabSheetVars);
   selection->setObjectName("GroupBoxSelectAll");
   auto* buttons = new QHBoxLayout(selection);
   auto button = [&](const char* name, const QString& caption, void (ResultsController::*handler)()) {
@@ -141,10 +144,10 @@ void ResultsController::buildOutputVariablesPage() {
 }
 
 void ResultsController::saveBoxStates() {
-  window_.OutVarChecked.assign(OutputVarChecks.size(), 0);
+  host_.Records.OutVarChecked.assign(OutputVarChecks.size(), 0);
   for (std::size_t v = 0; v < OutputVarChecks.size(); ++v)
     if (OutputVarChecks[v]->isVisible() || OutputVarChecks[v]->isVisibleTo(GroupBoxVars))
-      window_.OutVarChecked[v] = OutputVarChecks[v]->isChecked() ? 1 : 0;
+      host_.Records.OutVarChecked[v] = OutputVarChecks[v]->isChecked() ? 1 : 0;
 }
 
 void ResultsController::ButtonSellAllOutVarClick() {
@@ -160,7 +163,7 @@ void ResultsController::ButtonUnselOutVarClick() {
 }
 
 void ResultsController::Button1Click() {
-  const auto& saved = window_.OutVarChecked;
+  const auto& saved = host_.Records.OutVarChecked;
   if (std::none_of(saved.begin(), saved.end(), [](int state) { return state == 1; })) return;
   for (std::size_t v = 0; v < OutputVarChecks.size() && v < saved.size(); ++v)
     OutputVarChecks[v]->setChecked(saved[v] == 1);
@@ -170,7 +173,7 @@ void ResultsController::LineColorClick(int line) {
   const auto k = static_cast<std::size_t>(line);
   QColor colour = LineColorLabels[k]->palette().color(QPalette::Window);
   int red = colour.red(), green = colour.green(), blue = colour.blue();
-  window_.Dialogs().AskColor(red, green, blue);  // Cancel keeps the colour
+  host_.Dialogs.AskColor(red, green, blue);  // Cancel keeps the colour
   colour = QColor(red, green, blue);
   setBackground(LineColorLabels[k], colour);
   LineColors[k] = colour;
@@ -178,13 +181,13 @@ void ResultsController::LineColorClick(int line) {
 }
 
 void ResultsController::buildOutputSettingsRows() {
-  auto* form = qobject_cast<QFormLayout*>(window_.TabSheetGen->layout());
+  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
   auto edit = [&](QLineEdit*& target, const char* name, const QString& caption, const QString& text) {
-    target = new QLineEdit(text, window_.TabSheetGen);
+    target = new QLineEdit(text, host_.Controls.TabSheetGen);
     target->setObjectName(name);
     form->addRow(caption, target);
   };
-  ComboBoxHeader = new QComboBox(window_.TabSheetGen);
+  ComboBoxHeader = new QComboBox(host_.Controls.TabSheetGen);
   ComboBoxHeader->setObjectName("ComboBoxHeader");
   ComboBoxHeader->addItems({"No header", "Standard header"});
   ComboBoxHeader->setEnabled(false);
@@ -197,7 +200,7 @@ void ResultsController::buildOutputSettingsRows() {
   edit(EditAvg, "EditAvg", "Statistics", "-2");
   edit(EditModule, "EditModule", "Integration period (years)", "100000");
   edit(EditLineThick, "EditLineThick", "Line thickness", "1");
-  auto* colours = new QWidget(window_.TabSheetGen);
+  auto* colours = new QWidget(host_.Controls.TabSheetGen);
   auto* row = new QHBoxLayout(colours);
   row->setContentsMargins(0, 0, 0, 0);
   for (std::size_t k = 0; k < LineColorLabels.size(); ++k) {
@@ -216,29 +219,28 @@ void ResultsController::buildOutputSettingsRows() {
 }
 
 void ResultsController::buildOutputPages() {
-  auto* out = qobject_cast<QVBoxLayout*>(window_.TabSheetKorvelout->layout());
-  out->removeWidget(window_.LabelNoResYet);
-  out->removeWidget(window_.LabelNoResYetXY);
+  auto* out = qobject_cast<QVBoxLayout*>(host_.Controls.TabSheetKorvelout->layout());
+  out->removeWidget(host_.Controls.LabelNoResYet);
+  out->removeWidget(host_.Controls.LabelNoResYetXY);
   for (int i = out->count() - 1; i >= 0; --i)
     if (out->itemAt(i)->spacerItem()) delete out->takeAt(i);
-  PageControl3 = new QTabWidget(window_.TabSheetKorvelout);
+  PageControl3 = new QTabWidget(host_.Controls.TabSheetKorvelout);
   PageControl3->setObjectName("PageControl3");
   out->insertWidget(0, PageControl3, 1);
 
-  Page = new TimeDevelopmentPage(window_.LabelNoResYet, window_.Libs.GETPANES, PageControl3);
+  Page = new TimeDevelopmentPage(host_.Controls.LabelNoResYet, host_.Window.Routines().GETPANES, PageControl3);
   LabelSiteInfo = new QLabel(Page);
   LabelSiteInfo->setObjectName("LabelSiteInfo");
   qobject_cast<QVBoxLayout*>(Page->layout())->insertWidget(0, LabelSiteInfo);
   PageControl3->addTab(Page, "Time development");
 
-  XYPage = new XYGraphPage(window_, window_.LabelNoResYetXY, [this] {
+  XYPage = new XYGraphPage(host_, host_.Controls.LabelNoResYetXY, [this] {
     return ParseDisplayWindow(s(EditBegEnd->text()), s(EditNrSkip->text()), "");
   }, PageControl3);
   TabSheetXY = XYPage;
   PageControl3->addTab(TabSheetXY, "X-Y graphs");
-  window_.PageControl3 = PageControl3;
-  window_.TabSheetXY = TabSheetXY;
-  for (QLabel* note : {window_.LabelNoResYet, window_.LabelNoResYetXY}) {
+  host_.Window.SetOutputPages(PageControl3, TabSheetXY);
+  for (QLabel* note : {host_.Controls.LabelNoResYet, host_.Controls.LabelNoResYetXY}) {
     note->setStyleSheet("color: maroon; font-size: 16pt;");
     note->show();
   }
@@ -246,24 +248,24 @@ void ResultsController::buildOutputPages() {
   connect(Page->TrackBarSimYr, &QSlider::valueChanged, this, [this] { TrackBarSimYrChange(); });
   connect(Page->CheckBoxDispIndVal, &QCheckBox::toggled, this, [this] { CheckBoxDispIndValClick(); });
   connect(PageControl3, &QTabWidget::currentChanged, this,
-          [this] { window_.EnablePageCommands(window_.PageControl1->currentWidget()); });
+          [this] { host_.Window.EnablePageCommands(host_.Controls.PageControl1->currentWidget()); });
 }
 
 // ---------------------------------------------------------------------------------
 // Display records and the output-variable boxes
 
 void ResultsController::AllocOutParams() {
-  window_.AllocDisplayRecords();
+  host_.Window.AllocDisplayRecords();
   // New records come with a new model object: no results are shown.
   sources_.Drop();
-  window_.Shared.HasResults = false;
+  host_.Shared.HasResults = false;
   Page->HideCharts();
   Page->ClearValueMarkers();
 }
 
 void ResultsController::SetupOutputVarControls() {
   auto* grid = qobject_cast<QGridLayout*>(GroupBoxVars->layout());
-  const int n = window_.NOutputVars;
+  const int n = host_.Records.NOutputVars;
   while (static_cast<int>(OutputVarChecks.size()) < n) {
     const int v = static_cast<int>(OutputVarChecks.size());
     auto* box = new QCheckBox(GroupBoxVars);
@@ -295,7 +297,7 @@ void ResultsController::SetupOutputVarControls() {
 }
 
 void ResultsController::CheckBox2Click(int variable, bool checked) {
-  std::vector<COutParam*> records = window_.OutParamPointers();
+  std::vector<COutParam*> records = host_.Records.Pointers();
   if (variable < 0 || variable >= static_cast<int>(records.size())) return;
   if (checked)
     CheckOutputVariable(records, variable);
@@ -305,7 +307,7 @@ void ResultsController::CheckBox2Click(int variable, bool checked) {
 }
 
 void ResultsController::RefreshOutputVarChecks() {
-  const std::vector<COutParam*> records = window_.OutParamPointers();
+  const std::vector<COutParam*> records = host_.Records.Pointers();
   const int n = std::min(static_cast<int>(records.size()), static_cast<int>(OutputVarChecks.size()));
   std::vector<bool> checked;
   for (int v = 0; v < n; ++v) checked.push_back(OutputVarChecks[static_cast<std::size_t>(v)]->isChecked());
@@ -330,9 +332,9 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
 }
 
 void ResultsController::resolveObservation(int v) {
-  COutParam& record = *window_.OutPars[static_cast<std::size_t>(v)];
-  std::string obs = v < static_cast<int>(window_.ParamList->ObsFiles.size())
-                        ? window_.ParamList->ObsFiles[static_cast<std::size_t>(v)]
+  COutParam& record = *host_.Records.OutPars[static_cast<std::size_t>(v)];
+  std::string obs = v < static_cast<int>(host_.Site.ParamList()->ObsFiles.size())
+                        ? host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)]
                         : std::string();
   record.HasObs = obs.size() > 1;
   if (!record.HasObs) {
@@ -340,10 +342,10 @@ void ResultsController::resolveObservation(int v) {
     return;
   }
   if (!IsNumber(obs)) {
-    const std::string directory = DirectoryOfPath(window_.DataFile);
+    const std::string directory = DirectoryOfPath(host_.Files.DataFile());
     MakeAbsolutePath(obs, directory);
     kvabi::ColumnRefRecord columns{};
-    window_.Libs.GETSCAFICOL(obs.c_str(), &columns);
+    host_.Window.Routines().GETSCAFICOL(obs.c_str(), &columns);
     std::string file(columns.fileName, sizeof columns.fileName);
     file = TrimText(file.substr(0, file.find('\0')));
     MakeAbsolutePath(file, directory);
@@ -357,8 +359,8 @@ void ResultsController::resolveObservation(int v) {
     bool found = isFile(file);
     if (!found && file.size() > 2 && file[file.size() - 2] == '/') found = isFile(file.substr(0, file.size() - 2));
     if (!found) {
-      window_.Dialogs().ShowMessage("Cannot find observation file: " + file + "\nObservation file ignored !");
-      window_.ParamList->ObsFiles[static_cast<std::size_t>(v)].clear();
+      host_.Dialogs.ShowMessage("Cannot find observation file: " + file + "\nObservation file ignored !");
+      host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)].clear();
       record.HasObs = false;
       obs.clear();
     }
@@ -367,36 +369,36 @@ void ResultsController::resolveObservation(int v) {
 }
 
 int ResultsController::LoadDisplaySettings() {
-  std::vector<COutParam*> records = window_.OutParamPointers();
+  std::vector<COutParam*> records = host_.Records.Pointers();
   studio::DisplaySettings settings;
-  if (studio::ReadDisplaySettings(window_.SettingsVersion, records, window_.NOutParams, settings)) {
-    if (window_.Model)
-      CompleteFromOutputTable(records, window_.Model->OutVarTable.data(),
-                              std::min(window_.NOutParams, static_cast<int>(window_.Model->OutVarTable.size())));
-    if (window_.Model)
-      for (std::size_t v = 0; v < records.size() && v < window_.Model->OutVarTable.size(); ++v) {
-        window_.Model->OutVarTable[v].axisMin = records[v]->Ymin;
-        window_.Model->OutVarTable[v].axisMax = records[v]->Ymax;
-        window_.Model->OutVarTable[v].intervals = records[v]->NIntervals;
+  if (studio::ReadDisplaySettings(host_.Files.SettingsVersion(), records, host_.Records.NOutParams, settings)) {
+    if (host_.Site.Model())
+      CompleteFromOutputTable(records, host_.Site.Model()->OutVarTable.data(),
+                              std::min(host_.Records.NOutParams, static_cast<int>(host_.Site.Model()->OutVarTable.size())));
+    if (host_.Site.Model())
+      for (std::size_t v = 0; v < records.size() && v < host_.Site.Model()->OutVarTable.size(); ++v) {
+        host_.Site.Model()->OutVarTable[v].axisMin = records[v]->Ymin;
+        host_.Site.Model()->OutVarTable[v].axisMax = records[v]->Ymax;
+        host_.Site.Model()->OutVarTable[v].intervals = records[v]->NIntervals;
       }
-  } else if (window_.Model) {
-    studio::DefaultDisplaySettings(records, settings, window_.NOutParams, window_.Model->OutVarTable.data());
+  } else if (host_.Site.Model()) {
+    studio::DefaultDisplaySettings(records, settings, host_.Records.NOutParams, host_.Site.Model()->OutVarTable.data());
   }
-  const bool gapon = window_.RadioGroupExcmod->ItemIndex() == 1;
-  ApplySelectedVars(settings.SelectedVars, records, window_.NMergedGraphs, gapon);
+  const bool gapon = host_.Controls.RadioGroupExcmod->ItemIndex() == 1;
+  ApplySelectedVars(settings.SelectedVars, records, host_.Records.NMergedGraphs, gapon);
 
-  window_.EditPSFile->setText(q(settings.PSFile));
+  host_.Controls.EditPSFile->setText(q(settings.PSFile));
   if (settings.OutFile.size() >= 2) {
     ComboBoxHeader->setEnabled(true);
     ComboBoxHeader->setCurrentIndex(settings.DataHeader ? 1 : 0);
-    window_.EditOutFile->setText(q(settings.OutFile));
+    host_.Controls.EditOutFile->setText(q(settings.OutFile));
   } else {
     ComboBoxHeader->setEnabled(false);
   }
   EditOutFormat->setText(q(settings.DataFormat));
-  window_.EditCompFile->setText(q(settings.CompFile));
+  host_.Controls.EditCompFile->setText(q(settings.CompFile));
   EditTitle->clear();
-  if (window_.SiteTitle != "0") EditTitle->setText(q(window_.SiteTitle));
+  if (host_.Files.SiteTitle() != "0") EditTitle->setText(q(host_.Files.SiteTitle()));
   const OutputOptionWords words = SplitOptionsText(settings.XOptions);
   const std::pair<QLineEdit*, const std::optional<std::string>*> options[] = {
       {EditBegEnd, &words.BegEnd}, {EditNrIntX, &words.NrIntX},   {EditNrSkip, &words.NrSkip},
@@ -404,7 +406,7 @@ int ResultsController::LoadDisplaySettings() {
   for (const auto& [edit, word] : options)
     if (word->has_value()) edit->setText(q(**word));
 
-  const int n = std::min(window_.NOutputVars, static_cast<int>(OutputVarChecks.size()));
+  const int n = std::min(host_.Records.NOutputVars, static_cast<int>(OutputVarChecks.size()));
   LabelObs[0]->show();
   LabelOut[0]->show();
   for (int c = 1; c < 5; ++c) {
@@ -414,7 +416,7 @@ int ResultsController::LoadDisplaySettings() {
   }
   for (int v = 0; v < n; ++v) {
     const auto vv = static_cast<std::size_t>(v);
-    if (window_.ParamList) resolveObservation(v);
+    if (host_.Site.ParamList()) resolveObservation(v);
     QCheckBox* box = OutputVarChecks[vv];
     const COutParam& record = *records[vv];
     box->setText(q(record.Description));
@@ -430,18 +432,18 @@ int ResultsController::LoadDisplaySettings() {
   RefreshOutputVarChecks();
   sources_.Drop();
 
-  window_.PageControl1->show();
-  for (QToolButton* b : {window_.SpeedButtonReorder, window_.SpeedButtonSettings, window_.SpeedButtonMergeOrSplit,
-                         window_.SpeedButtonPrintGraph, window_.SpeedButtonSaveGraph, window_.SpeedButtonClearGraph,
-                         window_.SpeedButtonHelp})
+  host_.Controls.PageControl1->show();
+  for (QToolButton* b : {host_.Controls.SpeedButtonReorder, host_.Controls.SpeedButtonSettings, host_.Controls.SpeedButtonMergeOrSplit,
+                         host_.Controls.SpeedButtonPrintGraph, host_.Controls.SpeedButtonSaveGraph, host_.Controls.SpeedButtonClearGraph,
+                         host_.Controls.SpeedButtonHelp})
     b->show();
-  for (QToolButton* b : {window_.SpeedButtonReorder, window_.SpeedButtonMergeOrSplit, window_.SpeedButtonPrintGraph,
-                         window_.SpeedButtonSaveGraph, window_.SpeedButtonClearGraph})
+  for (QToolButton* b : {host_.Controls.SpeedButtonReorder, host_.Controls.SpeedButtonMergeOrSplit, host_.Controls.SpeedButtonPrintGraph,
+                         host_.Controls.SpeedButtonSaveGraph, host_.Controls.SpeedButtonClearGraph})
     b->setEnabled(false);
   return 0;
 }
 
-void ResultsController::PeriodToOptions() { window_.CopyPeriodToOptions(); }
+void ResultsController::PeriodToOptions() { host_.Window.CopyPeriodToOptions(); }
 
 void ResultsController::ListSelectedOutputs() { XYPage->ListSelectedOutputs(); }
 void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
@@ -450,18 +452,18 @@ void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
 // The Run command
 
 std::vector<COutParam*> ResultsController::shownRecords() const {
-  return window_.OutParamPointers(window_.LoadRunMode);
+  return host_.Records.Pointers(host_.Flags.LoadRunMode);
 }
 
 RunOutputSettings ResultsController::readOutputSettings(int mode) const {
   RunOutputSettings in;
   in.loadRun = mode == 1;
-  in.siteDirectory = DirectoryOfPath(window_.DataFile);
-  in.outFile = s(window_.EditOutFile->text());
+  in.siteDirectory = DirectoryOfPath(host_.Files.DataFile());
+  in.outFile = s(host_.Controls.EditOutFile->text());
   in.outFormat = s(EditOutFormat->text());
   in.standardHeader = ComboBoxHeader->currentIndex() != 0;
-  in.psFile = s(window_.EditPSFile->text());
-  in.compFiles = s(window_.EditCompFile->text());
+  in.psFile = s(host_.Controls.EditPSFile->text());
+  in.compFiles = s(host_.Controls.EditCompFile->text());
   in.begEnd = s(EditBegEnd->text());
   in.nrIntX = s(EditNrIntX->text());
   in.nrSkip = s(EditNrSkip->text());
@@ -474,84 +476,84 @@ RunOutputSettings ResultsController::readOutputSettings(int mode) const {
 }
 
 void ResultsController::MIRunModelClick() {
-  if (!window_.Shared.Calibration.Allow(window_.Dialogs())) return;
-  window_.LoadRunMode = false;
+  if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return;
+  host_.Flags.LoadRunMode = false;
   RunModel(0);
-  window_.Vegetation().ClearVegRun();
+  host_.Window.ClearVegRun();
   if (Page->TrackBarSimYr->isVisible()) TrackBarSimYrChange();
 }
 
 bool ResultsController::RunModel(int mode) {
-  if (!window_.Shared.Calibration.Allow(window_.Dialogs())) return false;
+  if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return false;
   SetYearSliderRange();
   RunEnd end = RunEnd::Stopped;
   std::string failure;
-  auto& model = window_.Model;
+  const auto model = [this] { return host_.Site.Model(); };  // the model object of the moment
   try {
     // Checks and settings; a message here ends the command before the model runs.
-    if (window_.OpenedDataFile.empty()) throw RunSettingsError("No data file specified yet !");
+    if (host_.Files.OpenedDataFile().empty()) throw RunSettingsError("No data file specified yet !");
     LabelSiteInfo->setText(EditTitle->text());
     XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
-    window_.SaveForRun = true;
-    window_.SaveDataChanges();
+    host_.Flags.SaveForRun = true;
+    host_.Files.SaveDataChanges();
     int first = 0, last = 0;
-    std::sscanf(window_.ParamList->GetValue("period").c_str(), "%d %d", &first, &last);
+    std::sscanf(host_.Site.ParamList()->GetValue("period").c_str(), "%d %d", &first, &last);
     if (last > 5000 || last < 1) throw RunSettingsError("End year for simulation must be between 1 and 5000 !");
     std::vector<std::string> names;
     std::string joined;
-    if (window_.ParamList->ListMissing(-1, names, joined) > 0)
+    if (host_.Site.ParamList()->ListMissing(-1, names, joined) > 0)
       throw RunSettingsError("Mandatory parameter(s) missing: " + joined);
     RefreshOutputVarChecks();
-    const MonitorBuild build = BuildMonitorSettings(readOutputSettings(mode), window_.OutParamPointers());
-    for (const std::string& note : build.notes) window_.Dialogs().ShowMessage(note);
+    const MonitorBuild build = BuildMonitorSettings(readOutputSettings(mode), host_.Records.Pointers());
+    for (const std::string& note : build.notes) host_.Dialogs.ShowMessage(note);
 
     // The model run and the writers: a failure here leaves partial results.
     end = RunEnd::Failed;
     sources_.Drop();
-    if (!model->Run()) {
+    if (!model()->Run()) {
       showNoResults();
       YearCursorLocked = false;
       return false;
     }
-    model->WriteMonitor(build.settings);
+    model()->WriteMonitor(build.settings);
     end = RunEnd::Succeeded;
   } catch (const std::exception& error) {
     failure = error.what();
   }
   if (end == RunEnd::Failed) showNoResults();
   if (!failure.empty()) {
-    window_.Dialogs().ShowMessage(failure);
+    host_.Dialogs.ShowMessage(failure);
     YearCursorLocked = false;
     return false;
   }
 
-  window_.Shared.HasResults = true;
-  window_.LabelNoResYet->hide();
-  window_.LabelNoResYetXY->hide();
-  window_.TabSheetVEG->setEnabled(true);
+  host_.Shared.HasResults = true;
+  host_.Controls.LabelNoResYet->hide();
+  host_.Controls.LabelNoResYetXY->hide();
+  host_.Controls.TabSheetVEG->setEnabled(true);
   ListSelectedOutputs();  // the X-Y graph
   ButtonNextXClick();
   SetYearSliderRange();  // the years of the new results
   {
     // The page is shown first so that the panes are laid out on its real size.
-    const QSignalBlocker quiet(window_.PageControl1);
-    window_.PageControl1->setCurrentWidget(window_.TabSheetKorvelout);
+    const QSignalBlocker quiet(host_.Controls.PageControl1);
+    host_.Controls.PageControl1->setCurrentWidget(host_.Controls.TabSheetKorvelout);
   }
   PageControl3->setCurrentWidget(Page);
-  if (window_.isVisible()) Page->layout()->activate();
+  if (host_.Controls.Window->isVisible()) Page->layout()->activate();
   DrawTimeDevelopment();
-  window_.EnablePageCommands(window_.TabSheetKorvelout);
+  host_.Window.EnablePageCommands(host_.Controls.TabSheetKorvelout);
   YearCursorLocked = false;
   if (Page->CheckBoxDispIndVal->isChecked()) showDisplayRange();  // the run's years, also of a point run
-  if (model && !model->RunWarning.empty()) window_.Dialogs().ShowMessage(model->RunWarning);
+  if (model() && !model()->RunWarning.empty()) host_.Dialogs.ShowMessage(model()->RunWarning);
   return true;
 }
 
 void ResultsController::showNoResults() {
-  window_.Shared.HasResults = false;
-  window_.LabelNoResYet->setText(kNoResultsNote);
-  window_.LabelNoResYet->show();
-  window_.LabelNoResYetXY->show();
+  host_.Shared.HasResults = false;
+  host_.Controls.LabelNoResYet->setText(kNoResultsNote);
+  host_.Controls.LabelNoResYet->show();
+  host_.Controls.LabelNoResYetXY->show();
   Page->HideCharts();
   Page->ClearValueMarkers();
 }
@@ -560,17 +562,17 @@ void ResultsController::showNoResults() {
 // Time development
 
 void ResultsController::DrawTimeDevelopment() {
-  if (!window_.Model || !window_.Shared.HasResults) return;
+  if (!host_.Site.Model() || !host_.Shared.HasResults) return;
   try {
     const std::vector<COutParam*> records = shownRecords();
     NGraphs = CountGraphs(records);
     if (NGraphs == 0) {
-      window_.LabelNoResYet->setText("No Output Variables selected !");
-      window_.LabelNoResYet->show();
+      host_.Controls.LabelNoResYet->setText("No Output Variables selected !");
+      host_.Controls.LabelNoResYet->show();
       Page->HideCharts();
       return;
     }
-    window_.LabelNoResYet->hide();
+    host_.Controls.LabelNoResYet->hide();
     Page->LabelGt16->setText(NGraphs > kMaxCharts
                                  ? QString("Too many graphs selected; only first %1 are displayed !").arg(kMaxCharts)
                                  : QString());
@@ -579,23 +581,23 @@ void ResultsController::DrawTimeDevelopment() {
     std::vector<const ComparisonData*> comparisons;
     std::vector<std::string> drawnNames;
     ObservationLookup observations;
-    if (!window_.LoadRunMode) {
-      const auto names = ComparisonFileNames(s(window_.EditCompFile->text()), DirectoryOfPath(window_.DataFile));
+    if (!host_.Flags.LoadRunMode) {
+      const auto names = ComparisonFileNames(s(host_.Controls.EditCompFile->text()), DirectoryOfPath(host_.Files.DataFile()));
       for (const std::string& message :
-           sources_.Update(names, window_.Model->OutVarNames(), records, window_.Libs.FREADOBS))
-        window_.Dialogs().ShowMessage(message);
+           sources_.Update(names, host_.Site.Model()->OutVarNames(), records, host_.Window.Routines().FREADOBS))
+        host_.Dialogs.ShowMessage(message);
       comparisons = sources_.Comparisons();
       drawnNames = sources_.ComparisonNames();
       observations = [this](int v) { return sources_.ObservationsOf(v); };
     }
-    const CKorvelp& model = *window_.Model;
+    const CKorvelp& model = *host_.Site.Model();
     Page->ShowGraphs(BuildTimeDevelopment(records, RunResults(model), RunPeriod(model), display,
                                           comparisons, observations),
                      LineColors, drawnNames, MarkerYear);
-    window_.SpeedButtonPrintGraph->setEnabled(true);
-    window_.SpeedButtonClearGraph->setEnabled(true);
+    host_.Controls.SpeedButtonPrintGraph->setEnabled(true);
+    host_.Controls.SpeedButtonClearGraph->setEnabled(true);
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
   }
 }
 
@@ -606,10 +608,10 @@ std::pair<int, int> ResultsController::GetDisplayRange() const {
   } catch (const std::exception&) {
   }
   SimulatedPeriod period;
-  if (window_.Shared.HasResults && window_.Model) {
-    period = RunPeriod(*window_.Model);
-  } else if (window_.ParamList) {
-    std::sscanf(window_.ParamList->GetValue("period").c_str(), "%d %d", &period.first, &period.last);
+  if (host_.Shared.HasResults && host_.Site.Model()) {
+    period = RunPeriod(*host_.Site.Model());
+  } else if (host_.Site.ParamList()) {
+    std::sscanf(host_.Site.ParamList()->GetValue("period").c_str(), "%d %d", &period.first, &period.last);
   }
   return DisplayYearRange(period, display);
 }

@@ -19,11 +19,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "femodel/korvelp_model.h"
 #include "results/axis_labels.h"
 #include "results/run_results.h"
 #include "results/vector_markers.h"
-#include "studio/main_window.h"
-#include "studio/options_dialog.h"
+#include "widgets/studio_dialogs.h"
 
 namespace results {
 
@@ -33,9 +33,9 @@ constexpr const char* kTooFewVariables = "Cannot make xy graph for (less than) o
 
 }  // namespace
 
-XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::function<DisplayWindow()> displayWindow,
+XYGraphPage::XYGraphPage(ResultsHost& host, QLabel* noResultsNote, std::function<DisplayWindow()> displayWindow,
                          QWidget* parent)
-    : QWidget(parent), LabelNoResYetXY(noResultsNote), window_(window), displayWindow_(std::move(displayWindow)) {
+    : QWidget(parent), LabelNoResYetXY(noResultsNote), host_(host), displayWindow_(std::move(displayWindow)) {
   setObjectName("TabSheetXY");
   auto* page = new QVBoxLayout(this);
   LabelNoResYetXY->setParent(this);
@@ -166,22 +166,22 @@ XYGraphPage::XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::fun
   connect(Timer3, &QTimer::timeout, this, &XYGraphPage::Timer3Timer);
 }
 
-std::vector<COutParam*> XYGraphPage::records() const { return window_.OutParamPointers(window_.LoadRunMode); }
+std::vector<COutParam*> XYGraphPage::records() const { return host_.Records.Pointers(host_.Flags.LoadRunMode); }
 
 SimulatedPeriod XYGraphPage::period() const {
-  if (!window_.Model) return {};
-  return RunPeriod(*window_.Model);
+  if (!host_.Site.Model()) return {};
+  return RunPeriod(*host_.Site.Model());
 }
 
 bool XYGraphPage::validPair(const XYPair& pair) const {
-  const int n = window_.Model ? std::min(window_.Model->NOutVars, static_cast<int>(records().size())) : 0;
+  const int n = host_.Site.Model() ? std::min(host_.Site.Model()->NOutVars, static_cast<int>(records().size())) : 0;
   return pair.x >= 0 && pair.y >= 0 && pair.x < n && pair.y < n;
 }
 
 void XYGraphPage::ListSelectedOutputs() {
   selection_.ListSelectedOutputs(records());
-  auto& list = window_.XYVarList;
-  list.assign(static_cast<std::size_t>(window_.NOutParams), 99999);
+  auto& list = host_.Records.XYVarList;
+  list.assign(static_cast<std::size_t>(host_.Records.NOutParams), 99999);
   for (std::size_t i = 0; i < selection_.Variables().size() && i < list.size(); ++i)
     list[i] = selection_.Variables()[i];
   if (selection_.Count() < 2) {
@@ -198,11 +198,11 @@ void XYGraphPage::ListSelectedOutputs() {
 }
 
 void XYGraphPage::step(const std::function<std::vector<XYPair>(XYSelection&)>& move) {
-  selection_.IndexX = window_.XYIndexX;
-  selection_.IndexY = window_.XYIndexY;
+  selection_.IndexX = host_.Records.XYIndexX;
+  selection_.IndexY = host_.Records.XYIndexY;
   const std::vector<XYPair> shown = move(selection_);
-  window_.XYIndexX = selection_.IndexX;
-  window_.XYIndexY = selection_.IndexY;
+  host_.Records.XYIndexX = selection_.IndexX;
+  host_.Records.XYIndexY = selection_.IndexY;
   for (const XYPair& pair : shown) showPair(pair);
 }
 
@@ -233,13 +233,13 @@ void XYGraphPage::showPair(const XYPair& pair) {
   const std::vector<COutParam*> shown = records();
   const COutParam& x = *shown[static_cast<std::size_t>(pair.x)];
   const COutParam& y = *shown[static_cast<std::size_t>(pair.y)];
-  const CKorvelp& model = *window_.Model;
+  const CKorvelp& model = *host_.Site.Model();
   const ResultLookup results = RunResults(model);
   std::vector<Point> points;
   try {
     points = XYTrajectory(pair, results, period(), displayWindow_());
   } catch (const std::exception& error) {
-    window_.Dialogs().ShowMessage(error.what());
+    host_.Dialogs.ShowMessage(error.what());
     return;
   }
   Series48->clear();
@@ -251,7 +251,7 @@ void XYGraphPage::showPair(const XYPair& pair) {
     ys.push_back(p.y);
   }
   Series47->replace(list);
-  const bool automatic = window_.FormOptions->GetXYAxisAuto() != 0;
+  const bool automatic = host_.Options.GetXYAxisAuto() != 0;
   applyAxis(AxisX, XYAxisFor(x, automatic), xs);
   applyAxis(AxisY, XYAxisFor(y, automatic), ys);
   AxisX->setTitleText(QString::fromStdString(x.Description));
@@ -283,12 +283,12 @@ void XYGraphPage::keepTicksApart(QValueAxis* axis, double step) {
 }
 
 void XYGraphPage::TrackBarXYChange() {
-  if (window_.XYIndexX < 0 || window_.XYIndexY < 0) return;
-  selection_.IndexX = window_.XYIndexX;
-  selection_.IndexY = window_.XYIndexY;
+  if (host_.Records.XYIndexX < 0 || host_.Records.XYIndexY < 0) return;
+  selection_.IndexX = host_.Records.XYIndexX;
+  selection_.IndexY = host_.Records.XYIndexY;
   const std::optional<XYPair> pair = selection_.Current();
   if (!pair || !validPair(*pair)) return;
-  const CKorvelp& model = *window_.Model;
+  const CKorvelp& model = *host_.Site.Model();
   const ResultLookup results = RunResults(model);
   const std::optional<YearPoint> point = XYYearPoint(*pair, results, period(), TrackBarXY->value());
   if (!point) return;
@@ -317,8 +317,8 @@ void XYGraphPage::SpeedButtonPauseXYClick() {
 
 void XYGraphPage::SpeedButtonStopXYClick() {
   markState(SpeedButtonStopXY);
-  window_.XYIndexX = -1;
-  window_.XYIndexY = 1;
+  host_.Records.XYIndexX = -1;
+  host_.Records.XYIndexY = 1;
   ButtonNextXClick();
   Timer3->stop();
 }

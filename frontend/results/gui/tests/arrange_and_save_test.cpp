@@ -119,9 +119,9 @@ class ArrangeAndSaveTest : public QObject {
   // Runs a command of the menu "Variables" and acts on its dialog.
   static void withDialog(TForm1& w, void (results::ArrangeCommands::*command)(),
                          std::function<void(TFormReorderPars&)> act) {
-    TFormReorderPars& form = *w.Arrange->FormReorderPars;
+    TFormReorderPars& form = *PartOf<results::ArrangeCommands>(w)->FormReorderPars;
     whenDialogShows([&form, act] { act(form); });
-    (w.Arrange->*command)();
+    (PartOf<results::ArrangeCommands>(w)->*command)();
   }
 
   ModalDialogs dialogs_;
@@ -339,12 +339,12 @@ void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
 void ArrangeAndSaveTest::aFailedWriteIsReportedAndKeepsTheChanges() {
   auto window = openExample();
   TForm1& w = *window;
-  w.DisplaySave->Write = [](const std::vector<COutParam*>&, int, const studio::DisplaySettings&) { return false; };
+  PartOf<results::DisplaySettingsSaveController>(w)->Write = [](const std::vector<COutParam*>&, int, const studio::DisplaySettings&) { return false; };
   QTest::keyClicks(side(w).EditNrSkip, "3");
   w.SaveMonFile->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot save display settings !"});
   QVERIFY(side(w).EditNrSkip->isModified());
-  QVERIFY(w.DisplaySave->Changes().Any());
+  QVERIFY(PartOf<results::DisplaySettingsSaveController>(w)->Changes().Any());
 }
 
 void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
@@ -438,11 +438,11 @@ void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
   auto* defaults = w.TabSheetGen->findChild<QPushButton*>("ButtonDefault");
   QVERIFY(defaults);
   defaults->click();
-  QVERIFY(!w.DisplaySave->Changes().Any());  // everything at its default already
+  QVERIFY(!PartOf<results::DisplaySettingsSaveController>(w)->Changes().Any());  // everything at its default already
 
   QTest::keyClicks(w.EditOutFile, "x.out");
   w.EditOutFile->setModified(false);
-  w.DisplaySave->Changes();
+  PartOf<results::DisplaySettingsSaveController>(w)->Changes();
   auto* takeOut = w.TabSheetGen->findChild<QPushButton*>("ButtonTakeOut");
   takeOut->click();
   QCOMPARE(w.EditCompFile->text(), QString("x.out"));
@@ -676,25 +676,25 @@ void ArrangeAndSaveTest::captionsAndDialogsOpenTheirHelp() {
   auto window = openExample();
   TForm1& w = *window;
   for (int tag = 0; tag < 14; ++tag) {
-    QLabel* caption = w.DisplaySave->Captions[static_cast<std::size_t>(tag)];
+    QLabel* caption = PartOf<results::DisplaySettingsSaveController>(w)->Captions[static_cast<std::size_t>(tag)];
     QVERIFY2(caption, std::to_string(tag).c_str());
     QCOMPARE(caption->property("Tag").toInt(), tag);
     dialogs_.clear();
-    w.DisplaySave->LabelOutputClick(tag);
+    PartOf<results::DisplaySettingsSaveController>(w)->LabelOutputClick(tag);
     QVERIFY2(dialogs_.messages.empty(), caption->objectName().toUtf8().constData());
     // The pages of the topics 3001..3014 ship with the program and are shown.
     QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("%1.html").arg(3001 + tag));
     QVERIFY(!w.HelpWindow->Browser->toPlainText().isEmpty());
   }
-  QCOMPARE(w.DisplaySave->Captions[1]->objectName(), QString("LabelOutputFile"));
-  QCOMPARE(w.DisplaySave->Captions[13]->objectName(), QString("Label163"));
-  w.Arrange->Button3Click();
+  QCOMPARE(PartOf<results::DisplaySettingsSaveController>(w)->Captions[1]->objectName(), QString("LabelOutputFile"));
+  QCOMPARE(PartOf<results::DisplaySettingsSaveController>(w)->Captions[13]->objectName(), QString("Label163"));
+  PartOf<results::ArrangeCommands>(w)->Button3Click();
   QVERIFY(dialogs_.messages.empty());
   QCOMPARE(w.HelpWindow->Browser->source().fileName(), QString("3015.html"));
   std::ofstream(dir_ / "other.h") << "#define modeloptions 1001\n";
   w.Help->LoadTopics((dir_ / "other.h").string());  // a map without these topics
-  w.Arrange->Button3Click();
-  w.DisplaySave->LabelOutputClick(0);
+  PartOf<results::ArrangeCommands>(w)->Button3Click();
+  PartOf<results::DisplaySettingsSaveController>(w)->LabelOutputClick(0);
   QCOMPARE(dialogs_.messages,
            (std::vector<std::string>{"No such topic in help file !", "No such topic in help file !"}));
 }

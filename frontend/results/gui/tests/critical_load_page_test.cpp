@@ -127,14 +127,14 @@ std::unique_ptr<TForm1> CriticalLoadPageTest::openExample() {
 }
 
 void CriticalLoadPageTest::choose(TForm1& window, int item, const QString& value) {
-  CriticalLoadPage& page = *window.CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(window);
   page.RadioGroupCL->SetItemIndex(item);
   page.CritEdits[static_cast<std::size_t>(item)]->setText(value);
 }
 
 float CriticalLoadPageTest::computeClMaxS(TForm1& window, int item, const QString& value) {
   choose(window, item, value);
-  window.CriticalLoads->ButtonRecompCLClick();
+  PartOf<loads::CriticalLoadPage>(window)->ButtonRecompCLClick();
   return window.Model->CLmaxS;
 }
 
@@ -147,7 +147,7 @@ studio::ParamEdit* CriticalLoadPageTest::sheetEdit(TForm1& window, const QString
 
 void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   QVERIFY(window->ChartCL == page.ChartCL);
   QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
   QVERIFY(!page.CheckBoxShowDep->isEnabled());
@@ -155,8 +155,8 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   choose(*window, 0, "1");
   page.ButtonRecompCL->click();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->Criterion, 1);
-  QCOMPARE(window->CritValue, 1.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 1);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 1.f);
   QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetCL);
 
   const CKorvelp& model = *window->Model;
@@ -177,7 +177,7 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
   for (int row = 4; row < 7; ++row) QVERIFY(page.StringGridCL->item(row, 1)->text().isEmpty());
   QCOMPARE(page.EditCLval->text(), g5(model.CurveC[0] * 1e4));
   QCOMPARE(page.CLLineCount, 1);
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
   QCOMPARE(red->name(), QString("Al/Bc=1,No seasalt corr."));
   QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
   QVERIFY(page.CheckBoxShowDep->isEnabled());
@@ -196,7 +196,7 @@ void CriticalLoadPageTest::alBcOfOneDrawsTheFunctionAndFillsTheTable() {
 
 void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   const QStringList table = PageSnapshot(page).table;
@@ -204,7 +204,7 @@ void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
   for (int expected : {5, 10, 15, 20, 25, 0}) {
     dialogs_.clear();
     page.ButtonNextNH3->click();
-    QCOMPARE(window->NH3Index, expected);
+    QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, expected);
     QCOMPARE(page.EditCLval->text(), g5(model.LoadFnGrid[static_cast<std::size_t>(expected + 1)][0]));
     QCOMPARE(page.LineSeries[0]->count(), 30);
     QCOMPARE(page.LineSeries[0]->at(0).y(), static_cast<double>(model.CurveY[0]) * 1e4);
@@ -218,7 +218,7 @@ void CriticalLoadPageTest::sectionsStepByFiveAndWrapAtTheEndOfTheRange() {
 
 void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 7, "0.2");
   QCOMPARE(page.AxisN->titleText(), QString("NOx deposition (eq/ha/yr)"));
   QCOMPARE(page.ButtonNextNH3->text(), QString("Increase CL(S)"));
@@ -227,14 +227,14 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
   QVERIFY(!page.ButtonEqCritCL->isEnabled());
   page.ButtonRecompCLClick();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->Criterion, 10);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 10);
   QCOMPARE(page.AxisN->titleText(), QString("NOx deposition (eq/ha/yr)"));
   QCOMPARE(page.AxisS->titleText(), QString("NH3 deposition (eq/ha/yr)"));
   QCOMPARE(page.StringGridCL->item(0, 0)->text(), QString("CLmaxS"));
   QVERIFY(page.StringGridCL->item(0, 1)->text().isEmpty());
   QVERIFY(!page.StringGridCL->item(1, 1)->text().isEmpty());
   QCOMPARE(page.LineSeries[0]->count(), 30);
-  QCOMPARE(window->LoadFunctionTitle, std::string("Nconc=0.2,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Nconc=0.2,No seasalt corr."));
 
   // The deposition points are (NOx, NH3); the axes hold the largest of them.
   page.CheckBoxShowDep->click();
@@ -258,7 +258,7 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
 
   // Back to a chemical criterion: the chart is cleared and the captions return.
   page.RadioGroupCL->SetItemIndex(8);
-  QCOMPARE(window->CriticalLoads->NCriterionMode, true);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NCriterionMode, true);
   page.RadioGroupCL->SetItemIndex(1);
   QCOMPARE(page.CLLineCount, 0);
   QCOMPARE(page.AxisS->titleText(), QString("S deposition (eq/ha/yr)"));
@@ -268,7 +268,7 @@ void CriticalLoadPageTest::nitrogenCriterionShowsNOxAndNH3Axes() {
 
 void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   QCOMPARE(page.CLLineCount, 1);
@@ -306,12 +306,12 @@ void CriticalLoadPageTest::failuresShowTheirTextAndLeaveTableAndLinesAsTheyWere(
   QVERIFY(PageSnapshot(page) == before);
   QCOMPARE(window->Model->CLmaxS, clMaxS);  // the model kept its function
   QVERIFY(!QApplication::overrideCursor());   // the hourglass is gone on every way out
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,No seasalt corr."));
 }
 
 void CriticalLoadPageTest::linesCollectRecolouredUpToFifteenThenTheNewestIsReplaced() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "2");
   page.ButtonRecompCLClick();
   const double smallX = page.AxisN->max(), smallY = page.AxisS->max();
@@ -342,11 +342,11 @@ void CriticalLoadPageTest::linesCollectRecolouredUpToFifteenThenTheNewestIsRepla
 
 void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // Before any computation the step does nothing.
   page.ButtonNextNH3Click();
   QVERIFY(dialogs_.messages.empty());
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
 
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -364,12 +364,12 @@ void CriticalLoadPageTest::clearEmptiesTheChartAndNothingIsSteppedAfterwards() {
   page.ButtonNextNH3Click();
   QVERIFY(dialogs_.messages.empty());
   QVERIFY(page.LineSeries[0]->points().isEmpty());
-  QCOMPARE(window->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
 }
 
 void CriticalLoadPageTest::depositionPointsSliderAndExceedance() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -436,7 +436,7 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   QTest::qWait(20);
@@ -448,8 +448,8 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   // A quarter across and half up the plot area.
   page.ChartTLClickBackground({area.left() + 0.25 * area.width(), area.top() + 0.5 * area.height()});
   const double x = xMin + 0.25 * (xMax - xMin), y = yMin + 0.5 * (yMax - yMin);
-  QCOMPARE(window->TlfNodeX, x);
-  QCOMPARE(window->TlfNodeY, y);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, x);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, y);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Sdep: " + General5(y) + ", Ndep: " + General5(x)});
   QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
   QVERIFY(page.SeriesCurDep->isVisible());
@@ -462,15 +462,15 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
            QVariant(QColor(100, 100, 100)));
   QCOMPARE(page.SeriesCurDep->pointConfiguration(clicked).value(QXYSeries::PointConfiguration::Color),
            QVariant(QColor(250, 50, 125)));
-  const double keptX = window->TlfNodeX, keptY = window->TlfNodeY;
+  const double keptX = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, keptY = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY;
 
   // Outside the axes: nothing stored, no point, no message.
   dialogs_.clear();
   for (QPointF outside : {QPointF(area.left() - 5, area.center().y()), QPointF(area.center().x(), area.bottom() + 5)})
     page.ChartTLClickBackground(outside);
   QVERIFY(dialogs_.messages.empty());
-  QCOMPARE(window->TlfNodeX, keptX);
-  QCOMPARE(window->TlfNodeY, keptY);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, keptX);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, keptY);
   QCOMPARE(page.SeriesCurDep->count(), clicked + 1);
 
   // A real mouse click on the chart reaches the same handler.
@@ -478,12 +478,12 @@ void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
   const QPointF centre = page.ChartCL->mapToScene(area.center());
   QTest::mouseClick(page.ChartView->viewport(), Qt::LeftButton, {}, page.ChartView->mapFromScene(centre));
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-  QVERIFY(std::abs(window->TlfNodeX - (xMin + xMax) / 2) < 0.01 * (xMax - xMin));
+  QVERIFY(std::abs(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX - (xMin + xMax) / 2) < 0.01 * (xMax - xMin));
 }
 
 void CriticalLoadPageTest::equivalentCriteriaGiveTheSameCriticalLoad() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   const float reference = computeClMaxS(*window, 0, "1");
   QVERIFY(reference > 0.f);
@@ -513,14 +513,14 @@ void CriticalLoadPageTest::equivalentCriteriaGiveTheSameCriticalLoad() {
 
 void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   choose(*window, 5, "1");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Mg and K inputs (deposition,weathering and uptake) should be separated from Ca inputs !"});
-  QCOMPARE(window->Criterion, 8);  // the value of EditCaAl as criterion 8
-  QCOMPARE(window->CritValue, 1.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 8);  // the value of EditCaAl as criterion 8
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 1.f);
   QCOMPARE(page.CritEdits[5]->text(), QString("1"));
   QCOMPARE(page.CritEdits[5]->palette().color(QPalette::Text), QColor(Qt::black));
   QVERIFY(!page.CritEdits[0]->text().isEmpty());
@@ -529,10 +529,10 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
   choose(*window, 6, "3");
   page.ButtonEqCritCLClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Bc/H criterion not compatible with other criteria"});
-  QCOMPARE(window->Criterion, 8);  // refused before the criterion was read
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 8);  // refused before the criterion was read
   page.SetCriterion();
-  QCOMPARE(window->Criterion, 6);
-  QCOMPARE(window->CritValue, 3.f);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->Criterion, 6);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->CritValue, 3.f);
   for (int k : {0, 1, 2, 3, 4, 5}) QVERIFY(page.CritEdits[static_cast<std::size_t>(k)]->text().isEmpty());
 
   dialogs_.clear();
@@ -543,7 +543,7 @@ void CriticalLoadPageTest::equivalentCriteriaOfAlCaWarnAndOfBcHRefuse() {
 
 void CriticalLoadPageTest::equivalentCriteriaWithAMissingParameterShowMinus999() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   window->FormOptions->SetCLYear(2100);
   choose(*window, 0, "1");
   sheetEdit(*window, "bulkdens")->setText("");
@@ -559,7 +559,7 @@ void CriticalLoadPageTest::equivalentCriteriaWithAMissingParameterShowMinus999()
 
 void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   studio::TFormOptions& options = *window->FormOptions;
   options.RadioGroupIss->SetItemIndex(1);
   options.CheckBoxAutoAxis->setChecked(false);
@@ -572,7 +572,7 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(page.AxisS->titleText(), QString("Seasalt corrected S deposition (eq/ha/yr)"));
   QCOMPARE(page.AxisS->titleBrush().color(), QColor(200, 100, 250));
-  QCOMPARE(window->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
   QCOMPARE(window->Model->SeaSaltOption, 1);
   QVERIFY(!window->AutoAxis);
   QCOMPARE(page.AxisN->min(), 100.0);
@@ -586,7 +586,7 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
 
 void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   studio::TFormOptions& options = *window->FormOptions;
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -626,7 +626,7 @@ void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
 
 void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -640,7 +640,7 @@ void CriticalLoadPageTest::enteringTheTabRedrawsTheDepositionOfTheSheet() {
 
 void CriticalLoadPageTest::anExceedanceOutsideTheFunctionKeepsTheNewLine() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -663,7 +663,7 @@ void CriticalLoadPageTest::anExceedanceOutsideTheFunctionKeepsTheNewLine() {
 
 void CriticalLoadPageTest::commandsWaitForARunningCalibration() {
   auto window = openExample();
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   window->Shared.Calibration.SetRunning(true);
   page.ButtonRecompCL->click();
@@ -679,7 +679,7 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CritEdits[0]->setText("0.5");
@@ -699,7 +699,7 @@ void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsRea
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // The function cut short by the options: its NH3 axis ends at 0.05 eq/m2/yr while
   // the function is still positive there, so the years of higher NH3 deposition
   // are out of its range.
@@ -757,7 +757,7 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::string foot = "Input file: " + window->DataFile;
   std::string saveMessage;
   auto savedSvg = [&](const char* name) {
@@ -795,7 +795,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   window->resize(1280, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
   page.CheckBoxShowDep->click();
@@ -804,7 +804,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   const QRectF area = page.ChartCL->plotArea();
   page.ChartTLClickBackground({area.left() + 0.3 * area.width(), area.top() + 0.6 * area.height()});
   QVERIFY(page.ButtonShowTimeDevKorvelp->isEnabled());
-  QVERIFY(window->TlfNodeX >= 0.0);
+  QVERIFY(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX >= 0.0);
   const int tab3D = window->PageControl1->indexOf(window->TabSheet3DCL);
   QVERIFY(window->PageControl1->isTabVisible(tab3D));
   QVERIFY(!page.StringGridCL->item(4, 1)->text().isEmpty());
@@ -829,8 +829,8 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   for (int r = 0; r < 7; ++r)
     for (int c : {0, 1}) QVERIFY(page.StringGridCL->item(r, c)->text().isEmpty());
   QVERIFY(page.LabelExceedanceRefused->text().isEmpty());
-  QCOMPARE(window->TlfNodeX, -1.0);
-  QCOMPARE(window->TlfNodeY, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY, -1.0);
   QVERIFY(!page.ButtonShowTimeDevKorvelp->isEnabled());
   QVERIFY(!window->PageControl1->isTabVisible(tab3D));
   QVERIFY(!page.CheckBoxShowDep->isChecked());

@@ -119,7 +119,7 @@ std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   }
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   page.RadioGroupCL->SetItemIndex(0);
   page.CritEdits[0]->setText("1");
   page.ButtonRecompCL->click();
@@ -137,7 +137,7 @@ std::string LoadTimeDevelopmentTest::savedForRun(TForm1& window) {
 void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComesBack() {
   auto window = openAndCompute(true);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::vector<std::string> before = siteInputs(*window);
   const std::string savedBefore = savedForRun(*window);
 
@@ -147,7 +147,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   QTest::mouseClick(page.ChartView->viewport(), Qt::LeftButton, {},
                     page.ChartView->mapFromScene(page.ChartCL->mapToScene(pixel)));
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));  // the point's depositions
-  const double x = window->TlfNodeX, y = window->TlfNodeY;
+  const double x = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, y = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY;
   QVERIFY(std::abs(x - node.x()) > 1e-6);
   QVERIFY(std::abs(x - node.x()) < 0.05 * page.AxisN->max());
   dialogs_.clear();
@@ -230,10 +230,10 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
 void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // The top of the line: no N deposition, the largest S deposition.
-  window->TlfNodeX = 0.0;
-  window->TlfNodeY = window->Model->CLmaxS * 1e4;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 0.0;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = window->Model->CLmaxS * 1e4;
   press(page);
   QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   const auto& graphs = runSide(*window).Page->Shown();
@@ -268,7 +268,7 @@ void LoadTimeDevelopmentTest::theRunApproachesTheCriticalValueOfTheFunction() {
 void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::vector<std::string> before = siteInputs(*window);
   const std::string file = depositionFile(*window);
   fs::remove(file);
@@ -280,20 +280,20 @@ void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
   };
   const int alBc = window->Model->IndexOfOutput("AlBc");
   Case cases[] = {
-      {"no point", [&] { window->TlfNodeX = window->TlfNodeY = -1; },
+      {"no point", [&] { PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = -1; },
        "Click on node of target/critical load function first!", false},
-      {"negative deposition", [&] { window->TlfNodeX = 100, window->TlfNodeY = -5; },
+      {"negative deposition", [&] { PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100, PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = -5; },
        "Clicked point gives a negative deposition !", false},
       {"file cannot be written",
        [&] {
-         window->TlfNodeX = 100, window->TlfNodeY = 100;
+         PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100, PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 100;
          fs::create_directories(fs::path(file) / "occupied");
        },
        "Cannot open file for TLF as deposition input !\n" + file + " (it is a folder)", false},
       {"unknown output",
        [&] {
          fs::remove_all(file);
-         window->TlfNodeX = 100, window->TlfNodeY = 100;
+         PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100, PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 100;
          window->OutPars[static_cast<std::size_t>(alBc)]->Name = "AlBc_";
        },
        "Unknown output parameter for this model AlBc", true},
@@ -324,35 +324,35 @@ void LoadTimeDevelopmentTest::aFailedRunPutsTheSiteBackAndReleasesTheYearCursor(
   QVERIFY(thick);
   thick->setText("");
   thick->setModified(true);
-  window->TlfNodeX = 100;
-  window->TlfNodeY = 100;
-  press(*window->CriticalLoads);
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 100;
+  press(*PartOf<loads::CriticalLoadPage>(*window));
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   QVERIFY2(dialogs_.messages[0].find("thick") != std::string::npos, dialogs_.messages[0].c_str());
   QCOMPARE(siteInputs(*window), before);
   QVERIFY(!runSide(*window).YearCursorLocked);
-  QCOMPARE(window->TlfNodeX, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, -1.0);
   QCOMPARE(window->Model->LastSimYear, 2100);
 
   // The site's deposition series gone: the run and the re-reading of the site fail.
   thick->setText("0.5");
   fs::remove(dir_ / "site" / "deposition.txt");
   dialogs_.clear();
-  window->TlfNodeX = 100;
-  window->TlfNodeY = 100;
-  press(*window->CriticalLoads);
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 100;
+  press(*PartOf<loads::CriticalLoadPage>(*window));
   // The run's failure, then the re-reading's (the site's own SO2_dep names the file).
   QCOMPARE(dialogs_.messages.size(), std::size_t(2));
   QVERIFY2(dialogs_.messages[1].find("SO2_dep: File") != std::string::npos, dialogs_.messages[1].c_str());
   QCOMPARE(siteInputs(*window), before);
   QVERIFY(!runSide(*window).YearCursorLocked);
-  QCOMPARE(window->TlfNodeX, -1.0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX, -1.0);
 }
 
 void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  CriticalLoadPage& page = *window->CriticalLoads;
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   page.RadioGroupCL->SetItemIndex(7);
   page.CritEdits[7]->setText("0.2");
   page.ButtonRecompCLClick();
@@ -360,8 +360,8 @@ void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFr
   dialogs_.clear();
   const double section = page.EditCLval->text().toDouble();
   QVERIFY(section > 0);
-  window->TlfNodeX = 321.5;
-  window->TlfNodeY = 123.25;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 321.5;
+  PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 123.25;
   press(page);
   QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   char row[128];

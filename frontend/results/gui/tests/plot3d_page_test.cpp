@@ -86,9 +86,9 @@ std::unique_ptr<TForm1> Plot3DPageTest::open(bool compute) {
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   if (compute) {
-    window->CriticalLoads->RadioGroupCL->SetItemIndex(0);
-    window->CriticalLoads->CritEdits[0]->setText("1");
-    window->CriticalLoads->ButtonRecompCL->click();
+    PartOf<loads::CriticalLoadPage>(*window)->RadioGroupCL->SetItemIndex(0);
+    PartOf<loads::CriticalLoadPage>(*window)->CritEdits[0]->setText("1");
+    PartOf<loads::CriticalLoadPage>(*window)->ButtonRecompCL->click();
   }
   dialogs_.clear();
   return window;
@@ -97,7 +97,7 @@ std::unique_ptr<TForm1> Plot3DPageTest::open(bool compute) {
 void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   auto window = open(true);
   QVERIFY(window);
-  Plot3DPage& plot = *window->Plot3D;
+  Plot3DPage& plot = *PartOf<loads::Plot3DPage>(*window);
   QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet3DCL)));
   window->PageControl1->setCurrentWidget(window->TabSheet3DCL);
   QCOMPARE(plot.TrackBar1->minimum(), -90);
@@ -109,7 +109,7 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   QCOMPARE(scene.patches.size(), std::size_t(30 * 30));
   QCOMPARE(scene.axisLabels[0].text, std::string("NH3dep"));
   QCOMPARE(scene.axisLabels[2].text, std::string("Sdep"));
-  QCOMPARE(scene.legend.text, window->LoadFunctionTitle);
+  QCOMPARE(scene.legend.text, PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle);
   QCOMPARE(QString::fromStdString(scene.tickLabels[5].text), QString::number(window->Model->LimitS * 1e4));
   QTest::qWait(20);
   const QImage at40 = plot.PaintBox1->grab().toImage();
@@ -119,8 +119,8 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
 
   for (int angle : {60, -90, 90}) {
     plot.TrackBar1->setValue(angle);
-    QCOMPARE(window->View3DAngleA, static_cast<double>(angle));
-    QCOMPARE(window->View3DAngleB, 20.0);
+    QCOMPARE(PartOf<loads::Plot3DPage>(*window)->View3DAngleA, static_cast<double>(angle));
+    QCOMPARE(PartOf<loads::Plot3DPage>(*window)->View3DAngleB, 20.0);
     QTest::qWait(10);
     if (angle == 60) {
       const QImage at60 = plot.PaintBox1->grab().toImage();
@@ -130,11 +130,11 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   }
 
   // Choosing a nitrogen criterion alone keeps the plot of the grid held.
-  window->CriticalLoads->RadioGroupCL->SetItemIndex(7);
-  window->CriticalLoads->CritEdits[7]->setText("0.2");
+  PartOf<loads::CriticalLoadPage>(*window)->RadioGroupCL->SetItemIndex(7);
+  PartOf<loads::CriticalLoadPage>(*window)->CritEdits[7]->setText("0.2");
   QCOMPARE(plot.Scene(800, 600).axisLabels[0].text, std::string("NH3dep"));
   // Computed, it labels the axes NOx, S and NH3.
-  window->CriticalLoads->ButtonRecompCLClick();
+  PartOf<loads::CriticalLoadPage>(*window)->ButtonRecompCLClick();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   const results::Plot3DScene nitrogen = plot.Scene(800, 600);
   QVERIFY(!nitrogen.patches.empty());
@@ -149,7 +149,7 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
 void Plot3DPageTest::saveGraphWritesSvgOrBitmapByTheExtension() {
   auto window = open(true);
   QVERIFY(window);
-  Plot3DPage& plot = *window->Plot3D;
+  Plot3DPage& plot = *PartOf<loads::Plot3DPage>(*window);
   const std::string svg = (dir_ / "plot.svg").string(), bmp = (dir_ / "plot.bmp").string(),
                     other = (dir_ / "plot.SVG").string();
   dialogs_.saveNames = {svg, bmp, other};
@@ -175,7 +175,7 @@ void Plot3DPageTest::saveGraphWritesSvgOrBitmapByTheExtension() {
 void Plot3DPageTest::aFailedSaveKeepsTheOldGraphAndSaysWhy() {
   auto window = open(true);
   QVERIFY(window);
-  Plot3DPage& plot = *window->Plot3D;
+  Plot3DPage& plot = *PartOf<loads::Plot3DPage>(*window);
   fs::create_directories(dir_ / "ro");
   const std::string svg = (dir_ / "plot.svg").string(), bmp = (dir_ / "plot.bmp").string(),
                     locked = (dir_ / "ro" / "plot.svg").string();
@@ -202,12 +202,12 @@ void Plot3DPageTest::aFailedSaveKeepsTheOldGraphAndSaysWhy() {
 void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {
   auto window = open(false);
   QVERIFY(window);
-  Plot3DPage& plot = *window->Plot3D;
+  Plot3DPage& plot = *PartOf<loads::Plot3DPage>(*window);
   QVERIFY(plot.Scene(800, 600).patches.empty());
   // A function computed, then the site opened again: its function is gone.
-  window->CriticalLoads->RadioGroupCL->SetItemIndex(0);
-  window->CriticalLoads->CritEdits[0]->setText("1");
-  window->CriticalLoads->ButtonRecompCLClick();
+  PartOf<loads::CriticalLoadPage>(*window)->RadioGroupCL->SetItemIndex(0);
+  PartOf<loads::CriticalLoadPage>(*window)->CritEdits[0]->setText("1");
+  PartOf<loads::CriticalLoadPage>(*window)->ButtonRecompCLClick();
   QVERIFY(!plot.Scene(800, 600).patches.empty());
   window->OpenDataFileNamed((dir_ / "site" / "spruce_podzol.inp").string());
   const results::Plot3DScene scene = plot.Scene(800, 600);

@@ -41,7 +41,7 @@
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
-#include "studio/settings.h"
+#include "widgets/settings.h"
 #include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
@@ -564,7 +564,8 @@ void RunModelTest::runWithoutDataFileOrWithMissingParametersStops() {
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
   {
-    TForm1 window(options);
+    const auto windowOwner = studio::CreateStudioWindow(options);
+    TForm1& window = *windowOwner;
     QVERIFY(!window.RunModel(0));
     QCOMPARE(dialogs_.messages, std::vector<std::string>{"No data file specified yet !"});
     QVERIFY(!dynamic_cast<ResultsController&>(window.Results()).YearCursorLocked);
@@ -633,7 +634,8 @@ void RunModelTest::extendedModeHasABoxPerVariable() {
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
   options.Arguments = {"-e"};
-  TForm1 window(options);
+  const auto windowOwner = studio::CreateStudioWindow(options);
+  TForm1& window = *windowOwner;
   dialogs_.openNames.push_back(site_.string());
   window.OpenDataFileClick();
   ResultsController& c = side(window);
@@ -651,7 +653,8 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
     studio::StartOptions options;
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs_;
-    TForm1 earlier(options);
+    const auto earlierOwner = studio::CreateStudioWindow(options);
+    TForm1& earlier = *earlierOwner;
     std::vector<COutParam*> records = earlier.OutParamPointers();
     studio::DisplaySettings settings;
     studio::DefaultDisplaySettings(records, settings, earlier.NOutParams, earlier.Model->OutVarTable.data());
@@ -862,7 +865,7 @@ void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
   QVERIFY(window->TabSheetVEG->isEnabled());
   // The deposition years of the load chart are drawn as crosses.
   results::VectorMarkers* crosses = nullptr;
-  for (QGraphicsItem* item : window->CriticalLoads->ChartCL->childItems())
+  for (QGraphicsItem* item : PartOf<loads::CriticalLoadPage>(*window)->ChartCL->childItems())
     if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) crosses = markers;
   QVERIFY(crosses);
   QCOMPARE(crosses->MarkerShape(), results::VectorMarkers::Shape::Cross);

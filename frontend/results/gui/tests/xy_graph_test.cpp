@@ -345,7 +345,7 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
     QVERIFY2(!fs::exists(dir_ / name), name);
   }
   dialogs_.messages.clear();
-  window->GraphCommands->SaveGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->SaveGraph1->trigger();
   const std::string unwritable = (dir_ / "no such folder" / "chart.svg").string();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Cannot write file " + unwritable + " (its folder does not exist) !"});
@@ -372,7 +372,7 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
   QVERIFY(window);
   ResultsController& c = side(*window);
   QCOMPARE(c.PageControl3->currentWidget(), static_cast<QWidget*>(c.Page));
-  window->GraphCommands->ClearGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->ClearGraph1->trigger();
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || c.Page->ChartView(g)->isHidden());
   window->resize(1500, 950);
   QTRY_VERIFY(c.Page->ChartView(12) && c.Page->ChartView(12)->isVisible());
@@ -381,11 +381,11 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   QVERIFY(c.XYPage->Series47->count() > 0);
   // On every page the clear goes back to the first section of the load function.
-  window->NH3Index = 3;
-  window->CriticalLoads->EditCLval->setText("123");
+  PartOf<loads::CriticalLoadPage>(*window)->NH3Index = 3;
+  PartOf<loads::CriticalLoadPage>(*window)->EditCLval->setText("123");
   window->SpeedButtonClearGraph->click();
-  QCOMPARE(window->NH3Index, 0);
-  QCOMPARE(window->CriticalLoads->EditCLval->text(), QString("0"));
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->EditCLval->text(), QString("0"));
   QCOMPARE(c.XYPage->Series47->count(), 0);
   QCOMPARE(c.XYPage->Series48->count(), 0);
   QVERIFY(dialogs_.messages.empty());
@@ -424,24 +424,24 @@ void XYGraphTest::printingThePagesGoesThroughTheDialogService() {
   const fs::path xyPdf = dir_ / "xy.pdf";
   dialogs_.printFile = xyPdf.string();
   dialogs_.messages.clear();
-  window->GraphCommands->PrintGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QCOMPARE(pdfPages(xyPdf), 1);
   dialogs_.printFile = (dir_ / "no such folder" / "xy.pdf").string();
   dialogs_.messages.clear();
-  window->GraphCommands->PrintGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{results::kTryingToPrint, results::kPrintFailed}));
 
   // The time-development page fails the same way.
   c.PageControl3->setCurrentWidget(c.Page);
   dialogs_.messages.clear();
-  window->GraphCommands->PrintGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{results::kTryingToPrint, results::kPrintFailed}));
 
   // Cancelled print dialog: nothing more.
   dialogs_.printFile.clear();
   dialogs_.messages.clear();
-  window->GraphCommands->PrintGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
 }
 
@@ -454,15 +454,15 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   QCOMPARE(window->GetActiveChart(true), c.XYPage->ChartXY);
   window->PageControl1->setCurrentWidget(window->TabSheetCL);
   QVERIFY(window->GetActiveChart(true) != nullptr);
-  QCOMPARE(window->GetActiveChart(true), window->CriticalLoads->ChartCL);
+  QCOMPARE(window->GetActiveChart(true), PartOf<loads::CriticalLoadPage>(*window)->ChartCL);
   // Clear resets the critical-load chart; print takes it as a whole page.
-  window->NH3Index = 3;
-  window->GraphCommands->ClearGraph1->trigger();
-  QCOMPARE(window->NH3Index, 0);
+  PartOf<loads::CriticalLoadPage>(*window)->NH3Index = 3;
+  PartOf<results::ChartCommands>(*window)->ClearGraph1->trigger();
+  QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
   const fs::path pdf = dir_ / "cl.pdf";
   dialogs_.printFile = pdf.string();
   dialogs_.messages.clear();
-  window->GraphCommands->PrintGraph1->trigger();
+  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
   QCOMPARE(pdfPages(pdf), 1);
 

@@ -291,7 +291,7 @@ std::unique_ptr<studio::TForm1> startProgram(const std::string& programDir, Scri
   studio::StartOptions options;
   options.ProgramDir = programDir;
   options.Dialogs = &dialogs;
-  return std::make_unique<studio::TForm1>(options);
+  return studio::CreateStudioWindow(options);
 }
 
 veg::VegetationController& vegetationTab(studio::TForm1& window) {

@@ -46,7 +46,7 @@ class SpeciesSelectionTabTest : public QObject {
     studio::StartOptions options;
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs_;
-    auto window = std::make_unique<TForm1>(options);
+    auto window = studio::CreateStudioWindow(options);
     dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
     window->OpenDataFileClick();
     window->SaveForRun = true;

@@ -619,7 +619,7 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
     studio::StartOptions options;
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs_;
-    auto window = std::make_unique<TForm1>(options);
+    auto window = studio::CreateStudioWindow(options);
     QCOMPARE(controllerOf(*window).DefaultNimbraFile, std::string(c.used));
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "results/load_chart_state.h"
+#include "results/results_host.h"
 
 class QChart;
 class QChartView;
@@ -30,7 +31,6 @@ class QValueAxis;
 class QWidget;
 
 namespace studio {
-class TForm1;
 class RadioGroup;
 }  // namespace studio
 
@@ -50,8 +50,8 @@ class CriticalLoadPage : public QObject {
   static constexpr const char* kNitrogenBottomTitle = "NOx deposition (eq/ha/yr)";
   static constexpr const char* kNitrogenLeftTitle = "NH3 deposition (eq/ha/yr)";
 
-  // Builds the controls into `page` (TabSheetCL) and sets the window's ChartCL.
-  CriticalLoadPage(studio::TForm1& window, QWidget* page);
+  // Builds the controls into `page` (TabSheetCL) and shows the window its chart.
+  CriticalLoadPage(results::ResultsHost& host, QWidget* page);
 
   // Commands (each passes the calibration guard first and shows its failures).
   void ButtonRecompCLClick();
@@ -76,7 +76,7 @@ class CriticalLoadPage : public QObject {
   // deposition in EditCLval ("Clear Graph" does this on every page).
   void ResetSection();
 
-  // Reads criterion number and critical value of the chosen item into the window;
+  // Reads criterion number and critical value of the chosen item;
   // throws "No critical value specified !" or the conversion message.
   void SetCriterion();
   // Rows 4 and 5 of the table: the exceedance of the slider's year, or empty. A
@@ -94,6 +94,17 @@ class CriticalLoadPage : public QObject {
   bool ShowDeposition = false;
   int DepositionYear = 0;
   results::LoadAxisRange AxisRange;  // the automatic range, kept with fixed axes too
+  // The criterion (1-based number) and critical value of the last computation.
+  int Criterion = 1;
+  float CritValue = 1.f;
+  // The section of the load function shown ("Next NH3").
+  int NH3Index = 0;
+  // The point last clicked on the chart (N and S deposition); -1 when none.
+  double TlfNodeX = -1.0, TlfNodeY = -1.0;
+  // The title of the last computed line.
+  std::string LoadFunctionTitle;
+  // Redraws the 3-D plot once a function was computed.
+  std::function<void()> Redraw3D;
 
   // Controls (object names as the window defines them).
   studio::RadioGroup* RadioGroupCL = nullptr;
@@ -133,7 +144,7 @@ class CriticalLoadPage : public QObject {
   results::NiceInterval niceInterval() const;
   void showInLegend(QLineSeries* series, bool shown);
 
-  studio::TForm1& window_;
+  results::ResultsHost& host_;
   QWidget* page_;
 };
 

@@ -6,11 +6,12 @@
 // deposition inputs are swapped out for the run and put back afterwards.
 #include <QObject>
 
-namespace studio {
-class TForm1;
-}
 namespace results {
 class SiteLoadInputs;
+struct ResultsHost;
+}
+namespace loads {
+class CriticalLoadPage;
 }
 
 namespace loads {
@@ -19,7 +20,7 @@ class PointTimeDevelopment : public QObject {
   Q_OBJECT
  public:
   // Connects the button "Show TimeDevelopment" of the critical-load page.
-  explicit PointTimeDevelopment(studio::TForm1& window);
+  PointTimeDevelopment(results::ResultsHost& host, CriticalLoadPage& criticalLoads);
 
   void ButtonShowTimeDevKorvelpClick() { ButtonShowTimeDevClick(); }
   void ButtonShowTimeDevClick();
@@ -30,7 +31,8 @@ class PointTimeDevelopment : public QObject {
   void restoreDepositionInputs(const results::SiteLoadInputs& kept);
   void releaseYearCursor();
 
-  studio::TForm1& window_;
+  results::ResultsHost& host_;
+  CriticalLoadPage& criticalLoads_;
 };
 
 }  // namespace loads

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "results/projection3d.h"
+#include "results/results_host.h"
 
 class QByteArray;
 class QImage;
@@ -18,11 +19,9 @@ class QPainter;
 class QPushButton;
 class QSlider;
 
-namespace studio {
-class TForm1;
-}
-
 namespace loads {
+
+class CriticalLoadPage;
 
 // Paints a scene: frame, surface patches, labels, title and legend.
 void PaintPlot3D(QPainter& painter, const results::Plot3DScene& scene);
@@ -48,7 +47,8 @@ class Plot3DPage : public QObject {
   static constexpr const char* kUnknownType = "Unknown file type (has to be .bmp or .svg !)";
 
   // Builds the controls into `page` (TabSheet3DCL).
-  Plot3DPage(studio::TForm1& window, QWidget* page);
+  // `criticalLoads` (may be null) tells the axes of an empty frame.
+  Plot3DPage(results::ResultsHost& host, QWidget* page, const CriticalLoadPage* criticalLoads);
 
   // Redraws the plot of the model object's last load function.
   void Draw3DCL();
@@ -61,6 +61,9 @@ class Plot3DPage : public QObject {
   // The plot drawn into an image of this size.
   QImage Render(int width, int height) const;
 
+  // The viewing angles (degrees); the slider turns the first.
+  double View3DAngleA = -40.0, View3DAngleB = 20.0;
+
   Plot3DView* PaintBox1 = nullptr;
   QSlider* TrackBar1 = nullptr;
   QLabel* LabelViewAngle = nullptr;
@@ -69,7 +72,8 @@ class Plot3DPage : public QObject {
  private:
   void saveSvg(const QString& fileName) const;
   void saveBytes(const std::string& fileName, const QByteArray& bytes, bool drawn) const;
-  studio::TForm1& window_;
+  results::ResultsHost& host_;
+  const CriticalLoadPage* criticalLoads_;
 };
 
 }  // namespace loads

@@ -4,11 +4,9 @@
 // the reorder dialog on the display records and take over what it changed.
 #include <QObject>
 
-class QAction;
+#include "results/results_host.h"
 
-namespace studio {
-class TForm1;
-}
+class QAction;
 
 namespace results {
 
@@ -18,7 +16,7 @@ class TFormReorderPars;
 class ArrangeCommands : public QObject {
   Q_OBJECT
  public:
-  ArrangeCommands(studio::TForm1& window, ResultsController& results);
+  ArrangeCommands(ResultsHost& host, ResultsController& results);
 
   void Reorderoutput1Click();
   void Mergeorsplit1Click();
@@ -31,7 +29,7 @@ class ArrangeCommands : public QObject {
 
  private:
   bool setUp(const char* mode);
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ResultsController& results_;
 };
 

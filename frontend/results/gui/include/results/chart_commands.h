@@ -6,13 +6,14 @@
 // and is cleared as a whole (a resize of the window then draws it again).
 #include <QObject>
 
+#include "results/results_host.h"
 #include "results/active_chart.h"
 
 class QAction;
 class QChart;
 
-namespace studio {
-class TForm1;
+namespace loads {
+class CriticalLoadPage;
 }
 
 namespace results {
@@ -22,7 +23,8 @@ class ResultsController;
 class ChartCommands : public QObject {
   Q_OBJECT
  public:
-  ChartCommands(studio::TForm1& window, ResultsController& results);
+  // `criticalLoads` (may be null): the load page whose chart the commands act on.
+  ChartCommands(ResultsHost& host, ResultsController& results, loads::CriticalLoadPage* criticalLoads);
 
   // The chart of the page in front; null when there is none (with the message on
   // the Bayesian result page without a selected chart when withMessage is set).
@@ -41,8 +43,9 @@ class ChartCommands : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ResultsController& results_;
+  loads::CriticalLoadPage* criticalLoads_;
 };
 
 }  // namespace results

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "results/results_host.h"
 #include "results/display_settings_save.h"
 
 class QLabel;
@@ -16,7 +17,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace studio {
-class TForm1;
 struct DisplaySettings;
 }  // namespace studio
 
@@ -31,10 +31,10 @@ class DisplaySettingsSaveController : public QObject {
   using Writer = std::function<bool(const std::vector<COutParam*>& records, int count,
                                     const studio::DisplaySettings& settings)>;
 
-  DisplaySettingsSaveController(studio::TForm1& window, ResultsController& results);
+  DisplaySettingsSaveController(ResultsHost& host, ResultsController& results);
 
   // Asks (unless an explicit save) and writes when the settings changed; with
-  // TForm1::SaveForRun set it only builds the selection text.
+  // the window's SaveForRun set it only builds the selection text.
   void SaveMonChanges();
   // "Save display settings": writes without asking.
   void SaveMonFileClick();
@@ -56,7 +56,7 @@ class DisplaySettingsSaveController : public QObject {
   std::vector<QLineEdit*> trackedEdits() const;
   void clearChanges();
 
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ResultsController& results_;
 };
 

@@ -5,14 +5,12 @@
 #include <QObject>
 #include <string>
 
+#include "results/results_host.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-
-namespace studio {
-class TForm1;
-}
 
 namespace results {
 
@@ -21,7 +19,7 @@ class ResultsController;
 class OutputFilesController : public QObject {
   Q_OBJECT
  public:
-  OutputFilesController(studio::TForm1& window, ResultsController& results);
+  OutputFilesController(ResultsHost& host, ResultsController& results);
 
   void SpeedButtonOutFileClick();
   void SpeedButtonPsFileClick();
@@ -48,7 +46,7 @@ class OutputFilesController : public QObject {
   // The name of a file the run writes (it need not exist yet); empty when cancelled.
   std::string askFileToWrite(const char* filter);
 
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ResultsController& results_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "results/results_host.h"
 #include "femodel/neighbour_services.h"
 #include "results/monitor_settings_builder.h"
 #include "results/time_development_content.h"
@@ -23,10 +24,6 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
-namespace studio {
-class TForm1;
-}
-
 namespace results {
 
 class TimeDevelopmentPage;
@@ -35,7 +32,7 @@ class XYGraphPage;
 class ResultsController : public QObject, public ResultsServices {
   Q_OBJECT
  public:
-  explicit ResultsController(studio::TForm1& window);
+  explicit ResultsController(ResultsHost& host);
   ~ResultsController() override;
 
   // ResultsServices.
@@ -111,7 +108,7 @@ class ResultsController : public QObject, public ResultsServices {
   std::vector<COutParam*> shownRecords() const;
   void resolveObservation(int variable);
 
-  studio::TForm1& window_;
+  ResultsHost& host_;
   ChartSources sources_;
 };
 

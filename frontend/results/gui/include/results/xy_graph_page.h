@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "results/results_host.h"
 #include "results/xy_graph.h"
 
 class QChart;
@@ -22,10 +23,6 @@ class QTimer;
 class QToolButton;
 class QValueAxis;
 
-namespace studio {
-class TForm1;
-}
-
 namespace results {
 
 class VectorMarkers;
@@ -34,7 +31,7 @@ class XYGraphPage : public QWidget {
   Q_OBJECT
  public:
   // `displayWindow` reads "Begin and end of display" and "Number of years skipped".
-  XYGraphPage(studio::TForm1& window, QLabel* noResultsNote, std::function<DisplayWindow()> displayWindow,
+  XYGraphPage(ResultsHost& host, QLabel* noResultsNote, std::function<DisplayWindow()> displayWindow,
               QWidget* parent = nullptr);
 
   // Lists the displayed variables; with fewer than two the chart is hidden and the
@@ -82,7 +79,7 @@ class XYGraphPage : public QWidget {
   static void keepTicksApart(QValueAxis* axis, double step);
   void markState(QToolButton* active);
 
-  studio::TForm1& window_;
+  ResultsHost& host_;
   std::function<DisplayWindow()> displayWindow_;
   XYSelection selection_;
 };

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "studio/shared_state.h"
+#include "widgets/shared_state.h"
 #include "studio/vegetation_setup.h"
 #include "veg/cveg.h"
 #include "vegui/vegetation_host.h"

@@ -15,7 +15,7 @@
 
 #include "example_site_model.h"
 #include "scripted_dialogs.h"
-#include "studio/shared_state.h"
+#include "widgets/shared_state.h"
 #include "vegui/vegetation_controller.h"
 #include "vegui/vegetation_host.h"
 

@@ -1,4 +1,4 @@
-#include "studio/settings.h"
+#include "widgets/settings.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,0 +1,201 @@
+#pragma once
+// What the results side is handed by the program: the window's controls it places
+// its own beside, and small interfaces over what it shares with the window and the
+// other capabilities (the model object, the site's files, the options, the display
+// records, the window's flags, the other pages' charts). The program's start
+// implements them over the window; tests pass their own.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvabi/birnel.h"
+#include "kvabi/morvix.h"
+#include "results/active_chart.h"
+
+class CKorvelp;
+class CModParamList;
+struct COutParam;
+class ResultsServices;
+class QAction;
+class QChart;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace studio {
+class RadioGroup;
+class StudioDialogs;
+struct SharedState;
+}  // namespace studio
+
+namespace results {
+
+// The window's pages and the controls of the window the results side builds into or acts on.
+struct WindowControls {
+  QWidget* Window = nullptr;  // the main window
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheetVars = nullptr, *TabSheetGen = nullptr, *TabSheetKorvelout = nullptr, *TabSheetCL = nullptr,
+          *TabSheet3DCL = nullptr, *TabSheetQuirra = nullptr, *TabSheetVEG = nullptr;
+  QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr, *LabelBalanceFile = nullptr;
+  QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr, *EditBalFile = nullptr;
+  QToolButton *SpeedButtonReorder = nullptr, *SpeedButtonSettings = nullptr, *SpeedButtonMergeOrSplit = nullptr,
+              *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr, *SpeedButtonClearGraph = nullptr,
+              *SpeedButtonHelp = nullptr, *SpeedButtonBalFile = nullptr;
+  QAction *ExitItem = nullptr, *MIVariables = nullptr;
+  studio::RadioGroup* RadioGroupExcmod = nullptr;
+};
+
+// One row of the parameter sheet as typed.
+struct SheetRow {
+  std::string Name;
+  std::string Value;
+  bool Modified = false;
+};
+
+// The model object and the parameter list of the site open; both are made anew for each new site.
+class SiteModel {
+ public:
+  virtual ~SiteModel() = default;
+  virtual CKorvelp* Model() = 0;  // null while there is none
+  virtual CModParamList* ParamList() = 0;
+  // What was typed on the parameter sheet, into the list.
+  virtual void SheetToParamList() = 0;
+  // The rows of the parameter sheet's panels; empty without a sheet.
+  virtual std::vector<SheetRow> SheetRows() = 0;
+};
+
+// The site's files, and the window's saving of the site data file.
+class SiteFiles {
+ public:
+  virtual ~SiteFiles() = default;
+  virtual std::string DataFile() const = 0;
+  virtual std::string OpenedDataFile() const = 0;
+  virtual std::string BrowseDir() const = 0;
+  virtual std::string SiteTitle() const = 0;
+  virtual std::string SettingsVersion() const = 0;
+  // Where scratch files go; ends with "/".
+  virtual std::string WorkingDirectory() const = 0;
+  // The open dialog; empty when cancelled.
+  virtual std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
+                                       const std::string& filter) = 0;
+  // Writes the sheet (to the working data file while the window's SaveForRun is set).
+  virtual bool SaveDataChanges() = 0;
+};
+
+// The values of the options dialog the results side reads.
+class OptionValues {
+ public:
+  virtual ~OptionValues() = default;
+  virtual int GetCLYear() const = 0;  // -1 for an empty edit
+  virtual bool GetTitleInGraph() const = 0;
+  // False for automatic axes.
+  virtual bool GetAxisLimits(double& xmin, double& ymin, double& ymax, double& xmax) const = 0;
+  virtual int GetIss() const = 0;
+  virtual int GetXYAxisAuto() const = 0;
+  virtual void GetLimits(float& limitS, float& limitN) const = 0;
+};
+
+// The routines of the libraries the charts use (null before the libraries are bound).
+struct ChartRoutines {
+  kvabi::GETNICEINT_fn* GETNICEINT = nullptr;
+  kvabi::GETSCAFICOL_fn* GETSCAFICOL = nullptr;
+  kvabi::FREADOBS_fn* FREADOBS = nullptr;
+  kvabi::GETPANES_fn* GETPANES = nullptr;
+};
+
+// What the window does for the results side.
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  virtual ChartRoutines Routines() const = 0;
+  // The run side the window holds (tests may put their own).
+  virtual ResultsServices& Results() = 0;
+  // The chart commands and output-variable commands by the page shown.
+  virtual void EnablePageCommands(const QWidget* page) = 0;
+  // Both arrays of display records afresh.
+  virtual void AllocDisplayRecords() = 0;
+  // The critical-load year and the year range of the options dialog from "period".
+  virtual void CopyPeriodToOptions() = 0;
+  // A soil-model run makes the vegetation run out of date.
+  virtual void ClearVegRun() = 0;
+  // The help topic's context number (-1: no such topic; 0 without a help topic table).
+  virtual int FindHelpTopic(const std::string& topic) const = 0;
+  virtual bool ShowHelpContext(int context) = 0;
+  // The timer that makes the load chart's title blink; null before it exists.
+  virtual QTimer* BlinkTimer() = 0;
+  // The load chart whose title blinks while the sea-salt correction is on.
+  virtual void SetLoadChart(QChart* chart) = 0;
+  virtual QChart* LoadChart() const = 0;
+  // The output pages (time development, X-Y graph) once the results side built them.
+  virtual void SetOutputPages(QTabWidget* pages, QWidget* xyPage) = 0;
+};
+
+// The output-variable display records and what the window keeps with them.
+struct OutputRecords {
+  std::vector<std::unique_ptr<COutParam>>& OutPars;
+  std::vector<std::unique_ptr<COutParam>>& OutParsPrev;
+  std::vector<int>& OutVarChecked;
+  std::vector<int>& XYVarList;
+  int& NOutputVars;
+  int& NOutParams;
+  int& NMergedGraphs;
+  int& XYIndexX;
+  int& XYIndexY;
+  // The records of the last run (previous: the second set, a load-tab run's).
+  std::vector<COutParam*> Pointers(bool previous = false) const {
+    std::vector<COutParam*> records;
+    for (const auto& record : previous ? OutParsPrev : OutPars) records.push_back(record.get());
+    return records;
+  }
+};
+
+// The window's flags the results side reads and sets: a save in progress and changes not saved yet.
+struct WindowFlags {
+  bool& SaveForRun;
+  bool& ExplicitSave;
+  bool& LoadingSheet;
+  bool& Closing;
+  bool& LoadRunMode;
+  bool& DisplayOrderChanged;
+  bool& HeaderChanged;
+  bool& GraphSettingsChanged;
+  bool& Calibrated;
+};
+
+// The axes of the load chart: automatic, or the limits of the options dialog (kept in the settings).
+struct LoadAxes {
+  bool& AutoAxis;
+  std::array<double, 4>& Limits;  // X min, Y min, X max, Y max
+};
+
+// The charts of the calibration and vegetation pages the chart commands act on.
+class OtherChartPages {
+ public:
+  virtual ~OtherChartPages() = default;
+  // ChartPage::BayesGraphs, a vegetation page or Other for the page given.
+  virtual ChartPage PageOf(const QWidget* page) const = 0;
+  virtual bool CdfChartSelected() const = 0;
+  virtual bool CorrChartSelected() const = 0;
+  virtual QChart* ChartOf(ChartKind kind) const = 0;
+};
+
+// Everything the results side is handed, passed to each of its controllers.
+struct ResultsHost {
+  WindowControls Controls;
+  SiteModel& Site;
+  SiteFiles& Files;
+  const OptionValues& Options;
+  WindowServices& Window;
+  OutputRecords Records;
+  WindowFlags Flags;
+  LoadAxes Axes;
+  OtherChartPages& OtherCharts;
+  studio::StudioDialogs& Dialogs;
+  studio::SharedState& Shared;
+};
+
+}  // namespace results
