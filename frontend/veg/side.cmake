@@ -1,8 +1,5 @@
 # The year axes label their ticks as the results side's charts do.
 target_link_libraries(kv_veg_gui PUBLIC kv_results)
-# The window's interface-only headers the side includes: studio/vegetation_setup.h and
-# studio/shared_state.h (the side does not link the window library).
-target_include_directories(kv_veg_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/main/include)
 
 # Stand-in habitat libraries for the species selection tests (libCantrel.so), one
 # directory per variant under veg_cantrel_fakes/.
