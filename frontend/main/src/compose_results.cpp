@@ -21,7 +21,6 @@
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
-#include "vegui/vegetation_controller.h"
 
 namespace studio {
 
@@ -120,11 +119,14 @@ class WindowResultsHost : public QObject,
                  : results::ChartPage::Other;
     }
     if (page == window_.TabSheetVEG) {
-      const auto* veg = vegetation();
-      if (!veg || !veg->PageControl4) return results::ChartPage::Other;
-      if (veg->PageControl4->currentWidget() == veg->TabSheetSpeciesCover)
-        return results::ChartPage::VegetationSpeciesCover;
-      if (veg->PageControl4->currentWidget() == veg->TabSheetDiversity) return results::ChartPage::VegetationDiversity;
+      switch (window_.Vegetation().ShownChartPage()) {
+        case VegetationSetup::ChartPage::SpeciesCover:
+          return results::ChartPage::VegetationSpeciesCover;
+        case VegetationSetup::ChartPage::Diversity:
+          return results::ChartPage::VegetationDiversity;
+        case VegetationSetup::ChartPage::None:
+          break;
+      }
     }
     return results::ChartPage::Other;
   }
@@ -137,10 +139,8 @@ class WindowResultsHost : public QObject,
       case results::ChartKind::BayesCorrelation:
         return window_.BayesCalibration().ChartQuirraCorr;
       case results::ChartKind::VegetationCover:
-      case results::ChartKind::VegetationDiversity: {
-        const auto* veg = vegetation();
-        return veg ? veg->ActiveChart() : nullptr;
-      }
+      case results::ChartKind::VegetationDiversity:
+        return window_.Vegetation().ActiveChart();
       default:
         return nullptr;
     }
@@ -178,10 +178,6 @@ class WindowResultsHost : public QObject,
     c.RadioGroupExcmod = w.RadioGroupExcmod;
     return c;
   }
-  const veg::VegetationController* vegetation() const {
-    return dynamic_cast<const veg::VegetationController*>(&window_.Vegetation());
-  }
-
   TForm1& window_;
   results::ResultsHost host_;
 };
