@@ -187,7 +187,6 @@ class WindowChartCommands : public QObject, public ChartCommandsView {
  public:
   WindowChartCommands(TForm1& window, results::ChartCommands& commands) : QObject(&window), commands_(commands) {}
   QChart* GetActiveChart(bool withMessage) override { return commands_.GetActiveChart(withMessage); }
-  void ClearGraph1Click() override { commands_.ClearGraph1Click(); }
   void PrintOneChart(QChart& chart) override { commands_.PrintOneChart(chart); }
   void SaveOneChart(QChart& chart) override { commands_.SaveOneChart(chart); }
 
@@ -195,18 +194,15 @@ class WindowChartCommands : public QObject, public ChartCommandsView {
   results::ChartCommands& commands_;
 };
 
-// The window's view of the two load pages; both are children of their tabs.
+// The window's view of the critical-load page, a child of its tab.
 class LoadPages : public LoadPagesView {
  public:
-  LoadPages(loads::CriticalLoadPage& criticalLoads, loads::Plot3DPage& plot)
-      : criticalLoads_(criticalLoads), plot_(plot) {}
+  explicit LoadPages(loads::CriticalLoadPage& criticalLoads) : criticalLoads_(criticalLoads) {}
   void ForgetSite() override { criticalLoads_.ForgetSite(); }
-  void Draw3DCL() override { plot_.Draw3DCL(); }
   void ApplyAxisSettings() override { criticalLoads_.ApplyAxisSettings(); }
 
  private:
   loads::CriticalLoadPage& criticalLoads_;
-  loads::Plot3DPage& plot_;
 };
 
 }  // namespace
@@ -220,7 +216,7 @@ void ComposeResultsPages(Composition& composition) {
   auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);
   criticalLoads->Redraw3D = [plot] { plot->Draw3DCL(); };
   new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
-  window.SetLoadPages(std::make_unique<LoadPages>(*criticalLoads, *plot));
+  window.SetLoadPages(std::make_unique<LoadPages>(*criticalLoads));
   composition.CriticalLoads = criticalLoads;
 }
 

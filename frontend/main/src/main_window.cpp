@@ -534,10 +534,6 @@ std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
 
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
 
-void TForm1::Draw3DCL() {
-  if (loadPages_) loadPages_->Draw3DCL();
-}
-
 std::string TForm1::WorkingDirectory() const {
   if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
   // No data directory yet: a private scratch directory, removed with the window.
@@ -1083,7 +1079,6 @@ void TForm1::PageControl1Change(int) {
 }
 
 QChart* TForm1::GetActiveChart(bool withMessage) { return GraphCommands->GetActiveChart(withMessage); }
-void TForm1::ClearGraph1Click() { GraphCommands->ClearGraph1Click(); }
 
 void TForm1::EnablePageCommands(const QWidget* page) {
   const bool xyGraph = PageControl3 && TabSheetXY && PageControl3->currentWidget() == TabSheetXY;

@@ -280,9 +280,6 @@ class TForm1 : public QMainWindow {
   // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
   ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
-  void ClearGraph1Click();
-  // Redraws the plot of the tab "3D Critical Loads" of the last critical load function.
-  void Draw3DCL();
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
   QWidget* TabSheetXY = nullptr;

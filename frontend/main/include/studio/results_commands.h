@@ -13,7 +13,6 @@ class ChartCommandsView {
   virtual ~ChartCommandsView() = default;
   // The chart of the page in front; null when there is none.
   virtual QChart* GetActiveChart(bool withMessage) = 0;
-  virtual void ClearGraph1Click() = 0;
   virtual void PrintOneChart(QChart& chart) = 0;
   virtual void SaveOneChart(QChart& chart) = 0;
 };
@@ -24,8 +23,6 @@ class LoadPagesView {
   virtual ~LoadPagesView() = default;
   // Another site's data come: the load chart, its table and its clicked point go.
   virtual void ForgetSite() = 0;
-  // Redraws the 3-D plot of the last critical load function.
-  virtual void Draw3DCL() = 0;
   // The load chart shown takes the axis limits of the options now.
   virtual void ApplyAxisSettings() = 0;
 };
