@@ -20,10 +20,12 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
+#include "kvabi/message.h"
 #include "kvabi/quirra.h"
 
 namespace {
@@ -63,29 +65,50 @@ void BM_BridgeModelRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeModelRun)->Unit(benchmark::kMillisecond);
 
+// One chain of KORVELPQUIRRA calibrating CEC (uniform 40..90) on `site`, with its
+// parameter list, chain file and result buffers in `dir`.
+class CecChain {
+ public:
+  CecChain(kvabi::KORVELPQUIRRA_fn* quirra, std::string site, const std::filesystem::path& dir, int32_t steps)
+      : quirra_(quirra), site_(std::move(site)), dir_(dir.string()), list_((dir / "calpar.lst").string()),
+        chainFile_((dir / "bcChain_00.out").string()), steps_(steps) {
+    std::ofstream(list_) << "CEC 0 40 90\n";
+  }
+  // Runs the chain; the library's message, empty when it succeeded.
+  std::string Run() {
+    int32_t chain = 0, mode = 0;
+    float stepFactor = 0.05f, burnIn = 0.1f;
+    char msg[kvabi::kMessageSize];
+    quirra_(&chain, site_.c_str(), list_.c_str(), chainFile_.c_str(), &steps_, "", &stepFactor, &burnIn, &mode,
+            results_.data(), &acceptance_, corr_.data(), cov_.data(), msg, dir_.c_str());
+    return kvabi::isBlankChar(msg[0]) ? std::string() : kvabi::message(msg);
+  }
+  int32_t Steps() const { return steps_; }
+  float Acceptance() const { return acceptance_; }
+
+ private:
+  kvabi::KORVELPQUIRRA_fn* quirra_;
+  std::string site_, dir_, list_, chainFile_;
+  int32_t steps_;
+  float acceptance_ = 0.0f;
+  std::vector<kvabi::CalResultRecord> results_ = std::vector<kvabi::CalResultRecord>(kvabi::kMaxCalParameters);
+  std::vector<float> corr_ = std::vector<float>(6400), cov_ = std::vector<float>(6400);
+};
+
 void BM_Chain200Steps(benchmark::State& state) {
   auto* quirra = quirraLibrary().symbol<kvabi::KORVELPQUIRRA_fn>("KORVELPQUIRRA");
   if (!quirra) return state.SkipWithError("KORVELPQUIRRA missing");
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("quirra_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::string list = (dir / "calpar.lst").string();
-  std::ofstream(list) << "CEC 0 40 90\n";
-  const std::string chainFile = (dir / "bcChain_00.out").string();
-  int32_t chain = 0, steps = 200, mode = 0;
-  float stepFactor = 0.05f, burnIn = 0.1f, acceptance = 0.0f;
-  std::vector<kvabi::CalResultRecord> results(kvabi::kMaxCalParameters);
-  std::vector<float> corr(6400), cov(6400);
-  char msg[128];
+  CecChain chain(quirra, kSite, dir, 200);
   for (auto _ : state) {
-    quirra(&chain, kSite.c_str(), list.c_str(), chainFile.c_str(), &steps, "", &stepFactor, &burnIn, &mode,
-           results.data(), &acceptance, corr.data(), cov.data(), msg, dir.string().c_str());
-    if (!kvabi::isBlankChar(msg[0])) {
-      state.SkipWithError(msg);
+    if (const std::string failure = chain.Run(); !failure.empty()) {
+      state.SkipWithError(failure.c_str());
       break;
     }
   }
-  state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["steps_per_s"] = benchmark::Counter(chain.Steps(), benchmark::Counter::kIsIterationInvariantRate);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Chain200Steps)->Unit(benchmark::kMillisecond);
@@ -112,31 +135,22 @@ void BM_Chain10000Steps200Years(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("quirra_chain_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const std::string site = trimmedExample(dir);
-  const std::string list = (dir / "calpar.lst").string();
-  std::ofstream(list) << "CEC 0 40 90\n";
-  const std::string chainFile = (dir / "bcChain_00.out").string();
-  int32_t chain = 0, steps = 10000, mode = 0;
-  float stepFactor = 0.05f, burnIn = 0.1f, acceptance = 0.0f;
-  std::vector<kvabi::CalResultRecord> results(kvabi::kMaxCalParameters);
-  std::vector<float> corr(6400), cov(6400);
-  char msg[128];
+  CecChain chain(quirra, trimmedExample(dir), dir, 10000);
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    quirra(&chain, site.c_str(), list.c_str(), chainFile.c_str(), &steps, "", &stepFactor, &burnIn, &mode,
-           results.data(), &acceptance, corr.data(), cov.data(), msg, dir.string().c_str());
+    const std::string failure = chain.Run();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!kvabi::isBlankChar(msg[0])) {
-      state.SkipWithError(msg);
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
       break;
     }
   }
-  state.counters["steps"] = steps;
-  state.counters["acceptance"] = acceptance;
+  state.counters["steps"] = chain.Steps();
+  state.counters["acceptance"] = chain.Acceptance();
   // Seconds of a 100,000-step chain at this chain's pace (wall clock): a plain number.
   state.counters["s_per_100k_steps"] =
-      benchmark::Counter(seconds * 1e5 / steps, benchmark::Counter::kAvgIterations);
+      benchmark::Counter(seconds * 1e5 / chain.Steps(), benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Chain10000Steps200Years)->Iterations(1)->Unit(benchmark::kSecond);
