@@ -97,6 +97,9 @@ class CriticalLoadPageTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openExample();
+  // The example on screen at 1280x800, for what needs the chart laid out; null when
+  // the window is not exposed.
+  std::unique_ptr<TForm1> openShownExample();
   // Chooses a criterion item and types its critical value.
   void choose(TForm1& window, int item, const QString& value);
   float computeClMaxS(TForm1& window, int item, const QString& value);
@@ -123,6 +126,14 @@ void CriticalLoadPageTest::cleanup() {
 std::unique_ptr<TForm1> CriticalLoadPageTest::openExample() {
   auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   dialogs_.clear();
+  return window;
+}
+
+std::unique_ptr<TForm1> CriticalLoadPageTest::openShownExample() {
+  auto window = openExample();
+  window->resize(1280, 800);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   return window;
 }
 
@@ -432,10 +443,8 @@ void CriticalLoadPageTest::depositionPointsSliderAndExceedance() {
 }
 
 void CriticalLoadPageTest::clicksMarkPointsOfThePlaneInsideTheAxesOnly() {
-  auto window = openExample();
-  window->resize(1280, 800);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  auto window = openShownExample();
+  QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -675,10 +684,8 @@ void CriticalLoadPageTest::commandsWaitForARunningCalibration() {
 }
 
 void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
-  auto window = openExample();
-  window->resize(1280, 800);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  auto window = openShownExample();
+  QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
@@ -695,10 +702,8 @@ void CriticalLoadPageTest::screenshotOfTwoLinesWithDeposition() {
 }
 
 void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsReasonAndNoMessageBox() {
-  auto window = openExample();
-  window->resize(1280, 800);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  auto window = openShownExample();
+  QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   // The function cut short by the options: its NH3 axis ends at 0.05 eq/m2/yr while
   // the function is still positive there, so the years of higher NH3 deposition
@@ -753,10 +758,8 @@ void CriticalLoadPageTest::aYearTheFunctionRefusesEmptiesTheExceedanceWithItsRea
 }
 
 void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
-  auto window = openExample();
-  window->resize(1280, 800);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  auto window = openShownExample();
+  QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   const std::string foot = "Input file: " + window->DataFile;
   std::string saveMessage;
@@ -791,10 +794,8 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
 }
 
 void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DTab() {
-  auto window = openExample();
-  window->resize(1280, 800);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  auto window = openShownExample();
+  QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
