@@ -116,6 +116,18 @@ class ArrangeAndSaveTest : public QObject {
     if (v < 0) throw std::runtime_error(name);
     return *w.OutPars[static_cast<std::size_t>(v)];
   }
+  // In the list dialog: "Graph Settings" for `row`, answered with these limits and OK.
+  static void enterGraphSettings(TFormReorderPars& f, const QString& row, const QString& min, const QString& max,
+                                 const QString& intervals) {
+    selectRows(f.ListBox1, {row});
+    whenDialogShows([&f, min, max, intervals] {
+      f.FormGraphSettings->EditMin->setText(min);
+      f.FormGraphSettings->EditMax->setText(max);
+      f.FormGraphSettings->EditInt->setText(intervals);
+      f.FormGraphSettings->ButtonOK->click();
+    });
+    f.ButtonSettings->click();
+  }
   // Runs a command of the menu "Variables" and acts on its dialog.
   static void withDialog(TForm1& w, void (results::ArrangeCommands::*command)(),
                          std::function<void(TFormReorderPars&)> act) {
@@ -314,14 +326,7 @@ void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
     auto window = openExample();
     TForm1& w = *window;
     withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
-      selectRows(f.ListBox1, {"pH"});
-      whenDialogShows([&f] {
-        f.FormGraphSettings->EditMin->setText("3");
-        f.FormGraphSettings->EditMax->setText("7");
-        f.FormGraphSettings->EditInt->setText("4");
-        f.FormGraphSettings->ButtonOK->click();
-      });
-      f.ButtonSettings->click();
+      enterGraphSettings(f, "pH", "3", "7", "4");
       f.ButtonOK->click();
     });
     QVERIFY(w.GraphSettingsChanged);
@@ -579,16 +584,8 @@ void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
     });
     f.ButtonSettings->click();
     // Refused values change nothing.
-    for (const auto& [mn, mx, in] : {std::tuple{"1", "1", "4"}, std::tuple{"0", "2", "0"}, std::tuple{"0", "x", "4"}}) {
-      selectRows(f.ListBox1, {"cNO3&cNH4"});
-      whenDialogShows([&f, mn = mn, mx = mx, in = in] {
-        f.FormGraphSettings->EditMin->setText(mn);
-        f.FormGraphSettings->EditMax->setText(mx);
-        f.FormGraphSettings->EditInt->setText(in);
-        f.FormGraphSettings->ButtonOK->click();
-      });
-      f.ButtonSettings->click();
-    }
+    for (const auto& [mn, mx, in] : {std::tuple{"1", "1", "4"}, std::tuple{"0", "2", "0"}, std::tuple{"0", "x", "4"}})
+      enterGraphSettings(f, "cNO3&cNH4", mn, mx, in);
     f.ButtonOK->click();
   });
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Minimum must be below maximum !",
@@ -612,14 +609,7 @@ void ArrangeAndSaveTest::graphSettingsConfirmedThenTheListCancelledAreKept() {
     auto window = openExample();
     TForm1& w = *window;
     withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
-      selectRows(f.ListBox1, {"pH"});
-      whenDialogShows([&f] {
-        f.FormGraphSettings->EditMin->setText("3.5");
-        f.FormGraphSettings->EditMax->setText("6");
-        f.FormGraphSettings->EditInt->setText("5");
-        f.FormGraphSettings->ButtonOK->click();
-      });
-      f.ButtonSettings->click();
+      enterGraphSettings(f, "pH", "3.5", "6", "5");
       f.ButtonCancel->click();
     });
     QCOMPARE(record(w, "pH").Ymax, 6.f);
@@ -648,14 +638,7 @@ void ArrangeAndSaveTest::typedAxisAndMergedLinesAreDrawnByTheNextRun() {
     f.ButtonOK->click();
   });
   withDialog(w, &results::ArrangeCommands::Changegraphsettings1Click, [](TFormReorderPars& f) {
-    selectRows(f.ListBox1, {"pH"});
-    whenDialogShows([&f] {
-      f.FormGraphSettings->EditMin->setText("3.5");
-      f.FormGraphSettings->EditMax->setText("6");
-      f.FormGraphSettings->EditInt->setText("5");
-      f.FormGraphSettings->ButtonOK->click();
-    });
-    f.ButtonSettings->click();
+    enterGraphSettings(f, "pH", "3.5", "6", "5");
     f.ButtonOK->click();
   });
   w.MIRunModel->trigger();  // F9
