@@ -43,9 +43,9 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
   data.NRows = 0;
   std::string line;
   int lineNumber = 1;
-  ReadTextLine(file.get(), line);  // the title
+  flib::readTextLine(file.get(), line);  // the title
 
-  while (ReadTextLine(file.get(), line)) {
+  while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (!line.starts_with("!count")) continue;
     const auto items = SplitString(line, ",");
@@ -55,7 +55,7 @@ bool ReadComparisonFile(const std::vector<std::string>& outputNames, const std::
   }
 
   int rows = 0;
-  while (ReadTextLine(file.get(), line)) {
+  while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (line.starts_with("!")) continue;
     const auto items = SplitString(line, " ");

@@ -144,15 +144,13 @@ void ShellSortInt2(int* keys, int* companion1, int* companion2, int count) {
   shellSort(keys, count, companion1, companion2);
 }
 
-bool ReadTextLine(std::FILE* file, std::string& line) { return flib::readTextLine(file, line); }
-
 bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std::string& value) {
   if (!flib::irregularFileKind(fileName).empty()) return false;
   std::FILE* file = std::fopen(fileName.c_str(), "r");
   if (!file) return false;
   const std::string wanted = TrimText(keyword);
   std::string line;
-  while (ReadTextLine(file, line)) {
+  while (flib::readTextLine(file, line)) {
     const auto parts = SplitString(line, " ,");
     if (!parts.empty() && TrimText(parts[0]) == wanted) {
       // The value runs to the next blank: "0,85" stays whole, so that a decimal

@@ -1,7 +1,6 @@
 #pragma once
 // Small text, path, sort and file tools shared by the front end's units.
 // Everything here is stateless and runs on the main thread.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,11 +47,8 @@ void ShellSortDouble(double* keys, double* companion, int count);
 void ShellSortInt(int* keys, int* companion, int count);
 void ShellSortInt2(int* keys, int* companion1, int* companion2, int count);
 
-// Value of `keyword` in a keyword file: the second part of the first line whose
-// first part (split at blanks and commas) equals the keyword, case included.
-// False when the file cannot be opened (value untouched) or has no such line (value empty).
+// Value of `keyword` in a keyword file: on the first line whose first part (split
+// at blanks and commas) equals the keyword, case included, the text after it up to
+// the next blank ("0,85" stays whole). False when the file cannot be opened (value
+// untouched) or has no such line (value empty).
 bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std::string& value);
-
-// A line read from a text file without its line end; "\r\n" and "\n" both end a line.
-// False at the end of the file.
-bool ReadTextLine(std::FILE* file, std::string& line);
