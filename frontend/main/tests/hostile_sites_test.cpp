@@ -24,7 +24,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kCloseAfterMs = 3000;
-constexpr double kLimitSeconds = 10.0;
+// A program told to close after 3 s that is still there after this waits on something or spins. The
+// bound is a hang guard with room for a machine busy with other tests (four of these runs go at once and
+// the 60 MB comment file alone takes 5 to 10 s there): how fast a site opens is the benchmarks' business.
+constexpr double kLimitSeconds = 25.0;
 constexpr long kLimitKiB = 300L * 1024;
 constexpr long kCommentFileLimitKiB = 350L * 1024;
 constexpr int kRunsAtOnce = 4;
