@@ -160,7 +160,7 @@ void UnattendedCloseTest::siteInAFolderNamedWithoutUtf8OpensWithEverythingItName
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   UnattendedCloseTest test;

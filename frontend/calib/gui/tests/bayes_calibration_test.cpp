@@ -141,7 +141,7 @@ std::string readFile(const fs::path& path) {
 class BayesCalibrationTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { IsolateSettingsUnlessGiven(); }
+  void initTestCase() { IsolateSettings(); }
   void init();
   void cleanup();
   void availableParametersFollowTheObservations();

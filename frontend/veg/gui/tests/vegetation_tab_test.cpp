@@ -642,7 +642,7 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   VegetationTabTest test;
   return QTest::qExec(&test, argc, argv);
