@@ -1,5 +1,5 @@
 // Species files as INITNIMBRA reads them: limits, scaling and coefficients
-// are finite, standard deviations above 0.
+// are finite, standard deviations above 0, and a file read gives species.
 #include <cmath>
 #include <cstdint>
 
@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = kvfuzz::writeInput("species.dat", kvfuzz::asText(data, size));
   try {
     const nimbra::SpeciesFile species = nimbra::readSpeciesFile(file);
+    if (species.species.empty()) kvfuzz::finding("no species and no message");
     for (const auto& r : species.limits.range)
       if (!std::isfinite(r.lower) || !std::isfinite(r.upper)) kvfuzz::finding("a limit not finite");
     for (float m : species.scaling.mean)

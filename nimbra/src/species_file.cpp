@@ -137,6 +137,7 @@ SpeciesFile readSpeciesFile(const std::string& path) {
   if (static_cast<std::int64_t>(lines.size()) - 5 != announced)
     throw kvabi::Failure(kWrongCountMessage);
 
+  std::size_t skipped = 0;
   for (std::size_t k = 5; k < lines.size(); ++k) {
     kvabi::SpeciesRecord s;
     try {
@@ -144,7 +145,10 @@ SpeciesFile readSpeciesFile(const std::string& path) {
     } catch (const std::runtime_error& e) {
       kvabi::fail(where(k + 1, e));
     }
-    if (s.Con < kSkippedConstant) continue;
+    if (s.Con < kSkippedConstant) {
+      ++skipped;
+      continue;
+    }
     if (file.species.size() >= static_cast<std::size_t>(kvabi::kNimbraMaxSpecies))
       kvabi::fail("INITNIMBRA: more than " + std::to_string(kvabi::kNimbraMaxSpecies) + " species in " + path);
     if (s.veggrp < 1 || s.veggrp > kvabi::kNimbraGroupSlots)
@@ -155,6 +159,12 @@ SpeciesFile readSpeciesFile(const std::string& path) {
       file.groupNames[static_cast<std::size_t>(s.veggrp - 1)].assign(s.vegtype, kvabi::kNimbraGroupNameSize - 1);
     }
     file.species.push_back(s);
+  }
+  // A file of which nothing can be used would leave the vegetation model with an empty list.
+  if (file.species.empty()) {
+    if (announced == 0) kvabi::fail("INITNIMBRA: no species read: line 4 announces none in " + path);
+    kvabi::fail("INITNIMBRA: no species read: all " + std::to_string(skipped) +
+                " species lines leave Con unread or below -9990 in " + path);
   }
   return file;
 }

@@ -152,17 +152,45 @@ TEST_F(SpeciesFileTest, SpeciesLinesEdgeCases) {
       {"Fortran exponent letter d", head + ",2.5d-1" + coefficients, true, 0.25},
       {"CR line end", head + ",1.25" + coefficients + "\r", true, 1.25},
   };
+  // A species of another group follows each case, so that the file always has one to give.
+  const std::string kept = "9,Forest,5,Fagus,10,0.5,1.0" + coefficients;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadResult r = readFile(withSpeciesLines("one.dat", 1, {c.line}));
+    const ReadResult r = readFile(withSpeciesLines("one.dat", 2, {c.line, kept}));
     ASSERT_EQ(r.text(), "");
-    ASSERT_EQ(r.nSpecies, c.stored ? 1 : 0);
+    ASSERT_EQ(r.nSpecies, c.stored ? 2 : 1);
     if (c.stored) {
       EXPECT_DOUBLE_EQ(r.species[0].Con, c.con);
       EXPECT_EQ(r.name(0), "Poa_annua");
+      EXPECT_EQ(r.nGroups, 2);
     } else {
-      EXPECT_EQ(r.nGroups, 0);
+      EXPECT_EQ(r.name(0), "Fagus");
+      EXPECT_EQ(r.nGroups, 1);  // a skipped species makes no group
+      EXPECT_EQ(r.groupNames[(3 - 1) * kvabi::kNimbraGroupNameSize], '#');
     }
+  }
+}
+
+TEST_F(SpeciesFileTest, AFileThatGivesNoSpeciesSaysWhy) {
+  const std::string skippedLine = "7,Grassland,3,Poa,10,0.5,-9999.0,0,0,0,0,0,0,0,0,0,0";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string reason;  // the message up to the file name
+  };
+  const Case cases[] = {
+      {"every constant below -9990", withSpeciesLines("skipped.dat", 3, {skippedLine, skippedLine, skippedLine}),
+       "xINITNIMBRA: no species read: all 3 species lines leave Con unread or below -9990 in "},
+      {"a slash before the constant", withSpeciesLines("slash.dat", 1, {"7,Grassland,3,Poa,10,0.5/"}),
+       "xINITNIMBRA: no species read: all 1 species lines leave Con unread or below -9990 in "},
+      {"no species announced", withSpeciesLines("none.dat", 0, {}),
+       "xINITNIMBRA: no species read: line 4 announces none in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = readFile(c.file);
+    EXPECT_EQ(r.text(), (c.reason + c.file).substr(0, 127));
+    EXPECT_EQ(r.nSpecies, 0);
   }
 }
 

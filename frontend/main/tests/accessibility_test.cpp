@@ -211,7 +211,7 @@ void AccessibilityTest::theSheetsMouseCommandsHaveKeys() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   AccessibilityTest test;

@@ -653,7 +653,7 @@ void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   DialogsTest test;

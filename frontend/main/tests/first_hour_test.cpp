@@ -131,7 +131,7 @@ void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   FirstHourTest test;

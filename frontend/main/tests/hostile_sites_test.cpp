@@ -173,6 +173,7 @@ class ProgramRun {
     const std::string program = std::string(KV_BIN_DIR) + "/korvelpstudio";
     const std::string errFile = (dir_ / "stderr.txt").string();
     const std::string config = "XDG_CONFIG_HOME=" + (dir_ / "xdg").string();
+    const std::string cache = "XDG_CACHE_HOME=" + (dir_ / "cache").string();  // never the user's own
     const std::string runtime = "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string();
     const std::string close = "KORVELPSTUDIO_CLOSE_AFTER_MS=" + std::to_string(kCloseAfterMs);
     pid_ = ::fork();
@@ -184,6 +185,7 @@ class ProgramRun {
       ::dup2(err, 2);
       if (::chdir(dir_.c_str()) != 0) ::_exit(126);
       ::putenv(const_cast<char*>(config.c_str()));
+      ::putenv(const_cast<char*>(cache.c_str()));
       ::putenv(const_cast<char*>(runtime.c_str()));
       ::putenv(const_cast<char*>(close.c_str()));
       ::putenv(const_cast<char*>("QT_QPA_PLATFORM=offscreen"));

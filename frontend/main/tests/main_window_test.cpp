@@ -527,7 +527,7 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
                                        "NOx_dep dep.txt;NOx\nClf 200.\nNlf 4.\n";
   fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_exec);
   const fs::path cache = dir_ / "cache";
-  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.string()));
+  const ScopedCacheHome cacheHome(QByteArray::fromStdString(cache.string()));
 
   auto window = makeWindow();
   // Root may write anywhere: the check says what the user could.
@@ -559,7 +559,6 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   QVERIFY(window->close());
   QVERIFY(!fs::exists(userFolder + "korvelpdata.tmp"));  // removed like any working copy
   fs::permissions(shared, fs::perms::owner_all);
-  qunsetenv("XDG_CACHE_HOME");
 }
 
 void MainWindowTest::settingsWrittenAtCloseAreReadAtTheNextStart() {
@@ -938,7 +937,7 @@ void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   MainWindowTest test;

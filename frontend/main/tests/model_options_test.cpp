@@ -423,7 +423,7 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   ModelOptionsTest test;

@@ -25,7 +25,8 @@ file(CHMOD ${WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EX
 file(CREATE_LINK ${BIN_DIR} ${WORK}/checkout/build/bin SYMBOLIC)
 file(COPY ${EXAMPLES}/ DESTINATION ${WORK}/checkout/examples)
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/xdg XDG_RUNTIME_DIR=${WORK}/runtime
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/xdg XDG_CACHE_HOME=${WORK}/cache
+                        XDG_RUNTIME_DIR=${WORK}/runtime
                         QT_QPA_PLATFORM=offscreen KORVELPSTUDIO_CLOSE_AFTER_MS=2500 LC_ALL=C ${words}
                 WORKING_DIRECTORY ${WORK}/checkout
                 RESULT_VARIABLE code

@@ -26,7 +26,8 @@ if(SITE)
   list(APPEND arguments ${site})
 endif()
 
-set(environment XDG_CONFIG_HOME=${WORK}/xdg XDG_RUNTIME_DIR=${WORK}/runtime KORVELPSTUDIO_CLOSE_AFTER_MS=2500 LC_ALL=C)
+set(environment XDG_CONFIG_HOME=${WORK}/xdg XDG_CACHE_HOME=${WORK}/cache XDG_RUNTIME_DIR=${WORK}/runtime
+    KORVELPSTUDIO_CLOSE_AFTER_MS=2500 LC_ALL=C)
 if(PLATFORM STREQUAL "offscreen")
   set(command ${CMAKE_COMMAND} -E env ${environment} QT_QPA_PLATFORM=offscreen ${PROGRAM} ${arguments})
 elseif(PLATFORM STREQUAL "xvfb")

@@ -1,7 +1,9 @@
 // The settings key: paths, options with their fallbacks, the typed option table,
 // the display settings and the stored base-saturation accuracy.
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,7 @@ class SettingsTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { store().clear(); }
+  void settingsAndCacheLiveInFoldersOfTheRunsOwn();
   void versionNumberComesFromTheVersionText();
   void bsatAccuracyIsCutToFourDecimalsWithoutDrift();
   void freshUserReadsEmptyPathsAndNoOptions();
@@ -30,6 +33,28 @@ class SettingsTest : public QObject {
   void displaySettingsRoundTripAndStopAtAMissingAxisValue();
   void defaultSelectionFollowsTheNameListNotTheTable();
 };
+
+void SettingsTest::settingsAndCacheLiveInFoldersOfTheRunsOwn() {
+  // Whatever the environment named (ctest a folder per test program, a desktop
+  // session the user's own folders), this run keeps its settings and cache apart.
+  const QString own = OwnSettingsRoot() + "/";
+  const QString settingsFile = store().fileName();
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  QVERIFY2(settingsFile.startsWith(own), qPrintable(settingsFile));
+  QVERIFY2(cache.startsWith(own), qPrintable(cache));
+  const QString given[] = {QFile::decodeName(GivenSettingsFolders().ConfigHome),
+                           QFile::decodeName(GivenSettingsFolders().CacheHome), QDir::homePath() + "/.config",
+                           QDir::homePath() + "/.cache"};
+  for (const QString& folder : given) {
+    if (folder.isEmpty()) continue;
+    QVERIFY2(!settingsFile.startsWith(folder + "/"), qPrintable(settingsFile + " in " + folder));
+    QVERIFY2(!cache.startsWith(folder + "/"), qPrintable(cache + " in " + folder));
+  }
+  // Written settings land there too.
+  store().setValue(QString::fromStdString(kVersion) + "/Probe", 1);
+  store().sync();
+  QVERIFY(QFile::exists(settingsFile));
+}
 
 void SettingsTest::versionNumberComesFromTheVersionText() {
   QCOMPARE(GetVersionString("\nVersion 5.6.3\nBuilt: Sep 22 2017"), std::string("5.6.3"));
@@ -216,7 +241,7 @@ void SettingsTest::defaultSelectionFollowsTheNameListNotTheTable() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QCoreApplication app(argc, argv);
   SettingsTest test;
   return QTest::qExec(&test, argc, argv);

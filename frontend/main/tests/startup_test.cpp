@@ -86,7 +86,7 @@ void StartupTest::siteFileArgumentFollowsTheSwitch() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   StartupTest test;

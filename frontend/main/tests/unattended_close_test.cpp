@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "example_site.h"
 #include "isolated_settings.h"
@@ -49,6 +51,7 @@ class UnattendedCloseTest : public QObject {
  private slots:
   void boxesAreAnsweredWithEscapeAndTheCloseSavesNothing();
   void openDialogIsRejected();
+  void everyDialogOfTheServiceAnswersAtOnce();
   void textThatIsNotUtf8IsShownEscaped();
   void siteFileNameKeepsItsBytes();
   void nameTheFileDialogCouldNotShowIsReportedWithItsBytes();
@@ -101,6 +104,49 @@ void UnattendedCloseTest::openDialogIsRejected() {
   QTRY_VERIFY_WITH_TIMEOUT(result != -1 && !window.isVisible(), 5000);
   QCOMPARE(result, int(QDialog::Rejected));
   QVERIFY2(log.str().find("answered Escape for nobody: Options") != std::string::npos, log.str().c_str());
+}
+
+void UnattendedCloseTest::everyDialogOfTheServiceAnswersAtOnce() {
+  QWidget window;
+  window.show();
+  studio::QtDialogs dialogs(&window);
+  std::ostringstream log;
+  dialogs.AnswerAtOnce(studio::AutoAnswer::Escape, log);
+  // A dialog that waits for somebody is closed after a while and counted.
+  int waited = 0;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++waited;
+      modal->close();
+    }
+  });
+  watchdog.start(1500);
+  QDialog own(&window);
+  own.setWindowTitle("Options");
+  int red = 1, green = 2, blue = 3;
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"message", [&] { dialogs.ShowMessage("a message"); }},
+      {"captioned message", [&] { dialogs.ShowCaptionedMessage("Error", "a message"); }},
+      {"yes/no", [&] { QVERIFY(!dialogs.AskYesNo("Save display settings ?", "Display settings changed..")); }},
+      {"open file", [&] { QCOMPARE(dialogs.AskOpenFileName("/tmp", "All files (*.*)|*.*"), std::string()); }},
+      {"save file", [&] { QCOMPARE(dialogs.AskSaveFileName("/tmp", "All files (*.*)|*.*"), std::string()); }},
+      {"file written by a run", [&] { QCOMPARE(dialogs.AskFileToWrite("/tmp", "Output files (*.out)|*.out"), std::string()); }},
+      {"save, discard or cancel",
+       [&] { QCOMPARE(dialogs.AskSaveDiscardCancel("Save changes to data file ?", "x"), studio::SaveAnswer::Cancel); }},
+      {"colour", [&] { QVERIFY(!dialogs.AskColor(red, green, blue)); }},
+      {"printer", [&] { QVERIFY(!dialogs.AskPrinter()); }},
+      {"own dialog", [&] { QCOMPARE(dialogs.ExecDialog(own), int(QDialog::Rejected)); }},
+  };
+  for (const auto& [what, ask] : cases) {
+    const std::size_t logged = log.str().size();
+    ask();
+    QVERIFY2(waited == 0, what);
+    QVERIFY2(log.str().size() > logged, what);  // the answer is logged
+    waited = 0;
+  }
+  QCOMPARE(std::make_tuple(red, green, blue), std::make_tuple(1, 2, 3));
+  QVERIFY2(log.str().find("answered Cancel for nobody: Save file in /tmp") != std::string::npos, log.str().c_str());
 }
 
 void UnattendedCloseTest::textThatIsNotUtf8IsShownEscaped() {
@@ -160,7 +206,7 @@ void UnattendedCloseTest::siteInAFolderNamedWithoutUtf8OpensWithEverythingItName
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   UnattendedCloseTest test;

@@ -204,7 +204,9 @@ void CModParamList::ValueToDisplay(CModParam& p) const {
   } else if (p.Name == "Alox_0") {
     p.DisplayText = readFloat(p.Value) >= 1e9f ? std::string("INFINITE") : p.Value;
   } else if (p.Name == "parentCa") {
-    p.DisplayText = readFloat(p.Value) < 0.f ? std::string("Non-Calc.") : p.Value;
+    // A site that leaves the line out (it is at its default, -1) shows what one stating -1 shows.
+    const std::string& value = p.Value.empty() ? p.Default : p.Value;
+    p.DisplayText = readFloat(value) < 0.f ? std::string("Non-Calc.") : p.Value;
   } else if (p.Name == "Excmod") {
     const int model = readInt(p.Value);
     if (model == 0 || model == 1)

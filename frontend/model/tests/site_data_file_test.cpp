@@ -299,6 +299,39 @@ TEST_F(SiteDataFileTest, SoilRulesAtTheEndOfARead) {
   EXPECT_EQ(fresh.Find("RCOOmod")->DisplayText, "None");
 }
 
+TEST_F(SiteDataFileTest, ParentCaShowsTheSameWhetherStatedOrLeftOut) {
+  // -1 is the default, so a save leaves the line out; reading that file back must show
+  // what the file that stated it showed, on the sheet as in the value.
+  writeAll(dir_ / "stated.inp", "thick 0.5\nparentCa -1\n");
+  writeAll(dir_ / "left_out.inp", "thick 0.5\n");
+  struct Shown {
+    std::string display, value;
+    bool isDefault, editable;
+    bool operator==(const Shown&) const = default;
+  };
+  auto shown = [&](const fs::path& file) {
+    CModParamList list;
+    RegisterKorvelpParams(list);
+    list.ReadDataFile(file, kCurrentMode, kNames, balFile_, title_);
+    const CModParam& p = *list.Find("parentCa");
+    if (file.filename() == "stated.inp") list.WriteDataFile(dir_ / "saved.inp", "/unused/", kNames, balFile_, 0, false);
+    return Shown{p.DisplayText, list.GetValue("parentCa"), p.IsDefault, p.Editable};
+  };
+  const Shown stated = shown(dir_ / "stated.inp");
+  EXPECT_EQ(stated.display, "Non-Calc.");
+  EXPECT_EQ(stated.value, "-1");
+  EXPECT_EQ(readAll(dir_ / "saved.inp").find("parentCa"), std::string::npos);
+  for (const char* file : {"left_out.inp", "saved.inp"}) {
+    const Shown other = shown(dir_ / file);
+    EXPECT_EQ(other.display, stated.display) << file;
+    EXPECT_TRUE(other == stated) << file;
+  }
+  // A fresh list, as for "New", shows it the same way.
+  CModParamList fresh;
+  RegisterKorvelpParams(fresh);
+  EXPECT_EQ(fresh.Find("parentCa")->DisplayText, "Non-Calc.");
+}
+
 TEST_F(SiteDataFileTest, ParametersThatAreNotWritten) {
   list_.SetValue("knit", "4");           // default
   list_.SetValue("thick", "Missing !");  // missing

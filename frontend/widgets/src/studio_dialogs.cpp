@@ -161,6 +161,7 @@ std::string QtDialogs::AskSaveFileName(const std::string& startDirectory, const 
 }
 
 std::string QtDialogs::AskFileToWrite(const std::string& startDirectory, const std::string& filter) {
+  if (answeredAtOnce("Save file in " + startDirectory, "Cancel")) return {};
   // The file is written at the next run: overwriting it is what the user chooses it for.
   return QFileDialog::getSaveFileName(parent_, QString(), q(startDirectory), q(QtFilter(filter)), nullptr,
                                       QFileDialog::DontConfirmOverwrite)

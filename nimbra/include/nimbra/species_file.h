@@ -27,8 +27,8 @@ struct SpeciesFile {
 
 // Reads a species file. Throws kvabi::Failure ('x' message) when the file cannot
 // be read, a value cannot be read, the number of species lines differs from
-// the number on line 4, more than kNimbraMaxSpecies species would be stored, or
-// a group number lies outside 1..kNimbraGroupSlots.
+// the number on line 4, more than kNimbraMaxSpecies species would be stored, a
+// group number lies outside 1..kNimbraGroupSlots, or no species is stored at all.
 SpeciesFile readSpeciesFile(const std::string& path);
 
 // Writes the header and the species whose selection bit 0 is set. Every value

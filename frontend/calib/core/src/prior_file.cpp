@@ -1,6 +1,7 @@
 #include "calib/prior_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -31,6 +32,20 @@ int blankSeparatedItems(const std::string& line) {
     }
   }
   return items;
+}
+
+// The first of the `count` values read after the code that is not a finite number,
+// as the line writes it; empty when all are finite.
+std::string nonFiniteValue(const std::string& rest, const double* values, int count) {
+  std::istringstream items(rest);
+  std::string code;
+  items >> code;
+  for (int k = 0; k < count; ++k) {
+    std::string item;
+    items >> item;
+    if (!std::isfinite(values[k])) return item.empty() ? std::to_string(values[k]) : item;
+  }
+  return {};
 }
 
 }  // namespace
@@ -67,8 +82,11 @@ std::string PriorFileContents::Message() const {
 
 PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available) {
   PriorFileContents contents;
+  std::vector<std::string> remaining = available;  // given back only when the file is taken
   std::string line;
+  int lineNumber = 0;
   while (flib::readTextLine(in, line)) {
+    ++lineNumber;
     if (!line.empty() && line.front() == '!') continue;
     ++contents.ParameterLines;
 
@@ -82,6 +100,7 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
     double v[4] = {kNoBound, kNoBound, kNoBound, kNoBound};
     if (std::sscanf(rest.c_str(), "%d", &code) != 1) continue;
     double minimum = kNoBound, maximum = kNoBound, mean = kUnsetValue, stdDev = kUnsetValue;
+    int valuesRead = 2;
     if (code == kUniform) {
       std::sscanf(rest.c_str(), "%*d %lf %lf", &v[0], &v[1]);
       minimum = v[0];
@@ -100,11 +119,17 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
       stdDev = v[1];
       minimum = v[2];
       maximum = v[3];
+      valuesRead = 4;
+    }
+    if (const std::string bad = nonFiniteValue(rest, v, valuesRead); !bad.empty()) {
+      contents.Priors.clear();
+      contents.Refusal = "\"" + bad + "\" on line " + std::to_string(lineNumber) + " is not a number.";
+      return contents;
     }
 
-    const auto found = std::find(available.begin(), available.end(), name);
-    if (found == available.end()) continue;
-    available.erase(found);
+    const auto found = std::find(remaining.begin(), remaining.end(), name);
+    if (found == remaining.end()) continue;
+    remaining.erase(found);
     CalPar prior;
     prior.Name = name;
     prior.Code = code;
@@ -116,6 +141,11 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
     }
     contents.Priors.push_back(prior);
   }
+  if (contents.Priors.empty())
+    contents.Refusal = contents.ParameterLines == 0 ? std::string("The file holds no prior distribution.")
+                                                    : contents.Message();
+  else
+    available = std::move(remaining);
   return contents;
 }
 

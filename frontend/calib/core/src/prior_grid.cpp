@@ -1,6 +1,7 @@
 #include "calib/prior_grid.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +41,8 @@ double CellToDouble(const std::string& text) {
   errno = 0;
   const double value = std::strtod(begin, &end);
   while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == begin || !end || *end != '\0' || errno == ERANGE)
+  // "nan" and "inf" read as numbers but bound no prior.
+  if (end == begin || !end || *end != '\0' || errno == ERANGE || !std::isfinite(value))
     throw ConversionError("'" + text + "' is not a valid floating point value");
   return value;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 
@@ -220,7 +221,9 @@ TEST_F(InitialStateCalibrationTest, ExchangeConstantsMissingFromTheSiteStartFrom
       {"lgKHBC missing, lgKAlBC given", "Gaines Thomas", "-2", "", "Gaines-Thomas", 3.0f},
       {"lgKAlBC missing, lgKHBC given", "Gaines Thomas", "", "2", "Gaines-Thomas", 3.0f},
       {"both given", "Gaines Thomas", "-1", "1", nullptr, 2.0f},
+      {"both given as the Gapon pair", "Gapon", "-0.5", "2.5", nullptr, 3.0f},
   };
+  std::map<std::string, CalibrationResults> results;
   for (const Case& c : cases) {
     ASSERT_TRUE(list_->SetValue("Excmod", c.excmod)) << c.what;
     ASSERT_TRUE(list_->SetValue("lgKAlBC", c.lgKAlBC)) << c.what;
@@ -232,6 +235,7 @@ TEST_F(InitialStateCalibrationTest, ExchangeConstantsMissingFromTheSiteStartFrom
       continue;
     }
     const CalibrationResults r = model_->Calibration;
+    results[c.what] = r;
     EXPECT_NEAR(r.lgKHBC - r.lgKAlBC, c.difference, 1e-4) << c.what;
     if (c.model) {
       EXPECT_NE(r.ExchangeStartNote.find(c.model), std::string::npos) << c.what << ": " << r.ExchangeStartNote;
@@ -241,14 +245,22 @@ TEST_F(InitialStateCalibrationTest, ExchangeConstantsMissingFromTheSiteStartFrom
     // The site keeps what it gave: a missing constant stays missing until the results are inserted.
     EXPECT_EQ(list_->GetValue("lgKAlBC"), std::string(c.lgKAlBC)) << c.what;
     EXPECT_EQ(list_->GetValue("lgKHBC"), std::string(c.lgKHBC)) << c.what;
-    // One base-saturation observation calibrates both: a run at the results meets it.
-    if (std::string(c.excmod) == "Gaines Thomas") {
-      const std::string al = exact(r.lgKAlBC), h = exact(r.lgKHBC);
-      EXPECT_NEAR(observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", al.c_str()}, {"lgKHBC", h.c_str()}}), bsat,
-                  0.006)
-          << c.what;
-    }
+    // One base-saturation observation calibrates both: a run at the results meets it,
+    // on a Gapon site as on a Gaines-Thomas one.
+    const std::string al = exact(r.lgKAlBC), h = exact(r.lgKHBC);
+    EXPECT_NEAR(observe("bsat", 1995, {{"bsat_0", "-1"}, {"lgKAlBC", al.c_str()}, {"lgKHBC", h.c_str()}}), bsat, 0.006)
+        << c.what;
   }
+  // A Gapon site without the constants is read with a stand-in pair; it must calibrate
+  // as the same site stating the Gapon pair the search starts from.
+  const CalibrationResults& missing = results["both missing, Gapon"];
+  const CalibrationResults& stated = results["both given as the Gapon pair"];
+  EXPECT_FLOAT_EQ(missing.lgKAlBC, stated.lgKAlBC);
+  EXPECT_FLOAT_EQ(missing.lgKHBC, stated.lgKHBC);
+  EXPECT_FLOAT_EQ(missing.bsat_0, stated.bsat_0);
+  EXPECT_FLOAT_EQ(missing.cH, stated.cH);
+  EXPECT_FLOAT_EQ(missing.cAl, stated.cAl);
+  EXPECT_FLOAT_EQ(missing.cBc, stated.cBc);
 }
 
 }  // namespace

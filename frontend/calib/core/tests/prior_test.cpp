@@ -173,3 +173,50 @@ TEST(PriorFile, ReaderTakesMoreThanTheWriterProduces) {
     EXPECT_EQ(read.Message(), c.message) << c.what;
   }
 }
+
+TEST(PriorFile, AFileThatWouldEmptyOrPoisonThePriorsIsRefusedWhole) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string refusal;  // empty: the file is taken
+  };
+  const Case cases[] = {
+      {"empty file", "", "The file holds no prior distribution."},
+      {"comments only", "! Name  Distribution  Minimum   Maximum\n!\n", "The file holds no prior distribution."},
+      {"no parameter of this site", "lgKAlox 0 1 2\nCEC 0 1 2\n",
+       "0 out of 2 parameters from file can be calibrated for this site!"},
+      {"nan minimum", "Ca_we 0 nan 2\n", "\"nan\" on line 1 is not a number."},
+      {"infinite maximum after a good line", "! c\nMg_we 0 1 2\nCa_we 0 1 inf\n", "\"inf\" on line 3 is not a number."},
+      {"NaN mean of a normal prior without bounds", "Ca_we 1 NaN 2\n", "\"NaN\" on line 1 is not a number."},
+      {"infinite bound of a normal prior", "Ca_we 1 8 2 -infinity 9\n", "\"-infinity\" on line 1 is not a number."},
+      {"beyond a double", "Mg_we 0 1 1e999\n", "\"1e999\" on line 1 is not a number."},
+      {"nan on a line this site cannot use", "lgKAlox 0 nan 1\nCa_we 0 1 2\n", "\"nan\" on line 1 is not a number."},
+      {"a value the format does not read is no bound", "Ca_we 0 1 2 nan\n", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> given = {"Ca_we", "Mg_we", "K_we"};
+    std::vector<std::string> available = given;
+    std::istringstream in(c.text);
+    const PriorFileContents read = ReadPriorFile(in, available);
+    EXPECT_EQ(read.Refusal, c.refusal) << c.what;
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(read.Priors.empty()) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(read.Priors.empty()) << c.what;
+    EXPECT_EQ(available, given) << c.what;  // nothing taken out
+  }
+}
+
+TEST(PriorGrid, CellsThatAreNoFiniteNumberStopWithTheConversionMessage) {
+  for (const std::string text : {"nan", "inf", "-Infinity", "1e999"}) {
+    std::vector<CalPar> priors = {uniform("lgKAlBC", -5, 5)};
+    GridCells cells = {PriorGridHeader(), {"lgKAlBC", "uniform", "", "", "0", text, "", "", ""}};
+    try {
+      CheckCalPars(cells, priors);
+      ADD_FAILURE() << text << ": taken as a bound";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(error.what(), "'" + text + "' is not a valid floating point value");
+    }
+  }
+}

@@ -445,18 +445,27 @@ void BayesCalibration::comboBox1Change(int index) {
 // ---------------------------------------------------------------------------------
 // Available parameters and prior files
 
+namespace {
+
+// The parameters of the host's site that the calibration can take, leaving out `chosen`.
+calib::CalibratableList siteCalibratable(CalibrationHost& host, const std::vector<std::string>& chosen) {
+  CModParamList* params = host.ParamList();
+  if (!params) return {};
+  const std::vector<COutParam*> records = host.DisplayRecords();
+  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  return calib::ListCalibratableParams(*params, constRecords.data(), static_cast<int>(constRecords.size()),
+                                       host.ExtendedMode(), calib::MorvixObservationCounter(host.ObservationReader()),
+                                       chosen);
+}
+
+}  // namespace
+
 void BayesCalibration::FillCalibratableParams() {
   ListBoxCalPars->clear();
-  CModParamList* params = host_.ParamList();
-  if (!params) return;
-  const std::vector<COutParam*> records = host_.DisplayRecords();
-  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  if (!host_.ParamList()) return;
   std::vector<std::string> chosen;
   for (const calib::CalPar& p : CalPars) chosen.push_back(p.Name);
-  const calib::CalibratableList list =
-      calib::ListCalibratableParams(*params, constRecords.data(), static_cast<int>(constRecords.size()),
-                                    host_.ExtendedMode(), calib::MorvixObservationCounter(host_.ObservationReader()),
-                                    chosen);
+  const calib::CalibratableList list = siteCalibratable(host_, chosen);
   for (const std::string& name : list.Names) ListBoxCalPars->addItem(q(name));
   updateEmptyListNote();
   for (const std::string& message : list.Messages) dialogs_.ShowMessage(message);
@@ -506,7 +515,7 @@ void BayesCalibration::ButtonDelParClick() {
 }
 
 void BayesCalibration::ButtonLoadParFromFileClick() {
-  // The priors are replaced only once a file has been opened.
+  // The priors are replaced only by a file that has been read and gives some.
   const std::string fileName = dialogs_.AskOpenFileName(host_.BrowseDir(), kAllFiles);
   if (fileName.empty()) return;
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) {
@@ -518,11 +527,14 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
     dialogs_.ShowMessage("Cannot open calibration parameter file");
     return;
   }
+  std::vector<std::string> available = siteCalibratable(host_, {}).Names;
+  const calib::PriorFileContents contents = calib::ReadPriorFile(in, available);
+  if (!contents.Refusal.empty()) {
+    dialogs_.ShowMessage(contents.Refusal + " The priors are kept; nothing was loaded from " + fileName);
+    return;
+  }
   CalPars.clear();
   FillCalibratableParams();
-  std::vector<std::string> available;
-  for (int i = 0; i < ListBoxCalPars->count(); ++i) available.push_back(ListBoxCalPars->item(i)->text().toStdString());
-  const calib::PriorFileContents contents = calib::ReadPriorFile(in, available);
   CalPars = contents.Priors;
   for (const calib::CalPar& p : CalPars) {
     const auto items = ListBoxCalPars->findItems(q(p.Name), Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -141,11 +141,12 @@ std::string readFile(const fs::path& path) {
 class BayesCalibrationTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { IsolateSettingsUnlessGiven(); }
+  void initTestCase() { IsolateSettings(); }
   void init();
   void cleanup();
   void availableParametersFollowTheObservations();
   void priorsAddedEditedSavedEmptiedAndLoadedBack();
+  void aPriorFileWithoutUsablePriorsKeepsTheGrid();
   void gridCursorFollowsTheDistribution();
   void unreadableObservationsAreReportedOnceAndTheSiteOpens();
   void stand_inLibrariesShowTheirMessageAndALaterChainRuns();
@@ -301,6 +302,44 @@ void BayesCalibrationTest::priorsAddedEditedSavedEmptiedAndLoadedBack() {
   QCOMPARE(dialogs_.messages.back(), std::string("1 out of 2 parameters from file can be calibrated for this site!"));
   QCOMPARE(tab.CalPars.size(), std::size_t{1});
   QCOMPARE(grid->rowCount(), 2);
+}
+
+void BayesCalibrationTest::aPriorFileWithoutUsablePriorsKeepsTheGrid() {
+  auto window = openSite(site_);
+  BayesCalibration& tab = window->BayesCalibration();
+  QTableWidget* grid = tab.StringGridCalPars;
+  addPrior(tab, "lgKAlBC");
+  setUniform(grid, 1, "-1", "1.5");  // typed, not yet read back
+  const QStringList availableBefore = listItems(tab.ListBoxCalPars);
+  const std::vector<calib::CalPar> priorsBefore = tab.CalPars;
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"empty.txt", "", "The file holds no prior distribution."},
+      {"comments.txt", "! Name  Distribution  Minimum   Maximum\n", "The file holds no prior distribution."},
+      {"other_site.txt", "lgKAlox 0 1 2\n", "0 out of 1 parameters from file can be calibrated for this site!"},
+      {"nan.txt", "! Name  Distribution  Minimum   Maximum\nlgKHBC 0 nan 5\n", "\"nan\" on line 2 is not a number."},
+      {"inf.txt", "Ca_we 1 0.06 0.01 -99 inf\n", "\"inf\" on line 1 is not a number."},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir_ / c.name;
+    std::ofstream(file) << c.text;
+    dialogs_.clear();
+    dialogs_.openNames.push_back(file.string());
+    tab.ButtonLoadParFromFileClick();
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{c.reason + " The priors are kept; nothing was loaded from " +
+                                                         file.string()});
+    QVERIFY2(tab.CalPars == priorsBefore, c.name);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(cell(grid, 1, calib::kColName), QString("lgKAlBC"));
+    QCOMPARE(cell(grid, 1, calib::kColMinimum), QString("-1"));
+    QCOMPARE(cell(grid, 1, calib::kColMaximum), QString("1.5"));
+    QCOMPARE(listItems(tab.ListBoxCalPars), availableBefore);
+  }
 }
 
 void BayesCalibrationTest::gridCursorFollowsTheDistribution() {

@@ -543,7 +543,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   InitialStateTabTest test;

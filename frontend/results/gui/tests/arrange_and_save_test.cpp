@@ -683,7 +683,7 @@ void ArrangeAndSaveTest::captionsAndDialogsOpenTheirHelp() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   ArrangeAndSaveTest test;

@@ -871,7 +871,7 @@ void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() 
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   CriticalLoadPageTest test;

@@ -371,7 +371,7 @@ void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFr
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   LoadTimeDevelopmentTest test;

@@ -218,7 +218,7 @@ void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   Plot3DPageTest test;

@@ -916,7 +916,7 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   RunModelTest test;

@@ -591,7 +591,7 @@ void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   XYGraphTest test;

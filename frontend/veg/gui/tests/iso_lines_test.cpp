@@ -319,7 +319,7 @@ void IsoLinesTest::levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   IsoLinesTest test;
   return QTest::qExec(&test, argc, argv);

@@ -340,7 +340,7 @@ void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   SelSpeciesTest test;

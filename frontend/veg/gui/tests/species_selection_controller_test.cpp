@@ -229,7 +229,7 @@ void SpeciesSelectionControllerTest::saveSelectionFailuresAreShown() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   SpeciesSelectionControllerTest test;

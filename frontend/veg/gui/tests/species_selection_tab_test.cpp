@@ -118,7 +118,7 @@ class SpeciesSelectionTabTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   SpeciesSelectionTabTest test;

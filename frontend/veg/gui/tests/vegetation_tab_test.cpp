@@ -390,6 +390,23 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
   QVERIFY(tab.ButtonRunVeg->isEnabled());
 
+  // A file that gives no species (the bundled header announcing none): said why, and the list stays.
+  {
+    std::ifstream in(bundled);
+    std::ofstream out(dir_ / "site" / "none.csv");
+    std::string line;
+    for (int k = 1; k <= 5 && std::getline(in, line); ++k) out << (k == 4 ? "   0" + line.substr(4) : line) << '\n';
+  }
+  dialogs_.openNames.push_back((dir_ / "site" / "none.csv").string());
+  dialogs_.clear();
+  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+  QVERIFY2(dialogs_.messages[0].find("INITNIMBRA: no species read: line 4 announces none in ") != std::string::npos,
+           dialogs_.messages[0].c_str());
+  QCOMPARE(tab.VegModel.get(), first);
+  QCOMPARE(tab.VegDataFile, bundled);
+  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+
   // A file that loads: every species is checked whatever the answer, so a run shows them.
   tab.VegModel->SelectSpecies("Picea_abies");
   tab.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
@@ -625,7 +642,7 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   VegetationTabTest test;
   return QTest::qExec(&test, argc, argv);

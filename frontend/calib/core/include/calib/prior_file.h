@@ -15,12 +15,17 @@ std::string PriorFileText(const std::vector<CalPar>& priors);
 struct PriorFileContents {
   std::vector<CalPar> Priors;  // the priors whose names were available, in file order
   int ParameterLines = 0;      // lines that are not comments
+  // Why the file must not replace the user's priors; empty when it may. A file that
+  // gives no prior for this site, or a value that is no finite number ("nan", "inf",
+  // beyond a double), would leave the user with nothing or with a prior no chain can use.
+  std::string Refusal;
   // "%d out of %d parameters from file can be calibrated for this site!" when some
   // parameter lines named nothing available; empty otherwise.
   std::string Message() const;
 };
 
-// Reads a prior distribution file; names found in `available` are taken out of it.
+// Reads a prior distribution file; names found in `available` are taken out of it,
+// unless the file is refused (then `available` stays as it was and Priors is empty).
 // Lines and names may have any length: a name longer than 31 characters matches nothing.
 PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available);
 

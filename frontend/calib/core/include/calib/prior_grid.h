@@ -73,7 +73,8 @@ std::string CheckCalPars(const GridCells& cells, std::vector<CalPar>& priors);
 std::string GeneralText(double value);
 // A real as the grid shows a calibrated value: general form, 5 significant digits.
 std::string FiveDigitText(double value);
-// The text of a cell as a real; throws ConversionError ("'abc' is not a valid floating point value").
+// The text of a cell as a finite real; throws ConversionError ("'abc' is not a valid
+// floating point value"), for "nan" and "inf" too.
 double CellToDouble(const std::string& text);
 
 }  // namespace calib
