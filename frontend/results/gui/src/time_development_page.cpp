@@ -289,9 +289,10 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   Chart& c = charts_[static_cast<std::size_t>(g)];
   // Qt takes any pair of limits with minimum below maximum: no widening is needed.
   // The value axis' ticks: anchor + k * step, kept while the chart is panned.
-  const double anchor = graph.automaticTicks ? 0.0 : graph.yMin;
-  const double step = graph.automaticTicks ? niceInterval(graph.yMax - graph.yMin, 5)
-                                           : (graph.yMax - graph.yMin) / graph.intervals;
+  const double fixedStep = graph.intervals > 0 ? (graph.yMax - graph.yMin) / graph.intervals : 0.0;
+  const bool automatic = graph.automaticTicks || !(fixedStep > 0) || !std::isfinite(fixedStep);
+  const double anchor = automatic ? 0.0 : graph.yMin;
+  const double step = automatic ? niceInterval(graph.yMax - graph.yMin, 5) : fixedStep;
   c.valueLabels->SetRangeAndTicks(graph.yMin, graph.yMax, anchor, step);
   if (c.axisX->min() != graph.xMin || c.axisX->max() != graph.xMax) {
     // One tick over the old and the new years while the range changes (Qt makes an

@@ -104,9 +104,11 @@ std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QS
 }
 
 // The value markers of the year slider at `year`: one per line with a point that
-// year, carrying that point's value, drawn inside the plot area.
+// year, carrying that point's value, its text right of the stroke in the first half
+// of the slider's years and left of it in the second, drawn inside the plot area.
 std::vector<std::string> markerFaults(ResultsController& side, int year, const QString& when) {
   std::vector<std::string> faults;
+  const bool rightAligned = year >= (side.Page->TrackBarSimYr->minimum() + side.Page->TrackBarSimYr->maximum()) / 2;
   for (std::size_t g = 0; g < side.Page->Shown().size(); ++g) {
     const results::GraphContent& graph = side.Page->Shown()[g];
     const results::ChartOverlay& overlay = *side.Page->Overlay(static_cast<int>(g));
@@ -122,9 +124,11 @@ std::vector<std::string> markerFaults(ResultsController& side, int year, const Q
       const results::ChartOverlay::Marker& marker = overlay.Markers()[k];
       char text[40];
       std::snprintf(text, sizeof text, " %.5g", expected[k]);
-      if (marker.x != year || marker.y != expected[k] || marker.text != QString(text))
-        faults.push_back(QString("%1: marker %2 at %3 reads \"%4\", the line holds %5 in %6")
-                             .arg(name).arg(k).arg(marker.x).arg(marker.text).arg(expected[k]).arg(year).toStdString());
+      if (marker.x != year || marker.y != expected[k] || marker.text != QString(text) ||
+          marker.rightAligned != rightAligned)
+        faults.push_back(QString("%1: marker %2 at %3 reads \"%4\"%5, the line holds %6 in %7")
+                             .arg(name).arg(k).arg(marker.x).arg(marker.text)
+                             .arg(marker.rightAligned ? " right-aligned" : "").arg(expected[k]).arg(year).toStdString());
     }
     const QRectF plot = side.Page->ChartView(static_cast<int>(g))->chart()->plotArea().adjusted(-1, -1, 1, 1);
     const std::vector<results::ChartOverlay::DrawnMarker> drawn = overlay.DrawnMarkers();
@@ -252,7 +256,6 @@ void ChartTextsTest::aPointRunPlacesTheValueMarkersFromItsOwnResults() {
   side.Page->TrackBarSimYr->setValue(4990);
   const std::vector<std::string> late = markerFaults(side, 4990, "point run, 4990");
   QVERIFY2(late.empty(), JoinFaults(late).c_str());
-  QVERIFY(side.Page->Overlay(0)->Markers().front().rightAligned);
 }
 
 void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
