@@ -1,7 +1,9 @@
 #include "results/chart_overlay.h"
 
 #include <QChart>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 namespace results {
 
@@ -23,6 +25,28 @@ void ChartOverlay::SetMarkers(std::vector<Marker> markers) {
   update();
 }
 
+std::vector<ChartOverlay::DrawnMarker> ChartOverlay::DrawnMarkers() const {
+  std::vector<DrawnMarker> drawn;
+  const QRectF area = chart_->plotArea();
+  if (area.isEmpty()) return drawn;
+  const QFontMetricsF metrics(chart_->font());
+  for (const Marker& marker : markers_) {
+    const QPointF base = chart_->mapToPosition(QPointF(marker.x, marker.y), reference_);
+    if (!area.adjusted(-1, -1, 1, 1).contains(base)) continue;
+    QPointF top = chart_->mapToPosition(QPointF(marker.x, marker.y + marker.height), reference_);
+    top.setY(std::clamp(top.y(), area.top(), area.bottom()));
+    // The text beside the top of the stroke, on the side the marker asks for, moved
+    // in where it would leave the plot area (a value near an edge or the top).
+    const QSizeF size(metrics.horizontalAdvance(marker.text) + 2, metrics.height());
+    double x = marker.rightAligned ? top.x() - size.width() - 2 : top.x() + 2;
+    x = std::max(area.left(), std::min(x, area.right() - size.width()));
+    double y = top.y() - size.height();
+    y = std::max(area.top(), std::min(y, area.bottom() - size.height()));
+    drawn.push_back({QLineF(base, top), QRectF(QPointF(x, y), size), marker.text, marker.colour});
+  }
+  return drawn;
+}
+
 QRectF ChartOverlay::boundingRect() const { return chart_->plotArea().adjusted(-60, -20, 60, 20); }
 
 void ChartOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -39,17 +63,12 @@ void ChartOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->drawLine(QPointF(high.x() - 3, high.y()), QPointF(high.x() + 3, high.y()));
   }
   painter->setClipping(false);
-  for (const Marker& marker : markers_) {
-    const QPointF base = chart_->mapToPosition(QPointF(marker.x, marker.y), reference_);
-    const QPointF top = chart_->mapToPosition(QPointF(marker.x, marker.y + marker.height), reference_);
-    if (!area.adjusted(-1, -1, 1, 1).contains(base)) continue;
+  painter->setFont(chart_->font());
+  for (const DrawnMarker& marker : DrawnMarkers()) {
     painter->setPen(QPen(marker.colour, 2));
-    painter->drawLine(base, top);
-    const QFontMetricsF metrics(painter->font());
-    const double width = metrics.horizontalAdvance(marker.text);
-    const double x = marker.rightAligned ? top.x() - width - 2 : top.x() + 2;
+    painter->drawLine(marker.stroke);
     painter->setPen(Qt::black);
-    painter->drawText(QPointF(x, top.y()), marker.text);
+    painter->drawText(marker.text, Qt::AlignLeft | Qt::AlignVCenter, marker.label);
   }
   painter->restore();
 }

@@ -480,7 +480,6 @@ void ResultsController::MIRunModelClick() {
   host_.Flags.LoadRunMode = false;
   RunModel(0);
   host_.Window.ClearVegRun();
-  if (Page->TrackBarSimYr->isVisible()) TrackBarSimYrChange();
 }
 
 bool ResultsController::RunModel(int mode) {
@@ -544,7 +543,9 @@ bool ResultsController::RunModel(int mode) {
   DrawTimeDevelopment();
   host_.Window.EnablePageCommands(host_.Controls.TabSheetKorvelout);
   YearCursorLocked = false;
-  if (Page->CheckBoxDispIndVal->isChecked()) showDisplayRange();  // the run's years, also of a point run
+  // The value markers and the slider's range labels follow the results just drawn,
+  // of a normal run and of a point run alike.
+  if (Page->CheckBoxDispIndVal->isChecked()) TrackBarSimYrChange();
   if (model() && !model()->RunWarning.empty()) host_.Dialogs.ShowMessage(model()->RunWarning);
   return true;
 }

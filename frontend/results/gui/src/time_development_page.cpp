@@ -1,10 +1,10 @@
 #include "results/time_development_page.h"
 
-#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,15 +16,19 @@
 #include <QSlider>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
-#include "results/axis_labels.h"
 #include "results/chart_overlay.h"
+#include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
 
 namespace results {
 
 namespace {
+
+// Left and right of a chart; the value axis' labels take their room inside the left one.
+constexpr int kChartSideMargin = 12;
 
 constexpr std::array<QColor, 4> kComparisonColours = {QColor(1, 250, 1), QColor(100, 180, 100), QColor(10, 120, 10),
                                                       QColor(10, 80, 10)};
@@ -39,20 +43,18 @@ double niceInterval(double span, int wanted) {
   return 10 * power;
 }
 
-// The value axis reads "###0.###" at its ticks: a category axis whose labels sit on
-// the tick values (a value axis takes one printf format for every label).
-void setValueTicks(QCategoryAxis* axis, const std::vector<double>& ticks) {
-  const std::vector<std::string> labels = TickLabels(ticks);
-  QStringList wanted;
-  for (const std::string& label : labels) wanted << QString::fromStdString(label);
-  bool same = axis->categoriesLabels() == wanted;
-  for (std::size_t i = 0; same && i < ticks.size(); ++i) same = axis->endValue(wanted[static_cast<qsizetype>(i)]) == ticks[i];
-  if (same) return;
-  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-  if (ticks.empty()) return;
-  // The first label sits on the first tick: its category ends there.
-  axis->setStartValue(ticks.front() - 1e-9 * std::max(1.0, std::fabs(ticks.back() - ticks.front())));
-  for (std::size_t i = 0; i < ticks.size(); ++i) axis->append(wanted[static_cast<qsizetype>(i)], ticks[i]);
+// Year ticks no closer than a year label is wide (with a gap), so that the labels
+// between them read whole: Qt shortens labels that do not fit between their ticks.
+void fitYearTicks(QChart* chart, QValueAxis* years, int viewWidth) {
+  const QFontMetricsF metrics(years->labelsFont());
+  const double widest = std::max(metrics.horizontalAdvance(QString::asprintf("%.0f", years->min())),
+                                 metrics.horizontalAdvance(QString::asprintf("%.0f", years->max())));
+  // Before the first layout the plot area is empty: the view less the value labels.
+  const double width = chart->plotArea().width() > 0 ? chart->plotArea().width() : viewWidth - 80.0;
+  const int wanted = std::clamp(static_cast<int>(width / (widest + 10.0)), 1, 6);
+  // Whole years apart, so that no two ticks read the same year.
+  const double interval = std::max(1.0, niceInterval(years->max() - years->min(), wanted));
+  if (years->tickInterval() != interval) years->setTickInterval(interval);
 }
 
 void hideFromLegend(QChart* chart, QAbstractSeries* series) {
@@ -137,7 +139,7 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.chart = new QChart;
   c.chart->setBackgroundBrush(Qt::white);
   c.chart->setBackgroundRoundness(0);
-  c.chart->setMargins(QMargins(12, 2, 12, 2));
+  c.chart->setMargins(QMargins(kChartSideMargin, 2, kChartSideMargin, 2));
   c.chart->layout()->setContentsMargins(0, 0, 0, 0);
   c.chart->legend()->setAlignment(Qt::AlignTop);
   c.chart->legend()->setShowToolTips(true);
@@ -145,9 +147,7 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.axisX->setLabelFormat("%.0f");
   c.axisX->setTickType(QValueAxis::TicksDynamic);
   c.axisX->setTickAnchor(0.0);
-  auto* valueAxis = new QCategoryAxis;
-  valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  c.axisY = valueAxis;
+  c.axisY = new QValueAxis;
   c.chart->addAxis(c.axisX, Qt::AlignBottom);
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -178,7 +178,11 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.view->setFrameShape(QFrame::NoFrame);
   c.view->viewport()->installEventFilter(this);
   c.view->setContextMenuPolicy(Qt::NoContextMenu);  // the right button pans
-  connect(c.axisY, &QValueAxis::rangeChanged, this, [this, g] { labelValueTicks(charts_[static_cast<std::size_t>(g)]); });
+  c.valueLabels = new ValueAxisLabels(c.chart, c.axisY, kChartSideMargin);
+  connect(c.chart, &QChart::plotAreaChanged, this, [this, g] {
+    Chart& shown = charts_[static_cast<std::size_t>(g)];
+    fitYearTicks(shown.chart, shown.axisX, shown.view->width());
+  });
   c.overlay = new ChartOverlay(c.chart, c.lines[0]);
   c.chart->scene()->addItem(c.overlay);
   c.view->hide();
@@ -217,18 +221,11 @@ void TimeDevelopmentPage::applyFont(Chart& c, double fontScale) const {
 
 // Setters that leave a chart alone when nothing changes: every change of a series
 // or an axis lays the chart out again, which is what a redraw costs.
-static void setRangeIfChanged(QValueAxis* axis, double low, double high) {
-  if (axis->min() != low || axis->max() != high) axis->setRange(low, high);
-}
 static void setPenIfChanged(QXYSeries* series, const QPen& pen) {
   if (series->pen() != pen) series->setPen(pen);
 }
 static void replaceIfChanged(QXYSeries* series, const QList<QPointF>& points) {
   if (series->points() != points) series->replace(points);
-}
-
-void TimeDevelopmentPage::labelValueTicks(Chart& c) {
-  setValueTicks(static_cast<QCategoryAxis*>(c.axisY), StepTicks(c.axisY->min(), c.axisY->max(), c.tickStep, c.tickAnchor));
 }
 
 bool TimeDevelopmentPage::pan(Chart& c, QEvent* event) {
@@ -291,20 +288,19 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   makeChart(g);
   Chart& c = charts_[static_cast<std::size_t>(g)];
   // Qt takes any pair of limits with minimum below maximum: no widening is needed.
-  if (graph.automaticTicks) {
-    c.tickAnchor = 0.0;
-    c.tickStep = niceInterval(graph.yMax - graph.yMin, 5);
-  } else {
-    if (c.axisY->tickCount() != graph.intervals + 1) c.axisY->setTickCount(graph.intervals + 1);
-    c.tickAnchor = graph.yMin;
-    c.tickStep = (graph.yMax - graph.yMin) / graph.intervals;
+  // The value axis' ticks: anchor + k * step, kept while the chart is panned.
+  const double fixedStep = graph.intervals > 0 ? (graph.yMax - graph.yMin) / graph.intervals : 0.0;
+  const bool automatic = graph.automaticTicks || !(fixedStep > 0) || !std::isfinite(fixedStep);
+  const double anchor = automatic ? 0.0 : graph.yMin;
+  const double step = automatic ? niceInterval(graph.yMax - graph.yMin, 5) : fixedStep;
+  c.valueLabels->SetRangeAndTicks(graph.yMin, graph.yMax, anchor, step);
+  if (c.axisX->min() != graph.xMin || c.axisX->max() != graph.xMax) {
+    // One tick over the old and the new years while the range changes (Qt makes an
+    // item for every tick), then as many as fit.
+    c.axisX->setTickInterval(std::max(c.axisX->max() - c.axisX->min(), graph.xMax - graph.xMin));
+    c.axisX->setRange(graph.xMin, graph.xMax);
   }
-  setRangeIfChanged(c.axisY, graph.yMin, graph.yMax);
-  labelValueTicks(c);
-  setRangeIfChanged(c.axisX, graph.xMin, graph.xMax);
-  // Whole years apart, so that no two ticks read the same year.
-  const double yearInterval = std::max(1.0, niceInterval(graph.xMax - graph.xMin, 6));
-  if (c.axisX->tickInterval() != yearInterval) c.axisX->setTickInterval(yearInterval);
+  fitYearTicks(c.chart, c.axisX, c.view->width());
 
   applyFont(c, fontScale);
 

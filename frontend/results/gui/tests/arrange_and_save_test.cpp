@@ -36,6 +36,7 @@
 #include "results/reorder_dialog.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/value_axis_labels.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
 #include "studio/help_window.h"
@@ -647,7 +648,10 @@ void ArrangeAndSaveTest::typedAxisAndMergedLinesAreDrawnByTheNextRun() {
   auto* axis = qobject_cast<QValueAxis*>(c.Page->ChartView(ph)->chart()->axes(Qt::Vertical).front());
   QCOMPARE(axis->min(), 3.5);
   QCOMPARE(axis->max(), 6.0);
-  QCOMPARE(axis->tickCount(), 6);
+  // Five intervals: six ticks, each labelled.
+  QStringList ticks;
+  for (const results::ValueAxisLabels::Label& label : c.Page->ValueLabels(ph)->Labels()) ticks << label.text;
+  QCOMPARE(ticks, QStringList({"3.5", "4", "4.5", "5", "5.5", "6"}));
   const int merged = record(w, "cNO3").DisplayPos;
   QVERIFY(c.Page->RunSeries(merged, 0)->isVisible() && c.Page->RunSeries(merged, 1)->isVisible());
   QVERIFY(!c.Page->RunSeries(merged, 2)->isVisible());

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
-#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +35,7 @@
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
 #include "example_site.h"
 #include "scripted_dialogs.h"
@@ -50,6 +50,12 @@ using results::ResultsController;
 using studio::TForm1;
 
 namespace {
+
+QStringList labelTexts(const results::ValueAxisLabels& labels) {
+  QStringList texts;
+  for (const results::ValueAxisLabels::Label& label : labels.Labels()) texts << label.text;
+  return texts;
+}
 
 QString screenshotFile(const char* name) {
   const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
@@ -138,6 +144,10 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   auto window = openExample();
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  // The key goes to the active window; on an X server without a window manager
+  // nothing activates it but the program.
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
   ResultsController& c = side(*window);
   QVERIFY(!window->Shared.HasResults);
   QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
@@ -203,17 +213,14 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
                              {"pH", {"3", "4", "5", "6", "7", "8"}}};
   for (const Labels& e : expected) {
     const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput(e.variable))]->DisplayPos;
-    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
-    QVERIFY(values);
-    QCOMPARE(values->categoriesLabels(), e.labels);
+    QCOMPARE(labelTexts(*c.Page->ValueLabels(g)), e.labels);
   }
   for (int g = 0; g < c.NGraphs; ++g) {
-    auto* values = qobject_cast<QCategoryAxis*>(c.Page->ChartView(g)->chart()->axes(Qt::Vertical).front());
-    const QStringList labels = values->categoriesLabels();
+    const QStringList labels = labelTexts(*c.Page->ValueLabels(g));
     QVERIFY2(labels.size() >= 2, qPrintable(QString::number(g)));
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
-    for (const QString& label : labels)
-      QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(values->endValue(label))));
+    for (const results::ValueAxisLabels::Label& label : c.Page->ValueLabels(g)->Labels())
+      QCOMPARE(label.text, QString::fromStdString(results::FormatAxisValue(label.value)));
   }
 
   // A display of two years: the year axis still reads each year once.
@@ -882,7 +889,7 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;
   QChart* chart = c.Page->ChartView(g)->chart();
   auto* years = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
-  auto* values = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).front());
+  auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());
   const double x0 = years->min(), x1 = years->max(), y0 = values->min(), y1 = values->max();
   QWidget* viewport = c.Page->ChartView(g)->viewport();
   const QPoint start = viewport->rect().center();
@@ -900,11 +907,11 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   QVERIFY(std::fabs((years->max() - years->min()) - (x1 - x0)) < 1e-6 * (x1 - x0));
   QVERIFY(std::fabs((values->max() - values->min()) - (y1 - y0)) < 1e-6 * (y1 - y0));
   // The ticks move with the values: whole pH units, still labelled "###0.###" and each once.
-  const QStringList labels = values->categoriesLabels();
-  QVERIFY(!labels.isEmpty());
-  for (const QString& label : labels) {
-    QVERIFY(values->endValue(label) >= values->min() && values->endValue(label) <= values->max());
-    QCOMPARE(label, QString::fromStdString(results::FormatAxisValue(std::round(values->endValue(label)))));
+  const std::vector<results::ValueAxisLabels::Label>& labels = c.Page->ValueLabels(g)->Labels();
+  QVERIFY(!labels.empty());
+  for (const results::ValueAxisLabels::Label& label : labels) {
+    QVERIFY(label.value >= values->min() && label.value <= values->max());
+    QCOMPARE(label.text, QString::fromStdString(results::FormatAxisValue(std::round(label.value))));
   }
   // A move without the button pans nothing; the next drawing shows the whole axes again.
   const double panned = years->min();

@@ -126,6 +126,10 @@ std::unique_ptr<TForm1> XYGraphTest::runExample() {
   auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000));
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  // The key goes to the active window; on an X server without a window manager
+  // nothing activates it but the program.
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
   QTest::keyClick(window.get(), Qt::Key_F9);
   return window;
 }

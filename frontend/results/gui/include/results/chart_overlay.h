@@ -3,6 +3,7 @@
 // the value markers of the year slider, drawn by one item over a chart's plot
 // area at the places QChart::mapToPosition gives.
 #include <QGraphicsObject>
+#include <QLineF>
 #include <QString>
 #include <vector>
 
@@ -29,6 +30,15 @@ class ChartOverlay : public QGraphicsObject {
   void SetBars(std::vector<Bar> bars);
   void SetMarkers(std::vector<Marker> markers);
   const std::vector<Marker>& Markers() const { return markers_; }
+  // Where each marker is drawn, in chart coordinates: its stroke and its text, both
+  // inside the plot area; markers whose point lies outside it are not drawn.
+  struct DrawnMarker {
+    QLineF stroke;
+    QRectF text;
+    QString label;
+    QColor colour;
+  };
+  std::vector<DrawnMarker> DrawnMarkers() const;
   const std::vector<Bar>& Bars() const { return bars_; }
 
   QRectF boundingRect() const override;

@@ -28,6 +28,7 @@ class QValueAxis;
 namespace results {
 
 class ChartOverlay;
+class ValueAxisLabels;
 class VectorMarkers;
 
 class TimeDevelopmentPage : public QWidget {
@@ -51,6 +52,8 @@ class TimeDevelopmentPage : public QWidget {
   const std::vector<GraphContent>& Shown() const { return shown_; }
   QChartView* ChartView(int g) const { return charts_[static_cast<std::size_t>(g)].view; }
   ChartOverlay* Overlay(int g) const { return charts_[static_cast<std::size_t>(g)].overlay; }
+  // The labels of chart g's value axis ("###0.###" at its ticks).
+  ValueAxisLabels* ValueLabels(int g) const { return charts_[static_cast<std::size_t>(g)].valueLabels; }
   QLineSeries* RunSeries(int g, int k) const;
   QLineSeries* ComparisonSeries(int g, int k, int file) const;
   QScatterSeries* ObservationSeries(int g, int k) const;
@@ -81,8 +84,7 @@ class TimeDevelopmentPage : public QWidget {
     std::array<QScatterSeries*, kMaxLinesPerChart> points{};
     std::array<VectorMarkers*, kMaxLinesPerChart> symbols{};  // shapes Qt Charts has none of
     ChartOverlay* overlay = nullptr;
-    // The value axis' ticks: anchor + k * step, kept while the chart is panned.
-    double tickAnchor = 0.0, tickStep = 0.0;
+    ValueAxisLabels* valueLabels = nullptr;
     std::optional<QPoint> panFrom;  // where a pan with the right mouse button last was
   };
   void makeChart(int g);
@@ -92,8 +94,6 @@ class TimeDevelopmentPage : public QWidget {
   // The marker of line k's observations by their symbol ('x', 'o', 'n', 't', 'v').
   static void styleObservations(Chart& c, int k, char symbol, const QColor& colour);
   void applyFont(Chart& c, double fontScale) const;
-  // Labels the ticks of the value axis within its current range.
-  static void labelValueTicks(Chart& c);
   // Panning with the right mouse button, both directions; true when the event was one.
   bool pan(Chart& c, QEvent* event);
 

@@ -1,0 +1,119 @@
+// The graphs of the Bayesian calibration (the distribution of a parameter with its
+// prior, the scatter graph of two) read whole at the window sizes a user has, with
+// the fonts of the platform the test runs on (ctest runs it offscreen and on a real
+// X server): no axis text shortened, none leaving its chart, none over another.
+// A short chain of two exchange constants on the example site.
+#include <QApplication>
+#include <QChart>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <optional>
+
+#include "calib/prior_grid.h"
+#include "calibgui/bayes_calibration.h"
+#include "chart_texts.h"
+#include "example_site.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/studio_app.h"
+
+using calibgui::BayesCalibration;
+using studio::TForm1;
+
+namespace {
+
+const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
+
+QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
+
+// No window manager under Xvfb: the size is set, not asked for.
+void resizeAndSettle(QWidget& window, QSize size) {
+  window.resize(size);
+  QApplication::processEvents();
+  QTest::qWait(60);
+  QApplication::processEvents();
+}
+
+// A uniform prior of `name` from `minimum` to `maximum`, added through the list and the grid.
+void addUniformPrior(BayesCalibration& tab, const QString& name, const QString& minimum, const QString& maximum) {
+  const auto items = tab.ListBoxCalPars->findItems(name, Qt::MatchExactly);
+  QVERIFY2(!items.isEmpty(), qPrintable(name));
+  tab.ListBoxCalPars->setCurrentItem(items.front());
+  tab.ButtonAddPar->click();
+  int row = 1;
+  for (; row < tab.StringGridCalPars->rowCount(); ++row)
+    if (tab.StringGridCalPars->item(row, calib::kColName)->text() == name) break;
+  tab.StringGridCalPars->item(row, calib::kColDistribution)->setText("uniform");
+  tab.StringGridCalPars->item(row, calib::kColMinimum)->setText(minimum);
+  tab.StringGridCalPars->item(row, calib::kColMaximum)->setText(maximum);
+}
+
+}  // namespace
+
+class BayesChartsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void distributionAndScatterGraphsReadWholeAtEverySize();
+
+ private:
+  ScriptedDialogs dialogs_;
+  std::optional<ExampleSiteCopy> copy_;
+};
+
+void BayesChartsTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  copy_.emplace("calib_chart_texts");
+}
+
+void BayesChartsTest::cleanup() { copy_.reset(); }
+
+void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
+  auto window = OpenSiteWindow(dialogs_, copy_->site, kWindowSizes[0]);
+  window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  BayesCalibration& tab = window->BayesCalibration();
+  addUniformPrior(tab, "lgKAlBC", "-1", "1");
+  addUniformPrior(tab, "lgKHBC", "1", "5");
+  window->FormOptions->EditNrRunBC->setText("400");
+  tab.ButtonRunQuirra->click();
+  QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
+  QVERIFY(tab.HasChainResults);
+  QVERIFY(tab.ChainBuffers.Length() > 0);
+
+  tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
+  for (const QSize size : kWindowSizes) {
+    resizeAndSettle(*window, size);
+    for (int parameter = 0; parameter < 2; ++parameter) {
+      for (const auto& [chart, name] : {std::pair{tab.ChartQuirraCDF, "distribution"}, std::pair{tab.ChartQuirraCorr, "scatter"}}) {
+        const std::vector<std::string> faults =
+            ChartTextFaults(chart, QString("%1 graph of parameter %2 at %3").arg(name).arg(parameter).arg(sizeName(size)));
+        QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+      }
+      if (parameter == 0)
+        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("bayesian_graphs_" + sizeName(size) + ".png"))));
+      tab.ButtonNextCDFClick();
+      QApplication::processEvents();
+    }
+  }
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  BayesChartsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "bayes_charts_test.moc"

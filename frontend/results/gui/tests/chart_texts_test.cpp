@@ -1,0 +1,305 @@
+// The charts of the results side read whole at the window sizes a user has, with
+// the fonts of the platform the test runs on (ctest runs it offscreen and on a real
+// X server): every value-axis label of the time-development charts shown in full in
+// "###0.###" at its tick, for 1 to 16 charts, merged graphs, a normal run and a run
+// from a point of the critical load chart; the value markers of the year slider
+// placed from the results just drawn, inside the plot area; and the same kind of
+// check for the X-Y graph and the critical-load chart.
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QValueAxis>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "chart_texts.h"
+#include "example_site.h"
+#include "femodel/korvelp_model.h"
+#include "isolated_settings.h"
+#include "loads/critical_load_page.h"
+#include "results/chart_overlay.h"
+#include "results/results_controller.h"
+#include "results/time_development_content.h"
+#include "results/time_development_page.h"
+#include "results/xy_graph_page.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+#include "widgets/radio_group.h"
+
+using results::ResultsController;
+using studio::TForm1;
+
+namespace {
+
+const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
+
+QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
+
+// The window at `size` (no window manager under Xvfb: the size is set, not asked
+// for), laid out and painted.
+void resizeAndSettle(QWidget& window, QSize size) {
+  window.resize(size);
+  QApplication::processEvents();
+  QTest::qWait(60);
+  QApplication::processEvents();
+}
+
+ResultsController& runSide(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
+
+// The labels left of a time-development chart's plot area: at least two, each a
+// number in "###0.###" (no trailing zero, no thousands separator, each once), standing
+// at the height of its value.
+std::vector<std::string> valueAxisFaults(const QChart* chart, const QString& name) {
+  std::vector<std::string> faults;
+  const std::vector<ChartText> labels = LeftAxisTexts(chart);
+  if (labels.size() < 2)
+    faults.push_back(QString("%1: %2 value-axis labels shown").arg(name).arg(labels.size()).toStdString());
+  const auto* axis = qobject_cast<const QValueAxis*>(chart->axes(Qt::Vertical).front());
+  const QRectF plot = chart->plotArea();
+  static const QRegularExpression format("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$");
+  QStringList seen;
+  for (const ChartText& label : labels) {
+    if (!format.match(label.text).hasMatch()) {
+      faults.push_back(QString("%1: \"%2\" is not a number in ###0.###").arg(name, label.text).toStdString());
+      continue;
+    }
+    if (seen.contains(label.text))
+      faults.push_back(QString("%1: \"%2\" twice").arg(name, label.text).toStdString());
+    seen << label.text;
+    const int decimals = label.text.contains('.') ? static_cast<int>(label.text.size() - label.text.indexOf('.') - 1) : 0;
+    const double span = axis->max() - axis->min();
+    const double atPlace = axis->min() + (plot.bottom() - label.box.center().y()) / plot.height() * span;
+    const double tolerance = 2.0 * span / plot.height() + 0.5 * std::pow(10.0, -decimals);
+    if (std::fabs(atPlace - label.text.toDouble()) > tolerance)
+      faults.push_back(QString("%1: \"%2\" stands at %3").arg(name, label.text).arg(atPlace).toStdString());
+  }
+  return faults;
+}
+
+// Every shown time-development chart: its texts and its value axis.
+std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QString& when) {
+  std::vector<std::string> faults;
+  for (std::size_t g = 0; g < side.Page->Shown().size(); ++g) {
+    const QChart* chart = side.Page->ChartView(static_cast<int>(g))->chart();
+    const QString name = QString("%1, Chart%2 (%3)")
+                             .arg(when)
+                             .arg(g + 1)
+                             .arg(QString::fromStdString(side.Page->Shown()[g].lines.front().title));
+    for (const auto& list : {ChartTextFaults(chart, name), valueAxisFaults(chart, name)})
+      faults.insert(faults.end(), list.begin(), list.end());
+  }
+  return faults;
+}
+
+// The value markers of the year slider at `year`: one per line with a point that
+// year, carrying that point's value, its text right of the stroke in the first half
+// of the slider's years and left of it in the second, drawn inside the plot area.
+std::vector<std::string> markerFaults(ResultsController& side, int year, const QString& when) {
+  std::vector<std::string> faults;
+  const bool rightAligned = year >= (side.Page->TrackBarSimYr->minimum() + side.Page->TrackBarSimYr->maximum()) / 2;
+  for (std::size_t g = 0; g < side.Page->Shown().size(); ++g) {
+    const results::GraphContent& graph = side.Page->Shown()[g];
+    const results::ChartOverlay& overlay = *side.Page->Overlay(static_cast<int>(g));
+    const QString name = QString("%1, Chart%2").arg(when).arg(g + 1);
+    std::vector<double> expected;
+    for (const results::LineContent& line : graph.lines)
+      if (const auto value = results::ValueAtYear(line.run, year)) expected.push_back(*value);
+    if (overlay.Markers().size() != expected.size()) {
+      faults.push_back(QString("%1: %2 markers for %3 lines").arg(name).arg(overlay.Markers().size()).arg(expected.size()).toStdString());
+      continue;
+    }
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const results::ChartOverlay::Marker& marker = overlay.Markers()[k];
+      char text[40];
+      std::snprintf(text, sizeof text, " %.5g", expected[k]);
+      if (marker.x != year || marker.y != expected[k] || marker.text != QString(text) ||
+          marker.rightAligned != rightAligned)
+        faults.push_back(QString("%1: marker %2 at %3 reads \"%4\"%5, the line holds %6 in %7")
+                             .arg(name).arg(k).arg(marker.x).arg(marker.text)
+                             .arg(marker.rightAligned ? " right-aligned" : "").arg(expected[k]).arg(year).toStdString());
+    }
+    const QRectF plot = side.Page->ChartView(static_cast<int>(g))->chart()->plotArea().adjusted(-1, -1, 1, 1);
+    const std::vector<results::ChartOverlay::DrawnMarker> drawn = overlay.DrawnMarkers();
+    if (drawn.size() != expected.size())
+      faults.push_back(QString("%1: %2 of %3 markers drawn").arg(name).arg(drawn.size()).arg(expected.size()).toStdString());
+    for (const auto& marker : drawn)
+      if (!plot.contains(marker.text) || !plot.contains(marker.stroke.p1()) || !plot.contains(marker.stroke.p2()))
+        faults.push_back(QString("%1: marker \"%2\" leaves the plot area").arg(name, marker.label).toStdString());
+  }
+  return faults;
+}
+
+}  // namespace
+
+class ChartTextsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize();
+  void aPointRunPlacesTheValueMarkersFromItsOwnResults();
+  void theXYGraphAndTheCriticalLoadChartReadWhole();
+
+ private:
+  std::unique_ptr<TForm1> openShown();
+
+  ScriptedDialogs dialogs_;
+  std::optional<ExampleSiteCopy> copy_;
+};
+
+void ChartTextsTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  copy_.emplace("results_chart_texts");
+}
+
+void ChartTextsTest::cleanup() { copy_.reset(); }
+
+std::unique_ptr<TForm1> ChartTextsTest::openShown() {
+  auto window = OpenSiteWindow(dialogs_, copy_->site, kWindowSizes[0]);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  return window;
+}
+
+void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize() {
+  auto window = openShown();
+  QVERIFY(window);
+  ResultsController& side = runSide(*window);
+  window->MIRunModel->trigger();  // F9 (without a window manager the window may have no keyboard focus)
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(side.NGraphs, 13);
+
+  // Which variables are shown where: the example's 13 graphs, one graph, three
+  // variables merged into each of the first graphs, and sixteen graphs.
+  const std::vector<int> defaults = [&] {
+    std::vector<int> positions;
+    for (const auto& record : window->OutPars) positions.push_back(record->DisplayPos);
+    return positions;
+  }();
+  struct Display {
+    const char* name;
+    std::function<int(int variable, int defaultPos)> position;
+  };
+  const Display displays[] = {
+      {"13 graphs", [](int, int pos) { return pos; }},
+      {"1 graph", [](int, int pos) { return pos == 4 ? 0 : -1; }},
+      {"merged", [](int, int pos) { return pos < 0 ? -1 : pos / 3; }},
+      {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }},
+  };
+  for (const Display& display : displays) {
+    for (std::size_t v = 0; v < window->OutPars.size(); ++v)
+      window->OutPars[v]->DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+    side.DrawTimeDevelopment();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+    for (const QSize size : kWindowSizes) {
+      resizeAndSettle(*window, size);
+      const QString when = QString("%1 at %2").arg(display.name, sizeName(size));
+      const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
+      QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+      if (std::string(display.name) == "13 graphs" || std::string(display.name) == "16 graphs")
+        QVERIFY(window->grab().save(ScreenshotFile(
+            qPrintable(QString("time_development_%1_%2.png").arg(side.Page->Shown().size()).arg(sizeName(size))))));
+    }
+  }
+}
+
+void ChartTextsTest::aPointRunPlacesTheValueMarkersFromItsOwnResults() {
+  auto window = openShown();
+  QVERIFY(window);
+  ResultsController& side = runSide(*window);
+  // A normal run with the markers at 1986.
+  side.Page->CheckBoxDispIndVal->setChecked(true);
+  window->MIRunModel->trigger();
+  side.Page->TrackBarSimYr->setValue(1986);
+  QVERIFY(markerFaults(side, 1986, "normal run").empty());
+  QVERIFY(!side.Page->Overlay(0)->Markers().empty());
+
+  // The function, a point on it and its time development to 4999.
+  auto& page = *PartOf<loads::CriticalLoadPage>(*window);
+  page.RadioGroupCL->SetItemIndex(0);
+  page.CritEdits[0]->setText("1");
+  page.ButtonRecompCL->click();
+  page.TlfNodeX = 0.0;
+  page.TlfNodeY = window->Model->CLmaxS * 1e4;
+  page.ButtonShowTimeDevKorvelp->setEnabled(true);
+  dialogs_.clear();
+  page.ButtonShowTimeDevKorvelp->click();
+  QCOMPARE(side.Page->Shown().size(), std::size_t(12));
+  QCOMPARE(side.Page->TrackBarSimYr->maximum(), 4999);
+  QCOMPARE(side.Page->LabelTrackBarSimMax->text(), QString("4999"));
+  const int year = side.Page->TrackBarSimYr->value();
+  QCOMPARE(year, 1986);
+
+  for (const QSize size : kWindowSizes) {
+    resizeAndSettle(*window, size);
+    const QString when = QString("point run at %1").arg(sizeName(size));
+    std::vector<std::string> faults = markerFaults(side, year, when);
+    const std::vector<std::string> labels = timeDevelopmentFaults(side, when);
+    faults.insert(faults.end(), labels.begin(), labels.end());
+    QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("point_run_markers_" + sizeName(size) + ".png"))));
+  }
+  // Near the end of the run the texts turn to the left of their strokes.
+  side.Page->TrackBarSimYr->setValue(4990);
+  const std::vector<std::string> late = markerFaults(side, 4990, "point run, 4990");
+  QVERIFY2(late.empty(), JoinFaults(late).c_str());
+}
+
+void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
+  auto window = openShown();
+  QVERIFY(window);
+  ResultsController& side = runSide(*window);
+  window->MIRunModel->trigger();
+  QVERIFY(side.XYPage->ChartXY->isVisible());
+  side.PageControl3->setCurrentWidget(side.TabSheetXY);
+  for (const QSize size : kWindowSizes) {
+    resizeAndSettle(*window, size);
+    // Every variable once on the horizontal axis.
+    for (int step = 0; step < 13; ++step) {
+      const std::vector<std::string> faults =
+          ChartTextFaults(side.XYPage->ChartXY, QString("X-Y graph %1, pair %2").arg(sizeName(size)).arg(step));
+      QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+      side.ButtonNextXClick();
+      QApplication::processEvents();
+    }
+    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("xy_graph_" + sizeName(size) + ".png"))));
+  }
+
+  auto& page = *PartOf<loads::CriticalLoadPage>(*window);
+  for (const auto& [item, value] : {std::pair{0, "1"}, std::pair{3, "4.2"}, std::pair{7, "0.2"}}) {
+    page.RadioGroupCL->SetItemIndex(item);
+    page.CritEdits[static_cast<std::size_t>(item)]->setText(value);
+    page.ButtonRecompCL->click();
+    for (const QSize size : kWindowSizes) {
+      resizeAndSettle(*window, size);
+      const std::vector<std::string> faults =
+          ChartTextFaults(page.ChartCL, QString("critical load chart, item %1, %2").arg(item).arg(sizeName(size)));
+      QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+      if (item == 0)
+        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("critical_load_chart_" + sizeName(size) + ".png"))));
+    }
+  }
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  ChartTextsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "chart_texts_test.moc"

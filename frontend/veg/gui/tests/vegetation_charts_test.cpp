@@ -1,0 +1,136 @@
+// The charts of the vegetation tab and of the isoline window read whole at the window
+// sizes a user has, with the fonts of the platform the test runs on (ctest runs it
+// offscreen and on a real X server): no axis text shortened, none leaving its chart,
+// none over another. The example site, a soil-model run and a vegetation run.
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "chart_texts.h"
+#include "example_site.h"
+#include "femodel/korvelp_model.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+#include "widgets/radio_group.h"
+#include "vegui/iso_lines_window.h"
+#include "vegui/vegetation_controller.h"
+
+using studio::TForm1;
+using veg::VegetationController;
+
+namespace {
+
+const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
+
+QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
+
+// No window manager under Xvfb: the size is set, not asked for.
+void resizeAndSettle(QWidget& window, QSize size) {
+  window.resize(size);
+  QApplication::processEvents();
+  QTest::qWait(60);
+  QApplication::processEvents();
+}
+
+// The isoline window is modal: the test looks at it while it is shown.
+class ShowingDialogs : public ScriptedDialogs {
+ public:
+  int ExecDialog(QDialog& dialog) override {
+    if (!whileShown) return QDialog::Rejected;
+    dialog.show();
+    whileShown(dialog);
+    dialog.hide();
+    return QDialog::Accepted;
+  }
+  std::function<void(QDialog&)> whileShown;
+};
+
+}  // namespace
+
+class VegetationChartsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void coverDiversityAndIsolineChartsReadWholeAtEverySize();
+
+ private:
+  ShowingDialogs dialogs_;
+  std::optional<ExampleSiteCopy> copy_;
+};
+
+void VegetationChartsTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ShowingDialogs();
+  copy_.emplace("veg_chart_texts");
+}
+
+void VegetationChartsTest::cleanup() { copy_.reset(); }
+
+void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() {
+  auto window = OpenSiteWindow(dialogs_, copy_->site, kWindowSizes[0]);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  window->PageControl1->setCurrentWidget(window->TabSheetVEG);
+  auto& tab = dynamic_cast<VegetationController&>(window->Vegetation());
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(tab.VegRun());
+
+  for (const QSize size : kWindowSizes) {
+    resizeAndSettle(*window, size);
+    for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
+      tab.PageControl4->setCurrentWidget(page);
+      QTest::qWait(30);
+      QChartView* view = page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity;
+      const std::vector<std::string> faults =
+          ChartTextFaults(view->chart(), QString("%1 at %2").arg(view->objectName(), sizeName(size)));
+      QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+      QVERIFY(window->grab().save(
+          ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), sizeName(size))))));
+    }
+  }
+
+  // The isoline window of one species, at each size, in both planes.
+  bool looked = false;
+  dialogs_.whileShown = [&](QDialog& dialog) {
+    auto& form = static_cast<veg::TFormIsoLines&>(dialog);
+    form.ComboBox1->setCurrentIndex(1);
+    for (int plane = 0; plane < 2; ++plane) {
+      form.RadioGroupIsoType->SetItemIndex(plane);
+      for (const QSize size : kWindowSizes) {
+        resizeAndSettle(form, size);
+        const std::vector<std::string> faults =
+            ChartTextFaults(form.IsoChart(), QString("isolines, plane %1, at %2").arg(plane).arg(sizeName(size)));
+        QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+        QVERIFY(form.grab().save(ScreenshotFile(qPrintable(QString("isolines_%1_%2.png").arg(plane).arg(sizeName(size))))));
+      }
+    }
+    looked = true;
+  };
+  QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+  QVERIFY(looked);
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  VegetationChartsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "vegetation_charts_test.moc"
