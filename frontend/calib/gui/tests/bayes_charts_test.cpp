@@ -109,7 +109,7 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   BayesChartsTest test;

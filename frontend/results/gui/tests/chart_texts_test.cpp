@@ -295,7 +295,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   ChartTextsTest test;

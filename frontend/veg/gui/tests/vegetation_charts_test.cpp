@@ -126,7 +126,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   VegetationChartsTest test;
