@@ -69,6 +69,9 @@ TEST(Message, LongPathsAreShortenedInTheirMiddle) {
       {"folder names with blanks", "xCannot write file ", folderOf(110, "My Sites /"), "/site.dat (File too large)"},
       {"folder names not in ASCII", "xcannot create ", folderOf(100, "Böden-ü/"), "/veg.dat (Permission denied)"},
       {"path in the middle", "xFile  ", folderOf(120), "/obs.dat line 12: \"x\" is not a number"},
+      {"path after many words",
+       "xcannot read the value of CEC: \"45,5\" is more than one number, a comma separates values (line 8 of ",
+       folderOf(60), "/korvelpdata.tmp)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

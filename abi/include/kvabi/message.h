@@ -56,10 +56,13 @@ inline std::string fitMessage(std::string_view text, std::size_t room) {
   const std::size_t firstSlash = text.find('/');
   if (firstSlash == std::string_view::npos || room < kElision.size()) return cutAtEnd();
   const std::size_t keep = room - kElision.size();
-  // A path that starts late keeps at least this much of its end (the file's name
-  // and what follows it); the words before it give way instead.
+  // All words before the path stay when the file's own name and what follows it
+  // still fit; else the path keeps at least this much of its end and the words
+  // before it give way.
+  const std::size_t fromLastSlash = text.size() - text.rfind('/');
   const std::size_t leastTail = std::min<std::size_t>(40, keep / 2);
-  const std::size_t shortestHead = std::min(firstSlash + 1, keep - leastTail);
+  const std::size_t shortestHead =
+      firstSlash + 1 + fromLastSlash <= keep ? firstSlash + 1 : std::min(firstSlash + 1, keep - leastTail);
   std::size_t tail = text.size() - (keep - shortestHead);
   // The tail begins with a folder when the next one starts before any blank (the reason's words).
   const std::size_t nextSlash = text.find('/', tail);
