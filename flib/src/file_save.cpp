@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,13 @@ int writeWhole(int fd, std::string_view contents) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+// A disk mounted read-only refuses every change, whatever the file's permissions say.
+bool onReadOnlyDisk(const fs::path& path) {
+  struct statvfs disk {};
+  return ::statvfs(path.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+constexpr const char* kReadOnlyDisk = "the disk is read-only";
+
 void syncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -87,6 +95,7 @@ SaveResult saveFile(const std::string& fileName, std::string_view contents) {
   if (replacing) {
     if (S_ISDIR(old.st_mode)) return failure(Stage::NotCreated, "it is a folder");
     if (!S_ISREG(old.st_mode)) return failure(Stage::NotCreated, "it is not a regular file");
+    if (onReadOnlyDisk(target)) return failure(Stage::NotCreated, kReadOnlyDisk);
     // A file the user protected stays protected, also from a user who could override it.
     if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
       return failure(Stage::NotCreated, "the file is write-protected");
@@ -99,7 +108,8 @@ SaveResult saveFile(const std::string& fileName, std::string_view contents) {
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (error == EACCES || error == EPERM || error == EROFS)
+    if (error == EROFS) return failure(Stage::NotCreated, kReadOnlyDisk);
+    if (error == EACCES || error == EPERM)
       return failure(Stage::NotCreated, "its folder does not allow a new file");
     if (error == ENOENT || error == ENOTDIR)
       return failure(Stage::NotCreated, "its folder does not exist");

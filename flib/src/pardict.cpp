@@ -101,7 +101,7 @@ void blankErrorMessage() { moduleMessage().fill(' '); }
 void keepFirstError(std::string_view message) {
   auto& current = moduleMessage();
   if (!isBlankLike(current[0]) || message.empty() || isBlankLike(message[0])) return;
-  assignField(current, message);
+  assignField(current, kvabi::fitMessage(message, current.size()));  // a long path gives way, not the reason
 }
 
 bool isColumnReference(std::string_view valueText) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace flib {
 
 namespace {
@@ -68,7 +70,8 @@ bool readTextLine(std::istream& in, std::string& line, bool* cut) {
 
 std::string irregularFileKind(const std::string& fileName) {
   struct stat info {};
-  if (fileName.empty() || ::stat(fileName.c_str(), &info) != 0) return {};
+  if (fileName.empty()) return {};
+  if (::stat(fileName.c_str(), &info) != 0) return errno == ELOOP ? kLinkLoop : std::string();
   if (S_ISREG(info.st_mode)) return {};
   if (S_ISDIR(info.st_mode)) return "a directory";
   if (S_ISFIFO(info.st_mode)) return "a FIFO";
@@ -80,7 +83,13 @@ std::string irregularFileKind(const std::string& fileName) {
 std::string irregularFileMessage(const std::string& fileName) {
   const std::string kind = irregularFileKind(fileName);
   if (kind.empty()) return {};
-  return "File " + fileName + " is " + kind + (kind.starts_with("not ") ? "" : ", not a regular file");
+  const bool saysItAll = kind.starts_with("not ") || kind == kLinkLoop;
+  return "File " + fileName + " is " + kind + (saysItAll ? "" : ", not a regular file");
+}
+
+std::string overlongPathMessage(std::string_view path, std::size_t limit) {
+  if (path.size() <= limit) return {};
+  return "the path of " + std::string(path) + " is longer than " + std::to_string(limit) + " characters";
 }
 
 std::string quotedForMessage(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "flib_testing/save_faults.h"
@@ -101,6 +102,35 @@ TEST_F(FileSaveTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     if (fs::is_regular_file(file)) {
       EXPECT_EQ(contentOf(file), before);
     }
+  }
+}
+
+// A disk mounted read-only and a full disk, each on a small disk of the test's own:
+// the reason says what is wrong with the disk, and the old file stays.
+TEST_F(FileSaveTest, AReadOnlyOrFullDiskIsNamed) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    std::size_t contentBytes;
+    std::string expected;  // reason of replacing a file | reason of a new file | the old file afterwards
+  };
+  const Case cases[] = {
+      {"read-only disk", true, 10, "the disk is read-only|the disk is read-only|old\n"},
+      {"full disk", false, 1 << 20, "No space left on device|No space left on device|old\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path disk = dir() / "disk";
+    const auto seen = flib_testing::onOwnDisk(
+        disk, 64 * 1024, c.readOnly, [&] { std::ofstream(disk / "site.inp") << "old\n"; },
+        [&] {
+          const std::string content(c.contentBytes, 'x');
+          const SaveResult replaced = flib::saveFile((disk / "site.inp").string(), content);
+          const SaveResult created = flib::saveFile((disk / "new.inp").string(), content);
+          return replaced.reason + "|" + created.reason + "|" + contentOf(disk / "site.inp");
+        });
+    if (!seen) GTEST_SKIP() << "this system mounts no disk for a test";
+    EXPECT_EQ(*seen, c.expected);
   }
 }
 

@@ -84,6 +84,13 @@ TEST_F(TextFileLines, LongLineKeepsItsFirst64KiBAndTheNextLineWhole) {
   }
 }
 
+TEST(OverlongPathMessage, NamesAPathThatAFieldWouldCut) {
+  const std::string path = "/data/" + std::string(245, 'p') + "/obs.dat";  // 259 characters
+  EXPECT_EQ(flib::overlongPathMessage(path), "the path of " + path + " is longer than 255 characters");
+  EXPECT_EQ(flib::overlongPathMessage(path.substr(0, 255)), "");
+  EXPECT_EQ(flib::overlongPathMessage("/data/obs.dat", 10), "the path of /data/obs.dat is longer than 10 characters");
+}
+
 TEST(QuotedForMessage, QuotesAtMost200Characters) {
   EXPECT_EQ(flib::quotedForMessage("period"), "period");
   EXPECT_EQ(flib::quotedForMessage(std::string(200, 'x')), std::string(200, 'x'));
@@ -101,12 +108,18 @@ class IrregularFiles : public flib::testing::ScratchFiles {
     std::string name;
     const char* kind;  // "" for a file that may be read
   };
+  static std::string expectedEnd(const Case& c) {
+    return std::string(c.kind) + (c.kind == std::string(flib::kLinkLoop) ? "" : ", not a regular file");
+  }
   std::vector<Case> cases() const {
     const std::string fifo = path("fifo.txt");
     ::mkfifo(fifo.c_str(), 0600);
     std::filesystem::create_directory(path("folder"));
     std::filesystem::create_symlink("/dev/null", path("null.txt"));
+    std::filesystem::create_symlink("loop_b.txt", path("loop_a.txt"));
+    std::filesystem::create_symlink("loop_a.txt", path("loop_b.txt"));
     return {{"FIFO", fifo, "a FIFO"},
+            {"links in a loop", path("loop_a.txt"), "a loop of symbolic links"},
             {"directory", path("folder"), "a directory"},
             {"device through a link", path("null.txt"), "a device"},
             {"regular file", write("dep.txt", "1990 1.0\n"), ""},
@@ -119,7 +132,7 @@ TEST_F(IrregularFiles, AreNamedWithTheirKind) {
     EXPECT_EQ(flib::irregularFileKind(c.name), c.kind) << c.what;
     const std::string message = flib::irregularFileMessage(c.name);
     if (*c.kind)
-      EXPECT_EQ(message, "File " + c.name + " is " + c.kind + ", not a regular file") << c.what;
+      EXPECT_EQ(message, "File " + c.name + " is " + expectedEnd(c)) << c.what;
     else
       EXPECT_EQ(message, "") << c.what;
   }
@@ -136,7 +149,7 @@ TEST_F(IrregularFiles, AreRefusedByTheLibrarysReaders) {
   };
   for (const Case& c : cases()) {
     if (!*c.kind) continue;
-    const std::string expected = std::string("is ") + c.kind + ", not a regular file";
+    const std::string expected = "is " + expectedEnd(c);
     std::vector<float> years(3);
     EXPECT_NE(refusal([&] { flib::readYearSeries(c.name + ";\\1", 1990, 1992, 1, -998.f, years); }).find(expected),
               std::string::npos)

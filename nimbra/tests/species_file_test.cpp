@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -408,6 +409,36 @@ TEST_F(SpeciesFileTest, SaveFails) {
   EXPECT_EQ(message, "xWRITENIMBRAFILE: cannot create " + path("ro/s.dat") + " (its folder does not allow a new file)");
   EXPECT_EQ(flib_testing::contentOf(path("ro/s.dat")), old);
   EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"s.dat"});
+}
+
+// In a folder path of 60 to 120 characters the 128-byte message keeps what
+// failed, the file's own name and why; the folders give way in the middle.
+TEST_F(SpeciesFileTest, SaveFailsInADeepFolder) {
+  const ReadResult r = readFile(kSmallFile);
+  for (const std::size_t length : {60, 90, 120}) {
+    for (const bool readOnly : {true, false}) {
+      SCOPED_TRACE((readOnly ? "read-only folder of " : "write fails, folder of ") + std::to_string(length));
+      const fs::path folder = flib_testing::folderOfLength(dir_ / "deep", length);
+      ASSERT_EQ(folder.string().size(), length);
+      std::ofstream(folder / "s.dat") << "old\n";
+      if (readOnly) flib_testing::makeReadOnlyFolder(folder.parent_path(), folder.filename().string());
+      std::string message;
+      {
+        std::optional<flib_testing::FileSizeLimit> limit;
+        std::optional<flib_testing::ActingAsNobody> nobody;
+        if (readOnly) nobody.emplace();
+        else limit.emplace(300);
+        message = writeFile((folder / "s.dat").string(), "x", r, {1, 1, 1, 1, 1});
+      }
+      flib_testing::makeWritable(folder);
+      const std::string expectedEnd = readOnly ? "/s.dat (its folder does not allow a new file)" : "/s.dat (File too large)";
+      EXPECT_TRUE(message.starts_with(readOnly ? "xWRITENIMBRAFILE: cannot create /" : "xWRITENIMBRAFILE: cannot write /"))
+          << message;
+      EXPECT_TRUE(message.ends_with(expectedEnd)) << message;
+      EXPECT_EQ(flib_testing::contentOf(folder / "s.dat"), "old\n");
+      fs::remove_all(dir_ / "deep");
+    }
+  }
 }
 
 // A selection file saved over and over by a process that is killed at random

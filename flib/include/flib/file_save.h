@@ -19,7 +19,9 @@ struct SaveResult {
   };
   Stage stage = Stage::Saved;
   // Why it failed, for a message that names the file: "its folder does not allow
-  // a new file", "the file is write-protected", "No space left on device".
+  // a new file", "the file is write-protected", "the disk is read-only", "No space
+  // left on device". A library message that is too long for its buffer keeps this
+  // reason and the file's own name and loses folders of the path (kvabi::fitMessage).
   std::string reason;
 
   bool saved() const { return stage == Stage::Saved; }

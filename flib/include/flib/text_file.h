@@ -22,12 +22,22 @@ constexpr std::size_t kMaxQuotedChars = 200;
 bool readTextLine(std::FILE* file, std::string& line, bool* cut = nullptr);
 bool readTextLine(std::istream& in, std::string& line, bool* cut = nullptr);
 
+// The longest path that the file-name fields of the libraries' records hold.
+constexpr std::size_t kMaxPathChars = 255;
+// What irregularFileKind says of links that lead round in a circle.
+inline constexpr const char* kLinkLoop = "a loop of symbolic links";
+
 // Why the file cannot be read as a text file: "a directory", "a FIFO", "a device",
-// "a socket", "not a regular file"; empty for a regular file (through links) and for
-// a name that does not exist, which the caller reports in its own words.
+// "a socket", "not a regular file", "a loop of symbolic links"; empty for a regular
+// file (through links) and for a name that does not exist, which the caller
+// reports in its own words.
 std::string irregularFileKind(const std::string& fileName);
-// "File <name> is a FIFO, not a regular file", or empty when the file may be read.
+// "File <name> is a FIFO, not a regular file", "File <name> is a loop of symbolic
+// links", or empty when the file may be read.
 std::string irregularFileMessage(const std::string& fileName);
+// "the path of <path> is longer than 255 characters" for a path that a field of
+// `limit` characters would cut (and so name another file); empty when it fits.
+std::string overlongPathMessage(std::string_view path, std::size_t limit = kMaxPathChars);
 
 // Text read from a file as a message may quote it: at most kMaxQuotedChars
 // characters followed by "..." when it is longer.

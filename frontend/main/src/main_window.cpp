@@ -1132,7 +1132,7 @@ void TForm1::writeSettingsAtClose() {
   } catch (const std::exception&) {
     written = false;
   }
-  if (!written) dialogs_->ShowMessage("Warning: cannot save Studio settings ...");
+  if (!written) dialogs_->ShowMessage(SettingsNotSavedMessage());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

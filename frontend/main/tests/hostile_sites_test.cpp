@@ -40,6 +40,7 @@ struct HostileCase {
   bool opens;          // the site opens (exit code 0) or is refused (non-zero)
   const char* reason;  // text of a box answered on stderr; empty: any; null: no box at all
   long limitKiB = kLimitKiB;
+  const char* alsoShown = nullptr;  // a further text of the box, when given
 };
 
 const HostileCase kCases[] = {
@@ -60,7 +61,9 @@ const HostileCase kCases[] = {
     {"self_deposition", true, "SO4dep"},
     {"comments_60mb", true, nullptr, kCommentFileLimitKiB},
     // Not a site file: the settings file the program reads first is a FIFO.
-    {"settings_fifo", true, "Warning: cannot save Studio settings"},
+    // The box names the settings file and why after its first line.
+    {"settings_fifo", true, "Warning: cannot save Studio settings ...\nFile /", kLimitKiB,
+     "/settings_fifo/xdg/Ombrafen/KorvelpStudio.conf is a FIFO, not a regular file"},
 };
 
 struct RunResult {
@@ -285,6 +288,7 @@ void HostileSitesTest::eachEndsInTimeWithItsReason() {
   if (hostile.reason) {
     QVERIFY2(run.stderrText.find(answered) != std::string::npos, shown.c_str());
     QVERIFY2(run.stderrText.find(hostile.reason) != std::string::npos, shown.c_str());
+    if (hostile.alsoShown) QVERIFY2(run.stderrText.find(hostile.alsoShown) != std::string::npos, shown.c_str());
   } else {
     QVERIFY2(run.stderrText.find(answered) == std::string::npos, shown.c_str());
   }

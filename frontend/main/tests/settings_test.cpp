@@ -7,6 +7,12 @@
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "flib_testing/save_faults.h"
 
 #include "isolated_settings.h"
 #include "femodel/out_param.h"
@@ -32,6 +38,7 @@ class SettingsTest : public QObject {
   void typedOptionTable();
   void displaySettingsRoundTripAndStopAtAMissingAxisValue();
   void defaultSelectionFollowsTheNameListNotTheTable();
+  void settingsThatCannotBeSavedAreNamedWithTheSystemsReason();
 };
 
 void SettingsTest::settingsAndCacheLiveInFoldersOfTheRunsOwn() {
@@ -238,6 +245,52 @@ void SettingsTest::defaultSelectionFollowsTheNameListNotTheTable() {
   QCOMPARE(settings.SelectedVars, std::string(" 4 2 3 1"));  // Sdep, pH, bsat, cNH4
   QCOMPARE(storage[1].Name, std::string("pH"));
   QCOMPARE(settings.XOptions, std::string(kDefaultXOptions));
+}
+
+// The message says what failed in its first line, then the settings file and why.
+void SettingsTest::settingsThatCannotBeSavedAreNamedWithTheSystemsReason() {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Ombrafen";
+  const std::string file = (folder / "KorvelpStudio.conf").string();
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool asNobody;
+    std::string secondLine;
+  };
+  const Case cases[] = {
+      {"a file where the folder must be",
+       [&] {
+         fs::remove_all(folder);
+         std::ofstream(folder) << "not a folder\n";
+       },
+       false, file + ": Not a directory"},
+      {"a settings file and folder the user may not write",
+       [&] {
+         fs::remove_all(folder);
+         fs::create_directories(folder);
+         std::ofstream(file) << "[5.6.3]\n";
+         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         flib_testing::makeReadOnlyFolder(folder.parent_path(), "Ombrafen");
+       },
+       true, file + ": Permission denied"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    bool written = true;
+    std::string message;
+    {
+      std::optional<flib_testing::ActingAsNobody> nobody;
+      if (c.asNobody) nobody.emplace();
+      written = WriteRegistryOptions(kVersion, "/data/site.inp", StoredOptions());
+      message = SettingsNotSavedMessage();
+    }
+    if (fs::is_directory(folder)) flib_testing::makeWritable(folder);
+    fs::remove_all(folder);
+    QVERIFY2(!written, c.what);
+    QCOMPARE(message, "Warning: cannot save Studio settings ...\n" + c.secondLine);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "flib/text_file.h"
 
 using femodel::BindRoutine;
 using femodel::CallMessage;
@@ -23,7 +24,9 @@ constexpr std::size_t kMaxReferenceLength = 255;
 constexpr std::size_t kMaxLibraryPath = 127;
 
 void checkReferenceLength(const std::string& reference) {
-  if (reference.size() > kMaxReferenceLength) throw ModelError("File reference too long: " + reference);
+  if (reference.size() <= kMaxReferenceLength) return;
+  const std::string longPath = flib::overlongPathMessage(reference.substr(0, reference.find(';')), kMaxReferenceLength);
+  throw ModelError(longPath.empty() ? "File reference too long: " + reference : longPath);
 }
 
 void checkYears(int fromYear, int toYear, int firstYear, int lastYear) {

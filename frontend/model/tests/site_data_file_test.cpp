@@ -416,6 +416,27 @@ TEST_F(SiteDataFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
   EXPECT_EQ(flib_testing::filesIn(dir_ / "ro"), std::vector<std::string>{"site.inp"});
 }
 
+// The window shows the message whole: in a folder path of 60 to 120 characters it
+// names the whole path and the reason.
+TEST_F(SiteDataFileTest, AFailedSaveInADeepFolderNamesTheWholePathAndWhy) {
+  list_.SetValue("thick", "0.5");
+  for (const std::size_t length : {60, 90, 120}) {
+    SCOPED_TRACE(length);
+    const fs::path folder = flib_testing::folderOfLength(dir_ / "deep", length);
+    writeAll(folder / "site.inp", "old content\n");
+    std::string message;
+    try {
+      flib_testing::FileSizeLimit limit(4);
+      write(folder / "site.inp");
+    } catch (const ModelError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, "Cannot write data file: " + (folder / "site.inp").string() + " (File too large)");
+    EXPECT_EQ(readAll(folder / "site.inp"), "old content\n");
+    fs::remove_all(dir_ / "deep");
+  }
+}
+
 TEST_F(SiteDataFileTest, ASaveReplacesOnlyWhatAnOpenForWritingWould) {
   list_.SetValue("thick", "0.5");
   // A file without its write bit is refused, and stays as it was.

@@ -5,9 +5,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "femodel/out_param.h"
@@ -195,6 +200,36 @@ bool WriteRegistryOptions(const std::string& version, const std::string& lastDat
   key.WriteFloat("StepSizeBC", o.StepSizeBC);
   key.WriteFloat("BurnInBC", o.BurnInBC);
   return key.Sync();
+}
+
+namespace {
+
+// Why the settings file cannot be written, as the system says it: the file or the
+// nearest folder of its path that exists is asked for write access, and a
+// temporary file is tried beside it, as the settings are saved.
+std::string settingsWriteReason(const std::string& fileName) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(fileName, error)) && ::access(fileName.c_str(), W_OK) != 0)
+    return std::strerror(errno);
+  fs::path folder = fs::path(fileName).parent_path();
+  while (!folder.empty() && !fs::exists(folder, error) && folder != folder.parent_path()) folder = folder.parent_path();
+  if (!fs::is_directory(folder, error)) return std::strerror(ENOTDIR);  // a file where a folder must be
+  std::string probe = (folder / ".settings_probe.XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return "the settings could not be written";
+}
+
+}  // namespace
+
+std::string SettingsNotSavedMessage() {
+  const std::string file = settingsFileName();
+  const std::string irregular = flib::irregularFileMessage(file);
+  return "Warning: cannot save Studio settings ...\n" +
+         (irregular.empty() ? file + ": " + settingsWriteReason(file) : irregular);
 }
 
 bool ReadRegistryTable(const std::string& version, const std::string& keyPath, std::vector<OptVec>& table) {

@@ -259,7 +259,7 @@ TEST_F(ReadinpTest, RepeatsAndNumbersTheModelCannotHoldAreRefusedQuickly) {
     const std::string message = c.run(readinp, site);
     std::string expected = k.message;
     if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, site);
-    EXPECT_EQ(message, expected.substr(0, 127)) << k.what;
+    EXPECT_EQ(message, kvabi::fitMessage(expected, 127)) << k.what;
   }
 }
 
@@ -285,7 +285,7 @@ TEST_F(ReadinpTest, ADecimalCommaIsRefusedNotReadAsItsFirstNumber) {
     const std::string site = writeSite(k.body);
     std::string expected = k.message;
     if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, site);
-    EXPECT_EQ(c.run(readinp, site), expected.substr(0, 127)) << k.body;
+    EXPECT_EQ(c.run(readinp, site), kvabi::fitMessage(expected, 127)) << k.body;
   }
   // Parameters of several values keep their rules.
   ReadinpCall c(0, 5000);

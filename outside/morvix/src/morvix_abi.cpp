@@ -1,6 +1,7 @@
 // The C edge of libMorvix.so: each routine views its pointer arguments as typed
 // values, calls the C++ core and writes results and the message back.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "birnel/observation_reference.h"
 #include "flib/colref.h"
 #include "flib/ion.h"
+#include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
@@ -29,6 +31,17 @@ constexpr std::int32_t kMaxTableEntries = 200;  // rows of the front end's resul
 std::span<const std::int32_t> selected(const int32_t* nSelected, const int32_t* variables) {
   const std::int32_t n = std::clamp(*nSelected, 0, kvabi::kMonitorMaxVariables);
   return {variables, static_cast<std::size_t>(n)};
+}
+
+// A reference that fills its whole 256-byte field without a NUL (and not with blanks)
+// was longer: read as it is, it would name another file, so it is refused.
+void refuseOverlongReference(const char* reference) {
+  if (strnlen(reference, kReferenceLength) < kReferenceLength || reference[kReferenceLength - 1] == ' ') return;
+  const std::string start(reference, kReferenceLength);
+  const std::string path = start.substr(0, start.find(';'));
+  kvabi::fail(path.size() > flib::kMaxPathChars
+                  ? flib::overlongPathMessage(path + "\u2026")
+                  : "the reference " + start + "\u2026 is longer than " + std::to_string(flib::kMaxPathChars) + " characters");
 }
 
 // Fills the parts of a non-blank column or observation reference.
@@ -64,6 +77,7 @@ void GETVEC(const char* reference, const int32_t* firstYear, const int32_t* last
   kvabi::clearMessage(errmsg);
   kvabi::guard(errmsg, [&] {
     if (*lastYear < *firstYear) kvabi::fail("GETVEC: last year held is before the first");
+    refuseOverlongReference(reference);
     const morvix::SeriesRequest request{*firstYear, *lastYear, *fromYear, *toYear, *nval, *missingValue};
     morvix::readSeries(kvabi::fromCString(reference, kReferenceLength), request,
                        std::span<float>(series, static_cast<std::size_t>(*lastYear - *firstYear + 1)));
@@ -75,6 +89,7 @@ void FREADOBS(const char* reference, int32_t* count, int32_t* years, float* valu
   kvabi::clearMessage(errmsg);
   *count = 0;
   kvabi::guard(errmsg, [&] {
+    refuseOverlongReference(reference);
     const std::string text = kvabi::fromCString(reference, kReferenceLength);
     if (birnel::isBlankReference(text)) return;
     const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");

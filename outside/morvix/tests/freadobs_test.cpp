@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvabi/dynamic_library.h"
+#include "kvabi/message.h"
 #include "kvabi/morvix.h"
 
 namespace {
@@ -104,6 +105,39 @@ TEST_F(FreadobsTest, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(refused.count, 0) << c.file;
     EXPECT_EQ(std::string(refused.message).substr(0, 60),
               ("xFile " + c.file + " is " + c.kind + ", not a regular file").substr(0, 60));
+  }
+}
+
+// A path that its 256-byte field would cut is named as too long, not as a missing
+// file; a link that leads round in a circle is named as such.
+TEST_F(FreadobsTest, APathLongerThanItsFieldOrALinkLoopSaysSo) {
+  const std::string longPath = (scratch / std::string(120, 'd') / std::string(120, 'e')).string() + "/obs.dat";
+  ASSERT_GT(longPath.size(), 255u);
+  std::filesystem::create_symlink("loop_b.obs", scratch / "loop_a.obs");
+  std::filesystem::create_symlink("loop_a.obs", scratch / "loop_b.obs");
+  auto* getvec = library.symbol<kvabi::GETVEC_fn>("GETVEC");
+  const auto series = [&](const std::string& reference) {
+    const int32_t first = 1990, last = 1991, one = 1;
+    const float missing = -998.f;
+    float values[2];
+    char message[128];
+    getvec(reference.c_str(), &first, &last, &first, &last, &one, &missing, values, message);
+    return kvabi::message(message);
+  };
+  struct Case {
+    const char* what;
+    std::string message, start, end;
+  };
+  const Case cases[] = {
+      {"observations, long path", kvabi::message(read(longPath + ";\\1 \\2").message), "xthe path of /",
+       " is longer than 255 characters"},
+      {"column data, long path", series(longPath + ";\\1"), "xthe path of /", " is longer than 255 characters"},
+      {"observations, link loop", kvabi::message(read((scratch / "loop_a.obs").string() + ";\\1").message),
+       "xFile " + (scratch / "loop_a.obs").string(), " is a loop of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.message.starts_with(c.start)) << c.what << ": " << c.message;
+    EXPECT_TRUE(c.message.ends_with(c.end)) << c.what << ": " << c.message;
   }
 }
 

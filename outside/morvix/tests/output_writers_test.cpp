@@ -246,6 +246,51 @@ TEST_F(OutputWriters, AFailedSaveKeepsTheOldFileAndNamesIt) {
   EXPECT_EQ(flib_testing::filesIn(readOnly), (std::vector<std::string>{"p.ps", "r.out"}));
 }
 
+// In a folder path of 60 to 120 characters the 128-byte message still says what
+// failed, the file's own name and why: the folders give way in the middle.
+TEST_F(OutputWriters, AFailedSaveInADeepFolderKeepsTheFileNameAndTheReason) {
+  struct Case {
+    const char* what;
+    const char* outName;
+    const char* psName;
+    bool readOnly;  // else the write fails part-way
+    const char* head;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"output file, read-only folder", "r.out", "", true, "xcannot write model output file /",
+       "its folder does not allow a new file"},
+      {"plot file, read-only folder", "", "p.ps", true, "xcannot write plot file /", "its folder does not allow a new file"},
+      {"output file, write fails", "big.out", "", false, "xcannot write model output file /", "File too large"},
+      {"plot file, write fails", "", "big.ps", false, "xcannot write plot file /", "File too large"},
+  };
+  for (const std::size_t length : {60, 90, 120}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", folder of " + std::to_string(length) + " characters");
+      const std::filesystem::path folder = flib_testing::folderOfLength(scratch / "deep", length);
+      ASSERT_EQ(folder.string().size(), length);
+      const std::string name = *c.outName ? c.outName : c.psName;
+      std::ofstream(folder / name) << "old\n";
+      if (c.readOnly) flib_testing::makeReadOnlyFolder(folder.parent_path(), folder.filename().string());
+      settings->files[0].used = *c.outName ? 1 : 0;
+      std::string message;
+      {
+        std::optional<flib_testing::FileSizeLimit> limit;
+        std::optional<flib_testing::ActingAsNobody> nobody;
+        if (c.readOnly) nobody.emplace();
+        else limit.emplace(200);
+        if (*c.outName) write((folder / c.outName).string(), {1, 2, 3, 4, 5});
+        message = plot(*c.psName ? (folder / c.psName).string() : "");
+      }
+      flib_testing::makeWritable(folder);
+      EXPECT_TRUE(message.starts_with(c.head)) << message;
+      EXPECT_TRUE(message.ends_with("/" + name + " (" + c.reason + ")")) << message;
+      EXPECT_EQ(flib_testing::contentOf(folder / name), "old\n");
+      std::filesystem::remove_all(scratch / "deep");
+    }
+  }
+}
+
 // The plot writer's own reader of comparison files: a row whose year no float
 // holds is skipped like a row that holds no numbers.
 TEST_F(OutputWriters, ComparisonRowsWithoutAUsableYearAreSkipped) {

@@ -26,6 +26,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/text_file.h"
 #include "results/display_settings_loader.h"
 #include "results/run_results.h"
 #include "results/time_development_page.h"
@@ -344,6 +345,7 @@ void ResultsController::resolveObservation(int v) {
   if (!IsNumber(obs)) {
     const std::string directory = DirectoryOfPath(host_.Files.DataFile());
     MakeAbsolutePath(obs, directory);
+    const std::string tooLong = flib::overlongPathMessage(obs.substr(0, obs.find(';')));
     kvabi::ColumnRefRecord columns{};
     host_.Window.Routines().GETSCAFICOL(obs.c_str(), &columns);
     std::string file(columns.fileName, sizeof columns.fileName);
@@ -359,7 +361,12 @@ void ResultsController::resolveObservation(int v) {
     bool found = isFile(file);
     if (!found && file.size() > 2 && file[file.size() - 2] == '/') found = isFile(file.substr(0, file.size() - 2));
     if (!found) {
-      host_.Dialogs.ShowMessage("Cannot find observation file: " + file + "\nObservation file ignored !");
+      // Why the file cannot be read, where something stands there (or its path was cut).
+      std::string why = tooLong.empty() ? flib::irregularFileMessage(file) : tooLong;
+      if (why.empty() && file.size() > 2 && file[file.size() - 2] == '/')
+        why = flib::irregularFileMessage(file.substr(0, file.size() - 2));
+      host_.Dialogs.ShowMessage((why.empty() ? "Cannot find observation file: " + file : why) +
+                                "\nObservation file ignored !");
       host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)].clear();
       record.HasObs = false;
       obs.clear();

@@ -87,6 +87,12 @@ bool ReadRegistryOptions(const std::string& version, StoredOptions& options);
 // False when the settings could not be written.
 bool WriteRegistryOptions(const std::string& version, const std::string& lastDataFile, const StoredOptions& options);
 
+// What the user is told when the settings could not be written: the line
+// "Warning: cannot save Studio settings ...", then the settings file and the
+// system's reason ("<file>: Permission denied", "File <file> is a FIFO, not a
+// regular file").
+std::string SettingsNotSavedMessage();
+
 // One entry of a typed option table read from a key.
 struct OptVec {
   std::string Name;
