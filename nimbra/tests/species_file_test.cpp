@@ -190,7 +190,11 @@ TEST_F(SpeciesFileTest, AFileThatGivesNoSpeciesSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ReadResult r = readFile(c.file);
-    EXPECT_EQ(r.text(), (c.reason + c.file).substr(0, 127));
+    // A long folder is shortened in its middle: reason and the file's own name stay.
+    EXPECT_EQ(r.text(), kvabi::fitMessage(c.reason + c.file, 127));
+    EXPECT_EQ(r.text().rfind(c.reason, 0), 0u);
+    const std::string ownName = c.file.substr(c.file.rfind('/'));
+    EXPECT_EQ(r.text().substr(r.text().size() - ownName.size()), ownName);
     EXPECT_EQ(r.nSpecies, 0);
   }
 }

@@ -17,6 +17,7 @@
 
 #include "example_site.h"
 #include "flib_testing/save_faults.h"
+#include "isolated_settings.h"
 #include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
@@ -121,10 +122,7 @@ void FileProblemsTest::aModelOutputFileTheDiskCannotTakeWholeIsReportedAndTheOld
 }
 
 int main(int argc, char** argv) {
-  // Settings and cache of the test's own, whatever the environment names.
-  QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+  IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
   FileProblemsTest test;
