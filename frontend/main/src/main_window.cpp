@@ -759,6 +759,13 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 
 void TForm1::AfterDataFileHook() {
   if (loadPages_) loadPages_->ForgetSite();
+  // The vegetation model runs on the new site's simulated soil: from its first run on.
+  if (PageControl1->currentWidget() == TabSheetVEG) {
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetValues);
+  }
+  TabSheetVEG->setEnabled(false);
+  if (vegetation_) vegetation_->ForgetSite();
 }
 
 bool TForm1::loadDataFile() {
