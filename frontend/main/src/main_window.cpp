@@ -772,11 +772,13 @@ bool TForm1::loadDataFile() {
   AfterDataFileHook();
   LoadingSheet = true;
   SiteTitle = "0";
+  siteStamp_.Take(OpenedDataFile);  // before the reading: a change while it reads is one since the opening
   try {
     ParamList->ReadDataFile(OpenedDataFile, NOutputVars, Model->OutVarNames(), BalFileName, SiteTitle);
   } catch (const std::exception& error) {
     dialogs_->ShowMessage(error.what());
     // Nothing of the file stays: a fresh list and model, no file named as open.
+    siteStamp_.Forget();
     OpenedDataFile.clear();
     DataFile.clear();
     try {
@@ -884,6 +886,7 @@ void TForm1::NewDataFileClick() {
   LoadingSheet = true;
   RadioGroupExcmod->SetItemIndex(0);
   ResetCalibrationInputs();
+  siteStamp_.Forget();
   OpenedDataFile = kNewFileName;
   results_->AllocOutParams();
   HideParameterPanels();
@@ -949,6 +952,11 @@ bool TForm1::SaveDataChanges() {
     }
     target = dialogs_->AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
     if (target.empty()) return false;
+    // Another program saved the site since: its change is not overwritten unasked.
+    if (siteStamp_.ChangedSince(target) &&
+        !dialogs_->AskYesNo(target + " was changed by another program since it was opened. Replace it?",
+                            "Save Korvel+ data file"))
+      return false;
     DataFile = target;
   }
 
@@ -958,6 +966,7 @@ bool TForm1::SaveDataChanges() {
                            vegetation_->VegRun(), workingCopy);
 
   if (!SaveForRun) {
+    siteStamp_.Take(target);
     ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     Sheet->ClearModified(NParamPanels);
     EditBalFile->setModified(false);

@@ -22,6 +22,7 @@
 #include "studio/library_loader.h"
 #include "studio/results_commands.h"
 #include "studio/scratch_location.h"
+#include "studio/site_file_stamp.h"
 #include "studio/vegetation_setup.h"
 #include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
@@ -335,6 +336,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<LoadPagesView> loadPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
+  SiteFileStamp siteStamp_;  // the site file as this program last read or wrote it
   bool textPageShown_ = false;
   bool registryRead_ = false;
   bool restoringExcmod_ = false;
