@@ -607,17 +607,20 @@ void TForm1::deleteScratchFiles() {
 
 void TForm1::giveModelItsDirectory() {
   if (!Model) return;
-  Model->DataDir = scratch_.IsWritable(BrowseDir) ? BrowseDir : WorkingDirectory();
+  Model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
   WrittenWorkingCopies.insert(Model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
-  noteScratchFolder(Model->DataDir);
-  noteScratchFolder(WorkingDirectory());  // the run's scratch files
+  noteScratchFolder(Model->DataDir, BrowseDir);
+  noteScratchFolder(WorkingDirectory(), DataDir);  // the run's scratch files
 }
 
-// Working files away from the site: the status bars under the input file's name say where.
-void TForm1::noteScratchFolder(const std::string& folder) {
+// Working files away from the site: the status bars under the input file's name say where and why.
+void TForm1::noteScratchFolder(const std::string& folder, const std::string& preferred) {
   const std::string user = scratch_.UserFolder();
   if (user.empty() || folder != user) return;
-  const QString note = q("   (working files go to " + folder + ": the folder they belong in cannot be written)");
+  const std::string why = ScratchLocation::HeldByAnotherProgram(preferred)
+                              ? "another program works in the folder they belong in"
+                              : "the folder they belong in cannot be written";
+  const QString note = q("   (working files go to " + folder + ": " + why + ")");
   for (StatusBar* bar : {StatusBar1, StatusBar2, StatusBar5}) {
     const QString text = bar->PanelText(0);
     if (!text.endsWith(note)) bar->SetPanelText(0, text + note);
@@ -1190,6 +1193,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   OutParsPrev.clear();
   deleteScratchFiles();
   removeWorkingCopies();
+  scratch_.ReleaseAll();  // another program may work in these folders now
   OutVarChecked.clear();
   XYVarList.clear();
   Timer1->stop();

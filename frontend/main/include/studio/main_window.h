@@ -324,7 +324,7 @@ class TForm1 : public QMainWindow {
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
   void giveModelItsDirectory();
-  void noteScratchFolder(const std::string& folder);
+  void noteScratchFolder(const std::string& folder, const std::string& preferred);
   bool showMessageOf(const std::exception& error);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
