@@ -171,7 +171,8 @@ class TForm1 : public QMainWindow {
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
   // The directory where scratch files and the working data file live: the data
   // directory, or a private scratch directory while none is set. A data directory
-  // the user cannot write gives way to the per-user cache folder.
+  // the user cannot write, or one another program works in, gives way to the
+  // per-user cache folder.
   std::string WorkingDirectory() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }
