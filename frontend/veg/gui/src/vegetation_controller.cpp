@@ -538,6 +538,7 @@ void VegetationController::ForgetSite() {
   ChartVEG->chart()->setTitle(QString());
   ChartDiversity->chart()->setTitle(QString());
   afterNewObject();  // no run of the object: nothing to save, compare or draw
+  if (!vegAxisFixed_) fitLeftAxis(ChartVEG->chart(), vegY_, 1.0);  // no scale of the last run either
   TrackBarDivIndex->setEnabled(false);
   LabelDivIndexBeg->clear();
   LabelDivIndexEnd->clear();
