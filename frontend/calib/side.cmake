@@ -17,7 +17,7 @@ endforeach()
 file(MAKE_DIRECTORY ${CALIB_FAKES_DIR}/MISSING)
 
 # The tests that load them, and the program, which loads the real one.
-foreach(test_target calib_quirra_chain_test calib_gui_bayes_calibration_test)
+foreach(test_target calib_quirra_chain_test calib_gui_bayes_calibration_test studio_another_site_test)
   if(TARGET ${test_target})
     add_dependencies(${test_target} ${CALIB_FAKE_TARGETS})
     target_compile_definitions(${test_target} PRIVATE KV_CALIB_FAKES_DIR="${CALIB_FAKES_DIR}")

@@ -607,17 +607,20 @@ void TForm1::deleteScratchFiles() {
 
 void TForm1::giveModelItsDirectory() {
   if (!Model) return;
-  Model->DataDir = scratch_.IsWritable(BrowseDir) ? BrowseDir : WorkingDirectory();
+  Model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
   WrittenWorkingCopies.insert(Model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
-  noteScratchFolder(Model->DataDir);
-  noteScratchFolder(WorkingDirectory());  // the run's scratch files
+  noteScratchFolder(Model->DataDir, BrowseDir);
+  noteScratchFolder(WorkingDirectory(), DataDir);  // the run's scratch files
 }
 
-// Working files away from the site: the status bars under the input file's name say where.
-void TForm1::noteScratchFolder(const std::string& folder) {
+// Working files away from the site: the status bars under the input file's name say where and why.
+void TForm1::noteScratchFolder(const std::string& folder, const std::string& preferred) {
   const std::string user = scratch_.UserFolder();
   if (user.empty() || folder != user) return;
-  const QString note = q("   (working files go to " + folder + ": the folder they belong in cannot be written)");
+  const std::string why = ScratchLocation::HeldByAnotherProgram(preferred)
+                              ? "another program works in the folder they belong in"
+                              : "the folder they belong in cannot be written";
+  const QString note = q("   (working files go to " + folder + ": " + why + ")");
   for (StatusBar* bar : {StatusBar1, StatusBar2, StatusBar5}) {
     const QString text = bar->PanelText(0);
     if (!text.endsWith(note)) bar->SetPanelText(0, text + note);
@@ -759,17 +762,26 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 
 void TForm1::AfterDataFileHook() {
   if (loadPages_) loadPages_->ForgetSite();
+  // The vegetation model runs on the new site's simulated soil: from its first run on.
+  if (PageControl1->currentWidget() == TabSheetVEG) {
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setCurrentWidget(TabSheetValues);
+  }
+  TabSheetVEG->setEnabled(false);
+  if (vegetation_) vegetation_->ForgetSite();
 }
 
 bool TForm1::loadDataFile() {
   AfterDataFileHook();
   LoadingSheet = true;
   SiteTitle = "0";
+  siteStamp_.Take(OpenedDataFile);  // before the reading: a change while it reads is one since the opening
   try {
     ParamList->ReadDataFile(OpenedDataFile, NOutputVars, Model->OutVarNames(), BalFileName, SiteTitle);
   } catch (const std::exception& error) {
     dialogs_->ShowMessage(error.what());
     // Nothing of the file stays: a fresh list and model, no file named as open.
+    siteStamp_.Forget();
     OpenedDataFile.clear();
     DataFile.clear();
     try {
@@ -877,6 +889,7 @@ void TForm1::NewDataFileClick() {
   LoadingSheet = true;
   RadioGroupExcmod->SetItemIndex(0);
   ResetCalibrationInputs();
+  siteStamp_.Forget();
   OpenedDataFile = kNewFileName;
   results_->AllocOutParams();
   HideParameterPanels();
@@ -942,6 +955,11 @@ bool TForm1::SaveDataChanges() {
     }
     target = dialogs_->AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
     if (target.empty()) return false;
+    // Another program saved the site since: its change is not overwritten unasked.
+    if (siteStamp_.ChangedSince(target) &&
+        !dialogs_->AskYesNo(target + " was changed by another program since it was opened. Replace it?",
+                            "Save Korvel+ data file"))
+      return false;
     DataFile = target;
   }
 
@@ -951,6 +969,7 @@ bool TForm1::SaveDataChanges() {
                            vegetation_->VegRun(), workingCopy);
 
   if (!SaveForRun) {
+    siteStamp_.Take(target);
     ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     Sheet->ClearModified(NParamPanels);
     EditBalFile->setModified(false);
@@ -1174,6 +1193,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   OutParsPrev.clear();
   deleteScratchFiles();
   removeWorkingCopies();
+  scratch_.ReleaseAll();  // another program may work in these folders now
   OutVarChecked.clear();
   XYVarList.clear();
   Timer1->stop();

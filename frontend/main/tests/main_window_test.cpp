@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
@@ -88,6 +91,28 @@ class RecordingSeriesView : public InputSeriesView {
   float yMin = 0.f, yMax = 0.f, firstValue = 0.f;
 };
 
+// Passes every box to the service `to` names: scripted answers while a test sets the
+// window up, the boxes a user sees for the part under test.
+class SwitchedDialogs : public studio::StudioDialogs {
+ public:
+  explicit SwitchedDialogs(studio::StudioDialogs& first) : to(&first) {}
+  void ShowMessage(const std::string& text) override { to->ShowMessage(text); }
+  bool AskYesNo(const std::string& question, const std::string& caption) override {
+    return to->AskYesNo(question, caption);
+  }
+  std::string AskOpenFileName(const std::string& start, const std::string& filter) override {
+    return to->AskOpenFileName(start, filter);
+  }
+  std::string AskSaveFileName(const std::string& start, const std::string& filter) override {
+    return to->AskSaveFileName(start, filter);
+  }
+  studio::SaveAnswer AskSaveDiscardCancel(const std::string& question, const std::string& caption) override {
+    return to->AskSaveDiscardCancel(question, caption);
+  }
+  int ExecDialog(QDialog& dialog) override { return to->ExecDialog(dialog); }
+  studio::StudioDialogs* to;
+};
+
 // The run side's stand-in, counting what tab switching asks of it.
 class RecordingResults : public studio::StandInResults {
  public:
@@ -133,6 +158,8 @@ class MainWindowTest : public QObject {
   void freshUserFirstOpeningUsesTheFallbackOptions();
   void extendedParametersFillTheFirstPage();
   void seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle();
+  void aSiteAnotherProgramChangedIsReplacedOnlyWhenTheUserSaysSo();
+  void aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow();
 
  private:
   std::unique_ptr<TForm1> makeWindow(std::vector<std::string> arguments = {});
@@ -934,6 +961,152 @@ void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
   window->Timer1Timer();
   QCOMPARE(plain->titleBrush().color(), before);  // only "Seasalt" titles blink
   window->ChartCL = window->ChartTL = nullptr;
+}
+
+void MainWindowTest::aSiteAnotherProgramChangedIsReplacedOnlyWhenTheUserSaysSo() {
+  // Program A opens the site first; program B opens it, changes CEC and saves.
+  auto a = openExample();
+  ScriptedDialogs bDialogs;
+  auto b = OpenSiteWindow(bDialogs, site_);
+  typeInto(editOf(*b, "CEC"), "81.5");
+  bDialogs.saveNames.push_back(site_.string());
+  b->SaveDataFileClick();
+  QCOMPARE(fileValue(site_, "CEC"), std::string("81.5"));
+  const std::string question =
+      site_.string() + " was changed by another program since it was opened. Replace it? | Save Korvel+ data file";
+
+  // A saves another change over it: asked first; No keeps B's file and A's sheet unsaved.
+  typeInto(editOf(*a, "thick"), "0.7");
+  dialogs_.clear();
+  dialogs_.saveNames.push_back(site_.string());
+  dialogs_.yesNo.push_back(false);
+  a->SaveDataFileClick();
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(fileValue(site_, "CEC"), std::string("81.5"));
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
+  QVERIFY(editOf(*a, "thick")->isModified());
+  QCOMPARE(editOf(*a, "thick")->text(), QString("0.7"));
+
+  // Closing A saves the same way: No keeps the window open with its data.
+  dialogs_.clear();
+  dialogs_.saveAnswers.push_back(SaveAnswer::Save);
+  dialogs_.saveNames.push_back(site_.string());
+  dialogs_.yesNo.push_back(false);
+  QVERIFY(!a->close());
+  QCOMPARE(dialogs_.questions.back(), question);
+  QCOMPARE(fileValue(site_, "CEC"), std::string("81.5"));
+  QVERIFY(a->ParamList);
+  QVERIFY(editOf(*a, "thick")->isModified());
+
+  // Yes replaces it; A's next save asks nothing, the file being as A wrote it.
+  dialogs_.clear();
+  dialogs_.saveNames.push_back(site_.string());
+  dialogs_.yesNo.push_back(true);
+  a->SaveDataFileClick();
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.7"));
+  QCOMPARE(fileValue(site_, "CEC"), std::string("65."));
+  dialogs_.clear();
+  typeInto(editOf(*a, "thick"), "0.8");
+  dialogs_.saveNames.push_back(site_.string());
+  a->SaveDataFileClick();
+  QVERIFY(dialogs_.questions.empty());
+  QCOMPARE(fileValue(site_, "thick"), std::string("0.8"));
+
+  // B, whose file A has since replaced, is asked in turn; another file name asks nothing.
+  typeInto(editOf(*b, "CEC"), "90");
+  bDialogs.clear();
+  bDialogs.saveNames.push_back(site_.string());
+  bDialogs.yesNo.push_back(false);
+  b->SaveDataFileClick();
+  QCOMPARE(bDialogs.questions, std::vector<std::string>{question});
+  QCOMPARE(fileValue(site_, "CEC"), std::string("65."));
+  bDialogs.clear();
+  bDialogs.saveNames.push_back((dir_ / "site" / "b_copy.inp").string());
+  b->SaveDataFileClick();
+  QVERIFY(bDialogs.questions.empty());
+  QCOMPARE(fileValue(dir_ / "site" / "b_copy.inp", "CEC"), std::string("90"));
+}
+
+void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
+  // A site whose folder has no species file: the first visit of the vegetation tab
+  // says so while the tab changes, clicked as the user does.
+  fs::remove(dir_ / "site" / "NIMBRA5d_20-5-2016_2s.csv.csv");
+  studio::QtDialogs shown;  // the boxes a user sees, without a parent as the program starts them
+  SwitchedDialogs dialogs(dialogs_);
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs;
+  auto window = studio::CreateStudioWindow(options);
+  window->resize(1200, 800);
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(window->TabSheetVEG->isEnabled());
+  window->PageControl1->setCurrentWidget(window->TabSheetValues);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  window->activateWindow();
+  QTRY_VERIFY(window->isActiveWindow());
+
+  // The window answers through the boxes a user sees from here on.
+  struct Seen {
+    QString text;
+    QWidget* owner = nullptr;
+    bool active = false;
+    bool modal = false;
+    bool above = true;  // stacked above the main window (X server only)
+    QString transientFor, mainWindowId;  // the box's WM_TRANSIENT_FOR and the main window (X server only)
+  };
+  std::optional<Seen> seen;
+  const bool x11 = QGuiApplication::platformName() == "xcb";
+  QTimer watcher;
+  watcher.setInterval(20);
+  int ticks = 0;
+  connect(&watcher, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || ++ticks < 10) return;  // time to be shown and activated
+    watcher.stop();
+    Seen s;
+    s.text = box->text();
+    s.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    s.active = box->isActiveWindow();
+    s.modal = box->isModal();
+    if (x11) {
+      // The X server's stacking order: xwininfo lists the top window first.
+      QProcess tree;
+      tree.start("xwininfo", {"-root", "-children"});
+      if (tree.waitForFinished(5000)) {
+        const QString listing = QString::fromLocal8Bit(tree.readAllStandardOutput());
+        const auto at = [&](WId id) { return listing.indexOf(QString("0x%1 ").arg(id, 0, 16)); };
+        const int boxAt = at(box->window()->winId()), windowAt = at(window->winId());
+        if (boxAt >= 0 && windowAt >= 0) s.above = boxAt < windowAt;
+      }
+      // What tells a window manager to keep the box above the main window.
+      QProcess property;
+      property.start("xprop", {"-id", QString::number(box->window()->winId()), "WM_TRANSIENT_FOR"});
+      if (property.waitForFinished(5000))
+        s.transientFor = QString::fromLocal8Bit(property.readAllStandardOutput()).trimmed();
+      s.mainWindowId = QString("0x%1").arg(window->winId(), 0, 16);
+    }
+    seen = s;
+    if (x11) window->grab().save(screenshotFile("message_box_owner_window.png"));
+    box->grab().save(screenshotFile("message_box_species_file_not_found.png"));
+    box->accept();
+  });
+  watcher.start();
+  dialogs.to = &shown;
+  QTabBar* bar = window->PageControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window->PageControl1->indexOf(window->TabSheetVEG)).center());
+  QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 10000);
+  QCOMPARE(seen->text, QString("NIMBRA/VEG data file not found!"));
+  QCOMPARE(seen->owner, static_cast<QWidget*>(window.get()));
+  QVERIFY(seen->modal);
+  QVERIFY(seen->active);
+  QVERIFY(seen->above);
+  if (x11) QVERIFY2(seen->transientFor.endsWith(seen->mainWindowId), qPrintable(seen->transientFor));
+  QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetVEG);
 }
 
 int main(int argc, char** argv) {

@@ -9,9 +9,11 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace studio {
 
@@ -134,19 +136,54 @@ std::string QtFilter(const std::string& filter) {
   return filters.join(";;").toStdString();
 }
 
+namespace {
+
+// The window a box belongs to: the one the user works in (a modal dialog, else the
+// active window), else the service's own parent, else the program's visible main
+// window. A box without one is a window of its own, which a window manager may
+// stack behind the main window, where it swallows clicks unseen.
+QWidget* ownerOfBox(QWidget* parent) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (parent) return parent->window();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(top) && top->isVisible()) return top;
+  return nullptr;
+}
+
+// A message box in front of its window and active, until it is answered.
+QMessageBox::StandardButton execBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  QMessageBox box(icon, caption, text, buttons, ownerOfBox(parent));
+  box.setObjectName("StudioMessageBox");
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  box.setWindowModality(Qt::ApplicationModal);
+  // Once shown: raised above every window of the program and given the focus.
+  QTimer::singleShot(0, &box, [&box] {
+    box.raise();
+    box.activateWindow();
+  });
+  const int answer = box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked ? box.standardButton(clicked) : static_cast<QMessageBox::StandardButton>(answer);
+}
+
+}  // namespace
+
 void QtDialogs::ShowMessage(const std::string& text) {
   if (answeredAtOnce(text, "OK")) return;
-  QMessageBox::information(parent_, applicationTitle(), q(text));
+  execBox(parent_, QMessageBox::Information, applicationTitle(), q(text), QMessageBox::Ok);
 }
 
 void QtDialogs::ShowCaptionedMessage(const std::string& caption, const std::string& text) {
   if (answeredAtOnce(caption + ": " + text, "OK")) return;
-  QMessageBox::warning(parent_, q(caption), q(text));
+  execBox(parent_, QMessageBox::Warning, q(caption), q(text), QMessageBox::Ok);
 }
 
 bool QtDialogs::AskYesNo(const std::string& question, const std::string& caption) {
   if (answeredAtOnce(caption + ": " + question, "No")) return false;
-  return QMessageBox::question(parent_, q(caption), q(question), QMessageBox::Yes | QMessageBox::No) ==
+  return execBox(parent_, QMessageBox::Question, q(caption), q(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
@@ -174,9 +211,8 @@ SaveAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question, const st
     return SaveAnswer::Discard;
   }
   if (answeredAtOnce(caption + ": " + question, "Cancel")) return SaveAnswer::Cancel;
-  const auto answer = QMessageBox::question(parent_, q(caption), q(question),
-                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                            QMessageBox::Save);
+  const auto answer = execBox(parent_, QMessageBox::Question, q(caption), q(question),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Save) return SaveAnswer::Save;
   if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
   return SaveAnswer::Cancel;

@@ -789,6 +789,29 @@ void BayesCalibration::ShowQuirraResults() {
   ButtonSaveCali->setToolTip(QuirraResultsReady ? QString() : q(NothingToWriteReason()));
 }
 
+void BayesCalibration::ForgetResults() {
+  if (ChainRunning()) return;  // a site cannot be opened while a chain runs
+  HasChainResults = false;
+  QuirraResultsReady = false;
+  ChainPriors.clear();  // nothing left to step through or to write to the sheet
+  for (auto& results : CalResults) results.fill(kvabi::CalResultRecord{});
+  for (auto& block : CalCorr) std::fill(block.begin(), block.end(), -1.f);
+  AcceptedRuns.fill(0.f);
+  CdfParam = ScatParam = 0;
+  for (int row = 1; row < StringGridCalPars->rowCount(); ++row)
+    if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated)) item->setText("");
+  Series43->upperSeries()->clear();
+  Series45->clear();
+  for (QScatterSeries* series : Series44) series->clear();
+  for (QValueAxis* axis : {cdfX_, corrX_, corrY_}) axis->setTitleText(QString());
+  StringGridCor->clear();
+  StringGridCor->setRowCount(0);
+  StringGridCor->setColumnCount(0);
+  status_.SetPanelText(kStatusPanel, "");
+  ProgressBarQuirra0->setValue(0);
+  setRunControls(false);
+}
+
 void BayesCalibration::DrawCdfGraph() {
   Series43->upperSeries()->clear();
   Series45->clear();

@@ -23,7 +23,10 @@ std::unique_ptr<CalibrationServices> CalibrationSide::BuildBayesCalibration(stud
   return std::make_unique<InitialStateServices>(*initialState_, bayes_->MakeServices());
 }
 
-void CalibrationSide::ResetInputs() { initialState_->ResetInputs(); }
+void CalibrationSide::ResetInputs() {
+  initialState_->ResetInputs();
+  if (bayes_) bayes_->ForgetResults();
+}
 
 void CalibrationSide::ShowForSoil(bool calcareous) { initialState_->ShowForSoil(calcareous); }
 

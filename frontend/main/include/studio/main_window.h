@@ -22,6 +22,7 @@
 #include "studio/library_loader.h"
 #include "studio/results_commands.h"
 #include "studio/scratch_location.h"
+#include "studio/site_file_stamp.h"
 #include "studio/vegetation_setup.h"
 #include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
@@ -170,7 +171,8 @@ class TForm1 : public QMainWindow {
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
   // The directory where scratch files and the working data file live: the data
   // directory, or a private scratch directory while none is set. A data directory
-  // the user cannot write gives way to the per-user cache folder.
+  // the user cannot write, or one another program works in, gives way to the
+  // per-user cache folder.
   std::string WorkingDirectory() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }
@@ -323,7 +325,7 @@ class TForm1 : public QMainWindow {
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
   void giveModelItsDirectory();
-  void noteScratchFolder(const std::string& folder);
+  void noteScratchFolder(const std::string& folder, const std::string& preferred);
   bool showMessageOf(const std::exception& error);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
@@ -335,6 +337,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<LoadPagesView> loadPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
+  SiteFileStamp siteStamp_;  // the site file as this program last read or wrote it
   bool textPageShown_ = false;
   bool registryRead_ = false;
   bool restoringExcmod_ = false;

@@ -27,6 +27,10 @@ class VegetationSetup {
   virtual bool VegRun() const = 0;
   // A soil-model run makes the vegetation run out of date.
   virtual void ClearVegRun() {}
+  // Another site was opened or created: the run made on the last site goes with its
+  // charts and results, so that nothing of it is saved, drawn or written into the new
+  // site's file. The vegetation object and its species stay.
+  virtual void ForgetSite() = 0;
   // The tab's chart pages, for the chart commands (print, save, clear) of the page shown.
   enum class ChartPage { None, SpeciesCover, Diversity };
   virtual ChartPage ShownChartPage() const { return ChartPage::None; }

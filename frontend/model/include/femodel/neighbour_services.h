@@ -61,7 +61,8 @@ class CalibrationServices {
 class CalibrationPages {
  public:
   virtual ~CalibrationPages() = default;
-  // Another site: the observation entries, results and targets are emptied.
+  // Another site: the observation entries, results and targets are emptied, and the
+  // Bayesian calibration's results and charts with them (its priors stay).
   virtual void ResetInputs() = 0;
   // The tab "Calibration" for a non-calcareous soil only.
   virtual void ShowForSoil(bool calcareous) = 0;

@@ -531,6 +531,20 @@ void VegetationController::afterNewObject() {
   enableObjectCommands();
 }
 
+void VegetationController::ForgetSite() {
+  VegRunDone = false;
+  VegHintShown = false;
+  ChartVEGSubTitle->setText(" ");
+  ChartVEG->chart()->setTitle(QString());
+  ChartDiversity->chart()->setTitle(QString());
+  afterNewObject();  // no run of the object: nothing to save, compare or draw
+  if (!vegAxisFixed_) fitLeftAxis(ChartVEG->chart(), vegY_, 1.0);  // no scale of the last run either
+  TrackBarDivIndex->setEnabled(false);
+  LabelDivIndexBeg->clear();
+  LabelDivIndexEnd->clear();
+  LabelNoSoilRes->setVisible(VegModel != nullptr);
+}
+
 void VegetationController::fillSpeciesList(bool checkAll) {
   filling_ = true;
   CheckListBoxSpecies->clear();

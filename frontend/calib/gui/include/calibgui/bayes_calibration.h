@@ -89,6 +89,9 @@ class BayesCalibration : public QObject {
   void WaitForChainWhileClosing();
   bool WaitingToClose() const { return waitingToClose_; }
   // Results.
+  // Another site: the last chain's results, their column of the grid, the charts and
+  // the correlations go, as at the start of a chain; the priors stay.
+  void ForgetResults();
   void ShowQuirraResults();
   void DrawCdfGraph();
   void DrawPriorCurve(const calib::CalPar& prior);

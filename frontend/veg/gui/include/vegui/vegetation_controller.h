@@ -69,6 +69,7 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void InitVeg() override;
   bool VegRun() const override { return VegRunDone; }
   void ClearVegRun() override { VegRunDone = false; }
+  void ForgetSite() override;
 
   // Step 8 of InitVeg for the default species file: shows the species selection
   // dialog, checks the chosen species in the list and returns true when the user

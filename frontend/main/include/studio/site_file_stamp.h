@@ -1,0 +1,33 @@
+#pragma once
+// What the site file held when this program last read or wrote it, so that a save
+// can tell whether another program has changed the file since: its size and a hash
+// of its bytes (a time stamp alone misses a change within one tick of the clock).
+#include <cstdint>
+#include <string>
+
+namespace studio {
+
+class SiteFileStamp {
+ public:
+  // Notes `fileName` as it is now, after opening or saving it.
+  void Take(const std::string& fileName);
+  // No file noted (a new site).
+  void Forget() { fileName_.clear(); }
+  // Whether `fileName` is the file noted and now holds something else. A file that is
+  // gone has nothing a save could overwrite: false.
+  bool ChangedSince(const std::string& fileName) const;
+
+ private:
+  struct Content {
+    bool readable = false;
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Content&) const = default;
+  };
+  static Content contentOf(const std::string& fileName);
+
+  std::string fileName_;
+  Content content_;
+};
+
+}  // namespace studio

@@ -1,0 +1,249 @@
+// Two programs on one site. Program A is a window of this test: it runs the model
+// (F9) and calibrates from its working copy "korvelpdata.tmp" beside the site while
+// program B, in a process of its own, opens the same site (which writes the model's
+// working copy), runs it and closes (which deletes the working files it wrote): once
+// the real korvelpstudio, which closes itself before running, once this program as a
+// window that runs F9. A's working copy must come through both as A wrote it. Then the
+// lock file that keeps the folder A's: taken over from a program that has ended,
+// respected while the program that holds it runs.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "calib/prior_grid.h"
+#include "calibgui/bayes_calibration.h"
+#include "example_site.h"
+#include "isolated_settings.h"
+#include "scripted_dialogs.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "studio/studio_app.h"
+#include "widgets/status_bar.h"
+
+namespace fs = std::filesystem;
+using studio::TForm1;
+
+namespace {
+
+constexpr const char* kLockFile = "korvelpdata.lock";
+// Set for a second run of this test's program: it is then program B on that site.
+constexpr const char* kSecondProgramSite = "KV_SECOND_PROGRAM_SITE";
+
+// The value of a key in a site data file ("" when the file or the line is missing).
+std::string fileValue(const fs::path& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream items(line);
+    std::string first, value;
+    if (items >> first >> value && first == key) return value;
+  }
+  return {};
+}
+
+studio::ParamEdit* editOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
+std::string hostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  return name;
+}
+
+}  // namespace
+
+class TwoProgramsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void aSecondProgramLeavesTheFirstOnesWorkingCopyAlone();
+  void aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected();
+
+ private:
+  ScriptedDialogs dialogs_;
+  std::optional<ExampleSiteCopy> copy_;
+};
+
+void TwoProgramsTest::init() {
+  QSettings("Ombrafen", "KorvelpStudio").clear();
+  dialogs_ = ScriptedDialogs();
+  copy_.emplace("two_programs");
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((copy_->dir / "cache_a").string()));
+}
+
+void TwoProgramsTest::cleanup() { copy_.reset(); }
+
+void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
+  const fs::path siteDir = copy_->dir / "site";
+  const fs::path copyBeside = siteDir / "korvelpdata.tmp";
+  // B: the program itself, which opens the site and closes after a while, or this
+  // test's program as a second program that opens the site, runs it (F9) and closes.
+  struct SecondProgram {
+    const char* name;
+    QString program;
+    QStringList arguments;
+    std::vector<std::pair<QString, QString>> environment;
+  };
+  const QString site = QString::fromStdString(copy_->site.string());
+  const SecondProgram seconds[] = {
+      {"korvelpstudio", QString(KV_BIN_DIR) + "/korvelpstudio", {site}, {{"KORVELPSTUDIO_CLOSE_AFTER_MS", "1500"}}},
+      {"a window running F9", QCoreApplication::applicationFilePath(), {}, {{kSecondProgramSite, site}}}};
+  for (const SecondProgram& second : seconds) {
+    // A: a changed CEC on the sheet, F9, and a chain started from the working copy.
+    dialogs_ = ScriptedDialogs();
+    auto a = OpenSiteWindow(dialogs_, copy_->site);
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+    QCOMPARE(a->WorkingDirectory(), siteDir.string() + "/");
+    studio::ParamEdit* cec = editOf(*a, "CEC");
+    QVERIFY(cec);
+    cec->setText("81.5");
+    cec->setModified(true);
+    a->MIRunModel->trigger();
+    QVERIFY(a->Shared.HasResults);
+    QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));
+
+    calibgui::BayesCalibration& bayes = a->BayesCalibration();
+    const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    bayes.ListBoxCalPars->setCurrentItem(items.front());
+    bayes.ButtonAddPar->click();
+    bayes.StringGridCalPars->item(1, calib::kColDistribution)->setText("uniform");
+    bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
+    bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
+    a->FormOptions->EditNrRunBC->setText("15000");  // long enough to outlast B, mostly
+    bayes.ButtonRunQuirra->click();
+    QVERIFY(!bayes.ButtonRunQuirra->isEnabled());
+    QCOMPARE(a->OpenedDataFile, copyBeside.string());
+
+    // B on the same site, with settings and a cache folder of its own.
+    QProcess b;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("LC_ALL", "C");
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((copy_->dir / "config_b").string()));
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString((copy_->dir / "cache_b").string()));
+    for (const auto& [name, value] : second.environment) environment.insert(name, value);
+    b.setProcessEnvironment(environment);
+    fs::create_directories(copy_->dir / "cwd_b");
+    b.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_b").string()));
+    b.start(second.program, second.arguments);
+    QVERIFY2(b.waitForStarted(10000), second.name);
+    QTRY_VERIFY_WITH_TIMEOUT(b.state() == QProcess::NotRunning, 60000);
+    const QString bErrors = QString::fromLocal8Bit(b.readAllStandardError());
+    QVERIFY2(b.exitStatus() == QProcess::NormalExit && b.exitCode() == 0,
+             qPrintable(QString("%1: exit %2\n%3").arg(second.name).arg(b.exitCode()).arg(bErrors)));
+    qInfo("%s ended %s A's chain", second.name, bayes.ChainRunning() ? "during" : "after");
+
+    // A's working copy is still there as A wrote it; B worked in its own cache folder.
+    QVERIFY2(fs::exists(copyBeside), (std::string(second.name) + " deleted A's working copy").c_str());
+    QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));
+    QVERIFY(fs::exists(siteDir / kLockFile));
+    QVERIFY(fs::exists(copy_->dir / "cache_b"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 120000);
+    QVERIFY(bayes.HasChainResults);
+    a->MIRunModel->trigger();
+    QVERIFY(a->Shared.HasResults);
+    QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));
+
+    // A closes: its working files and its lock go.
+    dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+    QVERIFY(a->close());
+    QVERIFY(!fs::exists(copyBeside));
+    QVERIFY(!fs::exists(siteDir / kLockFile));
+  }
+}
+
+void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected() {
+  const fs::path siteDir = copy_->dir / "site";
+  const fs::path lock = siteDir / kLockFile;
+  // A program that has ended, and one that runs.
+  QProcess ended;
+  ended.start("sleep", {"0.2"});
+  QVERIFY(ended.waitForStarted(10000));
+  const qint64 endedPid = ended.processId();
+  QVERIFY(ended.waitForFinished(10000));
+  QProcess running;
+  running.start("sleep", {"60"});
+  QVERIFY(running.waitForStarted(10000));
+
+  struct Case {
+    const char* name;
+    qint64 pid;
+    bool siteFolder;  // A works beside the site (else in its cache folder)
+  };
+  const Case cases[] = {{"ended", endedPid, true}, {"running", running.processId(), false}};
+  const std::string cacheFolderStart = (copy_->dir / "cache_a").string();
+  for (const Case& c : cases) {
+    QVERIFY2(c.pid > 0, c.name);
+    std::ofstream(lock) << c.pid << " " << hostName() << "\n";
+    dialogs_.clear();
+    {
+      auto window = OpenSiteWindow(dialogs_, copy_->site);
+      QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+      const std::string folder = window->WorkingDirectory();
+      if (c.siteFolder) {
+        QCOMPARE(folder, siteDir.string() + "/");
+        QCOMPARE(window->Model->DataDir, siteDir.string() + "/");
+      } else {
+        QVERIFY2(folder.rfind(cacheFolderStart, 0) == 0, folder.c_str());
+        QCOMPARE(window->Model->DataDir, folder);
+        QVERIFY2(window->StatusBar1->PanelText(0).endsWith(QString::fromStdString(
+                     "(working files go to " + folder + ": another program works in the folder they belong in)")),
+                 qPrintable(window->StatusBar1->PanelText(0)));
+      }
+      window->MIRunModel->trigger();
+      QVERIFY(window->Shared.HasResults);
+      QCOMPARE(fs::exists(siteDir / "korvelpdata.tmp"), c.siteFolder);
+      QVERIFY(window->close());
+    }
+    // The lock of the running program stays; one taken over goes with the window.
+    QCOMPARE(fs::exists(lock), !c.siteFolder);
+    if (fs::exists(lock)) QCOMPARE(fileValue(lock, std::to_string(c.pid)), hostName());
+    fs::remove(lock);
+  }
+  running.kill();
+  running.waitForFinished(5000);
+}
+
+// Program B as a window of this program: opens the site, runs it (F9) and closes.
+int RunAsSecondProgram(const std::string& site) {
+  ScriptedDialogs dialogs;
+  auto window = OpenSiteWindow(dialogs, site);
+  if (window->OpenedDataFile.empty()) return 2;
+  window->MIRunModel->trigger();
+  if (!window->Shared.HasResults) return 3;
+  dialogs.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  return window->close() ? 0 : 4;
+}
+
+int main(int argc, char** argv) {
+  IsolateSettingsUnlessGiven();
+  QApplication app(argc, argv);
+  studio::UseCNumericLocale();
+  if (const QByteArray site = qgetenv(kSecondProgramSite); !site.isEmpty())
+    return RunAsSecondProgram(site.toStdString());
+  TwoProgramsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "two_programs_test.moc"
