@@ -65,7 +65,7 @@ QString calibratedCell(const BayesCalibration& tab, int row) {
 class AnotherSiteTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { IsolateSettingsUnlessGiven(); }
+  void initTestCase() { IsolateSettings(); }
   void init();
   void cleanup() { copy_.reset(); }
   void theLastSitesVegetationRunAndChainGo();

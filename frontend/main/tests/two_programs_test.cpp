@@ -237,11 +237,12 @@ int RunAsSecondProgram(const std::string& site) {
 }
 
 int main(int argc, char** argv) {
-  IsolateSettingsUnlessGiven();
+  const QByteArray site = qgetenv(kSecondProgramSite);
+  // As the second program it keeps the settings and cache folders the first one gave it.
+  if (site.isEmpty()) IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
-  if (const QByteArray site = qgetenv(kSecondProgramSite); !site.isEmpty())
-    return RunAsSecondProgram(site.toStdString());
+  if (!site.isEmpty()) return RunAsSecondProgram(site.toStdString());
   TwoProgramsTest test;
   return QTest::qExec(&test, argc, argv);
 }
