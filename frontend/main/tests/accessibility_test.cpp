@@ -16,9 +16,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "isolated_settings.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
@@ -107,7 +105,7 @@ class AccessibilityTest : public QObject {
 };
 
 void AccessibilityTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("studio_a11y");
   dir_ = copy_->dir;
@@ -210,12 +208,6 @@ void AccessibilityTest::theSheetsMouseCommandsHaveKeys() {
   QCOMPARE(so2->text(), before + "x");
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  AccessibilityTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<AccessibilityTest>(argc, argv); }
 
 #include "accessibility_test.moc"

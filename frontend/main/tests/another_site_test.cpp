@@ -25,9 +25,7 @@
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "vegui/vegetation_controller.h"
@@ -79,7 +77,7 @@ class AnotherSiteTest : public QObject {
 };
 
 void AnotherSiteTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("another_site");
 }

@@ -19,8 +19,7 @@
 #include <sstream>
 
 #include "flib_testing/save_faults.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_browser.h"
 #include "studio/help_window.h"
@@ -85,7 +84,7 @@ class DialogsTest : public QObject {
 };
 
 void DialogsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   dir_ = tempDir("studio_dialogs_");
   fs::copy(KV_EXAMPLES_DIR, dir_ / "site", fs::copy_options::recursive);
@@ -652,12 +651,6 @@ void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
   QCOMPARE(content(), std::string("!Year value\n1990 1.0\n"));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  DialogsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<DialogsTest>(argc, argv); }
 
 #include "dialogs_test.moc"

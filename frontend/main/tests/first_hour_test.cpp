@@ -9,9 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "isolated_settings.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
@@ -44,7 +42,7 @@ class FirstHourTest : public QObject {
 };
 
 void FirstHourTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("studio_first_hour");
   dir_ = copy_->dir;
@@ -130,12 +128,6 @@ void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
     QVERIFY2(!fs::exists(copy), copy.c_str());
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  FirstHourTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<FirstHourTest>(argc, argv); }
 
 #include "first_hour_test.moc"

@@ -26,9 +26,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "isolated_settings.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/model_option_dialogs.h"
@@ -65,14 +63,6 @@ std::string fileValue(const fs::path& path, const std::string& key) {
     return begin == std::string::npos ? std::string() : rest.substr(begin, end - begin + 1);
   }
   return {};
-}
-
-// Where a screenshot goes: KV_SCREENSHOT_DIR, or the directory the environment
-// variable of that name gives (the run under Xvfb keeps its own).
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
 }
 
 class RecordingSeriesView : public InputSeriesView {
@@ -174,7 +164,7 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("studio_main");
   dir_ = copy_->dir;
@@ -477,7 +467,7 @@ void MainWindowTest::newShowsTheRequiredParametersInTheirColours() {
   }
   QVERIFY(defaults > 10);
   window->resize(1280, 800);
-  QVERIFY(window->grab().save(screenshotFile("main_window_new_site.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("main_window_new_site.png")));
 
   // The model object can write its working data file.
   QFileInfo modelDir(QString::fromStdString(window->Model->DataDir));
@@ -725,7 +715,7 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   QTest::qWait(50);
-  QVERIFY(window->grab().save(screenshotFile("main_window_example_site.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("main_window_example_site.png")));
 
   // What a modeller reads on it: every name whole, every value whole (or in its tool
   // tip), the columns sharing the page, only the commands of this page enabled.
@@ -755,7 +745,7 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
   QCOMPARE(info->TipText(), longInfo);
 
   window->PageControl1->setCurrentWidget(window->TabSheetModel);
-  QVERIFY(window->grab().save(screenshotFile("main_window_model_options.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("main_window_model_options.png")));
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
@@ -1091,8 +1081,8 @@ void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
       s.mainWindowId = QString("0x%1").arg(window->winId(), 0, 16);
     }
     seen = s;
-    if (x11) window->grab().save(screenshotFile("message_box_owner_window.png"));
-    box->grab().save(screenshotFile("message_box_species_file_not_found.png"));
+    if (x11) window->grab().save(ScreenshotFile("message_box_owner_window.png"));
+    box->grab().save(ScreenshotFile("message_box_species_file_not_found.png"));
     box->accept();
   });
   watcher.start();
@@ -1109,12 +1099,6 @@ void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
   QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetVEG);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<MainWindowTest>(argc, argv); }
 
 #include "main_window_test.moc"

@@ -14,9 +14,7 @@
 #include <fstream>
 #include <functional>
 
-#include "isolated_settings.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/model_option_dialogs.h"
 #include "studio/param_sheet.h"
@@ -70,7 +68,7 @@ class ModelOptionsTest : public QObject {
 };
 
 void ModelOptionsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   dir_ = CopyExampleSite("studio_options");
   site_ = dir_ / "site" / "spruce_podzol.inp";
@@ -422,12 +420,6 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   QVERIFY(window->OptionsChanged);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  ModelOptionsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }
 
 #include "model_options_test.moc"

@@ -14,7 +14,7 @@
 
 #include "flib_testing/save_faults.h"
 
-#include "isolated_settings.h"
+#include "testing/isolated_settings.h"
 #include "femodel/out_param.h"
 #include "widgets/settings.h"
 

@@ -4,8 +4,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -85,12 +84,6 @@ void StartupTest::siteFileArgumentFollowsTheSwitch() {
   for (const Case& c : cases) QCOMPARE(studio::SiteFileArgument(c.arguments), c.file);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  StartupTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<StartupTest>(argc, argv); }
 
 #include "startup_test.moc"

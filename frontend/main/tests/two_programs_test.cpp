@@ -25,9 +25,7 @@
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
@@ -84,7 +82,7 @@ class TwoProgramsTest : public QObject {
 };
 
 void TwoProgramsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("two_programs");
   qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((copy_->dir / "cache_a").string()));

@@ -12,9 +12,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/studio_app.h"
 #include "widgets/studio_dialogs.h"
 #include "studio/unattended_close.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calibgui/calibration_host.h"
-#include "scripted_dialogs.h"
+#include "testing/scripted_dialogs.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 

@@ -33,9 +33,7 @@
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/calibration_side.h"
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "calibgui/initial_state_tab.h"
 #include "studio/obs_dialogs.h"
@@ -170,7 +168,7 @@ class BayesCalibrationTest : public QObject {
 };
 
 void BayesCalibrationTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("calib_bayes");
   dir_ = copy_->dir;

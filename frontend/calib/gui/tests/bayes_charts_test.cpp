@@ -16,10 +16,8 @@
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
-#include "chart_texts.h"
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/chart_texts.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/studio_app.h"
@@ -30,8 +28,6 @@ using studio::TForm1;
 namespace {
 
 const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
-QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
 
 // No window manager under Xvfb: the size is set, not asked for.
 void resizeAndSettle(QWidget& window, QSize size) {
@@ -70,7 +66,7 @@ class BayesChartsTest : public QObject {
 };
 
 void BayesChartsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("calib_chart_texts");
 }
@@ -97,23 +93,17 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
     for (int parameter = 0; parameter < 2; ++parameter) {
       for (const auto& [chart, name] : {std::pair{tab.ChartQuirraCDF, "distribution"}, std::pair{tab.ChartQuirraCorr, "scatter"}}) {
         const std::vector<std::string> faults =
-            ChartTextFaults(chart, QString("%1 graph of parameter %2 at %3").arg(name).arg(parameter).arg(sizeName(size)));
+            ChartTextFaults(chart, QString("%1 graph of parameter %2 at %3").arg(name).arg(parameter).arg(ScreenshotSizeName(size)));
         QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       }
       if (parameter == 0)
-        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("bayesian_graphs_" + sizeName(size) + ".png"))));
+        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("bayesian_graphs_" + ScreenshotSizeName(size) + ".png"))));
       tab.ButtonNextCDFClick();
       QApplication::processEvents();
     }
   }
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  BayesChartsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<BayesChartsTest>(argc, argv); }
 
 #include "bayes_charts_test.moc"

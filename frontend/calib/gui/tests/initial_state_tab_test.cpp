@@ -25,9 +25,7 @@
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
 #include "calibgui/recomp_kexc_dialog.h"
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/obs_dialogs.h"
@@ -106,7 +104,7 @@ class InitialStateTabTest : public QObject {
 };
 
 void InitialStateTabTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = TabDialogs();
   dir_ = CopyExampleSite("calib_tab");
   site_ = dir_ / "site" / "spruce_podzol.inp";
@@ -542,13 +540,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QVERIFY(dialogs_.messages[0].find("longer than 255") != std::string::npos);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  InitialStateTabTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<InitialStateTabTest>(argc, argv); }
 
 // The marker is the results page's widget; the binding is the calibration side's.
 void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {

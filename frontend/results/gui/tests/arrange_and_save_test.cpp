@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "isolated_settings.h"
 #include "results/arrange_commands.h"
 #include "results/arrange_graphs.h"
 #include "results/display_settings_save_controller.h"
@@ -37,8 +36,7 @@
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "results/value_axis_labels.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
@@ -49,12 +47,6 @@ using results::TFormReorderPars;
 using studio::TForm1;
 
 namespace {
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 // A check box of a merged graph shows its group's colour behind it.
 bool showsGroupColour(const QCheckBox* box) { return box->styleSheet().contains("background-color"); }
@@ -144,7 +136,7 @@ class ArrangeAndSaveTest : public QObject {
 };
 
 void ArrangeAndSaveTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ModalDialogs();
   copy_.emplace("results_arrange");
   dir_ = copy_->dir;
@@ -243,10 +235,10 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   w.PageControl1->setCurrentWidget(w.TabSheetVars);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  QVERIFY(w.TabSheetVars->grab().save(screenshotFile("results_output_variables_merged.png")));
+  QVERIFY(w.TabSheetVars->grab().save(ScreenshotFile("results_output_variables_merged.png")));
   w.PageControl1->setCurrentWidget(w.TabSheetGen);
   QApplication::processEvents();
-  QVERIFY(w.TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
+  QVERIFY(w.TabSheetGen->grab().save(ScreenshotFile("results_output_settings.png")));
 
   // Seventeen graphs are stored as sixteen.
   c.ButtonSellAllOutVarClick();
@@ -497,7 +489,7 @@ void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
     (list->*(&DropAccess::dropEvent))(&drop);
     delete dragged;
     QCOMPARE(list->count(), static_cast<int>(results::GraphRows(f.Records).size()));
-    QVERIFY(f.grab().save(screenshotFile("results_reorder_dialog.png")));
+    QVERIFY(f.grab().save(ScreenshotFile("results_reorder_dialog.png")));
     f.ButtonOK->click();
   });
   const std::vector<std::string> after = results::GraphRows(w.OutParamPointers());
@@ -686,12 +678,6 @@ void ArrangeAndSaveTest::captionsAndDialogsOpenTheirHelp() {
            (std::vector<std::string>{"No such topic in help file !", "No such topic in help file !"}));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  ArrangeAndSaveTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<ArrangeAndSaveTest>(argc, argv); }
 
 #include "arrange_and_save_test.moc"

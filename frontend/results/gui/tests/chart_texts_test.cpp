@@ -23,17 +23,15 @@
 #include <cstdio>
 #include <optional>
 
-#include "chart_texts.h"
-#include "example_site.h"
+#include "testing/chart_texts.h"
+#include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
-#include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "results/chart_overlay.h"
 #include "results/results_controller.h"
 #include "results/time_development_content.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
-#include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
 #include "widgets/radio_group.h"
@@ -44,8 +42,6 @@ using studio::TForm1;
 namespace {
 
 const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
-QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
 
 // The window at `size` (no window manager under Xvfb: the size is set, not asked
 // for), laid out and painted.
@@ -160,7 +156,7 @@ class ChartTextsTest : public QObject {
 };
 
 void ChartTextsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("results_chart_texts");
 }
@@ -206,12 +202,12 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {
       resizeAndSettle(*window, size);
-      const QString when = QString("%1 at %2").arg(display.name, sizeName(size));
+      const QString when = QString("%1 at %2").arg(display.name, ScreenshotSizeName(size));
       const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       if (std::string(display.name) == "13 graphs" || std::string(display.name) == "16 graphs")
         QVERIFY(window->grab().save(ScreenshotFile(
-            qPrintable(QString("time_development_%1_%2.png").arg(side.Page->Shown().size()).arg(sizeName(size))))));
+            qPrintable(QString("time_development_%1_%2.png").arg(side.Page->Shown().size()).arg(ScreenshotSizeName(size))))));
     }
   }
 }
@@ -245,12 +241,12 @@ void ChartTextsTest::aPointRunPlacesTheValueMarkersFromItsOwnResults() {
 
   for (const QSize size : kWindowSizes) {
     resizeAndSettle(*window, size);
-    const QString when = QString("point run at %1").arg(sizeName(size));
+    const QString when = QString("point run at %1").arg(ScreenshotSizeName(size));
     std::vector<std::string> faults = markerFaults(side, year, when);
     const std::vector<std::string> labels = timeDevelopmentFaults(side, when);
     faults.insert(faults.end(), labels.begin(), labels.end());
     QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("point_run_markers_" + sizeName(size) + ".png"))));
+    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("point_run_markers_" + ScreenshotSizeName(size) + ".png"))));
   }
   // Near the end of the run the texts turn to the left of their strokes.
   side.Page->TrackBarSimYr->setValue(4990);
@@ -270,12 +266,12 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
     // Every variable once on the horizontal axis.
     for (int step = 0; step < 13; ++step) {
       const std::vector<std::string> faults =
-          ChartTextFaults(side.XYPage->ChartXY, QString("X-Y graph %1, pair %2").arg(sizeName(size)).arg(step));
+          ChartTextFaults(side.XYPage->ChartXY, QString("X-Y graph %1, pair %2").arg(ScreenshotSizeName(size)).arg(step));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       side.ButtonNextXClick();
       QApplication::processEvents();
     }
-    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("xy_graph_" + sizeName(size) + ".png"))));
+    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("xy_graph_" + ScreenshotSizeName(size) + ".png"))));
   }
 
   auto& page = *PartOf<loads::CriticalLoadPage>(*window);
@@ -286,20 +282,14 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
     for (const QSize size : kWindowSizes) {
       resizeAndSettle(*window, size);
       const std::vector<std::string> faults =
-          ChartTextFaults(page.ChartCL, QString("critical load chart, item %1, %2").arg(item).arg(sizeName(size)));
+          ChartTextFaults(page.ChartCL, QString("critical load chart, item %1, %2").arg(item).arg(ScreenshotSizeName(size)));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       if (item == 0)
-        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("critical_load_chart_" + sizeName(size) + ".png"))));
+        QVERIFY(window->grab().save(ScreenshotFile(qPrintable("critical_load_chart_" + ScreenshotSizeName(size) + ".png"))));
     }
   }
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  ChartTextsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<ChartTextsTest>(argc, argv); }
 
 #include "chart_texts_test.moc"

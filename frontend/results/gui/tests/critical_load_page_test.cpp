@@ -30,11 +30,9 @@
 #include "femodel/korvelp_model.h"
 #include "loads/chart_foot.h"
 #include "results/chart_toolkit.h"
-#include "example_site.h"
-#include "isolated_settings.h"
+#include "testing/window_fixture.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
-#include "scripted_dialogs.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -111,7 +109,7 @@ class CriticalLoadPageTest : public QObject {
 };
 
 void CriticalLoadPageTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   dir_ = CopyExampleSite("results_cl");
   startDir_ = QDir::currentPath();
@@ -870,12 +868,6 @@ void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() 
   QVERIFY(dialogs_.messages.empty());
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  CriticalLoadPageTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<CriticalLoadPageTest>(argc, argv); }
 
 #include "critical_load_page_test.moc"

@@ -15,10 +15,8 @@
 #include <optional>
 #include <sstream>
 
-#include "example_site.h"
+#include "testing/window_fixture.h"
 #include "flib_testing/save_faults.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
 
@@ -121,12 +119,6 @@ void FileProblemsTest::aModelOutputFileTheDiskCannotTakeWholeIsReportedAndTheOld
   QCOMPARE(flib_testing::contentOf(output), std::string("the last run's output\n"));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  FileProblemsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<FileProblemsTest>(argc, argv); }
 
 #include "file_problems_test.moc"

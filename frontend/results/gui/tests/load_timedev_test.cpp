@@ -25,13 +25,11 @@
 #include <sstream>
 
 #include "femodel/korvelp_model.h"
-#include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "results/chart_overlay.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
@@ -102,7 +100,7 @@ class LoadTimeDevelopmentTest : public QObject {
 };
 
 void LoadTimeDevelopmentTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("results_tlf");
   dir_ = copy_->dir;
@@ -181,9 +179,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   }
   QVERIFY(!runSide(*window).YearCursorLocked);
   QTest::qWait(20);
-  const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(shots);
-  QVERIFY(window->grab().save(shots + "/point_run_twelve_graphs.png"));
+  QVERIFY(window->grab().save(ScreenshotFile("point_run_twelve_graphs.png")));
 
   // The site's own values are back; a save writes what it wrote before.
   QCOMPARE(siteInputs(*window), before);
@@ -370,12 +366,6 @@ void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFr
   QCOMPARE(runSide(*window).Page->Shown().size(), std::size_t(12));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  LoadTimeDevelopmentTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<LoadTimeDevelopmentTest>(argc, argv); }
 
 #include "load_timedev_test.moc"

@@ -18,11 +18,9 @@
 
 #include "femodel/korvelp_model.h"
 #include "flib_testing/save_faults.h"
-#include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "studio/studio_app.h"
@@ -32,12 +30,6 @@ using loads::Plot3DPage;
 using studio::TForm1;
 
 namespace {
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 // Pixels neither white nor grey: the surface's blues.
 int bluePixels(const QImage& image) {
@@ -70,7 +62,7 @@ class Plot3DPageTest : public QObject {
 };
 
 void Plot3DPageTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("results_plot3d");
   dir_ = copy_->dir;
@@ -113,8 +105,8 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   QCOMPARE(QString::fromStdString(scene.tickLabels[5].text), QString::number(window->Model->LimitS * 1e4));
   QTest::qWait(20);
   const QImage at40 = plot.PaintBox1->grab().toImage();
-  QVERIFY(at40.save(screenshotFile("plot3d_minus40.png")));
-  QVERIFY(window->grab().save(screenshotFile("plot3d_tab_minus40.png")));
+  QVERIFY(at40.save(ScreenshotFile("plot3d_minus40.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("plot3d_tab_minus40.png")));
   QVERIFY(bluePixels(at40) > 500);
 
   for (int angle : {60, -90, 90}) {
@@ -124,7 +116,7 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
     QTest::qWait(10);
     if (angle == 60) {
       const QImage at60 = plot.PaintBox1->grab().toImage();
-      QVERIFY(at60.save(screenshotFile("plot3d_60.png")));
+      QVERIFY(at60.save(ScreenshotFile("plot3d_60.png")));
       QVERIFY(at60 != at40);
     }
   }
@@ -140,7 +132,7 @@ void Plot3DPageTest::theComputedFunctionIsDrawnAndTurnedByTheSlider() {
   QVERIFY(!nitrogen.patches.empty());
   plot.TrackBar1->setValue(-40);
   QTest::qWait(10);
-  QVERIFY(plot.PaintBox1->grab().save(screenshotFile("plot3d_nitrogen.png")));
+  QVERIFY(plot.PaintBox1->grab().save(ScreenshotFile("plot3d_nitrogen.png")));
   QCOMPARE(nitrogen.axisLabels[0].text, std::string("NOxdep"));
   QCOMPARE(nitrogen.axisLabels[1].text, std::string("Sdep"));
   QCOMPARE(nitrogen.axisLabels[2].text, std::string("NH3dep"));
@@ -214,15 +206,9 @@ void Plot3DPageTest::withoutAFunctionOnlyTheFrameIsDrawn() {
   QVERIFY(scene.patches.empty());
   const QImage image = plot.Render(800, 600);
   QCOMPARE(bluePixels(image), 0);
-  QVERIFY(image.save(screenshotFile("plot3d_empty.png")));
+  QVERIFY(image.save(ScreenshotFile("plot3d_empty.png")));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  Plot3DPageTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<Plot3DPageTest>(argc, argv); }
 
 #include "plot3d_page_test.moc"

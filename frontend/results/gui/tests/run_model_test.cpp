@@ -27,7 +27,6 @@
 #include <sstream>
 
 #include "fetools/comparison_file.h"
-#include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "results/axis_labels.h"
 #include "results/chart_overlay.h"
@@ -37,8 +36,7 @@
 #include "results/time_development_page.h"
 #include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
@@ -55,12 +53,6 @@ QStringList labelTexts(const results::ValueAxisLabels& labels) {
   QStringList texts;
   for (const results::ValueAxisLabels::Label& label : labels.Labels()) texts << label.text;
   return texts;
-}
-
-QString screenshotFile(const char* name) {
-  const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR", KV_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  return dir + "/" + name;
 }
 
 // Replaces the value of a key in a site data file.
@@ -117,7 +109,7 @@ class RunModelTest : public QObject {
 };
 
 void RunModelTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   copy_.emplace("results_run");
   dir_ = copy_->dir;
@@ -244,9 +236,9 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
 
   window->resize(1600, 1000);
   QApplication::processEvents();
-  QVERIFY(window->grab().save(screenshotFile("results_time_development.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("results_time_development.png")));
   const int bsat = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
-  QVERIFY(c.Page->ChartView(bsat)->grab().save(screenshotFile("results_chart_observations.png")));
+  QVERIFY(c.Page->ChartView(bsat)->grab().save(ScreenshotFile("results_chart_observations.png")));
 }
 
 void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear() {
@@ -332,7 +324,7 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
   window->resize(1600, 1000);
   window->show();
   QApplication::processEvents();
-  QVERIFY(c.Page->grab().save(screenshotFile("results_comparison_and_markers.png")));
+  QVERIFY(c.Page->grab().save(ScreenshotFile("results_comparison_and_markers.png")));
   c.Page->CheckBoxDispIndVal->setChecked(false);
   QVERIFY(c.Page->Overlay(0)->Markers().empty());
 }
@@ -715,10 +707,10 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   window->show();
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   QApplication::processEvents();
-  QVERIFY(window->grab().save(screenshotFile("results_output_variables.png")));
+  QVERIFY(window->grab().save(ScreenshotFile("results_output_variables.png")));
   window->PageControl1->setCurrentWidget(window->TabSheetGen);
   QApplication::processEvents();
-  QVERIFY(window->TabSheetGen->grab().save(screenshotFile("results_output_settings.png")));
+  QVERIFY(window->TabSheetGen->grab().save(ScreenshotFile("results_output_settings.png")));
 
   // The run draws three graphs; the integrated variable sums over ten years.
   window->EditOutFile->clear();
@@ -848,7 +840,7 @@ void RunModelTest::observationSymbolsAreVectorShapes() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("<image"), 0);
   }
-  QVERIFY(c.Page->ChartView(0)->grab().save(screenshotFile("results_observation_cross.png")));
+  QVERIFY(c.Page->ChartView(0)->grab().save(ScreenshotFile("results_observation_cross.png")));
 }
 
 void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
@@ -922,12 +914,6 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   QCOMPARE(values->min(), y0);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  RunModelTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<RunModelTest>(argc, argv); }
 
 #include "run_model_test.moc"

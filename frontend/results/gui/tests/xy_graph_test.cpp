@@ -31,7 +31,6 @@
 #include <set>
 
 #include "calibgui/bayes_calibration.h"
-#include "isolated_settings.h"
 #include "loads/critical_load_page.h"
 #include "flib_testing/save_faults.h"
 #include "results/active_chart.h"
@@ -42,8 +41,7 @@
 #include "results/time_development_page.h"
 #include "results/vector_markers.h"
 #include "results/xy_graph_page.h"
-#include "example_site.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
@@ -111,7 +109,7 @@ class XYGraphTest : public QObject {
 };
 
 void XYGraphTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = PrintingDialogs();
   copy_.emplace("results_xy");
   dir_ = copy_->dir;
@@ -594,12 +592,6 @@ void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
   QCOMPARE(c.XYPage->Series47->count(), 0);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  XYGraphTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<XYGraphTest>(argc, argv); }
 
 #include "xy_graph_test.moc"

@@ -25,9 +25,7 @@
 #include <numeric>
 
 #include "femodel/korvelp_model.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
-#include "example_site.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "veg/iso_conditions.h"
@@ -103,7 +101,7 @@ class IsoLinesTest : public QObject {
 };
 
 void IsoLinesTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = IsoDialogs();
   dir_ = CopyExampleSite("veg_iso");
 }
@@ -318,12 +316,7 @@ void IsoLinesTest::levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn() {
   QVERIFY(form.Label6->text().isEmpty());
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  IsoLinesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<IsoLinesTest>(argc, argv); }
 
 void IsoLinesTest::saveGraphWritesTheChartAsTheChartCommandsDo() {
   auto window = openAndRun();

@@ -11,9 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "studio/studio_app.h"
@@ -339,12 +337,6 @@ void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
   QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));  // shown once
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  SelSpeciesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<SelSpeciesTest>(argc, argv); }
 
 #include "sel_species_test.moc"

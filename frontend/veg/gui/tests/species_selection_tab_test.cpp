@@ -10,9 +10,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "studio/studio_app.h"
@@ -36,7 +34,7 @@ class SpeciesSelectionTabTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    QSettings("Ombrafen", "KorvelpStudio").clear();
+    ResetSettings();
     dialogs_ = ScriptedDialogs();
     dir_ = CopyExampleSite("species_tab");
   }
@@ -117,12 +115,6 @@ class SpeciesSelectionTabTest : public QObject {
   fs::path dir_;
 };
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  SpeciesSelectionTabTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<SpeciesSelectionTabTest>(argc, argv); }
 
 #include "species_selection_tab_test.moc"

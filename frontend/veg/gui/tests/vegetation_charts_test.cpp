@@ -16,11 +16,9 @@
 #include <functional>
 #include <optional>
 
-#include "chart_texts.h"
-#include "example_site.h"
+#include "testing/chart_texts.h"
+#include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
 #include "studio/main_window.h"
 #include "studio/studio_app.h"
 #include "widgets/radio_group.h"
@@ -33,8 +31,6 @@ using veg::VegetationController;
 namespace {
 
 const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
-QString sizeName(QSize size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
 
 // No window manager under Xvfb: the size is set, not asked for.
 void resizeAndSettle(QWidget& window, QSize size) {
@@ -72,7 +68,7 @@ class VegetationChartsTest : public QObject {
 };
 
 void VegetationChartsTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ShowingDialogs();
   copy_.emplace("veg_chart_texts");
 }
@@ -97,10 +93,10 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
       QTest::qWait(30);
       QChartView* view = page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity;
       const std::vector<std::string> faults =
-          ChartTextFaults(view->chart(), QString("%1 at %2").arg(view->objectName(), sizeName(size)));
+          ChartTextFaults(view->chart(), QString("%1 at %2").arg(view->objectName(), ScreenshotSizeName(size)));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       QVERIFY(window->grab().save(
-          ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), sizeName(size))))));
+          ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), ScreenshotSizeName(size))))));
     }
   }
 
@@ -114,9 +110,9 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
       for (const QSize size : kWindowSizes) {
         resizeAndSettle(form, size);
         const std::vector<std::string> faults =
-            ChartTextFaults(form.IsoChart(), QString("isolines, plane %1, at %2").arg(plane).arg(sizeName(size)));
+            ChartTextFaults(form.IsoChart(), QString("isolines, plane %1, at %2").arg(plane).arg(ScreenshotSizeName(size)));
         QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-        QVERIFY(form.grab().save(ScreenshotFile(qPrintable(QString("isolines_%1_%2.png").arg(plane).arg(sizeName(size))))));
+        QVERIFY(form.grab().save(ScreenshotFile(qPrintable(QString("isolines_%1_%2.png").arg(plane).arg(ScreenshotSizeName(size))))));
       }
     }
     looked = true;
@@ -125,12 +121,6 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
   QVERIFY(looked);
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  VegetationChartsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<VegetationChartsTest>(argc, argv); }
 
 #include "vegetation_charts_test.moc"

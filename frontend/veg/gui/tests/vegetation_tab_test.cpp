@@ -25,9 +25,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "example_site.h"
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "veg/species_selection.h"
 #include "studio/param_sheet.h"
@@ -88,7 +86,7 @@ class VegetationTabTest : public QObject {
 };
 
 void VegetationTabTest::init() {
-  QSettings("Ombrafen", "KorvelpStudio").clear();
+  ResetSettings();
   dialogs_ = ScriptedDialogs();
   dir_ = CopyExampleSite("veg_tab");
 }
@@ -641,11 +639,6 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
   }
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  VegetationTabTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<VegetationTabTest>(argc, argv); }
 
 #include "vegetation_tab_test.moc"

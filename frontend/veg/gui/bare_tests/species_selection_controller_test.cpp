@@ -11,10 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "isolated_settings.h"
-#include "scripted_dialogs.h"
+#include "testing/side_fixture.h"
 #include "widgets/radio_group.h"
-#include "studio/studio_app.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"
 #include "vegui/species_selection_controller.h"
@@ -228,12 +226,6 @@ void SpeciesSelectionControllerTest::saveSelectionFailuresAreShown() {
   QCOMPARE(dialogs_.messages[1], std::string("Write failed: xcannot open /sites/fails.csv"));
 }
 
-int main(int argc, char** argv) {
-  IsolateSettings();
-  QApplication app(argc, argv);
-  studio::UseCNumericLocale();
-  SpeciesSelectionControllerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunSideTests<SpeciesSelectionControllerTest>(argc, argv); }
 
 #include "species_selection_controller_test.moc"

@@ -19,7 +19,7 @@
 #include "femodel/neighbour_services.h"
 #include "femodel/out_param.h"
 #include "results/results_host.h"
-#include "scripted_dialogs.h"
+#include "testing/scripted_dialogs.h"
 #include "widgets/radio_group.h"
 #include "widgets/shared_state.h"
 

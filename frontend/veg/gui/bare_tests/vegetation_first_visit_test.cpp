@@ -14,7 +14,7 @@
 #include <string>
 
 #include "example_site_model.h"
-#include "scripted_dialogs.h"
+#include "testing/scripted_dialogs.h"
 #include "widgets/shared_state.h"
 #include "vegui/vegetation_controller.h"
 #include "vegui/vegetation_host.h"
