@@ -50,28 +50,13 @@ namespace {
 
 constexpr const char* kAllFiles = "All files (*.*)|*.*";
 constexpr int kStatusPanel = 1;
-constexpr const char* kWorkingCopy = "korvelpdata.tmp";  // the sheet as the chain reads it
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-// The hourglass while a graph is redrawn.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   return button;
-}
-
-QValueAxis* makeAxis(QChart* chart, Qt::Alignment alignment, const QString& title = {}) {
-  auto* axis = new QValueAxis(chart);
-  axis->setTitleText(title);
-  chart->addAxis(axis, alignment);
-  return axis;
 }
 
 // The distribution pick list floats over its grid cell only while it is used: it
@@ -121,11 +106,6 @@ class BayesServices : public CalibrationServices {
 
 }  // namespace
 
-void ClickableChartView::mousePressEvent(QMouseEvent* event) {
-  emit clicked();
-  QChartView::mousePressEvent(event);
-}
-
 // ---------------------------------------------------------------------------------
 // Construction
 
@@ -134,23 +114,21 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
       dialogs_(context.Dialogs),
       pages_(context.Pages),
       page_(context.BayesPage),
-      status_(status) {
+      status_(status),
+      run_(host_.ProgramDir(), this),
+      charts_(run_.Results, this) {
   setObjectName("BayesCalibration");
-  QuirraLibraryDir = host_.ProgramDir();
-  for (auto& block : CalCorr) block.assign(calib::kMaxShownParameters * calib::kMaxShownParameters, -1.f);
 
   PageControl2 = new QTabWidget(&page_);
   PageControl2->setObjectName("PageControl2");
   if (auto* layout = qobject_cast<QVBoxLayout*>(page_.layout()))
     layout->insertWidget(0, PageControl2, 1);
   buildInputsPage();
-  buildGraphsPage();
-  buildCorrelationPage();
+  charts_.Build(*PageControl2);
 
-  Timer2 = new QTimer(this);
-  Timer2->setObjectName("Timer2");
-  Timer2->setInterval(1500);
-  connect(Timer2, &QTimer::timeout, this, &BayesCalibration::Timer2Timer);
+  connect(&run_, &ChainRun::progressed, this, &BayesCalibration::showProgress);
+  connect(&run_, &ChainRun::chainFailed, this, &BayesCalibration::endFailedChain);
+  connect(&run_, &ChainRun::chainEnded, this, &BayesCalibration::chainEnded);
   CalParsToGrid();
   updateEmptyListNote();
 }
@@ -266,97 +244,6 @@ void BayesCalibration::buildInputsPage() {
   // The combo box stays over its cell only while the grid does not scroll.
   for (QScrollBar* bar : {StringGridCalPars->horizontalScrollBar(), StringGridCalPars->verticalScrollBar()})
     connect(bar, &QScrollBar::valueChanged, ComboBox1, &QWidget::hide);
-}
-
-void BayesCalibration::buildGraphsPage() {
-  TabSheetGraphs = new QWidget;
-  TabSheetGraphs->setObjectName("TabSheetGraphs");
-  PageControl2->addTab(TabSheetGraphs, "Graphs");
-  auto* page = new QHBoxLayout(TabSheetGraphs);
-
-  ChartQuirraCDF = new QChart;
-  ChartQuirraCDF->setObjectName("ChartQuirraCDF");
-  ChartQuirraCDF->setTitle("PDF");
-  ChartQuirraCDF->legend()->hide();
-  cdfX_ = makeAxis(ChartQuirraCDF, Qt::AlignBottom);
-  cdfY_ = makeAxis(ChartQuirraCDF, Qt::AlignLeft, "Frequency");
-  histogramOutline_ = new QLineSeries(ChartQuirraCDF);
-  Series43 = new QAreaSeries(histogramOutline_);
-  Series43->setObjectName("Series43");
-  const calib::Rgb bar = calib::kHistogramColour;
-  Series43->setBrush(QColor(bar.Red, bar.Green, bar.Blue));
-  Series43->setPen(QPen(QColor(bar.Red, bar.Green, bar.Blue)));
-  Series45 = new QLineSeries;
-  Series45->setObjectName("Series45");
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(Series43), static_cast<QAbstractSeries*>(Series45)}) {
-    ChartQuirraCDF->addSeries(s);
-    s->attachAxis(cdfX_);
-    s->attachAxis(cdfY_);
-  }
-  ChartQuirraCDFView = new ClickableChartView(ChartQuirraCDF, TabSheetGraphs);
-  ChartQuirraCDFView->setObjectName("ChartQuirraCDFView");
-
-  ChartQuirraCorr = new QChart;
-  ChartQuirraCorr->setObjectName("ChartQuirraCorr");
-  ChartQuirraCorr->setTitle("Correlations");
-  ChartQuirraCorr->legend()->hide();
-  corrX_ = makeAxis(ChartQuirraCorr, Qt::AlignBottom);
-  corrY_ = makeAxis(ChartQuirraCorr, Qt::AlignLeft);
-  for (int band = 0; band < calib::kScatterBands; ++band) {
-    auto* series = new QScatterSeries;
-    series->setObjectName(band == 0 ? QString("Series44") : QString("Series44_%1").arg(band));
-    series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    series->setMarkerSize(4.0);
-    const calib::Rgb c = calib::ScatterBandColour(band);
-    series->setColor(QColor(c.Red, c.Green, c.Blue));
-    series->setBorderColor(QColor(c.Red, c.Green, c.Blue));
-    ChartQuirraCorr->addSeries(series);
-    series->attachAxis(corrX_);
-    series->attachAxis(corrY_);
-    Series44[static_cast<std::size_t>(band)] = series;
-  }
-  ChartQuirraCorrView = new ClickableChartView(ChartQuirraCorr, TabSheetGraphs);
-  ChartQuirraCorrView->setObjectName("ChartQuirraCorrView");
-
-  auto column = [&](QChartView* view, QPushButton*& previous, const char* previousName, const QString& previousText,
-                    QPushButton*& next, const char* nextName, const QString& nextText) {
-    auto* box = new QVBoxLayout;
-    box->addWidget(view, 1);
-    auto* buttons = new QHBoxLayout;
-    previous = makeButton(previousName, previousText, TabSheetGraphs);
-    next = makeButton(nextName, nextText, TabSheetGraphs);
-    buttons->addWidget(previous);
-    buttons->addWidget(next);
-    box->addLayout(buttons);
-    page->addLayout(box, 1);
-  };
-  column(ChartQuirraCDFView, ButtonPrevious, "ButtonPrevious", "<< Previous", ButtonNextCDF, "ButtonNextCDF",
-         "Next >>");
-  column(ChartQuirraCorrView, ButtonPrevScat, "ButtonPrevScat", "<< Previous Scatter Graph", ButtonNextScat,
-         "ButtonNextScat", "Next Scatter Graph >> ");
-  connect(ButtonPrevious, &QPushButton::clicked, this, &BayesCalibration::ButtonPreviousClick);
-  connect(ButtonNextCDF, &QPushButton::clicked, this, &BayesCalibration::ButtonNextCDFClick);
-  connect(ButtonPrevScat, &QPushButton::clicked, this, &BayesCalibration::ButtonPrevScatClick);
-  connect(ButtonNextScat, &QPushButton::clicked, this, &BayesCalibration::ButtonNextScatClick);
-  connect(ChartQuirraCDFView, &ClickableChartView::clicked, this, &BayesCalibration::ChartQuirraCDFClick);
-  connect(ChartQuirraCorrView, &ClickableChartView::clicked, this, &BayesCalibration::ChartQuirraCorrClick);
-}
-
-void BayesCalibration::buildCorrelationPage() {
-  TabSheetCorrelation = new QWidget;
-  TabSheetCorrelation->setObjectName("TabSheetCorrelation");
-  PageControl2->addTab(TabSheetCorrelation, "Correlation");
-  auto* page = new QVBoxLayout(TabSheetCorrelation);
-  StringGridCor = new QTableWidget(TabSheetCorrelation);
-  StringGridCor->setObjectName("StringGridCor");
-  StringGridCor->horizontalHeader()->hide();
-  StringGridCor->verticalHeader()->hide();
-  StringGridCor->horizontalHeader()->setDefaultSectionSize(50);
-  StringGridCor->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  StringGridCor->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  StringGridCor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGridCor->setWordWrap(false);  // a number on one line
-  page->addWidget(StringGridCor);
 }
 
 // ---------------------------------------------------------------------------------
@@ -561,18 +448,11 @@ void BayesCalibration::ButtonSaveQuirraParClick() {
 
 std::string BayesCalibration::dataDirectory() const { return host_.WorkingDirectory(); }
 
-bool BayesCalibration::ChainRunning() const { return QuirraThreads[0] && QuirraThreads[0]->isRunning(); }
-
-void BayesCalibration::WaitForChain() {
-  for (auto& thread : QuirraThreads)
-    if (thread) thread->wait();
-}
-
 void BayesCalibration::WaitForChainWhileClosing() {
   TQuirraThread* thread = QuirraThreads[0].get();
   if (!thread || waitingToClose_) return;
   // The window is going: the chain's results are not shown any more.
-  disconnect(thread, &QThread::finished, this, &BayesCalibration::CountDown);
+  disconnect(thread, &QThread::finished, &run_, &ChainRun::CountDown);
   QEventLoop loop;
   connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
   if (thread->isRunning()) {
@@ -594,12 +474,7 @@ void BayesCalibration::WaitForChainWhileClosing() {
 }
 
 void BayesCalibration::showClosingWait() {
-  try {
-    if (const auto steps = calib::ReadChainProgress(calib::StatusFileName(StatusDirectory, 0)))
-      ProgressBarQuirra0->setValue(std::clamp(*steps, 0, ProgressBarQuirra0->maximum()));
-  } catch (...) {
-    // A status file being rewritten gives no number this time.
-  }
+  if (const auto steps = run_.StepsDone(0)) showProgress(*steps);
   status_.SetPanelText(
       kStatusPanel, QString("Closing: waiting for the calibration chain to end (it cannot be interrupted); "
                             "%1 of %2 steps done")
@@ -619,48 +494,15 @@ void BayesCalibration::setRunControls(bool running) {
   }
 }
 
-// Everything a chain needs that can be checked before it starts; the refusal, or empty.
-std::string BayesCalibration::refusalBeforeStart(int runs) {
-  if (runs < 1 || runs > kvabi::kMaxChainSteps) return host_.RunCountRefusal() + " (Tools, Options)";
-  const std::vector<COutParam*> records = host_.DisplayRecords();
-  const std::vector<const COutParam*> constRecords(records.begin(), records.end());
-  return calib::NoStdDevMessage(calib::ObservationsWithoutStdDev(
-      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(host_.ObservationReader())));
-}
-
 void BayesCalibration::ButtonRunQuirraClick() {
   if (ChainRunning()) return;
   if (!CheckCalPars()) return;
 
   // Nothing of the last results is touched until the chain is sure to start.
-  const std::string dataDir = dataDirectory();
   calib::ChainRequest request;
-  try {
-    const ChainOptions options = host_.ChainSettings();
-    request = calib::MakeChainRequest(dataDir, dataDir + kWorkingCopy, 0, options.Runs, options.StepSize,
-                                      options.BurnIn, options.LogLikelihood);
-    if (std::string refusal = refusalBeforeStart(request.Runs); !refusal.empty()) {
-      dialogs_.ShowMessage(refusal);
-      return;
-    }
-  } catch (const std::exception& error) {
-    dialogs_.ShowMessage(error.what());
-    return;
-  }
-  if (const std::string refusal = calib::CheckChainPaths(request); !refusal.empty()) {
+  if (const std::string refusal = run_.Prepare(host_, dataDirectory(), CalPars, request); !refusal.empty()) {
     dialogs_.ShowMessage(refusal);
     return;
-  }
-  Chain = 0;
-  ChainDone[0] = false;
-
-  {
-    std::ofstream list(request.ParameterList, std::ios::trunc);
-    if (list) list << calib::CalParListText(CalPars);
-    if (!list) {
-      dialogs_.ShowMessage("Cannot open calibration file");
-      return;
-    }
   }
   // A chain that the library refuses gives the values shown before back.
   shownBeforeStart_.clear();
@@ -689,15 +531,19 @@ void BayesCalibration::ButtonRunQuirraClick() {
     return;
   }
 
-  // RunThread.
   QuirraResultsReady = false;
-  StartedPriors = CalPars;
-  StatusDirectory = request.StatusDirectory;
-  auto thread = std::make_unique<TQuirraThread>(QuirraLibraryDir, request);
-  connect(thread.get(), &QThread::finished, this, &BayesCalibration::CountDown, Qt::QueuedConnection);
-  QuirraThreads[static_cast<std::size_t>(Chain)] = std::move(thread);
   host_.SetChainRunning(true);
-  QuirraThreads[static_cast<std::size_t>(Chain)]->start();
+  run_.Start(request, CalPars);
+}
+
+void BayesCalibration::chainEnded() {
+  host_.SetChainRunning(false);
+  ProgressBarQuirra0->setValue(ProgressBarQuirra0->maximum());
+  ShowQuirraResults();
+}
+
+void BayesCalibration::showProgress(int steps) {
+  ProgressBarQuirra0->setValue(std::clamp(steps, 0, ProgressBarQuirra0->maximum()));
 }
 
 void BayesCalibration::endFailedChain(const std::string& message) {
@@ -712,43 +558,8 @@ void BayesCalibration::endFailedChain(const std::string& message) {
   ProgressBarQuirra0->setValue(0);
 }
 
-void BayesCalibration::CountDown() {
-  TQuirraThread* thread = QuirraThreads[static_cast<std::size_t>(Chain)].get();
-  if (!thread || thread->isRunning()) return;
-  const calib::ChainOutcome& outcome = thread->Outcome();
-  if (outcome.Failed()) {
-    endFailedChain(outcome.Message);
-    return;
-  }
-  host_.SetChainRunning(false);
-  ProgressBarQuirra0->setValue(ProgressBarQuirra0->maximum());
-  const std::size_t chain = static_cast<std::size_t>(Chain);
-  std::copy_n(outcome.Results.begin(), calib::kMaxShownParameters, CalResults[chain].begin());
-  for (int a = 0; a < calib::kMaxShownParameters; ++a)
-    for (int b = 0; b < calib::kMaxShownParameters; ++b)
-      CalCorr[chain][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)] =
-          outcome.Correlation[static_cast<std::size_t>(a + kvabi::kMaxCalParameters * b)];
-  AcceptedRuns[chain] = outcome.Acceptance;
-  ChainPriors = StartedPriors;  // the results belong to these priors, whatever the grid holds now
-  ChainDone[chain] = true;
-  HasChainResults = true;
-  ShowQuirraResults();
-}
-
-void BayesCalibration::Timer2Timer() {
-  if (Chain >= 1 || ChainDone[static_cast<std::size_t>(Chain)]) return;
-  try {
-    if (const auto steps = calib::ReadChainProgress(calib::StatusFileName(StatusDirectory, Chain)))
-      ProgressBarQuirra0->setValue(std::clamp(*steps, 0, ProgressBarQuirra0->maximum()));
-  } catch (...) {
-    // A status file being rewritten just gives no number this time.
-  }
-}
-
 // ---------------------------------------------------------------------------------
 // Results
-
-int BayesCalibration::shownCount() const { return std::min(priorCount(), calib::kMaxShownParameters); }
 
 void BayesCalibration::ShowQuirraResults() {
   const int n = shownCount();
@@ -791,156 +602,18 @@ void BayesCalibration::ShowQuirraResults() {
 
 void BayesCalibration::ForgetResults() {
   if (ChainRunning()) return;  // a site cannot be opened while a chain runs
-  HasChainResults = false;
+  run_.Results.Forget();
   QuirraResultsReady = false;
-  ChainPriors.clear();  // nothing left to step through or to write to the sheet
-  for (auto& results : CalResults) results.fill(kvabi::CalResultRecord{});
-  for (auto& block : CalCorr) std::fill(block.begin(), block.end(), -1.f);
-  AcceptedRuns.fill(0.f);
-  CdfParam = ScatParam = 0;
   for (int row = 1; row < StringGridCalPars->rowCount(); ++row)
     if (QTableWidgetItem* item = StringGridCalPars->item(row, calib::kColCalibrated)) item->setText("");
-  Series43->upperSeries()->clear();
-  Series45->clear();
-  for (QScatterSeries* series : Series44) series->clear();
-  for (QValueAxis* axis : {cdfX_, corrX_, corrY_}) axis->setTitleText(QString());
-  StringGridCor->clear();
-  StringGridCor->setRowCount(0);
-  StringGridCor->setColumnCount(0);
+  charts_.Clear();
   status_.SetPanelText(kStatusPanel, "");
   ProgressBarQuirra0->setValue(0);
   setRunControls(false);
 }
 
-void BayesCalibration::DrawCdfGraph() {
-  Series43->upperSeries()->clear();
-  Series45->clear();
-  const int n = shownCount();
-  if (!HasChainResults || n == 0) return;
-  const int p = std::clamp(CdfParam, 0, n - 1);
-  const calib::CalPar& prior = ChainPriors[static_cast<std::size_t>(p)];
-  const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(p)];
-
-  const calib::AxisRange range = calib::DistributionAxis(prior, record.percentiles);
-  cdfX_->setRange(range.Minimum, range.Maximum);
-  cdfX_->setTitleText(q(calib::ResultName(record)) + QString::asprintf(" (n=%i)", record.keptStates + 1));
-  DrawPriorCurve(prior);
-
-  // The bars as one outline: each bar a step of its width around its centre.
-  const auto bars = calib::PosteriorHistogram(record.percentiles);
-  double w = calib::HistogramBinWidth(record.percentiles);
-  if (!(w > 0.0)) w = (range.Maximum - range.Minimum) * 0.02;
-  QList<QPointF> outline;
-  double top = 0.0;
-  for (const calib::HistogramBar& bar : bars) {
-    outline << QPointF(bar.Centre - 0.5 * w, 0.0) << QPointF(bar.Centre - 0.5 * w, bar.Height)
-            << QPointF(bar.Centre + 0.5 * w, bar.Height) << QPointF(bar.Centre + 0.5 * w, 0.0);
-    top = std::max(top, bar.Height);
-  }
-  for (const QPointF& point : Series45->points()) top = std::max(top, point.y());
-  Series43->upperSeries()->replace(outline);
-  cdfY_->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
-  DrawScatterGraph();
-}
-
-void BayesCalibration::DrawPriorCurve(const calib::CalPar& prior) {
-  QList<QPointF> points;
-  for (const auto& [x, y] : calib::PriorCurve(prior)) points << QPointF(x, y);
-  Series45->replace(points);
-}
-
-void BayesCalibration::DrawScatterGraph() {
-  for (QScatterSeries* series : Series44) series->clear();
-  const int n = shownCount();
-  if (n == 0) return;
-  const int x = std::clamp(CdfParam, 0, n - 1);
-  const int y = std::clamp(ScatParam, 0, n - 1);
-  if (HasChainResults) {
-    corrX_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(x)])));
-    corrY_->setTitleText(q(calib::ResultName(CalResults[0][static_cast<std::size_t>(y)])));
-  }
-  const int length = ChainBuffers.Length();
-  std::array<QList<QPointF>, calib::kScatterBands> bands;
-  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
-  for (int j = 0; j < length; ++j) {
-    const double vx = ChainBuffers.Value(x, j), vy = ChainBuffers.Value(y, j);
-    bands[static_cast<std::size_t>(calib::ScatterBand(j, length))] << QPointF(vx, vy);
-    xMin = std::min(xMin, vx), xMax = std::max(xMax, vx), yMin = std::min(yMin, vy), yMax = std::max(yMax, vy);
-  }
-  for (int band = 0; band < calib::kScatterBands; ++band)
-    Series44[static_cast<std::size_t>(band)]->replace(bands[static_cast<std::size_t>(band)]);
-  if (length > 0) {
-    auto pad = [](double& lo, double& hi) {
-      const double margin = hi > lo ? (hi - lo) * 0.05 : std::max(std::fabs(lo) * 0.1, 0.5);
-      lo -= margin;
-      hi += margin;
-    };
-    pad(xMin, xMax);
-    pad(yMin, yMax);
-    corrX_->setRange(xMin, xMax);
-    corrY_->setRange(yMin, yMax);
-  }
-}
-
-void BayesCalibration::FillCorrelationGrids() {
-  const int n = shownCount();
-  StringGridCor->clear();
-  StringGridCor->setRowCount(n + 1);
-  StringGridCor->setColumnCount(n + 1);
-  for (int i = 0; i < n; ++i) {
-    const QString name = q(calib::ResultName(CalResults[0][static_cast<std::size_t>(i)]));
-    StringGridCor->setItem(i + 1, 0, new QTableWidgetItem(name));
-    StringGridCor->setItem(0, i + 1, new QTableWidgetItem(name));
-  }
-  if (n == 1) {
-    StringGridCor->setItem(1, 1, new QTableWidgetItem("1"));
-  } else {
-    for (int a = 0; a < n; ++a)
-      for (int b = 0; b < n; ++b)
-        StringGridCor->setItem(a + 1, b + 1,
-                               new QTableWidgetItem(q(calib::FiveDigitText(
-                                   CalCorr[0][static_cast<std::size_t>(a + calib::kMaxShownParameters * b)]))));
-  }
-  // Names and numbers whole: every column as wide as its widest cell.
-  StringGridCor->resizeColumnsToContents();
-  StringGridCor->resizeRowsToContents();
-}
-
 void BayesCalibration::ReadChainFile() {
-  ChainFileName = calib::ChainFileName(StatusDirectory, 0);
-  if (!ChainBuffers.Read(ChainFileName, priorCount())) dialogs_.ShowMessage("error opening chain file !");
-}
-
-void BayesCalibration::ButtonNextCDFClick() {
-  const WaitCursor wait;
-  const int n = shownCount();
-  if (n == 0) return;
-  CdfParam = CdfParam + 1 >= n ? 0 : CdfParam + 1;
-  DrawCdfGraph();
-}
-
-void BayesCalibration::ButtonPreviousClick() {
-  const WaitCursor wait;
-  const int n = shownCount();
-  if (n == 0) return;
-  CdfParam = CdfParam - 1 < 0 ? n - 1 : CdfParam - 1;
-  DrawCdfGraph();
-}
-
-void BayesCalibration::ButtonNextScatClick() {
-  const WaitCursor wait;
-  const int n = shownCount();
-  if (n == 0) return;
-  ScatParam = ScatParam + 1 >= n ? 0 : ScatParam + 1;
-  DrawScatterGraph();
-}
-
-void BayesCalibration::ButtonPrevScatClick() {
-  const WaitCursor wait;
-  const int n = shownCount();
-  if (n == 0) return;
-  ScatParam = ScatParam - 1 < 0 ? n - 1 : ScatParam - 1;
-  DrawCdfGraph();
+  if (!run_.ReadChainFile()) dialogs_.ShowMessage("error opening chain file !");
 }
 
 void BayesCalibration::ButtonSaveCaliClick() {
@@ -993,20 +666,6 @@ void BayesCalibration::ButtonSaveMapClick() {
     dialogs_.ShowMessage("Cannot create calibrated values file " + saved.describe(fileName));
   else if (!saved.saved())
     dialogs_.ShowMessage("Cannot write calibrated values file " + saved.describe(fileName));
-}
-
-void BayesCalibration::ChartQuirraCDFClick() {
-  CorrChartSelected = false;
-  ChartQuirraCorrView->setFrameShape(QFrame::NoFrame);
-  CdfChartSelected = true;
-  ChartQuirraCDFView->setFrameShape(QFrame::Box);
-}
-
-void BayesCalibration::ChartQuirraCorrClick() {
-  CdfChartSelected = false;
-  ChartQuirraCDFView->setFrameShape(QFrame::NoFrame);
-  CorrChartSelected = true;
-  ChartQuirraCorrView->setFrameShape(QFrame::Box);
 }
 
 }  // namespace calibgui

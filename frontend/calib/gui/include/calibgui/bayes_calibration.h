@@ -1,10 +1,9 @@
 #pragma once
 // The tab "Bayesian Calibration": the priors of the calibrated parameters and their
-// files, the chain on its worker thread with its progress, and the results (value
-// at the best state, posterior histogram with the prior, scatter graph, correlation
-// grid, calibrated values to the sheet or a file). The computing lives in the plain
-// classes of calib/; this controller only applies them to its controls.
-#include <QChartView>
+// files, the controls of the chain and its results (value at the best state,
+// calibrated values to the sheet or a file). The chain itself runs in ChainRun, its
+// result charts are ChainCharts; this page holds the controls and wires them to
+// both. The computing lives in the plain classes of calib/.
 #include <QObject>
 #include <QString>
 #include <array>
@@ -16,6 +15,8 @@
 #include "calib/quirra_chain.h"
 #include "calib/prior_grid.h"
 #include "calibgui/calibration_host.h"
+#include "calibgui/chain_charts.h"
+#include "calibgui/chain_run.h"
 #include "femodel/neighbour_services.h"
 #include "kvabi/quirra.h"
 
@@ -39,24 +40,19 @@ class RadioGroup;
 
 namespace calibgui {
 
-class TQuirraThread;
-
-// A chart view that reports a click on its chart.
-class ClickableChartView : public QChartView {
-  Q_OBJECT
- public:
-  using QChartView::QChartView;
- signals:
-  void clicked();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-};
-
 class BayesCalibration : public QObject {
   Q_OBJECT
+
+  CalibrationHost& host_;
+  studio::OncePerCommandDialogs& dialogs_;
+  QTabWidget& pages_;
+  QWidget& page_;
+  studio::StatusBar& status_;
+  ChainRun run_;
+  ChainCharts charts_;
+
  public:
-  static constexpr int kChains = 2;  // results are held per chain; only chain 0 runs
+  static constexpr int kChains = ChainRun::kChains;
 
   // Builds the tab's controls into the context's page "Bayesian Calibration", above
   // its status bar.
@@ -79,11 +75,11 @@ class BayesCalibration : public QObject {
   void ButtonSaveQuirraParClick();
   // The chain.
   void ButtonRunQuirraClick();
-  void CountDown();
-  void Timer2Timer();
+  void CountDown() { run_.CountDown(); }
+  void Timer2Timer() { run_.Timer2Timer(); }
   // Waits until a running chain has ended (closing the window).
-  void WaitForChain();
-  bool ChainRunning() const;
+  void WaitForChain() { run_.WaitForChain(); }
+  bool ChainRunning() const { return run_.ChainRunning(); }
   // Closing the window: waits for a running chain with the window painted, saying
   // what it waits for and how far the chain is; its results are not shown.
   void WaitForChainWhileClosing();
@@ -93,95 +89,93 @@ class BayesCalibration : public QObject {
   // the correlations go, as at the start of a chain; the priors stay.
   void ForgetResults();
   void ShowQuirraResults();
-  void DrawCdfGraph();
-  void DrawPriorCurve(const calib::CalPar& prior);
-  void DrawScatterGraph();
-  void FillCorrelationGrids();
+  void DrawCdfGraph() { charts_.DrawCdfGraph(); }
+  void DrawPriorCurve(const calib::CalPar& prior) { charts_.DrawPriorCurve(prior); }
+  void DrawScatterGraph() { charts_.DrawScatterGraph(); }
+  void FillCorrelationGrids() { charts_.FillCorrelationGrids(); }
   void ReadChainFile();
   void SaveQuirraToSheet();
-  void ButtonNextCDFClick();
-  void ButtonPreviousClick();
-  void ButtonNextScatClick();
-  void ButtonPrevScatClick();
+  void ButtonNextCDFClick() { charts_.ButtonNextCDFClick(); }
+  void ButtonPreviousClick() { charts_.ButtonPreviousClick(); }
+  void ButtonNextScatClick() { charts_.ButtonNextScatClick(); }
+  void ButtonPrevScatClick() { charts_.ButtonPrevScatClick(); }
   void ButtonSaveCaliClick();
   // Why "Write calibration results to 'input data'" has nothing to write.
   std::string NothingToWriteReason() const;
   void ButtonSaveMapClick();
-  void ChartQuirraCDFClick();
-  void ChartQuirraCorrClick();
+  void ChartQuirraCDFClick() { charts_.ChartQuirraCDFClick(); }
+  void ChartQuirraCorrClick() { charts_.ChartQuirraCorrClick(); }
 
   // The prior grid as texts, and back.
   calib::GridCells GridCells() const;
   void SetGridCells(const calib::GridCells& cells);
 
-  // The directory the calibration library is loaded from (the program's by default).
-  std::string QuirraLibraryDir;
-
   // State of the tab.
-  std::vector<calib::CalPar> CalPars;     // the priors being edited
-  std::vector<calib::CalPar> StartedPriors;  // the priors of the chain last started
-  std::vector<calib::CalPar> ChainPriors;    // the priors of the chain whose results are shown
-  int Chain = 0;
-  std::array<bool, kChains> ChainDone = {true, false};
-  std::array<std::unique_ptr<TQuirraThread>, kChains> QuirraThreads;
-  std::array<std::array<kvabi::CalResultRecord, calib::kMaxShownParameters>, kChains> CalResults{};
-  // Correlations of the first 50 parameters: (a, b) at a + 50 b.
-  std::array<std::vector<float>, kChains> CalCorr;
-  std::array<float, kChains> AcceptedRuns = {0.f, 0.f};
-  bool QuirraResultsReady = false;
-  bool HasChainResults = false;  // a chain has ended with results
-  calib::ChainSamples ChainBuffers;
-  std::string ChainFileName;
-  std::string StatusDirectory;  // of the chain last started
-  bool CdfChartSelected = false;
-  bool CorrChartSelected = false;
+  std::vector<calib::CalPar> CalPars;  // the priors being edited
+  bool QuirraResultsReady = false;     // the grid shows calibrated values
   int ComboRow = 0;
-  int CdfParam = 0;   // the parameter of the histogram and the scatter graph's X axis
-  int ScatParam = 0;  // the parameter of the scatter graph's Y axis
+
+  // The run's and the charts' own state under the names the window and its tests
+  // know. The directory the calibration library is loaded from (the program's by
+  // default):
+  std::string& QuirraLibraryDir = run_.QuirraLibraryDir;
+  std::vector<calib::CalPar>& StartedPriors = run_.StartedPriors;
+  std::vector<calib::CalPar>& ChainPriors = run_.Results.ChainPriors;
+  int& Chain = run_.Chain;
+  std::array<bool, kChains>& ChainDone = run_.ChainDone;
+  std::array<std::unique_ptr<TQuirraThread>, kChains>& QuirraThreads = run_.QuirraThreads;
+  std::array<std::array<kvabi::CalResultRecord, calib::kMaxShownParameters>, kChains>& CalResults =
+      run_.Results.CalResults;
+  std::array<std::vector<float>, kChains>& CalCorr = run_.Results.CalCorr;
+  std::array<float, kChains>& AcceptedRuns = run_.Results.AcceptedRuns;
+  bool& HasChainResults = run_.Results.HasChainResults;
+  calib::ChainSamples& ChainBuffers = run_.Results.ChainBuffers;
+  std::string& ChainFileName = run_.Results.ChainFileName;
+  std::string& StatusDirectory = run_.StatusDirectory;
+  bool& CdfChartSelected = charts_.CdfChartSelected;
+  bool& CorrChartSelected = charts_.CorrChartSelected;
+  int& CdfParam = charts_.CdfParam;
+  int& ScatParam = charts_.ScatParam;
 
   // Controls.
   QTabWidget* PageControl2 = nullptr;
-  QWidget *TabSheetInputs = nullptr, *TabSheetGraphs = nullptr, *TabSheetCorrelation = nullptr;
+  QWidget* TabSheetInputs = nullptr;
   QListWidget* ListBoxCalPars = nullptr;
   QLabel* LabelNoCalPars = nullptr;  // why the list is empty and how to fill it
   QTableWidget* StringGridCalPars = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QPushButton *ButtonAddPar = nullptr, *ButtonDelPar = nullptr, *ButtonLoadParFromFile = nullptr,
               *ButtonSaveQuirraPar = nullptr, *ButtonRunQuirra = nullptr, *ButtonSaveCali = nullptr,
-              *ButtonSaveMap = nullptr, *ButtonPrevious = nullptr, *ButtonNextCDF = nullptr,
-              *ButtonPrevScat = nullptr, *ButtonNextScat = nullptr;
+              *ButtonSaveMap = nullptr;
   QProgressBar* ProgressBarQuirra0 = nullptr;
-  QTimer* Timer2 = nullptr;
+  QTimer*& Timer2 = run_.Timer2;
   studio::RadioGroup* RadioGroupChains = nullptr;
-  ClickableChartView *ChartQuirraCDFView = nullptr, *ChartQuirraCorrView = nullptr;
-  QChart *ChartQuirraCDF = nullptr, *ChartQuirraCorr = nullptr;
-  QAreaSeries* Series43 = nullptr;  // the histogram
-  QLineSeries* Series45 = nullptr;  // the prior
-  std::array<QScatterSeries*, 5> Series44{};  // the samples, one series per fifth of the chain
-  QTableWidget* StringGridCor = nullptr;
+  // The charts' controls.
+  QWidget *&TabSheetGraphs = charts_.TabSheetGraphs, *&TabSheetCorrelation = charts_.TabSheetCorrelation;
+  QPushButton *&ButtonPrevious = charts_.ButtonPrevious, *&ButtonNextCDF = charts_.ButtonNextCDF,
+              *&ButtonPrevScat = charts_.ButtonPrevScat, *&ButtonNextScat = charts_.ButtonNextScat;
+  ClickableChartView *&ChartQuirraCDFView = charts_.ChartQuirraCDFView,
+                     *&ChartQuirraCorrView = charts_.ChartQuirraCorrView;
+  QChart *&ChartQuirraCDF = charts_.ChartQuirraCDF, *&ChartQuirraCorr = charts_.ChartQuirraCorr;
+  QAreaSeries*& Series43 = charts_.Series43;  // the histogram
+  QLineSeries*& Series45 = charts_.Series45;  // the prior
+  std::array<QScatterSeries*, 5>& Series44 = charts_.Series44;  // the samples, one series per fifth of the chain
+  QTableWidget*& StringGridCor = charts_.StringGridCor;
 
  private:
   void buildInputsPage();
-  void buildGraphsPage();
-  void buildCorrelationPage();
   void gridCellSelected(int row, int column);
   void comboBox1Change(int index);
   void setRunControls(bool running);
   void updateEmptyListNote();
   void showClosingWait();
-  std::string refusalBeforeStart(int runs);
+  void showProgress(int steps);
+  void chainEnded();
   void endFailedChain(const std::string& message);
-  int priorCount() const { return static_cast<int>(ChainPriors.size()); }
-  int shownCount() const;
+  int priorCount() const { return run_.Results.PriorCount(); }
+  int shownCount() const { return run_.Results.ShownCount(); }
   std::string dataDirectory() const;
 
-  CalibrationHost& host_;
-  studio::OncePerCommandDialogs& dialogs_;
-  QTabWidget& pages_;
-  QWidget& page_;
-  studio::StatusBar& status_;
-  QValueAxis *cdfX_ = nullptr, *cdfY_ = nullptr, *corrX_ = nullptr, *corrY_ = nullptr;
-  QLineSeries* histogramOutline_ = nullptr;
   std::vector<QString> shownBeforeStart_;  // column "Calibrated values" before the chain last started
   bool resultsReadyBeforeStart_ = false;
   bool waitingToClose_ = false;

@@ -1,10 +1,10 @@
 #pragma once
-// The vegetation tab: opens a species file into the vegetation object, keeps its
-// selection in step with the check list, runs the model over the last soil-model
-// run, draws the occurrence and diversity charts, saves a results file and reads
-// one back as a comparison, and opens "Model Options". The computing is CVEG's;
-// this class applies it to the widgets of the tab, which it builds into the page it
-// is handed. What it needs of the program around it comes through VegetationHost.
+// The vegetation tab: sets up the vegetation object at a visit, runs the model over
+// the last soil-model run and opens "Model Options"; it wires the tab's controls
+// (VegetationPage, built into the page it is handed) to its commands, the species
+// file commands (SpeciesFileCommands) and the charts (VegetationCharts). The
+// computing is CVEG's. What it needs of the program around it comes through
+// VegetationHost.
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -13,41 +13,27 @@
 #include "widgets/shared_state.h"
 #include "studio/vegetation_setup.h"
 #include "veg/cveg.h"
+#include "vegui/species_file_commands.h"
+#include "vegui/vegetation_charts.h"
 #include "vegui/vegetation_host.h"
+#include "vegui/vegetation_page.h"
+#include "vegui/vegetation_state.h"
 #include "widgets/studio_dialogs.h"
 
 class QChart;
-class QChartView;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QLineSeries;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
-class QSlider;
-class QTabWidget;
-class QToolButton;
-class QValueAxis;
-
-namespace studio {
-class RadioGroup;
-class TFormAddSpecies;
-class TFormSelSpecies;
-}  // namespace studio
 
 namespace veg {
 
-class TFormVegOptions;
-class TFormIsoLines;
 class VegetationSpeciesSelection;
 
-class VegetationController : public QObject, public studio::VegetationSetup {
+// The page's controls and the tab's state are the controller's own members, under
+// the names the window and its tests know.
+class VegetationController : public QObject,
+                             public studio::VegetationSetup,
+                             public VegetationPage,
+                             public VegetationState {
   Q_OBJECT
  public:
-  static constexpr int kSpeciesSeries = 30;
-  static constexpr int kDiversitySeries = 5;
 
   // Builds the tab's controls into `page` (the "Vegetation" page); its dialogs are
   // children of `dialogParent`.
@@ -71,28 +57,23 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   void ClearVegRun() override { VegRunDone = false; }
   void ForgetSite() override;
 
-  // Step 8 of InitVeg for the default species file: shows the species selection
-  // dialog, checks the chosen species in the list and returns true when the user
-  // took them ("Use these plant species"). Unset: as if closed without OK.
-  std::function<bool()> ShowSpeciesSelection;
-
   // Copies the checked species of the list into the object's selection.
-  void SyncSpeciesSelection();
-  void SpeedButtonOpenVegDataFileClick();
+  void SyncSpeciesSelection() { files_.SyncSpeciesSelection(); }
+  void SpeedButtonOpenVegDataFileClick() { files_.SpeedButtonOpenVegDataFileClick(); }
   void ButtonRunVegClick();
-  void SpeedButtonSelAllClick();
-  void SpeedButtonDeSelAllClick();
-  void DrawOccurrenceCharts();
+  void SpeedButtonSelAllClick() { files_.SpeedButtonSelAllClick(); }
+  void SpeedButtonDeSelAllClick() { files_.SpeedButtonDeSelAllClick(); }
+  void DrawOccurrenceCharts() { charts_.DrawOccurrenceCharts(); }
   // The legend below the species chart: one entry per series shown in the chart's legend.
-  void UpdateCoverLegend();
-  void DrawDiversityCharts();
-  void DrawRefYearMarkers();
-  void ClearDiversitySeries();
-  void TrackBarDivIndexChange(int position);
-  void RadioGroupDivIndexClick();
-  void CheckBoxShowCompVegClick();
-  void ButtonSaveVegResClick();
-  void SpeedButtonOpenVegCompFileClick();
+  void UpdateCoverLegend() { charts_.UpdateCoverLegend(); }
+  void DrawDiversityCharts() { charts_.DrawDiversityCharts(); }
+  void DrawRefYearMarkers() { charts_.DrawRefYearMarkers(); }
+  void ClearDiversitySeries() { charts_.ClearDiversitySeries(); }
+  void TrackBarDivIndexChange(int position) { charts_.TrackBarDivIndexChange(position); }
+  void RadioGroupDivIndexClick() { charts_.RadioGroupDivIndexClick(); }
+  void CheckBoxShowCompVegClick() { charts_.CheckBoxShowCompVegClick(); }
+  void ButtonSaveVegResClick() { files_.ButtonSaveVegResClick(); }
+  void SpeedButtonOpenVegCompFileClick() { files_.SpeedButtonOpenVegCompFileClick(); }
   void ButtonVegOptionsClick();
   // Prepares "IsoLines" with the model and vegetation objects and shows it.
   void SpeedButtonIsoLinesClick();
@@ -100,69 +81,21 @@ class VegetationController : public QObject, public studio::VegetationSetup {
   ChartPage ShownChartPage() const override;
   QChart* ActiveChart() const override;
 
-  std::unique_ptr<CVEG> VegModel;
-  std::string VegCompFile;
-  bool VegRunDone = false;
-  std::string DefaultNimbraFile = "NIMBRA5d_20-5-2016_2s.csv.csv";  // the species file in the data directory
-  std::string VegDataFile;  // the species file loaded
-  bool VegTabPending = true;  // the tab is still to be set up at a visit
-  bool AddSpeciesPending = true;
-  bool UseAllSpecies = false;
-  bool VegHintShown = false;  // the sub-title names the species under the mouse
-
-  // Controls (object names as the tab defines them).
-  QComboBox* ComboBoxVegModel = nullptr;
-  QLineEdit* EditVegDataFile = nullptr;
-  QToolButton* SpeedButtonOpenVegDataFile = nullptr;
-  QTabWidget* PageControl4 = nullptr;
-  QWidget *TabSheetSpeciesCover = nullptr, *TabSheetDiversity = nullptr;
-  QChartView *ChartVEG = nullptr, *ChartDiversity = nullptr;
-  QLabel* ChartVEGSubTitle = nullptr;
-  QLabel* LegendVEG = nullptr;  // the species chart's legend, below it
-  studio::RadioGroup *RadioGroupSpecCov = nullptr, *RadioGroupScale = nullptr, *RadioGroupDivIndex = nullptr;
-  QSlider* TrackBarDivIndex = nullptr;
-  QLabel *LabelDivIndexBeg = nullptr, *LabelDivIndexEnd = nullptr, *LabelNoSoilRes = nullptr,
-         *LabelSpecLoaded = nullptr;
-  QPushButton *ButtonSelVeg = nullptr, *ButtonRunVeg = nullptr, *ButtonVegOptions = nullptr,
-              *ButtonSaveVegRes = nullptr;
-  QLineEdit* EditVegCompFile = nullptr;
-  QToolButton *SpeedButtonOpenVegCompFile = nullptr, *SpeedButtonSelAll = nullptr, *SpeedButtonDeSelAll = nullptr,
-              *SpeedButtonAddSpec = nullptr, *SpeedButtonSaveNimbra = nullptr, *SpeedButtonIsoLines = nullptr;
-  QCheckBox* CheckBoxShowCompVeg = nullptr;
-  QListWidget* CheckListBoxSpecies = nullptr;
-  TFormVegOptions* FormVegOptions = nullptr;
-  TFormIsoLines* FormIsoLines = nullptr;
-  studio::TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
-  studio::TFormAddSpecies* FormAddSpecies = nullptr;
-  QLineSeries* SpeciesSeries[kSpeciesSeries] = {};
-  QLineSeries* SpeciesCompSeries[kSpeciesSeries] = {};
-  QLineSeries* DiversitySeries[kDiversitySeries] = {};
-  QLineSeries *RefYearMarker = nullptr, *CompRefYearMarker = nullptr;
-
  private:
-  void buildSpeciesFileRows();
-  void buildPage();
-  void buildCharts();
-  void fillSpeciesList(bool checkAll);
-  int copyChecksToSelection();  // the number of checked species
+  void wireControls();
   void enableObjectCommands();
   void afterNewObject();
-  bool comparisonShown() const;
   void showError(const std::exception& error);
-  std::pair<int, int> soilPeriod() const;
-  void fitLeftAxis(QChart* chart, QValueAxis* axis, double fallbackMax);
 
   std::unique_ptr<VegetationHost> host_;
   studio::StudioDialogs& dialogs_;
   studio::SharedState& shared_;
   QWidget& page_;
   QWidget& dialogParent_;
+  VegetationCharts charts_;
+  SpeciesFileCommands files_;
   std::unique_ptr<VegetationSpeciesSelection> speciesSelection_;
   int vegRefusedPeriod_ = 0;  // years of the period the tab last refused as too long
-  QValueAxis *vegX_ = nullptr, *vegY_ = nullptr, *divX_ = nullptr, *divY_ = nullptr;
-  bool vegAxisFixed_ = false, divAxisFixed_ = false;
-  bool filling_ = false;
-  bool objectRun_ = false;  // the current object holds a run
 };
 
 }  // namespace veg
