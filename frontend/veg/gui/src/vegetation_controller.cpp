@@ -30,7 +30,7 @@
 #include <optional>
 
 #include "femodel/korvelp_model.h"
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 #include "widgets/radio_group.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/iso_lines_window.h"
@@ -125,7 +125,7 @@ class TitleFit : public QObject {
 void keepTicksApart(QValueAxis* axis) {
   auto relabel = [axis] {
     const double step = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
-    const QString format = QString("%.%1f").arg(results::DecimalsForStep(step, 0));
+    const QString format = QString("%.%1f").arg(charts::DecimalsForStep(step, 0));
     if (axis->labelFormat() != format) axis->setLabelFormat(format);
   };
   QObject::connect(axis, &QValueAxis::rangeChanged, axis, relabel);
@@ -1017,7 +1017,7 @@ void VegetationController::ButtonVegOptionsClick() {
   }
 }
 
-studio::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
+shell::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
   if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
   if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
   return ChartPage::None;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "widgets/shared_state.h"
-#include "studio/vegetation_setup.h"
+#include "shell/vegetation_setup.h"
 #include "veg/cveg.h"
 #include "vegui/vegetation_host.h"
 #include "widgets/studio_dialogs.h"
@@ -43,7 +43,7 @@ class TFormVegOptions;
 class TFormIsoLines;
 class VegetationSpeciesSelection;
 
-class VegetationController : public QObject, public studio::VegetationSetup {
+class VegetationController : public QObject, public shell::VegetationSetup {
   Q_OBJECT
  public:
   static constexpr int kSpeciesSeries = 30;
