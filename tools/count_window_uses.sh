@@ -74,10 +74,14 @@ for folder in "${folders[@]}"; do
     fi
   fi
 
-  # Interfaces: pure virtual classes beside the capability and shell interface headers it includes.
+  # Interfaces: pure virtual classes beside the capability, and the shell's interface
+  # headers it includes (frontend/interfaces).
   headers=$(find "$folder" -path '*/gui/include/*' -name '*.h' 2>/dev/null | sort)
   for included in $(cat "${files[@]}" | grep -oE '#include "studio/[a-z_]+\.h"' | sed -E 's/.*"(.*)"/\1/' | sort -u); do
     [ -f "frontend/main/include/$included" ] && headers+=$'\n'"frontend/main/include/$included"
+  done
+  for included in $(cat "${files[@]}" | grep -oE '#include "shell/[a-z_]+\.h"' | sed -E 's/.*"(.*)"/\1/' | sort -u); do
+    [ -f "frontend/interfaces/include/$included" ] && headers+=$'\n'"frontend/interfaces/include/$included"
   done
   for header in $headers; do
     [ "$header" = "$window_header" ] && continue

@@ -1,5 +1,3 @@
-# The year axes label their ticks as the results side's charts do.
-target_link_libraries(kv_veg_gui PUBLIC kv_results)
 
 # Stand-in habitat libraries for the species selection tests (libCantrel.so), one
 # directory per variant under veg_cantrel_fakes/.

@@ -100,31 +100,26 @@ class WindowCalibrationHost : public calibgui::CalibrationHost {
   TForm1& w_;
 };
 
-calibgui::CalibrationSide& sideOf(TForm1& window) {
-  return dynamic_cast<calibgui::CalibrationSide&>(window.CalibrationSide());
-}
-
 }  // namespace
 
-// The chart commands of the results side find the Bayesian charts here, until they
-// are handed an interface of their own.
-calibgui::BayesCalibration& TForm1::BayesCalibration() { return sideOf(*this).Bayes(); }
-
-}  // namespace studio
-
-void ComposeInitialStateCalibration(studio::TForm1& window) {
-  auto host = std::make_unique<studio::WindowCalibrationHost>(window);
+void ComposeInitialStateCalibration(Composition& composition) {
+  TForm1& window = composition.Window;
+  auto host = std::make_unique<WindowCalibrationHost>(window);
   const calibgui::CalibrationContext context{*host,
-                                             dynamic_cast<studio::OncePerCommandDialogs&>(window.Dialogs()),
+                                             window.Dialogs(),
                                              window,
                                              *window.PageControl1,
                                              *window.TabSheetCalibrate,
                                              *window.TabSheetQuirra};
   auto side = std::make_unique<calibgui::CalibrationSide>(std::move(host), context);
   window.StatusBar3 = side->InitialState().StatusBar3;  // shows the site's file name too
+  composition.Calibration = side.get();
   window.SetCalibrationPages(std::move(side));
 }
 
-void ComposeCalibration(studio::TForm1& window) {
-  window.SetCalibrationServices(studio::sideOf(window).BuildBayesCalibration(*window.StatusBarQuirra));
+void ComposeCalibration(Composition& composition) {
+  TForm1& window = composition.Window;
+  window.SetCalibrationServices(composition.Calibration->BuildBayesCalibration(*window.StatusBarQuirra));
 }
+
+}  // namespace studio

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "calibgui/bayes_calibration.h"
+#include "calibgui/calibration_side.h"
 #include "composition.h"
 #include "loads/critical_load_page.h"
 #include "loads/load_timedev.h"
@@ -34,9 +35,11 @@ class WindowResultsHost : public QObject,
                           public results::WindowServices,
                           public results::OtherChartPages {
  public:
-  explicit WindowResultsHost(TForm1& window)
+  explicit WindowResultsHost(Composition& composition) : WindowResultsHost(composition.Window, composition) {}
+  WindowResultsHost(TForm1& window, Composition& composition)
       : QObject(&window),
         window_(window),
+        composition_(composition),
         host_{controlsOf(window),
               *this,
               *this,
@@ -113,31 +116,31 @@ class WindowResultsHost : public QObject,
   // OtherChartPages: the Bayesian calibration's result charts and the vegetation charts.
   results::ChartPage PageOf(const QWidget* page) const override {
     if (page == window_.TabSheetQuirra) {
-      const calibgui::BayesCalibration& bayes = window_.BayesCalibration();
+      const calibgui::BayesCalibration& bayes = bayesTab();
       return bayes.PageControl2 && bayes.PageControl2->currentWidget() == bayes.TabSheetGraphs
                  ? results::ChartPage::BayesGraphs
                  : results::ChartPage::Other;
     }
     if (page == window_.TabSheetVEG) {
       switch (window_.Vegetation().ShownChartPage()) {
-        case VegetationSetup::ChartPage::SpeciesCover:
+        case shell::VegetationSetup::ChartPage::SpeciesCover:
           return results::ChartPage::VegetationSpeciesCover;
-        case VegetationSetup::ChartPage::Diversity:
+        case shell::VegetationSetup::ChartPage::Diversity:
           return results::ChartPage::VegetationDiversity;
-        case VegetationSetup::ChartPage::None:
+        case shell::VegetationSetup::ChartPage::None:
           break;
       }
     }
     return results::ChartPage::Other;
   }
-  bool CdfChartSelected() const override { return window_.BayesCalibration().CdfChartSelected; }
-  bool CorrChartSelected() const override { return window_.BayesCalibration().CorrChartSelected; }
+  bool CdfChartSelected() const override { return bayesTab().CdfChartSelected; }
+  bool CorrChartSelected() const override { return bayesTab().CorrChartSelected; }
   QChart* ChartOf(results::ChartKind kind) const override {
     switch (kind) {
       case results::ChartKind::BayesCdf:
-        return window_.BayesCalibration().ChartQuirraCDF;
+        return bayesTab().ChartQuirraCDF;
       case results::ChartKind::BayesCorrelation:
-        return window_.BayesCalibration().ChartQuirraCorr;
+        return bayesTab().ChartQuirraCorr;
       case results::ChartKind::VegetationCover:
       case results::ChartKind::VegetationDiversity:
         return window_.Vegetation().ActiveChart();
@@ -147,6 +150,8 @@ class WindowResultsHost : public QObject,
   }
 
  private:
+  const calibgui::BayesCalibration& bayesTab() const { return composition_.Calibration->Bayes(); }
+
   static results::WindowControls controlsOf(TForm1& w) {
     results::WindowControls c;
     c.Window = &w;
@@ -179,11 +184,12 @@ class WindowResultsHost : public QObject,
     return c;
   }
   TForm1& window_;
+  Composition& composition_;
   results::ResultsHost host_;
 };
 
 // The window's view of the chart commands; a child of the window, as the commands are.
-class WindowChartCommands : public QObject, public ChartCommandsView {
+class WindowChartCommands : public QObject, public shell::ChartCommandsView {
  public:
   WindowChartCommands(TForm1& window, results::ChartCommands& commands) : QObject(&window), commands_(commands) {}
   QChart* GetActiveChart(bool withMessage) override { return commands_.GetActiveChart(withMessage); }
@@ -195,7 +201,7 @@ class WindowChartCommands : public QObject, public ChartCommandsView {
 };
 
 // The window's view of the critical-load page, a child of its tab.
-class LoadPages : public LoadPagesView {
+class LoadPages : public shell::LoadPagesView {
  public:
   explicit LoadPages(loads::CriticalLoadPage& criticalLoads) : criticalLoads_(criticalLoads) {}
   void ForgetSite() override { criticalLoads_.ForgetSite(); }
@@ -205,17 +211,32 @@ class LoadPages : public LoadPagesView {
   loads::CriticalLoadPage& criticalLoads_;
 };
 
+// The window "Input time series" shown modally through the dialog service; a child of the window.
+class InputSeriesDialog : public InputSeriesView {
+ public:
+  InputSeriesDialog(results::TFormTS& form, StudioDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
+  void ShowSeries(int firstYear, int lastYear, const float* seriesByYear, const std::string& title, float yMin,
+                  float yMax) override {
+    form_.ShowSeries(firstYear, lastYear, seriesByYear, title, yMin, yMax);
+    dialogs_.ExecDialog(form_);
+  }
+
+ private:
+  results::TFormTS& form_;
+  StudioDialogs& dialogs_;
+};
+
 }  // namespace
 
 void ComposeResultsPages(Composition& composition) {
   TForm1& window = composition.Window;
-  results::ResultsHost& host = (new WindowResultsHost(window))->Host();
+  results::ResultsHost& host = (new WindowResultsHost(composition))->Host();
   composition.ResultsHost = &host;
-  window.SetInputSeriesView(std::make_unique<results::TFormTS>(&window));
+  window.SetInputSeriesView(std::make_unique<InputSeriesDialog>(*new results::TFormTS(&window), window.Dialogs()));
   auto* criticalLoads = new loads::CriticalLoadPage(host, window.TabSheetCL);
   auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);
   criticalLoads->Redraw3D = [plot] { plot->Draw3DCL(); };
-  new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
+  composition.PointRun = new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
   window.SetLoadPages(std::make_unique<LoadPages>(*criticalLoads));
   composition.CriticalLoads = criticalLoads;
 }
@@ -225,7 +246,10 @@ void ComposeResults(Composition& composition) {
   results::ResultsHost& host = *composition.ResultsHost;
   auto controller = std::make_unique<results::ResultsController>(host);
   results::ResultsController& shown = *controller;
+  composition.Results = &shown;
+  composition.PointRun->SetRunSide(&shown);
   auto* commands = new results::ChartCommands(host, shown, composition.CriticalLoads);
+  composition.ChartCommands = commands;
   window.GraphCommands = new WindowChartCommands(window, *commands);
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(host, shown);

@@ -53,16 +53,24 @@ class WindowVegetationHost : public veg::VegetationHost {
 
 }  // namespace
 
-void ComposeVegetation(studio::TForm1& window) {
-  window.SetVegetationSetup(std::make_unique<veg::VegetationController>(
-      std::make_unique<WindowVegetationHost>(window), window.Dialogs(), window.Shared, *window.TabSheetVEG, window));
+namespace studio {
+
+void ComposeVegetation(Composition& composition) {
+  TForm1& window = composition.Window;
+  auto tab = std::make_unique<veg::VegetationController>(std::make_unique<WindowVegetationHost>(window), window.Dialogs(),
+                                                         window.Shared, *window.TabSheetVEG, window);
+  composition.Vegetation = tab.get();
+  window.SetVegetationSetup(std::move(tab));
 }
 
-void ComposeSpeciesSelection(studio::TForm1& window) {
-  auto* tab = dynamic_cast<veg::VegetationController*>(&window.Vegetation());
+void ComposeSpeciesSelection(Composition& composition) {
+  veg::VegetationController* tab = composition.Vegetation;
   if (!tab) return;
   tab->CreateSpeciesSelection();
   // The isolines window prints and saves its chart as the chart commands do.
+  TForm1& window = composition.Window;
   tab->FormIsoLines->PrintChart = [&window](QChart& chart) { window.GraphCommands->PrintOneChart(chart); };
   tab->FormIsoLines->SaveChart = [&window](QChart& chart) { window.GraphCommands->SaveOneChart(chart); };
 }
+
+}  // namespace studio

@@ -1,8 +1,13 @@
 // The program's composition root: the window, and each capability created at the
 // stage of the window's construction it needs.
+#include <QObject>
 #include <QString>
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
+#include "calibgui/calibration_side.h"
 #include "composition.h"
 #include "results/results_controller.h"
 #include "studio/main_window.h"
@@ -12,21 +17,35 @@ namespace studio {
 
 namespace {
 
-// The stages in the order the window reaches them; what one stage makes for the next is kept here.
-class StudioComposition : public WindowComposition {
+class StudioComposition;
+
+// The compositions of the windows alive, for BayesCalibrationOf.
+std::vector<const StudioComposition*>& liveCompositions() {
+  static std::vector<const StudioComposition*> compositions;
+  return compositions;
+}
+
+// The stages in the order the window reaches them, and the capabilities they made.
+// A child of the window once it is built, so that it lives as long as they do.
+class StudioComposition : public QObject, public WindowComposition {
  public:
+  StudioComposition() { liveCompositions().push_back(this); }
+  ~StudioComposition() override { std::erase(liveCompositions(), this); }
+
   void PagesBuilt(TForm1& window) override {
-    composition_.emplace(Composition{window});
-    ComposeInitialStateCalibration(window);
+    composition_.emplace(window);
+    ComposeInitialStateCalibration(*composition_);
     ComposeResultsPages(*composition_);
-    ComposeCalibration(window);
+    ComposeCalibration(*composition_);
   }
-  void ShellReady(TForm1& window) override { ComposeVegetation(window); }
-  void ModelCreated(TForm1& window) override {
+  void ShellReady(TForm1&) override { ComposeVegetation(*composition_); }
+  void ModelCreated(TForm1&) override {
     ComposeResults(*composition_);
-    WireObservationMarkers(window);
-    ComposeSpeciesSelection(window);
+    WireObservationMarkers(*composition_);
+    ComposeSpeciesSelection(*composition_);
   }
+
+  const Composition* Composed() const { return composition_ ? &*composition_ : nullptr; }
 
  private:
   std::optional<Composition> composition_;
@@ -34,20 +53,28 @@ class StudioComposition : public WindowComposition {
 
 }  // namespace
 
-void WireObservationMarkers(TForm1& window) {
-  auto* shown = dynamic_cast<results::ResultsController*>(&window.Results());
-  if (!shown) return;
-  CalibrationPages& calibration = window.CalibrationSide();
-  shown->OnMarkerClick = [&calibration](int variable) { calibration.MarkerClicked(variable); };
-  calibration.SetMarkerTextSink([&window](int variable, const std::string& text) {
-    if (auto* results = dynamic_cast<results::ResultsController*>(&window.Results()))
-      results->SetMarkerText(variable, QString::fromStdString(text));
+void WireObservationMarkers(Composition& composition) {
+  if (!composition.Results) return;
+  CalibrationPages& calibration = composition.Window.CalibrationSide();
+  composition.Results->OnMarkerClick = [&calibration](int variable) { calibration.MarkerClicked(variable); };
+  // The controller may have been replaced since (tests): the texts then go nowhere.
+  calibration.SetMarkerTextSink([results = composition.Results](int variable, const std::string& text) {
+    if (results) results->SetMarkerText(variable, QString::fromStdString(text));
   });
 }
 
 std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options) {
-  StudioComposition composition;
-  return std::make_unique<TForm1>(options, composition);
+  auto composition = std::make_unique<StudioComposition>();
+  auto window = std::make_unique<TForm1>(options, *composition);
+  composition.release()->setParent(window.get());
+  return window;
+}
+
+calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
+  for (const StudioComposition* live : liveCompositions())
+    if (const Composition* composed = live->Composed(); composed && &composed->Window == &window)
+      return composed->Calibration->Bayes();
+  throw std::logic_error("BayesCalibrationOf: a window not made by CreateStudioWindow");
 }
 
 }  // namespace studio

@@ -522,9 +522,9 @@ void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> service
   calibration_ = std::move(services);
 }
 void TForm1::SetCalibrationPages(std::unique_ptr<CalibrationPages> pages) { calibrationPages_ = std::move(pages); }
-void TForm1::SetVegetationSetup(std::unique_ptr<VegetationSetup> setup) { vegetation_ = std::move(setup); }
+void TForm1::SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
-void TForm1::SetLoadPages(std::unique_ptr<LoadPagesView> pages) { loadPages_ = std::move(pages); }
+void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
 std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
   std::vector<COutParam*> records;
@@ -1061,7 +1061,6 @@ void TForm1::ShowTimesSeries(ParamLabel* label) {
   float niceLower = lower, niceUpper = upper;
   Libs.GETNICEINT(&lower, &upper, &niceLower, &niceUpper);
   seriesView_->ShowSeries(first, last, values, name, niceLower, niceUpper);
-  if (auto* dialog = dynamic_cast<QDialog*>(seriesView_.get())) dialogs_->ExecDialog(*dialog);
 }
 
 // ---------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
+#include "studio/studio_app.h"
 #include "vegui/vegetation_controller.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +96,7 @@ void AnotherSiteTest::runEverything(TForm1& window) {
   QVERIFY(pointsIn(veg.ChartVEG->chart()) > 0);
   QVERIFY(pointsIn(veg.ChartDiversity->chart()) > 0);
 
-  BayesCalibration& bayes = window.BayesCalibration();
+  BayesCalibration& bayes = studio::BayesCalibrationOf(window);
   if (bayes.CalPars.empty()) {
     const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
@@ -127,7 +128,7 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     runEverything(*window);
     if (QTest::currentTestFailed()) return;
     auto& veg = dynamic_cast<VegetationController&>(window->Vegetation());
-    BayesCalibration& bayes = window->BayesCalibration();
+    BayesCalibration& bayes = studio::BayesCalibrationOf(*window);
 
     dialogs_.clear();
     dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);

@@ -119,7 +119,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     QVERIFY(a->Shared.HasResults);
     QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));
 
-    calibgui::BayesCalibration& bayes = a->BayesCalibration();
+    calibgui::BayesCalibration& bayes = studio::BayesCalibrationOf(*a);
     const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
     bayes.ListBoxCalPars->setCurrentItem(items.front());

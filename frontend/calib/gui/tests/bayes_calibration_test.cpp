@@ -200,17 +200,17 @@ void BayesCalibrationTest::calibrate(BayesCalibration& tab, int timeoutMs) {
 void BayesCalibrationTest::availableParametersFollowTheObservations() {
   auto window = openSite(site_);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QCOMPARE(listItems(tab.ListBoxCalPars),
            QStringList({"lgKAlBC", "lgKHBC", "Cpool_0", "CNrat_0", "Ca_we", "Mg_we", "K_we"}));
 
   auto extended = openSite(site_, {"-e"});
-  QCOMPARE(extended->BayesCalibration().ListBoxCalPars->count(), 12);
+  QCOMPARE(studio::BayesCalibrationOf(*extended).ListBoxCalPars->count(), 12);
 }
 
 void BayesCalibrationTest::priorsAddedEditedSavedEmptiedAndLoadedBack() {
   auto window = openSite(site_);
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QTableWidget* grid = tab.StringGridCalPars;
   addPrior(tab, "lgKAlBC");
   addPrior(tab, "Ca_we");
@@ -304,7 +304,7 @@ void BayesCalibrationTest::priorsAddedEditedSavedEmptiedAndLoadedBack() {
 
 void BayesCalibrationTest::aPriorFileWithoutUsablePriorsKeepsTheGrid() {
   auto window = openSite(site_);
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QTableWidget* grid = tab.StringGridCalPars;
   addPrior(tab, "lgKAlBC");
   setUniform(grid, 1, "-1", "1.5");  // typed, not yet read back
@@ -344,7 +344,7 @@ void BayesCalibrationTest::gridCursorFollowsTheDistribution() {
   auto window = openSite(site_);
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
   window->show();
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QTableWidget* grid = tab.StringGridCalPars;
   addPrior(tab, "lgKAlBC");
   addPrior(tab, "lgKHBC");
@@ -413,7 +413,7 @@ void BayesCalibrationTest::unreadableObservationsAreReportedOnceAndTheSiteOpens(
   fs::remove(dir_ / "site" / "obs" / "bsat.obs");
   auto window = openSite(site_);
   QVERIFY(!window->PageControl1->isHidden());
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"Cpool_0", "CNrat_0", "Ca_we", "Mg_we", "K_we"}));
   int bsatMessages = 0;
   for (const std::string& m : dialogs_.messages) bsatMessages += m.find("bsat.obs") != std::string::npos;
@@ -422,7 +422,7 @@ void BayesCalibrationTest::unreadableObservationsAreReportedOnceAndTheSiteOpens(
 
 void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns() {
   auto window = openSite(site_);
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   dialogs_.clear();
   tab.ButtonSaveMapClick();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"No calibration results yet !"});
@@ -512,9 +512,9 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   // Priors changed after the chain do not change what its graphs show.
   tab.StringGridCalPars->setCurrentCell(1, 0);
   tab.ButtonDelParClick();
-  window->BayesCalibration().CdfParam = 1;
+  studio::BayesCalibrationOf(*window).CdfParam = 1;
   tab.ButtonNextCDFClick();
-  QCOMPARE(window->BayesCalibration().CdfParam, 0);
+  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 0);
   QVERIFY(!tab.Series45->points().isEmpty());
 
   // A failed chain with other priors leaves the results shown with the priors they belong to.
@@ -525,11 +525,11 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
   calibrate(tab);
   QCOMPARE(tab.ChainPriors.size(), std::size_t{2});
-  window->BayesCalibration().CdfParam = 2;
+  studio::BayesCalibrationOf(*window).CdfParam = 2;
   tab.ButtonNextCDFClick();
-  QCOMPARE(window->BayesCalibration().CdfParam, 0);
+  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 0);
   tab.ButtonPreviousClick();
-  QCOMPARE(window->BayesCalibration().CdfParam, 1);
+  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 1);
 
   // A chain that accepts too few runs has nothing to write, and the button says so.
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";
@@ -551,7 +551,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   fs::create_directories(deep);
   fs::copy(dir_ / "site", deep, fs::copy_options::recursive);
   auto window = openSite(deep / "spruce_podzol.inp");
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(tab, "lgKAlBC");
   setUniform(tab.StringGridCalPars, 1, "-1", "1");
@@ -569,7 +569,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   fs::create_directories(roomy);
   fs::copy(dir_ / "site", roomy, fs::copy_options::recursive);
   auto second = openSite(roomy / "spruce_podzol.inp");
-  BayesCalibration& roomyTab = second->BayesCalibration();
+  BayesCalibration& roomyTab = studio::BayesCalibrationOf(*second);
   roomyTab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(roomyTab, "lgKAlBC");
   setUniform(roomyTab.StringGridCalPars, 1, "-1", "1");
@@ -583,7 +583,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
 
 void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
   auto window = openSite(site_);
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(tab, "lgKAlBC");
   setUniform(tab.StringGridCalPars, 1, "-1", "1");
@@ -643,7 +643,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
   window->resize(1400, 800);
   window->show();
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKAlBC", "lgKHBC"}));
   addPrior(tab, "lgKAlBC");
   addPrior(tab, "lgKHBC");
@@ -749,7 +749,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
 // chain sets the percolation of every year from it.
 void BayesCalibrationTest::percolationOfferedInExtendedModeIsCalibrated() {
   auto window = openSite(site_, {"-e"});
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   addPrior(tab, "percol");
   setUniform(tab.StringGridCalPars, 1, "0.4", "0.7");
   window->FormOptions->EditNrRunBC->setText("300");
@@ -791,7 +791,7 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
 
   // Nothing to calibrate yet, and the tab says why and how to give observations.
@@ -885,7 +885,7 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
   window->resize(1300, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   const std::string realLibrary = tab.QuirraLibraryDir;
   addPrior(tab, "Ca_we");
   setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
@@ -956,7 +956,7 @@ void BayesCalibrationTest::theClosingTimerWaitsForTheChainTheSameWay() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* form = qobject_cast<TForm1*>(w)) window = form;
     if (!window) return;
-    BayesCalibration& tab = window->BayesCalibration();
+    BayesCalibration& tab = studio::BayesCalibrationOf(*window);
     const auto items = tab.ListBoxCalPars->findItems("Ca_we", Qt::MatchExactly);
     if (items.isEmpty()) return;
     tab.ListBoxCalPars->setCurrentItem(items.front());
@@ -969,7 +969,7 @@ void BayesCalibrationTest::theClosingTimerWaitsForTheChainTheSameWay() {
   QTimer watch;
   watch.setInterval(100);
   connect(&watch, &QTimer::timeout, this, [&] {
-    if (window && window->BayesCalibration().WaitingToClose()) texts.push_back(window->StatusBarQuirra->PanelText(1));
+    if (window && studio::BayesCalibrationOf(*window).WaitingToClose()) texts.push_back(window->StatusBarQuirra->PanelText(1));
   });
   watch.start();
   const int code = studio::RunStudio(*qApp, options);

@@ -78,7 +78,7 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  BayesCalibration& tab = window->BayesCalibration();
+  BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   addUniformPrior(tab, "lgKAlBC", "-1", "1");
   addUniformPrior(tab, "lgKHBC", "1", "5");
   window->FormOptions->EditNrRunBC->setText("400");

@@ -20,10 +20,10 @@
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
-#include "studio/results_commands.h"
+#include "shell/results_commands.h"
 #include "studio/scratch_location.h"
 #include "studio/site_file_stamp.h"
-#include "studio/vegetation_setup.h"
+#include "shell/vegetation_setup.h"
 #include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
@@ -40,10 +40,6 @@ class QTimer;
 class QToolButton;
 class QCloseEvent;
 class QChart;
-
-namespace calibgui {
-class BayesCalibration;
-}  // namespace calibgui
 
 namespace studio {
 
@@ -186,13 +182,13 @@ class TForm1 : public QMainWindow {
   // The neighbouring services; the window owns them.
   void SetResultsServices(std::unique_ptr<ResultsServices> services);
   void SetCalibrationServices(std::unique_ptr<CalibrationServices> services);
-  void SetVegetationSetup(std::unique_ptr<VegetationSetup> setup);
+  void SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup);
   void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
-  void SetLoadPages(std::unique_ptr<LoadPagesView> pages);
+  void SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages);
   ResultsServices& Results() { return *results_; }
   CalibrationServices& Calibration() { return *calibration_; }
-  VegetationSetup& Vegetation() { return *vegetation_; }
-  StudioDialogs& Dialogs() { return *dialogs_; }
+  shell::VegetationSetup& Vegetation() { return *vegetation_; }
+  OncePerCommandDialogs& Dialogs() { return *dialogs_; }
   // For the length of a command that reads the same files in several places: each
   // message is shown once.
   OncePerCommandDialogs::Scope EachMessageOnce() { return OncePerCommandDialogs::Scope(*dialogs_); }
@@ -202,9 +198,6 @@ class TForm1 : public QMainWindow {
   // The calibration side (the composition gives it); the window owns it.
   void SetCalibrationPages(std::unique_ptr<CalibrationPages> pages);
   CalibrationPages& CalibrationSide() { return *calibrationPages_; }
-  // The tab "Bayesian Calibration", for the chart commands (defined with the
-  // calibration side's composition).
-  calibgui::BayesCalibration& BayesCalibration();
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -280,7 +273,7 @@ class TForm1 : public QMainWindow {
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
   // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
-  ChartCommandsView* GraphCommands = nullptr;
+  shell::ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
   // The pages of the output tab and its X-Y graph page (the results side creates them).
   QTabWidget* PageControl3 = nullptr;
@@ -331,10 +324,10 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<ResultsServices> results_;
   std::unique_ptr<CalibrationServices> calibration_;
-  std::unique_ptr<VegetationSetup> vegetation_;
+  std::unique_ptr<shell::VegetationSetup> vegetation_;
   std::unique_ptr<InputSeriesView> seriesView_;
   std::unique_ptr<CalibrationPages> calibrationPages_;
-  std::unique_ptr<LoadPagesView> loadPages_;
+  std::unique_ptr<shell::LoadPagesView> loadPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
   SiteFileStamp siteStamp_;  // the site file as this program last read or wrote it

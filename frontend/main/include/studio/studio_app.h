@@ -7,6 +7,10 @@
 
 #include "studio/main_window.h"
 
+namespace calibgui {
+class BayesCalibration;
+}
+
 namespace studio {
 
 // Sets the numeric locale to "C" for the C library and for Qt.
@@ -22,6 +26,10 @@ std::string AbsoluteSiteFileName(const std::string& fileName);
 // The main window with its capabilities: the program's composition root. Throws
 // StartupError as the window does.
 std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options);
+
+// The tab "Bayesian Calibration" the composition made for a window of
+// CreateStudioWindow (tests drive it); throws std::logic_error for another window.
+calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window);
 
 // Runs the program; the exit code: 1 when the start failed, after its message, or
 // when the site named on the command line could not be opened.

@@ -15,7 +15,7 @@
 #include <QValueAxis>
 
 #include "loads/critical_load_page.h"
-#include "results/chart_toolkit.h"
+#include "charts/chart_toolkit.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
@@ -97,19 +97,19 @@ void ChartCommands::PrintGraph1Click() {
     if (!printer) return;  // the user cancelled the print dialog
     bool printed = false;
     if (page == ChartPage::TimeDevelopment) {
-      std::vector<QChart*> charts;
+      std::vector<QChart*> shown;
       const int n = std::min(results_.NGraphs, kMaxCharts);
-      for (int g = 0; g < kMaxCharts && static_cast<int>(charts.size()) < n; ++g)
-        if (QChartView* view = results_.Page->ChartView(g); view && !view->isHidden()) charts.push_back(view->chart());
+      for (int g = 0; g < kMaxCharts && static_cast<int>(shown.size()) < n; ++g)
+        if (QChartView* view = results_.Page->ChartView(g); view && !view->isHidden()) shown.push_back(view->chart());
       QWidget* legend = results_.Page->LabelComp[0]->isHidden() ? nullptr : results_.Page->Panel16;
-      printed = PrintChartPanes(*printer, charts, legend, host_.Window.Routines().GETPANES);
+      printed = charts::PrintChartPanes(*printer, shown, legend, host_.Window.Routines().GETPANES);
     } else if (page == ChartPage::XYGraph) {
-      printed = PrintChart(*printer, results_.XYPage->ChartXY);
+      printed = charts::PrintChart(*printer, results_.XYPage->ChartXY);
     } else {
       const bool blinking = host_.Window.BlinkTimer() && host_.Window.BlinkTimer()->isActive();
       if (blinking) host_.Window.BlinkTimer()->stop();
       plainAxisTitle(chart);
-      printed = PrintChart(*printer, chart);
+      printed = charts::PrintChart(*printer, chart);
       if (blinking) host_.Window.BlinkTimer()->start();
     }
     if (!printed) host_.Dialogs.ShowMessage(kPrintFailed);
@@ -127,7 +127,7 @@ void ChartCommands::SaveGraph1Click() {
     plainAxisTitle(chart);
     const std::string name = host_.Dialogs.AskSaveFileName(host_.Files.BrowseDir(), kSaveGraphFilter);
     if (!name.empty()) {
-      const std::string message = SaveChart(chart, name);
+      const std::string message = charts::SaveChart(chart, name);
       if (!message.empty()) host_.Dialogs.ShowMessage(message);
     }
     if (blinking) host_.Window.BlinkTimer()->start();
@@ -141,7 +141,7 @@ void ChartCommands::PrintOneChart(QChart& chart) {
     host_.Dialogs.ShowMessage(kTryingToPrint);
     const std::shared_ptr<QPrinter> printer = host_.Dialogs.AskPrinter();
     if (!printer) return;
-    if (!PrintChart(*printer, &chart)) host_.Dialogs.ShowMessage(kPrintFailed);
+    if (!charts::PrintChart(*printer, &chart)) host_.Dialogs.ShowMessage(kPrintFailed);
   } catch (const std::exception& error) {
     host_.Dialogs.ShowMessage(error.what());
   }
@@ -151,7 +151,7 @@ void ChartCommands::SaveOneChart(QChart& chart) {
   try {
     const std::string name = host_.Dialogs.AskSaveFileName(host_.Files.BrowseDir(), kSaveGraphFilter);
     if (name.empty()) return;
-    const std::string message = SaveChart(&chart, name);
+    const std::string message = charts::SaveChart(&chart, name);
     if (!message.empty()) host_.Dialogs.ShowMessage(message);
   } catch (const std::exception& error) {
     host_.Dialogs.ShowMessage(error.what());

@@ -20,6 +20,8 @@ PointTimeDevelopment::PointTimeDevelopment(results::ResultsHost& host, CriticalL
           [this] { ButtonShowTimeDevKorvelpClick(); });
 }
 
+void PointTimeDevelopment::SetRunSide(results::ResultsController* runSide) { runSide_ = runSide; }
+
 void PointTimeDevelopment::ButtonShowTimeDevClick() {
   if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return;
   try {
@@ -30,7 +32,7 @@ void PointTimeDevelopment::ButtonShowTimeDevClick() {
 }
 
 void PointTimeDevelopment::releaseYearCursor() {
-  if (auto* results = dynamic_cast<results::ResultsController*>(&host_.Window.Results())) results->YearCursorLocked = false;
+  if (runSide_) runSide_->YearCursorLocked = false;
 }
 
 void PointTimeDevelopment::run() {
@@ -60,8 +62,7 @@ void PointTimeDevelopment::run() {
 
   const results::SiteLoadInputs kept(list);
   results::SiteLoadInputs::SetPointRunInputs(list, firstYear, file);
-  auto* runSide = dynamic_cast<results::ResultsController*>(&host_.Window.Results());
-  if (runSide) runSide->MarkerYear = 0;
+  if (runSide_) runSide_->MarkerYear = 0;
   const std::string missing =
       results::SetPointRunRecords(host_.Records.Pointers(false), host_.Records.Pointers(true));
   if (!missing.empty()) {
@@ -70,7 +71,7 @@ void PointTimeDevelopment::run() {
     return;
   }
 
-  if (runSide) runSide->SetYearSliderRange();
+  if (runSide_) runSide_->SetYearSliderRange();
   // Set before the run, so that the run's save writes the list (with the run's
   // period), not the sheet's period over it.
   host_.Flags.LoadRunMode = true;

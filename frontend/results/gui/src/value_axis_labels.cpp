@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 
 namespace results {
 
@@ -47,8 +47,8 @@ void ValueAxisLabels::SetRangeAndTicks(double min, double max, double anchor, do
 }
 
 void ValueAxisLabels::relabel() {
-  const std::vector<double> ticks = StepTicks(axis_->min(), axis_->max(), step_, anchor_);
-  const std::vector<std::string> texts = TickLabels(ticks);
+  const std::vector<double> ticks = charts::StepTicks(axis_->min(), axis_->max(), step_, anchor_);
+  const std::vector<std::string> texts = charts::TickLabels(ticks);
   labels_.clear();
   for (std::size_t i = 0; i < ticks.size(); ++i) labels_.push_back({ticks[i], QString::fromStdString(texts[i])});
   while (items_.size() < labels_.size()) {

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "femodel/korvelp_model.h"
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 #include "results/run_results.h"
 #include "results/vector_markers.h"
 #include "widgets/studio_dialogs.h"
@@ -277,7 +277,7 @@ void XYGraphPage::applyAxis(QValueAxis* axis, const XYAxisScale& scale, const st
 void XYGraphPage::keepTicksApart(QValueAxis* axis, double step) {
   // "%.4g" reads 1000.1 and 1000.2 alike: as many decimals as the step needs.
   const double largest = std::max(std::fabs(axis->min()), std::fabs(axis->max()));
-  const QString format = largest >= 1e-3 && largest < 1e7 ? QString("%.%1f").arg(DecimalsForStep(step, 0))
+  const QString format = largest >= 1e-3 && largest < 1e7 ? QString("%.%1f").arg(charts::DecimalsForStep(step, 0))
                                                           : QString("%.4g");
   if (axis->labelFormat() != format) axis->setLabelFormat(format);
 }

@@ -29,7 +29,7 @@
 
 #include "femodel/korvelp_model.h"
 #include "loads/chart_foot.h"
-#include "results/chart_toolkit.h"
+#include "charts/chart_toolkit.h"
 #include "testing/window_fixture.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
@@ -763,7 +763,7 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
   std::string saveMessage;
   auto savedSvg = [&](const char* name) {
     const fs::path file = dir_ / name;
-    saveMessage = results::SaveChart(page.ChartCL, file.string());
+    saveMessage = charts::SaveChart(page.ChartCL, file.string());
     std::ostringstream text;
     text << std::ifstream(file).rdbuf();
     return text.str();

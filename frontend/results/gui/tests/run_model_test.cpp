@@ -28,9 +28,9 @@
 
 #include "fetools/comparison_file.h"
 #include "loads/critical_load_page.h"
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 #include "results/chart_overlay.h"
-#include "results/chart_toolkit.h"
+#include "charts/chart_toolkit.h"
 #include "results/display_settings_loader.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
@@ -212,7 +212,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
     QVERIFY2(labels.size() >= 2, qPrintable(QString::number(g)));
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
     for (const results::ValueAxisLabels::Label& label : c.Page->ValueLabels(g)->Labels())
-      QCOMPARE(label.text, QString::fromStdString(results::FormatAxisValue(label.value)));
+      QCOMPARE(label.text, QString::fromStdString(charts::FormatAxisValue(label.value)));
   }
 
   // A display of two years: the year axis still reads each year once.
@@ -835,7 +835,7 @@ void RunModelTest::observationSymbolsAreVectorShapes() {
     }
     // The chart saved as SVG holds no bitmap.
     const fs::path svg = dir_ / (std::string("symbol_") + k.symbol + ".svg");
-    QCOMPARE(results::SaveChart(chart, svg.string()), std::string());
+    QCOMPARE(charts::SaveChart(chart, svg.string()), std::string());
     QFile file(QString::fromStdString(svg.string()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("<image"), 0);
@@ -903,7 +903,7 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   QVERIFY(!labels.empty());
   for (const results::ValueAxisLabels::Label& label : labels) {
     QVERIFY(label.value >= values->min() && label.value <= values->max());
-    QCOMPARE(label.text, QString::fromStdString(results::FormatAxisValue(std::round(label.value))));
+    QCOMPARE(label.text, QString::fromStdString(charts::FormatAxisValue(std::round(label.value))));
   }
   // A move without the button pans nothing; the next drawing shows the whole axes again.
   const double panned = years->min();

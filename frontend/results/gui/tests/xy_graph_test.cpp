@@ -35,7 +35,7 @@
 #include "flib_testing/save_faults.h"
 #include "results/active_chart.h"
 #include "results/chart_commands.h"
-#include "results/chart_toolkit.h"
+#include "charts/chart_toolkit.h"
 #include "results/input_series_window.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
@@ -418,7 +418,7 @@ void XYGraphTest::printingThePagesGoesThroughTheDialogService() {
   for (int g = 0; g < 13; ++g) charts.push_back(c.Page->ChartView(g)->chart());
   QImage page(1754, 1240, QImage::Format_RGB32);
   page.fill(Qt::white);
-  QVERIFY(results::PrintChartPanes(page, charts, c.Page->Panel16, window->Libs.GETPANES));
+  QVERIFY(charts::PrintChartPanes(page, charts, c.Page->Panel16, window->Libs.GETPANES));
   QVERIFY(page.save(ScreenshotFile("results_print_time_development.png")));
 
   // The X-Y page prints its chart; a printer that cannot start says so.
@@ -468,7 +468,7 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
   QCOMPARE(pdfPages(pdf), 1);
 
-  auto& bayes = window->BayesCalibration();
+  auto& bayes = studio::BayesCalibrationOf(*window);
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
   bayes.PageControl2->setCurrentWidget(bayes.TabSheetGraphs);
   dialogs_.messages.clear();

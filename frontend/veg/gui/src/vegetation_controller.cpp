@@ -30,7 +30,6 @@
 #include <optional>
 
 #include "femodel/korvelp_model.h"
-#include "results/axis_labels.h"
 #include "widgets/radio_group.h"
 #include "vegui/add_species_dialog.h"
 #include "vegui/iso_lines_window.h"
@@ -324,7 +323,7 @@ void VegetationController::ButtonVegOptionsClick() {
   }
 }
 
-studio::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
+shell::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
   if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
   if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
   return ChartPage::None;

@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 #include "widgets/radio_group.h"
 
 namespace veg {
@@ -95,7 +95,7 @@ class TitleFit : public QObject {
 void keepTicksApart(QValueAxis* axis) {
   auto relabel = [axis] {
     const double step = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
-    const QString format = QString("%.%1f").arg(results::DecimalsForStep(step, 0));
+    const QString format = QString("%.%1f").arg(charts::DecimalsForStep(step, 0));
     if (axis->labelFormat() != format) axis->setLabelFormat(format);
   };
   QObject::connect(axis, &QValueAxis::rangeChanged, axis, relabel);

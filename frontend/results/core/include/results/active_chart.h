@@ -1,7 +1,9 @@
 #pragma once
 // Which chart the commands "Print Graph", "Save Graph" and "Clear Graph" act on,
-// and which file kind a save name asks for.
+// and which file kind a save name asks for (the chart library's, named here too).
 #include <string>
+
+#include "charts/chart_file_kind.h"
 
 namespace results {
 
@@ -26,12 +28,10 @@ struct ActiveChartChoice {
 // The time-development page has no single chart: its commands treat it on their own.
 ActiveChartChoice ChooseActiveChart(ChartPage page, bool cdfSelected, bool correlationSelected, bool withMessage);
 
-enum class SaveKind { Svg, Bitmap, Unknown };
-// By the extension of the name, compared exactly with its dot (".svg", ".bmp").
-SaveKind SaveKindOf(const std::string& fileName);
-
-inline constexpr const char* kSaveGraphFilter = "Scalable Vector Graphics|*.svg|Bitmap|*.bmp";
-inline constexpr const char* kUnknownFileType = "Unknown file type (has to be .bmp or .svg !)";
+using charts::kSaveGraphFilter;
+using charts::kUnknownFileType;
+using charts::SaveKind;
+using charts::SaveKindOf;
 inline constexpr const char* kClickToPrint = "Click on the graph to print !";
 inline constexpr const char* kTryingToPrint = "Trying to send graphics to currently selected printer....";
 inline constexpr const char* kPrintFailed = "Print failed...";

@@ -5,8 +5,10 @@
 // steady state of the load function is visible. The site's own period and
 // deposition inputs are swapped out for the run and put back afterwards.
 #include <QObject>
+#include <QPointer>
 
 namespace results {
+class ResultsController;
 class SiteLoadInputs;
 struct ResultsHost;
 }
@@ -22,6 +24,10 @@ class PointTimeDevelopment : public QObject {
   // Connects the button "Show TimeDevelopment" of the critical-load page.
   PointTimeDevelopment(results::ResultsHost& host, CriticalLoadPage& criticalLoads);
 
+  // The run and output controller whose year slider and cursor the point run sets
+  // (none: the run goes without them).
+  void SetRunSide(results::ResultsController* runSide);
+
   void ButtonShowTimeDevKorvelpClick() { ButtonShowTimeDevClick(); }
   void ButtonShowTimeDevClick();
 
@@ -33,6 +39,7 @@ class PointTimeDevelopment : public QObject {
 
   results::ResultsHost& host_;
   CriticalLoadPage& criticalLoads_;
+  QPointer<results::ResultsController> runSide_;
 };
 
 }  // namespace loads

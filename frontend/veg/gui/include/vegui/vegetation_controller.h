@@ -11,7 +11,7 @@
 #include <string>
 
 #include "widgets/shared_state.h"
-#include "studio/vegetation_setup.h"
+#include "shell/vegetation_setup.h"
 #include "veg/cveg.h"
 #include "vegui/species_file_commands.h"
 #include "vegui/vegetation_charts.h"
@@ -29,7 +29,7 @@ class VegetationSpeciesSelection;
 // The page's controls and the tab's state are the controller's own members, under
 // the names the window and its tests know.
 class VegetationController : public QObject,
-                             public studio::VegetationSetup,
+                             public shell::VegetationSetup,
                              public VegetationPage,
                              public VegetationState {
   Q_OBJECT

@@ -6,7 +6,7 @@
 
 class QChart;
 
-namespace studio {
+namespace shell {
 
 class VegetationSetup {
  public:
@@ -38,4 +38,4 @@ class VegetationSetup {
   virtual QChart* ActiveChart() const { return nullptr; }
 };
 
-}  // namespace studio
+}  // namespace shell

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace results {
+namespace charts {
 
 // `value` with at most `decimals` decimals, trailing zeros and a trailing point
 // dropped; "-0" reads "0".
@@ -22,4 +22,4 @@ std::vector<std::string> TickLabels(const std::vector<double>& ticks);
 // differently (for axes whose labels take one printf format).
 int DecimalsForStep(double step, int minDecimals);
 
-}  // namespace results
+}  // namespace charts

@@ -15,7 +15,7 @@ class QPaintDevice;
 class QPainter;
 class QWidget;
 
-namespace results {
+namespace charts {
 
 // Draws the chart as it is shown into `target` of the painter.
 void RenderChart(QPainter& painter, QChart* chart, const QRectF& target);
@@ -34,4 +34,4 @@ bool PrintChartPanes(QPaintDevice& device, const std::vector<QChart*>& charts, Q
 // exactly); returns the message to show, empty when the file was written.
 std::string SaveChart(QChart* chart, const std::string& fileName);
 
-}  // namespace results
+}  // namespace charts

@@ -4,7 +4,7 @@
 // only; the results side implements them and the program's start installs them.
 class QChart;
 
-namespace studio {
+namespace shell {
 
 // Print, save and clear the chart of the page in front, and print or save a chart
 // of a window of its own as those commands do.
@@ -27,4 +27,4 @@ class LoadPagesView {
   virtual void ApplyAxisSettings() = 0;
 };
 
-}  // namespace studio
+}  // namespace shell

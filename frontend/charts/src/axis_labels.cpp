@@ -1,11 +1,11 @@
-#include "results/axis_labels.h"
+#include "charts/axis_labels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
-namespace results {
+namespace charts {
 
 namespace {
 constexpr int kMostDecimals = 12;
@@ -60,4 +60,4 @@ int DecimalsForStep(double step, int minDecimals) {
   return kMostDecimals;
 }
 
-}  // namespace results
+}  // namespace charts

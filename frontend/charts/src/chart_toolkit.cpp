@@ -1,4 +1,4 @@
-#include "results/chart_toolkit.h"
+#include "charts/chart_toolkit.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "flib/file_save.h"
-#include "results/active_chart.h"
+#include "charts/chart_file_kind.h"
 
-namespace results {
+namespace charts {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string SaveChart(QChart* chart, const std::string& fileName) {
   return saved.saved() ? std::string() : "Cannot write file " + saved.describe(fileName) + " !";
 }
 
-}  // namespace results
+}  // namespace charts
