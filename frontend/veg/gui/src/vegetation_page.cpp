@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -103,13 +104,56 @@ void keepTicksApart(QValueAxis* axis) {
   relabel();
 }
 
+// Keeps the species cover legend to a quarter of its page's height, so that the chart
+// above it keeps room for its axes: the legend is drawn at 12 point where that fits,
+// else at the largest size down to 8 point that does.
+class LegendFit : public QObject {
+ public:
+  LegendFit(QLabel* legend, QWidget* page) : QObject(legend), legend_(legend), page_(page) {
+    page->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) fit();
+    return false;
+  }
+
+ private:
+  void fit() {
+    const int width = legend_->width() > 0 ? legend_->width() : page_->width();
+    const int room = page_->height() / 4;
+    // Measured on a document of the label's text, so that the label changes (and lays
+    // its page out anew) only once, when its size is to change.
+    QTextDocument text;
+    text.setHtml(legend_->text());
+    text.setTextWidth(width);
+    text.setDocumentMargin(0);
+    QFont font = legend_->font();
+    int points = kLargest;
+    for (; points > kSmallest; --points) {
+      font.setPointSize(points);
+      text.setDefaultFont(font);
+      if (text.size().height() <= room) break;
+    }
+    font.setPointSize(points);
+    if (legend_->font() != font) legend_->setFont(font);
+  }
+
+  static constexpr int kLargest = 12;
+  static constexpr int kSmallest = 8;
+  QLabel* legend_;
+  QWidget* page_;
+};
+
 QChartView* chartView(const char* name, QWidget* parent) {
   auto* view = new QChartView(new QChart, parent);
   view->setObjectName(name);
   view->chart()->setBackgroundBrush(Qt::white);
   view->chart()->legend()->setAlignment(Qt::AlignBottom);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(560, 380);
+  // Low enough that the cover chart, its legend of thirty names and the choices below
+  // fit a 1024x768 window: a layout given less than its controls' minimum lays them over one another.
+  view->setMinimumSize(560, 300);
   new TitleFit(view);
   QFont font = view->chart()->titleFont();
   font.setPointSize(14);
@@ -242,8 +286,8 @@ void VegetationPage::buildPanel(QWidget& page) {
   ChartVEGSubTitle->setObjectName("ChartVEGSubTitle");
   ChartVEGSubTitle->setAlignment(Qt::AlignCenter);
   ChartVEG = chartView("ChartVEG", TabSheetSpeciesCover);
-  // The legend below the curves at 12 point, wrapped into as many rows as thirty
-  // species names need: the chart's own legend keeps them to one row and cuts the names.
+  // The legend below the curves at 12 point (smaller in a small window), wrapped into as many
+  // rows as thirty species names need: the chart's own legend keeps them to one row and cuts the names.
   ChartVEG->chart()->legend()->hide();
   LegendVEG = new QLabel(TabSheetSpeciesCover);
   LegendVEG->setObjectName("LegendVEG");
@@ -255,6 +299,7 @@ void VegetationPage::buildPanel(QWidget& page) {
     LegendVEG->setFont(font);
   }
   LegendVEG->hide();
+  new LegendFit(LegendVEG, TabSheetSpeciesCover);
   auto* coverChoices = new QHBoxLayout;
   RadioGroupSpecCov =
       new studio::RadioGroup("RadioGroupSpecCov", "Show cover for", {"Species", "Species Groups", "Average"}, 3,

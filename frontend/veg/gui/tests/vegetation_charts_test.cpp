@@ -32,6 +32,20 @@ namespace {
 
 const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
 
+// The page's own controls, each where the layout put it: none may lie over another
+// (a layout given less room than its controls need lets them overlap).
+std::vector<std::string> OverlappingControls(QWidget& page) {
+  std::vector<std::string> faults;
+  std::vector<QWidget*> shown;
+  for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible() && !child->isWindow()) shown.push_back(child);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j)
+      if (shown[i]->geometry().intersects(shown[j]->geometry()))
+        faults.push_back(shown[i]->objectName().toStdString() + " lies over " + shown[j]->objectName().toStdString());
+  return faults;
+}
+
 // No window manager under Xvfb: the size is set, not asked for.
 void resizeAndSettle(QWidget& window, QSize size) {
   window.resize(size);
@@ -92,11 +106,14 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
       tab.PageControl4->setCurrentWidget(page);
       QTest::qWait(30);
       QChartView* view = page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity;
+      // The picture first, so that a fault can be looked at.
+      QVERIFY(window->grab().save(
+          ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), ScreenshotSizeName(size))))));
       const std::vector<std::string> faults =
           ChartTextFaults(view->chart(), QString("%1 at %2").arg(view->objectName(), ScreenshotSizeName(size)));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-      QVERIFY(window->grab().save(
-          ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), ScreenshotSizeName(size))))));
+      const std::vector<std::string> overlaps = OverlappingControls(*page);
+      QVERIFY2(overlaps.empty(), (ScreenshotSizeName(size).toStdString() + ": " + JoinFaults(overlaps)).c_str());
     }
   }
 
