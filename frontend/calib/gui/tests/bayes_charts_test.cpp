@@ -27,16 +27,6 @@ using studio::TForm1;
 
 namespace {
 
-const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
-// No window manager under Xvfb: the size is set, not asked for.
-void resizeAndSettle(QWidget& window, QSize size) {
-  window.resize(size);
-  QApplication::processEvents();
-  QTest::qWait(60);
-  QApplication::processEvents();
-}
-
 // A uniform prior of `name` from `minimum` to `maximum`, added through the list and the grid.
 void addUniformPrior(BayesCalibration& tab, const QString& name, const QString& minimum, const QString& maximum) {
   const auto items = tab.ListBoxCalPars->findItems(name, Qt::MatchExactly);
@@ -89,7 +79,7 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
 
   tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
   for (const QSize size : kWindowSizes) {
-    resizeAndSettle(*window, size);
+    ResizeAndSettle(*window, size);
     for (int parameter = 0; parameter < 2; ++parameter) {
       for (const auto& [chart, name] : {std::pair{tab.ChartQuirraCDF, "distribution"}, std::pair{tab.ChartQuirraCorr, "scatter"}}) {
         const std::vector<std::string> faults =

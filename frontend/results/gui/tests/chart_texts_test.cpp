@@ -41,17 +41,6 @@ using studio::TForm1;
 
 namespace {
 
-const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
-// The window at `size` (no window manager under Xvfb: the size is set, not asked
-// for), laid out and painted.
-void resizeAndSettle(QWidget& window, QSize size) {
-  window.resize(size);
-  QApplication::processEvents();
-  QTest::qWait(60);
-  QApplication::processEvents();
-}
-
 ResultsController& runSide(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
 
 // The labels left of a time-development chart's plot area: at least two, each a
@@ -201,7 +190,7 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
     side.DrawTimeDevelopment();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {
-      resizeAndSettle(*window, size);
+      ResizeAndSettle(*window, size);
       const QString when = QString("%1 at %2").arg(display.name, ScreenshotSizeName(size));
       const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
@@ -240,7 +229,7 @@ void ChartTextsTest::aPointRunPlacesTheValueMarkersFromItsOwnResults() {
   QCOMPARE(year, 1986);
 
   for (const QSize size : kWindowSizes) {
-    resizeAndSettle(*window, size);
+    ResizeAndSettle(*window, size);
     const QString when = QString("point run at %1").arg(ScreenshotSizeName(size));
     std::vector<std::string> faults = markerFaults(side, year, when);
     const std::vector<std::string> labels = timeDevelopmentFaults(side, when);
@@ -262,7 +251,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
   QVERIFY(side.XYPage->ChartXY->isVisible());
   side.PageControl3->setCurrentWidget(side.TabSheetXY);
   for (const QSize size : kWindowSizes) {
-    resizeAndSettle(*window, size);
+    ResizeAndSettle(*window, size);
     // Every variable once on the horizontal axis.
     for (int step = 0; step < 13; ++step) {
       const std::vector<std::string> faults =
@@ -280,7 +269,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
     page.CritEdits[static_cast<std::size_t>(item)]->setText(value);
     page.ButtonRecompCL->click();
     for (const QSize size : kWindowSizes) {
-      resizeAndSettle(*window, size);
+      ResizeAndSettle(*window, size);
       const std::vector<std::string> faults =
           ChartTextFaults(page.ChartCL, QString("critical load chart, item %1, %2").arg(item).arg(ScreenshotSizeName(size)));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());

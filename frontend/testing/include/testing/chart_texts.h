@@ -4,7 +4,11 @@
 // chart draws itself), with the box it takes. The checks fail on a text shown
 // shortened ("..."), on ink that leaves the chart and on texts drawn over one
 // another; the window tests of every chart share them, at every window size.
+#include <QApplication>
 #include <QChart>
+#include <QSize>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -121,4 +125,16 @@ inline std::string JoinFaults(const std::vector<std::string>& faults) {
   std::string joined;
   for (const std::string& f : faults) joined += f + "\n";
   return joined;
+}
+
+// The window sizes a user has, from a small laptop to a desktop screen.
+inline const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
+
+// The window at `size` (no window manager under Xvfb: the size is set, not asked
+// for), laid out and painted.
+inline void ResizeAndSettle(QWidget& window, QSize size) {
+  window.resize(size);
+  QApplication::processEvents();
+  QTest::qWait(60);
+  QApplication::processEvents();
 }

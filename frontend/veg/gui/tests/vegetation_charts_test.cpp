@@ -30,8 +30,6 @@ using veg::VegetationController;
 
 namespace {
 
-const QSize kWindowSizes[] = {{1024, 768}, {1280, 900}, {1920, 1080}};
-
 // The page's own controls, each where the layout put it: none may lie over another
 // (a layout given less room than its controls need lets them overlap).
 std::vector<std::string> OverlappingControls(QWidget& page) {
@@ -44,14 +42,6 @@ std::vector<std::string> OverlappingControls(QWidget& page) {
       if (shown[i]->geometry().intersects(shown[j]->geometry()))
         faults.push_back(shown[i]->objectName().toStdString() + " lies over " + shown[j]->objectName().toStdString());
   return faults;
-}
-
-// No window manager under Xvfb: the size is set, not asked for.
-void resizeAndSettle(QWidget& window, QSize size) {
-  window.resize(size);
-  QApplication::processEvents();
-  QTest::qWait(60);
-  QApplication::processEvents();
 }
 
 // The isoline window is modal: the test looks at it while it is shown.
@@ -101,7 +91,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
   QVERIFY(tab.VegRun());
 
   for (const QSize size : kWindowSizes) {
-    resizeAndSettle(*window, size);
+    ResizeAndSettle(*window, size);
     for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
       tab.PageControl4->setCurrentWidget(page);
       QTest::qWait(30);
@@ -125,7 +115,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
     for (int plane = 0; plane < 2; ++plane) {
       form.RadioGroupIsoType->SetItemIndex(plane);
       for (const QSize size : kWindowSizes) {
-        resizeAndSettle(form, size);
+        ResizeAndSettle(form, size);
         const std::vector<std::string> faults =
             ChartTextFaults(form.IsoChart(), QString("isolines, plane %1, at %2").arg(plane).arg(ScreenshotSizeName(size)));
         QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
