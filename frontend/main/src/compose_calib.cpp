@@ -36,16 +36,8 @@ class WindowCalibrationHost : public calibgui::CalibrationHost {
   void RebuildParameterSheet() override { w_.RebuildParameterSheet(); }
   void SaveSiteForChain() override {
     // The working copy of the sheet is written without the question to the user.
-    const bool saveForRun = w_.SaveForRun;
-    w_.SaveForRun = true;
-    try {
-      w_.SaveDataChanges();
-      w_.Results().SaveMonChanges();
-    } catch (...) {
-      w_.SaveForRun = saveForRun;
-      throw;
-    }
-    w_.SaveForRun = saveForRun;
+    w_.SaveWorkingCopyForRun();
+    w_.Results().BuildMonSelectionForRun();
   }
 
   void NoteParamsChanged() override { w_.ParamsChanged = true; }

@@ -47,8 +47,8 @@ class WindowResultsHost : public QObject,
               *this,
               {window.OutPars, window.OutParsPrev, window.OutVarChecked, window.XYVarList, window.NOutputVars,
                window.NOutParams, window.NMergedGraphs, window.XYIndexX, window.XYIndexY},
-              {window.SaveForRun, window.ExplicitSave, window.LoadingSheet, window.Closing, window.LoadRunMode,
-               window.DisplayOrderChanged, window.HeaderChanged, window.GraphSettingsChanged, window.Calibrated},
+              {window.LoadingSheet, window.Closing, window.LoadRunMode, window.DisplayOrderChanged,
+                window.HeaderChanged, window.GraphSettingsChanged, window.Calibrated},
               {window.AutoAxis, window.LoadAxisLimits},
               *this,
               window.Dialogs(),
@@ -79,7 +79,7 @@ class WindowResultsHost : public QObject,
                                const std::string& filter) override {
     return window_.AskInputFileName(useLast, mustExist, startDirectory, filter);
   }
-  bool SaveDataChanges() override { return window_.SaveDataChanges(); }
+  bool SaveWorkingCopyForRun() override { return window_.SaveWorkingCopyForRun(); }
 
   // OptionValues
   int GetCLYear() const override { return window_.FormOptions->GetCLYear(); }
@@ -254,7 +254,7 @@ void ComposeResults(Composition& composition) {
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(host, shown);
   auto* displaySave = new results::DisplaySettingsSaveController(host, shown);
-  shown.OnSaveMonChanges = [displaySave] { displaySave->SaveMonChanges(); };
+  shown.OnSaveMonChanges = [displaySave](results::DisplaySaveMode mode) { displaySave->SaveMonChanges(mode); };
   new results::ArrangeCommands(host, shown);
   window.SetResultsServices(std::move(controller));
 }

@@ -41,11 +41,7 @@ class WindowVegetationHost : public veg::VegetationHost {
     return table[0].Value;
   }
 
-  void SaveSiteForRun() override {
-    window_.SaveForRun = true;
-    window_.ExplicitSave = false;
-    window_.SaveDataChanges();
-  }
+  void SaveSiteForRun() override { window_.SaveWorkingCopyForRun(); }
 
  private:
   studio::TForm1& window_;

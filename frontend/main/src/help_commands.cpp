@@ -40,14 +40,11 @@ void TForm1::MIHelpClick() { HelpWindow->ShowContents(); }
 void TForm1::About1Click() { FormAbout->exec(); }
 
 void TForm1::Options1Click() {
-  SaveForRun = true;
-  ExplicitSave = false;
   try {
-    SaveDataChanges();
+    SaveWorkingCopyForRun();
   } catch (const std::exception& error) {
     Dialogs().ShowMessage(error.what());
   }
-  SaveForRun = false;
   Results().PeriodToOptions();
   if (FormOptions->exec() != QDialog::Accepted) return;
   try {

@@ -238,12 +238,7 @@ void TForm1::buildMenus() {
   SaveDataFile->setObjectName("SaveDataFile");
   SaveMonFile = file->addAction("Save display settings");
   SaveMonFile->setObjectName("SaveMonFile");
-  connect(SaveMonFile, &QAction::triggered, this, [this] {
-    SaveForRun = false;
-    ExplicitSave = true;
-    results_->SaveMonChanges();
-    ExplicitSave = false;
-  });
+  connect(SaveMonFile, &QAction::triggered, this, [this] { results_->SaveMonChangesExplicitly(); });
   file->addSeparator();
   ExitItem = file->addAction("Exit", this, &QWidget::close);
   ExitItem->setObjectName("Exit");
@@ -702,10 +697,8 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
   // Data on the sheet (also from "New" before the first opening) may need saving.
   const bool dataLoaded = !OpenedDataFile.empty();
   if (dataLoaded) {
-    SaveForRun = false;
-    ExplicitSave = false;
     try {
-      if (!SaveDataChanges()) return;  // the user kept the data now loaded
+      if (!AskAndSave()) return;  // the user kept the data now loaded
     } catch (const std::exception& error) {
       showMessageOf(error);
       return;
@@ -854,10 +847,8 @@ bool TForm1::loadDataFile() {
 void TForm1::NewDataFileClick() {
   if (!Shared.Calibration.Allow(*dialogs_)) return;
   if (!OpenedDataFile.empty()) {
-    SaveForRun = false;
-    ExplicitSave = false;
     try {
-      if (!SaveDataChanges()) return;
+      if (!AskAndSave()) return;
     } catch (const std::exception& error) {
       showMessageOf(error);
       return;
@@ -917,27 +908,28 @@ void TForm1::NewDataFileClick() {
 }
 
 void TForm1::SaveDataFileClick() {
-  SaveForRun = false;
-  ExplicitSave = true;
   try {
-    SaveDataChanges();
+    SaveExplicitly();
   } catch (const std::exception& error) {
     showMessageOf(error);
   }
-  ExplicitSave = false;
 }
 
-bool TForm1::SaveDataChanges() {
+bool TForm1::SaveWorkingCopyForRun() { return saveSite(SiteSaveMode::WorkingCopyForRun); }
+bool TForm1::SaveExplicitly() { return saveSite(SiteSaveMode::Explicit); }
+bool TForm1::AskAndSave() { return saveSite(SiteSaveMode::AskFirst); }
+
+bool TForm1::saveSite(SiteSaveMode mode) {
   if (!ParamList || !Model) return true;
+  const bool workingCopy = mode == SiteSaveMode::WorkingCopyForRun;
   // A load-tab run saves the list with its own period and deposition, not the sheet.
   // Only its own save: the mode stays set after that run (its graphs stay shown), and
   // a later save or question must still take the sheet and write the site's file.
-  const bool loadTabRunSave = LoadRunMode && SaveForRun;
+  const bool loadTabRunSave = LoadRunMode && workingCopy;
   if (!loadTabRunSave) SheetToParamList();
   if (EditBalFile->isModified()) ParamsChanged = true;
   WorkFileName = "korvelpdata.tmp";
 
-  const bool workingCopy = SaveForRun;
   std::string target;
   if (workingCopy) {
     WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
@@ -945,7 +937,7 @@ bool TForm1::SaveDataChanges() {
     WrittenWorkingCopies.insert(target);
   } else {
     if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
-    if (!ExplicitSave) {
+    if (mode == SiteSaveMode::AskFirst) {
       const bool onlyObservations = ObsChanged && !ParamsChanged && !OptionsChanged;
       const SaveAnswer answer = dialogs_->AskSaveDiscardCancel(
           "Save changes to data file ?",
@@ -968,7 +960,7 @@ bool TForm1::SaveDataChanges() {
   ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
                            vegetation_->VegRun(), workingCopy);
 
-  if (!SaveForRun) {
+  if (!workingCopy) {
     siteStamp_.Take(target);
     ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     Sheet->ClearModified(NParamPanels);
@@ -1163,12 +1155,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   Closing = true;
-  SaveForRun = false;
-  ExplicitSave = false;
   results_->SaveMonChanges();
   bool proceed = true;
   try {
-    proceed = SaveDataChanges();
+    proceed = AskAndSave();
   } catch (const std::exception& error) {
     showMessageOf(error);  // the data could not be written: keep the window and its data
     proceed = false;

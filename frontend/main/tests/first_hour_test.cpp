@@ -114,9 +114,7 @@ void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
   auto window = makeWindow();
   open(*window, dir_ / "site" / "spruce_podzol.inp");
   QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));
-  window->SaveForRun = true;  // the working copy of a run, in the data directory
-  QVERIFY(window->SaveDataChanges());
-  window->SaveForRun = false;
+  QVERIFY(window->SaveWorkingCopyForRun());  // the working copy of a run, in the data directory
   QVERIFY(fs::exists(dataDir / "korvelpdata.tmp"));
   open(*window, other / "spruce_podzol.inp");  // a second site: its own copy beside it
   QVERIFY(fs::exists(other / "korvelpdata.tmp"));

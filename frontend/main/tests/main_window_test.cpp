@@ -493,9 +493,7 @@ void MainWindowTest::workingDataFilesAreWrittenWhereTheyBelong() {
   QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));  // the model object's copy (input read at opening)
 
   typeInto(editOf(*window, "thick"), "0.55");
-  window->SaveForRun = true;
-  QVERIFY(window->SaveDataChanges());
-  window->SaveForRun = false;
+  QVERIFY(window->SaveWorkingCopyForRun());
   const fs::path work = dataDir / "korvelpdata.tmp";
   QCOMPARE(window->OpenedDataFile, work.string());
   QCOMPARE(window->DataFile, site_.string());

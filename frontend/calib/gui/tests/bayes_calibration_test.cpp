@@ -612,7 +612,6 @@ void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
   QVERIFY(!tab.QuirraThreads[0]);
   QVERIFY(!window->Shared.Calibration.Running());
-  QVERIFY(!window->SaveForRun);
   fs::permissions(copy, fs::perms::owner_all);
 }
 

@@ -123,9 +123,18 @@ class TForm1 : public QMainWindow {
   void OpenDataFileClick();
   void NewDataFileClick();
   void SaveDataFileClick();
-  // Writes the sheet: to the working data file in working-copy mode, else to the
-  // user's file after the question. False when the user cancelled (data kept).
-  bool SaveDataChanges();
+
+  // The site's save commands, one per intent. Each writes the sheet and returns false
+  // when the user cancelled (the data stay as they are).
+  // The working copy the model reads ("korvelpdata.tmp" in the working directory), no
+  // question. While the load tab's run mode is set, the list is written with that run's
+  // own period and deposition instead of the sheet's values.
+  bool SaveWorkingCopyForRun();
+  // "Save Korvel+ data file": no question, straight to the file dialog, when anything changed.
+  bool SaveExplicitly();
+  // Before another site is opened or created, or the window closes: asks first when
+  // anything changed.
+  bool AskAndSave();
   void PageControl1Change(int index);
   // Enables the chart commands (print, clear, save graph) and the output-variable
   // commands (reorder, merge or split, graph settings) by the page shown.
@@ -235,8 +244,7 @@ class TForm1 : public QMainWindow {
   bool FirstOpen = true;
   bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
        OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
-       Calibrated = false, SaveForRun = false, ExplicitSave = false, LoadingSheet = false,
-       ExcModFromList = false, Closing = false;
+       Calibrated = false, LoadingSheet = false, ExcModFromList = false, Closing = false;
 
   // Controls (object names as the window defines them).
   QTabWidget* PageControl1 = nullptr;
@@ -320,6 +328,9 @@ class TForm1 : public QMainWindow {
   void giveModelItsDirectory();
   void noteScratchFolder(const std::string& folder, const std::string& preferred);
   bool showMessageOf(const std::exception& error);
+  // How the site is saved: what the save commands above say.
+  enum class SiteSaveMode { AskFirst, Explicit, WorkingCopyForRun };
+  bool saveSite(SiteSaveMode mode);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<ResultsServices> results_;

@@ -17,6 +17,8 @@ class StandInResults : public ResultsServices {
   int LoadDisplaySettings() override;
   void RefreshOutputVarChecks() override {}
   void SaveMonChanges() override {}
+  void SaveMonChangesExplicitly() override {}
+  void BuildMonSelectionForRun() override {}
   // The critical-load year and the year range of the options dialog from "period".
   void PeriodToOptions() override;
   void DrawTimeDevelopment() override {}

@@ -20,6 +20,10 @@ class ResultsServices {
   virtual void RefreshOutputVarChecks() = 0;
   // Asks "Save display settings ?" when they changed and saves them.
   virtual void SaveMonChanges() = 0;
+  // "Save display settings": saves them without the question.
+  virtual void SaveMonChangesExplicitly() = 0;
+  // Before a run: only builds the selection text, nothing is asked or written.
+  virtual void BuildMonSelectionForRun() = 0;
   // Copies the simulation period into the options dialog when its year edit is empty.
   virtual void PeriodToOptions() = 0;
   // Draws the time-development charts of the last run.

@@ -54,10 +54,16 @@ std::string BuildOptionsText(const OutputOptionTexts& edits) {
   return text;
 }
 
-SaveStep DecideSaveStep(bool explicitSave, bool saveForRun, const DisplayChangeFlags& changes) {
-  if (!explicitSave && !saveForRun && !changes.Any()) return SaveStep::Nothing;
-  if (saveForRun) return SaveStep::BuildOnly;
-  return explicitSave ? SaveStep::Write : SaveStep::Ask;
+SaveStep DecideSaveStep(DisplaySaveMode mode, const DisplayChangeFlags& changes) {
+  switch (mode) {
+    case DisplaySaveMode::ForRun:
+      return SaveStep::BuildOnly;
+    case DisplaySaveMode::Explicit:
+      return SaveStep::Write;
+    case DisplaySaveMode::AskFirst:
+      break;
+  }
+  return changes.Any() ? SaveStep::Ask : SaveStep::Nothing;
 }
 
 }  // namespace results

@@ -84,26 +84,27 @@ TEST(OptionsText, SettingsStoredEarlierStillLoad) {
   EXPECT_EQ(*words.LineThick, "1");
 }
 
-TEST(SaveStep, OnlyChangesOrAnExplicitSaveWriteAndARunNeverDoes) {
+TEST(SaveStep, OnlyChangesOrTheSaveCommandWriteAndARunNeverDoes) {
+  using results::DisplaySaveMode;
   using results::SaveStep;
   struct Case {
-    bool explicitSave, saveForRun;
+    DisplaySaveMode mode;
     results::DisplayChangeFlags changes;
     SaveStep step;
   };
   const Case cases[] = {
-      {false, false, {}, SaveStep::Nothing},
-      {false, false, {true, false, false, false}, SaveStep::Ask},
-      {false, false, {false, true, false, false}, SaveStep::Ask},
-      {false, false, {false, false, true, false}, SaveStep::Ask},
-      {false, false, {false, false, false, true}, SaveStep::Ask},
-      {true, false, {}, SaveStep::Write},
-      {false, true, {true, true, true, true}, SaveStep::BuildOnly},
-      {false, true, {}, SaveStep::BuildOnly},
+      {DisplaySaveMode::AskFirst, {}, SaveStep::Nothing},
+      {DisplaySaveMode::AskFirst, {true, false, false, false}, SaveStep::Ask},
+      {DisplaySaveMode::AskFirst, {false, true, false, false}, SaveStep::Ask},
+      {DisplaySaveMode::AskFirst, {false, false, true, false}, SaveStep::Ask},
+      {DisplaySaveMode::AskFirst, {false, false, false, true}, SaveStep::Ask},
+      {DisplaySaveMode::Explicit, {}, SaveStep::Write},
+      {DisplaySaveMode::ForRun, {true, true, true, true}, SaveStep::BuildOnly},
+      {DisplaySaveMode::ForRun, {}, SaveStep::BuildOnly},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(results::DecideSaveStep(c.explicitSave, c.saveForRun, c.changes), c.step)
-        << c.explicitSave << c.saveForRun << c.changes.Any();
+    EXPECT_EQ(results::DecideSaveStep(c.mode, c.changes), c.step)
+        << static_cast<int>(c.mode) << c.changes.Any();
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class IdleResults : public ResultsServices {
   int LoadDisplaySettings() override { return 0; }
   void RefreshOutputVarChecks() override {}
   void SaveMonChanges() override {}
+  void SaveMonChangesExplicitly() override {}
+  void BuildMonSelectionForRun() override {}
   void PeriodToOptions() override {}
   void DrawTimeDevelopment() override {}
   void ListSelectedOutputs() override {}
@@ -59,7 +61,7 @@ class BareResultsHost : public results::SiteModel,
   std::string SettingsVersion() const override { return "5.6.3"; }
   std::string WorkingDirectory() const override { return browseDir; }
   std::string AskInputFileName(bool, bool, const std::string&, const std::string&) override { return {}; }
-  bool SaveDataChanges() override { return true; }
+  bool SaveWorkingCopyForRun() override { return true; }
 
   // OptionValues: the dialog's start values.
   int GetCLYear() const override { return -1; }
@@ -125,8 +127,8 @@ class BareResultsHost : public results::SiteModel,
   std::vector<std::unique_ptr<COutParam>> outPars, outParsPrev;
   std::vector<int> outVarChecked, xyVarList;
   int nOutputVars = 0, nOutParams = 0, nMergedGraphs = 0, xyIndexX = -1, xyIndexY = 1;
-  bool saveForRun = false, explicitSave = false, loadingSheet = false, closing = false, loadRunMode = false,
-       displayOrderChanged = false, headerChanged = false, graphSettingsChanged = false, calibrated = false;
+  bool loadingSheet = false, closing = false, loadRunMode = false, displayOrderChanged = false,
+       headerChanged = false, graphSettingsChanged = false, calibrated = false;
   bool autoAxis = true;
   std::array<double, 4> axisLimits = {0.0, 0.0, 3000.0, 3000.0};
   std::string browseDir = "/nowhere/";
@@ -189,8 +191,7 @@ class BareResultsHost : public results::SiteModel,
         *this,
         *this,
         {outPars, outParsPrev, outVarChecked, xyVarList, nOutputVars, nOutParams, nMergedGraphs, xyIndexX, xyIndexY},
-        {saveForRun, explicitSave, loadingSheet, closing, loadRunMode, displayOrderChanged, headerChanged,
-         graphSettingsChanged, calibrated},
+        {loadingSheet, closing, loadRunMode, displayOrderChanged, headerChanged, graphSettingsChanged, calibrated},
         {autoAxis, axisLimits},
         *this,
         dialogs,

@@ -112,8 +112,8 @@ void DisplaySettingsSaveController::clearChanges() {
   host_.Flags.GraphSettingsChanged = host_.Flags.DisplayOrderChanged = host_.Flags.HeaderChanged = false;
 }
 
-void DisplaySettingsSaveController::SaveMonChanges() {
-  const SaveStep step = DecideSaveStep(host_.Flags.ExplicitSave, host_.Flags.SaveForRun, Changes());
+void DisplaySettingsSaveController::SaveMonChanges(DisplaySaveMode mode) {
+  const SaveStep step = DecideSaveStep(mode, Changes());
   if (step == SaveStep::Nothing || host_.Records.OutPars.empty()) return;
   const std::vector<COutParam*> records = host_.Records.Pointers();
   SelectedVars = BuildSelectedVarsText(records);
@@ -139,12 +139,7 @@ void DisplaySettingsSaveController::SaveMonChanges() {
   clearChanges();
 }
 
-void DisplaySettingsSaveController::SaveMonFileClick() {
-  host_.Flags.SaveForRun = false;
-  host_.Flags.ExplicitSave = true;
-  SaveMonChanges();
-  host_.Flags.ExplicitSave = false;
-}
+void DisplaySettingsSaveController::SaveMonFileClick() { SaveMonChanges(DisplaySaveMode::Explicit); }
 
 void DisplaySettingsSaveController::ButtonDefaultClick() {
   auto setDefault = [](QLineEdit* edit, const char* text) {

@@ -500,8 +500,7 @@ bool ResultsController::RunModel(int mode) {
     if (host_.Files.OpenedDataFile().empty()) throw RunSettingsError("No data file specified yet !");
     LabelSiteInfo->setText(EditTitle->text());
     XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
-    host_.Flags.SaveForRun = true;
-    host_.Files.SaveDataChanges();
+    host_.Files.SaveWorkingCopyForRun();
     int first = 0, last = 0;
     std::sscanf(host_.Site.ParamList()->GetValue("period").c_str(), "%d %d", &first, &last);
     if (last > 5000 || last < 1) throw RunSettingsError("End year for simulation must be between 1 and 5000 !");

@@ -127,8 +127,7 @@ std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
 }
 
 std::string LoadTimeDevelopmentTest::savedForRun(TForm1& window) {
-  window.SaveForRun = true;
-  window.SaveDataChanges();
+  window.SaveWorkingCopyForRun();
   return readFile(window.WorkingDirectory() + "korvelpdata.tmp");
 }
 

@@ -100,9 +100,7 @@ std::unique_ptr<TForm1> VegetationTabTest::openExample() {
 }
 
 void VegetationTabTest::runSoilModel(TForm1& window) {
-  window.SaveForRun = true;
-  window.ExplicitSave = false;
-  window.SaveDataChanges();
+  window.SaveWorkingCopyForRun();
   window.Model->Run();
   window.Shared.HasResults = true;
   window.TabSheetVEG->setEnabled(true);  // as a successful run leaves it
@@ -271,8 +269,7 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   QVERIFY(tab.DiversitySeries[1]->points().isEmpty());
 
   // The next site-file write (here the working copy of the run) carries the vegetation block.
-  window->SaveForRun = true;
-  window->SaveDataChanges();
+  window->SaveWorkingCopyForRun();
   std::ifstream saved(dir_ / "site" / "korvelpdata.tmp");
   const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   QVERIFY(text.find("!VEG parameters:") != std::string::npos);

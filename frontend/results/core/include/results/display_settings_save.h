@@ -36,8 +36,11 @@ struct DisplayChangeFlags {
   bool Any() const { return EditModified || HeaderChanged || GraphSettingsChanged || DisplayOrderChanged; }
 };
 
+// Why the settings are saved: before closing or another site (ask first), the
+// "Save display settings" command, or before a run (only the selection text).
+enum class DisplaySaveMode { AskFirst, Explicit, ForRun };
 // What saving does: nothing, build the text only (before a run), ask first, or write.
 enum class SaveStep { Nothing, BuildOnly, Ask, Write };
-SaveStep DecideSaveStep(bool explicitSave, bool saveForRun, const DisplayChangeFlags& changes);
+SaveStep DecideSaveStep(DisplaySaveMode mode, const DisplayChangeFlags& changes);
 
 }  // namespace results

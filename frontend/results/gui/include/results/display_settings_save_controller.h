@@ -33,9 +33,9 @@ class DisplaySettingsSaveController : public QObject {
 
   DisplaySettingsSaveController(ResultsHost& host, ResultsController& results);
 
-  // Asks (unless an explicit save) and writes when the settings changed; with
-  // the window's SaveForRun set it only builds the selection text.
-  void SaveMonChanges();
+  // Asks first (AskFirst) and writes when the settings changed; writes without the
+  // question (Explicit); before a run (ForRun) it only builds the selection text.
+  void SaveMonChanges(DisplaySaveMode mode);
   // "Save display settings": writes without asking.
   void SaveMonFileClick();
   void ButtonDefaultClick();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "results/display_settings_save.h"
 #include "results/results_host.h"
 #include "femodel/neighbour_services.h"
 #include "results/monitor_settings_builder.h"
@@ -40,9 +41,9 @@ class ResultsController : public QObject, public ResultsServices {
   void SetupOutputVarControls() override;
   int LoadDisplaySettings() override;
   void RefreshOutputVarChecks() override;
-  void SaveMonChanges() override {
-    if (OnSaveMonChanges) OnSaveMonChanges();
-  }
+  void SaveMonChanges() override { saveMonChanges(DisplaySaveMode::AskFirst); }
+  void SaveMonChangesExplicitly() override { saveMonChanges(DisplaySaveMode::Explicit); }
+  void BuildMonSelectionForRun() override { saveMonChanges(DisplaySaveMode::ForRun); }
   void PeriodToOptions() override;
   void DrawTimeDevelopment() override;
   void ListSelectedOutputs() override;
@@ -69,7 +70,7 @@ class ResultsController : public QObject, public ResultsServices {
   void SetMarkerText(int variable, const QString& text);
   std::function<void(int outputVariable)> OnMarkerClick;
   // Saving of the display settings (the display-settings side).
-  std::function<void()> OnSaveMonChanges;
+  std::function<void(DisplaySaveMode)> OnSaveMonChanges;
 
   // State of the run side.
   std::array<int, 9> LineColorCodes = kDefaultLineColorCodes;
@@ -96,6 +97,9 @@ class ResultsController : public QObject, public ResultsServices {
   const ChartSources& Sources() const { return sources_; }
 
  private:
+  void saveMonChanges(DisplaySaveMode mode) {
+    if (OnSaveMonChanges) OnSaveMonChanges(mode);
+  }
   void buildOutputVariablesPage();
   void buildOutputSettingsRows();
   void saveBoxStates();

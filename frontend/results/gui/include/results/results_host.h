@@ -82,8 +82,8 @@ class SiteFiles {
   // The open dialog; empty when cancelled.
   virtual std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                        const std::string& filter) = 0;
-  // Writes the sheet (to the working data file while the window's SaveForRun is set).
-  virtual bool SaveDataChanges() = 0;
+  // Writes the sheet to the working data file the model reads, without a question.
+  virtual bool SaveWorkingCopyForRun() = 0;
 };
 
 // The values of the options dialog the results side reads.
@@ -155,8 +155,6 @@ struct OutputRecords {
 
 // The window's flags the results side reads and sets: a save in progress and changes not saved yet.
 struct WindowFlags {
-  bool& SaveForRun;
-  bool& ExplicitSave;
   bool& LoadingSheet;
   bool& Closing;
   bool& LoadRunMode;
