@@ -96,7 +96,7 @@ class WindowResultsHost : public QObject,
     const StudioLibraries& libs = window_.Libs;
     return {libs.GETNICEINT, libs.GETSCAFICOL, libs.FREADOBS, libs.GETPANES};
   }
-  ResultsServices& Results() override { return window_.Results(); }
+  shell::ResultsServices& Results() override { return window_.Results(); }
   void EnablePageCommands(const QWidget* page) override { window_.EnablePageCommands(page); }
   void AllocDisplayRecords() override { window_.AllocDisplayRecords(); }
   void CopyPeriodToOptions() override { window_.CopyPeriodToOptions(); }
@@ -212,7 +212,7 @@ class LoadPages : public shell::LoadPagesView {
 };
 
 // The window "Input time series" shown modally through the dialog service; a child of the window.
-class InputSeriesDialog : public InputSeriesView {
+class InputSeriesDialog : public shell::InputSeriesView {
  public:
   InputSeriesDialog(results::TFormTS& form, StudioDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
   void ShowSeries(int firstYear, int lastYear, const float* seriesByYear, const std::string& title, float yMin,

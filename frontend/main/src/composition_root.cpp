@@ -55,7 +55,7 @@ class StudioComposition : public QObject, public WindowComposition {
 
 void WireObservationMarkers(Composition& composition) {
   if (!composition.Results) return;
-  CalibrationPages& calibration = composition.Window.CalibrationSide();
+  shell::CalibrationPages& calibration = composition.Window.CalibrationSide();
   composition.Results->OnMarkerClick = [&calibration](int variable) { calibration.MarkerClicked(variable); };
   // The controller may have been replaced since (tests): the texts then go nowhere.
   calibration.SetMarkerTextSink([results = composition.Results](int variable, const std::string& text) {

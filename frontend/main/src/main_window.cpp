@@ -512,13 +512,13 @@ void TForm1::CopyPeriodToOptions() {
   FormOptions->SetCLYear(last);
 }
 
-void TForm1::SetResultsServices(std::unique_ptr<ResultsServices> services) { results_ = std::move(services); }
-void TForm1::SetCalibrationServices(std::unique_ptr<CalibrationServices> services) {
+void TForm1::SetResultsServices(std::unique_ptr<shell::ResultsServices> services) { results_ = std::move(services); }
+void TForm1::SetCalibrationServices(std::unique_ptr<shell::CalibrationServices> services) {
   calibration_ = std::move(services);
 }
-void TForm1::SetCalibrationPages(std::unique_ptr<CalibrationPages> pages) { calibrationPages_ = std::move(pages); }
+void TForm1::SetCalibrationPages(std::unique_ptr<shell::CalibrationPages> pages) { calibrationPages_ = std::move(pages); }
 void TForm1::SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup) { vegetation_ = std::move(setup); }
-void TForm1::SetInputSeriesView(std::unique_ptr<InputSeriesView> view) { seriesView_ = std::move(view); }
+void TForm1::SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view) { seriesView_ = std::move(view); }
 void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
 std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {

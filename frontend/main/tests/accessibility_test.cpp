@@ -77,7 +77,7 @@ int announcedTabs(QTabBar* bar) {
   return shown;
 }
 
-class QuietSeriesView : public InputSeriesView {
+class QuietSeriesView : public shell::InputSeriesView {
  public:
   void ShowSeries(int, int, const float*, const std::string&, float, float) override {}
 };

@@ -65,7 +65,7 @@ std::string fileValue(const fs::path& path, const std::string& key) {
   return {};
 }
 
-class RecordingSeriesView : public InputSeriesView {
+class RecordingSeriesView : public shell::InputSeriesView {
  public:
   void ShowSeries(int first, int last, const float* series, const std::string& name, float lo, float hi) override {
     firstYear = first;

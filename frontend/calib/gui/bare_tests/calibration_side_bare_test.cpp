@@ -99,7 +99,7 @@ void CalibrationSideBareTest::withoutSiteOrChainNothingIsAsked() {
   QVERIFY(bare_->dialogs.messages.empty());
 
   // The Bayesian tab goes above its status bar; its services list nothing without a site.
-  std::unique_ptr<CalibrationServices> services = side_->BuildBayesCalibration(*bare_->status);
+  std::unique_ptr<shell::CalibrationServices> services = side_->BuildBayesCalibration(*bare_->status);
   calibgui::BayesCalibration& bayes = side_->Bayes();
   QCOMPARE(bare_->page->layout()->itemAt(0)->widget(), static_cast<QWidget*>(bayes.PageControl2));
   bayes.ListBoxCalPars->addItem("left over");

@@ -94,7 +94,7 @@ class DistributionComboBox : public QComboBox {
   std::function<void()> dismissed_;
 };
 
-class BayesServices : public CalibrationServices {
+class BayesServices : public shell::CalibrationServices {
  public:
   explicit BayesServices(BayesCalibration& tab) : tab_(tab) {}
   void ShowObservations() override {}
@@ -135,7 +135,7 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
 
 BayesCalibration::~BayesCalibration() { WaitForChain(); }
 
-std::unique_ptr<CalibrationServices> BayesCalibration::MakeServices() { return std::make_unique<BayesServices>(*this); }
+std::unique_ptr<shell::CalibrationServices> BayesCalibration::MakeServices() { return std::make_unique<BayesServices>(*this); }
 
 void BayesCalibration::buildInputsPage() {
   TabSheetInputs = new QWidget;

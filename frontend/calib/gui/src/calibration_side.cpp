@@ -18,7 +18,7 @@ CalibrationSide::~CalibrationSide() {
   delete initialState_.data();
 }
 
-std::unique_ptr<CalibrationServices> CalibrationSide::BuildBayesCalibration(studio::StatusBar& status) {
+std::unique_ptr<shell::CalibrationServices> CalibrationSide::BuildBayesCalibration(studio::StatusBar& status) {
   bayes_ = std::make_unique<BayesCalibration>(context_, status);
   return std::make_unique<InitialStateServices>(*initialState_, bayes_->MakeServices());
 }

@@ -66,7 +66,7 @@ studio::ParamEdit* sheetEdit(TForm1& window, const QString& name) {
 }
 
 // Counts the refills of the calibratable parameters.
-class CountingServices : public CalibrationServices {
+class CountingServices : public shell::CalibrationServices {
  public:
   explicit CountingServices(int& fills) : fills_(fills) {}
   void ShowObservations() override {}

@@ -16,7 +16,7 @@
 
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "femodel/out_param.h"
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
@@ -189,13 +189,13 @@ class TForm1 : public QMainWindow {
   void CopyPeriodToOptions();
 
   // The neighbouring services; the window owns them.
-  void SetResultsServices(std::unique_ptr<ResultsServices> services);
-  void SetCalibrationServices(std::unique_ptr<CalibrationServices> services);
+  void SetResultsServices(std::unique_ptr<shell::ResultsServices> services);
+  void SetCalibrationServices(std::unique_ptr<shell::CalibrationServices> services);
   void SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup);
-  void SetInputSeriesView(std::unique_ptr<InputSeriesView> view);
+  void SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view);
   void SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages);
-  ResultsServices& Results() { return *results_; }
-  CalibrationServices& Calibration() { return *calibration_; }
+  shell::ResultsServices& Results() { return *results_; }
+  shell::CalibrationServices& Calibration() { return *calibration_; }
   shell::VegetationSetup& Vegetation() { return *vegetation_; }
   OncePerCommandDialogs& Dialogs() { return *dialogs_; }
   // For the length of a command that reads the same files in several places: each
@@ -205,8 +205,8 @@ class TForm1 : public QMainWindow {
   void MIRunModelClick() { results_->MIRunModelClick(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
   // The calibration side (the composition gives it); the window owns it.
-  void SetCalibrationPages(std::unique_ptr<CalibrationPages> pages);
-  CalibrationPages& CalibrationSide() { return *calibrationPages_; }
+  void SetCalibrationPages(std::unique_ptr<shell::CalibrationPages> pages);
+  shell::CalibrationPages& CalibrationSide() { return *calibrationPages_; }
 
   // State the capabilities share (run results shown, the calibration guard).
   SharedState Shared;
@@ -333,11 +333,11 @@ class TForm1 : public QMainWindow {
   bool saveSite(SiteSaveMode mode);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
-  std::unique_ptr<ResultsServices> results_;
-  std::unique_ptr<CalibrationServices> calibration_;
+  std::unique_ptr<shell::ResultsServices> results_;
+  std::unique_ptr<shell::CalibrationServices> calibration_;
   std::unique_ptr<shell::VegetationSetup> vegetation_;
-  std::unique_ptr<InputSeriesView> seriesView_;
-  std::unique_ptr<CalibrationPages> calibrationPages_;
+  std::unique_ptr<shell::InputSeriesView> seriesView_;
+  std::unique_ptr<shell::CalibrationPages> calibrationPages_;
   std::unique_ptr<shell::LoadPagesView> loadPages_;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;

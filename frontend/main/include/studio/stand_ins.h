@@ -3,12 +3,12 @@
 // which needs the model object, replaces them; tests build their own on it.
 #include <memory>
 
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "studio/main_window.h"
 
 namespace studio {
 
-class StandInResults : public ResultsServices {
+class StandInResults : public shell::ResultsServices {
  public:
   explicit StandInResults(TForm1& window) : window_(window) {}
   void AllocOutParams() override;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "femodel/out_param.h"
 #include "results/results_host.h"
 #include "testing/scripted_dialogs.h"
@@ -24,7 +24,7 @@
 #include "widgets/shared_state.h"
 
 // A run side that does nothing.
-class IdleResults : public ResultsServices {
+class IdleResults : public shell::ResultsServices {
  public:
   void AllocOutParams() override {}
   void SetupOutputVarControls() override {}
@@ -73,7 +73,7 @@ class BareResultsHost : public results::SiteModel,
 
   // WindowServices
   results::ChartRoutines Routines() const override { return {}; }
-  ResultsServices& Results() override { return idle_; }
+  shell::ResultsServices& Results() override { return idle_; }
   void EnablePageCommands(const QWidget*) override {}
   void AllocDisplayRecords() override {}
   void CopyPeriodToOptions() override {}

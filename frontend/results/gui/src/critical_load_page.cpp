@@ -24,7 +24,7 @@
 #include "results/equivalent_criteria.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "widgets/number_text.h"
 #include "widgets/radio_group.h"
 #include "widgets/shared_state.h"

@@ -17,7 +17,7 @@
 #include "calibgui/calibration_host.h"
 #include "calibgui/chain_charts.h"
 #include "calibgui/chain_run.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "kvabi/quirra.h"
 
 class QChart;
@@ -62,7 +62,7 @@ class BayesCalibration : public QObject {
 
   // The window's calibration services: the available parameters come from here;
   // the observations shown on the initial-state page are another controller's.
-  std::unique_ptr<CalibrationServices> MakeServices();
+  std::unique_ptr<shell::CalibrationServices> MakeServices();
 
   // Inputs.
   void FillCalibratableParams();

@@ -7,14 +7,14 @@
 
 #include "calibgui/calibration_host.h"
 #include "calibgui/initial_state_tab.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 
 namespace calibgui {
 
 class BayesCalibration;
 class ObservationMarkers;
 
-class CalibrationSide : public CalibrationPages {
+class CalibrationSide : public shell::CalibrationPages {
  public:
   // Builds the tab "Calibration" into the context's page.
   CalibrationSide(std::unique_ptr<CalibrationHost> host, const CalibrationContext& context);
@@ -24,7 +24,7 @@ class CalibrationSide : public CalibrationPages {
 
   // Builds the tab "Bayesian Calibration" above its status bar (once the window's
   // other pages are built) and gives the calibration services of both tabs.
-  std::unique_ptr<CalibrationServices> BuildBayesCalibration(studio::StatusBar& status);
+  std::unique_ptr<shell::CalibrationServices> BuildBayesCalibration(studio::StatusBar& status);
 
   InitialStateTab& InitialState() { return *initialState_; }
   ObservationMarkers& Markers() { return *markers_; }

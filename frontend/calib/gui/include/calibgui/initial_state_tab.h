@@ -11,7 +11,7 @@
 
 #include "calib/observation_reference.h"
 #include "calibgui/calibration_host.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -97,9 +97,9 @@ class InitialStateTab : public QObject {
 
 // The calibration services of the window: ShowObservations by the tab, the list of
 // calibratable parameters by the services it replaces.
-class InitialStateServices : public CalibrationServices {
+class InitialStateServices : public shell::CalibrationServices {
  public:
-  InitialStateServices(InitialStateTab& tab, std::unique_ptr<CalibrationServices> others)
+  InitialStateServices(InitialStateTab& tab, std::unique_ptr<shell::CalibrationServices> others)
       : tab_(tab), others_(std::move(others)) {}
   void ShowObservations() override { tab_.ShowObservations(); }
   void FillCalibratableParams() override {
@@ -108,7 +108,7 @@ class InitialStateServices : public CalibrationServices {
 
  private:
   InitialStateTab& tab_;
-  std::unique_ptr<CalibrationServices> others_;
+  std::unique_ptr<shell::CalibrationServices> others_;
 };
 
 }  // namespace calibgui

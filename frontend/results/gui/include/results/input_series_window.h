@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 
 class QChart;
 class QChartView;
@@ -15,7 +15,7 @@ class QValueAxis;
 
 namespace results {
 
-class TFormTS : public QDialog, public InputSeriesView {
+class TFormTS : public QDialog, public shell::InputSeriesView {
   Q_OBJECT
  public:
   explicit TFormTS(QWidget* parent = nullptr);

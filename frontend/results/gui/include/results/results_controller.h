@@ -14,7 +14,7 @@
 
 #include "results/display_settings_save.h"
 #include "results/results_host.h"
-#include "femodel/neighbour_services.h"
+#include "shell/neighbour_services.h"
 #include "results/monitor_settings_builder.h"
 #include "results/time_development_content.h"
 
@@ -30,7 +30,7 @@ namespace results {
 class TimeDevelopmentPage;
 class XYGraphPage;
 
-class ResultsController : public QObject, public ResultsServices {
+class ResultsController : public QObject, public shell::ResultsServices {
   Q_OBJECT
  public:
   explicit ResultsController(ResultsHost& host);

@@ -16,7 +16,9 @@
 class CKorvelp;
 class CModParamList;
 struct COutParam;
+namespace shell {
 class ResultsServices;
+}  // namespace shell
 class QAction;
 class QChart;
 class QLabel;
@@ -113,7 +115,7 @@ class WindowServices {
   virtual ~WindowServices() = default;
   virtual ChartRoutines Routines() const = 0;
   // The run side the window holds (tests may put their own).
-  virtual ResultsServices& Results() = 0;
+  virtual shell::ResultsServices& Results() = 0;
   // The chart commands and output-variable commands by the page shown.
   virtual void EnablePageCommands(const QWidget* page) = 0;
   // Both arrays of display records afresh.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace shell {
+
 // The run, output and load side.
 class ResultsServices {
  public:
@@ -81,3 +83,5 @@ class CalibrationPages {
   // Whether the window is closing and waiting for the chain.
   virtual bool WaitingToClose() const = 0;
 };
+
+}  // namespace shell
