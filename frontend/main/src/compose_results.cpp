@@ -27,7 +27,8 @@ namespace studio {
 
 namespace {
 
-// The results side's host over the window; a child of the window, so it lives as long as the pages.
+// The results side's host over the window, with the side's display state; a child of
+// the window, so it lives as long as the pages.
 class WindowResultsHost : public QObject,
                           public results::SiteModel,
                           public results::SiteFiles,
@@ -45,16 +46,13 @@ class WindowResultsHost : public QObject,
               *this,
               *this,
               *this,
-              {window.OutPars, window.OutParsPrev, window.OutVarChecked, window.XYVarList, window.NOutputVars,
-               window.NOutParams, window.NMergedGraphs, window.XYIndexX, window.XYIndexY},
-              {window.LoadingSheet, window.Closing, window.LoadRunMode, window.DisplayOrderChanged,
-                window.HeaderChanged, window.GraphSettingsChanged, window.Calibrated},
-              {window.AutoAxis, window.LoadAxisLimits},
+              display_,
               *this,
               window.Dialogs(),
               window.Shared} {}
 
   results::ResultsHost& Host() { return host_; }
+  results::DisplayState& Display() { return display_; }
 
   // SiteModel
   CKorvelp* Model() override { return window_.Model.get(); }
@@ -67,6 +65,7 @@ class WindowResultsHost : public QObject,
       rows.push_back({row.Name, row.Value, row.Modified});
     return rows;
   }
+  bool LoadingSheet() const override { return window_.LoadingSheet; }
 
   // SiteFiles
   std::string DataFile() const override { return window_.DataFile; }
@@ -80,6 +79,8 @@ class WindowResultsHost : public QObject,
     return window_.AskInputFileName(useLast, mustExist, startDirectory, filter);
   }
   bool SaveWorkingCopyForRun() override { return window_.SaveWorkingCopyForRun(); }
+  bool SaveWorkingCopyForLoadRun() override { return window_.SaveWorkingCopyForLoadRun(); }
+  bool Calibrated() const override { return window_.Calibrated; }
 
   // OptionValues
   int GetCLYear() const override { return window_.FormOptions->GetCLYear(); }
@@ -98,7 +99,6 @@ class WindowResultsHost : public QObject,
   }
   shell::ResultsServices& Results() override { return window_.Results(); }
   void EnablePageCommands(const QWidget* page) override { window_.EnablePageCommands(page); }
-  void AllocDisplayRecords() override { window_.AllocDisplayRecords(); }
   void CopyPeriodToOptions() override { window_.CopyPeriodToOptions(); }
   void ClearVegRun() override { window_.Vegetation().ClearVegRun(); }
   int FindHelpTopic(const std::string& topic) const override {
@@ -112,6 +112,7 @@ class WindowResultsHost : public QObject,
     window_.PageControl3 = pages;
     window_.TabSheetXY = xyPage;
   }
+  bool Closing() const override { return window_.Closing; }
 
   // OtherChartPages: the Bayesian calibration's result charts and the vegetation charts.
   results::ChartPage PageOf(const QWidget* page) const override {
@@ -185,6 +186,7 @@ class WindowResultsHost : public QObject,
   }
   TForm1& window_;
   Composition& composition_;
+  results::DisplayState display_;
   results::ResultsHost host_;
 };
 
@@ -230,8 +232,10 @@ class InputSeriesDialog : public shell::InputSeriesView {
 
 void ComposeResultsPages(Composition& composition) {
   TForm1& window = composition.Window;
-  results::ResultsHost& host = (new WindowResultsHost(composition))->Host();
+  auto* resultsHost = new WindowResultsHost(composition);
+  results::ResultsHost& host = resultsHost->Host();
   composition.ResultsHost = &host;
+  composition.Display = &resultsHost->Display();
   window.SetInputSeriesView(std::make_unique<InputSeriesDialog>(*new results::TFormTS(&window), window.Dialogs()));
   auto* criticalLoads = new loads::CriticalLoadPage(host, window.TabSheetCL);
   auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);

@@ -16,6 +16,7 @@ class PointTimeDevelopment;
 }
 namespace results {
 struct ResultsHost;
+struct DisplayState;
 class ResultsController;
 class ChartCommands;
 }
@@ -35,6 +36,7 @@ struct Composition {
 
   TForm1& Window;
   results::ResultsHost* ResultsHost = nullptr;       // what the results side is handed, made with the pages
+  results::DisplayState* Display = nullptr;          // the results side's display records and settings, with the host
   loads::CriticalLoadPage* CriticalLoads = nullptr;  // made with the pages; the chart commands act on it
   loads::PointTimeDevelopment* PointRun = nullptr;   // "Show TimeDevelopment" of the load page
   QPointer<results::ResultsController> Results;      // once the model object exists

@@ -19,7 +19,7 @@ namespace {
 
 class StudioComposition;
 
-// The compositions of the windows alive, for BayesCalibrationOf.
+// The compositions of the windows alive, for BayesCalibrationOf and DisplayOf.
 std::vector<const StudioComposition*>& liveCompositions() {
   static std::vector<const StudioComposition*> compositions;
   return compositions;
@@ -75,6 +75,13 @@ calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
     if (const Composition* composed = live->Composed(); composed && &composed->Window == &window)
       return composed->Calibration->Bayes();
   throw std::logic_error("BayesCalibrationOf: a window not made by CreateStudioWindow");
+}
+
+results::DisplayState& DisplayOf(const TForm1& window) {
+  for (const StudioComposition* live : liveCompositions())
+    if (const Composition* composed = live->Composed(); composed && &composed->Window == &window && composed->Display)
+      return *composed->Display;
+  throw std::logic_error("DisplayOf: a window not made by CreateStudioWindow");
 }
 
 }  // namespace studio

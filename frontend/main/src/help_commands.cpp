@@ -48,13 +48,11 @@ void TForm1::Options1Click() {
   Results().PeriodToOptions();
   if (FormOptions->exec() != QDialog::Accepted) return;
   try {
-    double xmin = LoadAxisLimits[0], ymin = LoadAxisLimits[1], xmax = LoadAxisLimits[2], ymax = LoadAxisLimits[3];
-    if (!FormOptions->GetAxisLimits(xmin, ymin, ymax, xmax)) {
-      AutoAxis = true;
-    } else {
-      AutoAxis = false;
-      LoadAxisLimits = {xmin, ymin, xmax, ymax};
-    }
+    shell::LoadAxisSettings axes = Results().LoadAxes();
+    double xmin = axes.Limits[0], ymin = axes.Limits[1], xmax = axes.Limits[2], ymax = axes.Limits[3];
+    axes.Auto = !FormOptions->GetAxisLimits(xmin, ymin, ymax, xmax);
+    if (!axes.Auto) axes.Limits = {xmin, ymin, xmax, ymax};
+    Results().SetLoadAxes(axes);
     // The chart shown takes the axes now, not at its next computation.
     if (loadPages_) loadPages_->ApplyAxisSettings();
   } catch (const std::exception& error) {

@@ -175,9 +175,8 @@ TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWid
   } catch (const std::exception&) {
     IdxBsat = IdxCNrat = IdxCpool = -1;
   }
-  NOutputVars = Model->NOutVars;
-  NOutParams = NOutputVars;
   composition.ModelCreated(*this);
+  results_->SetOutputVariableCount(Model->NOutVars);
   results_->AllocOutParams();
 
   // Creation handler: the help topic table.
@@ -491,16 +490,6 @@ void TForm1::buildCalibrationPlaceholders() {
 // ---------------------------------------------------------------------------------
 // Services
 
-void TForm1::AllocDisplayRecords() {
-  for (auto* records : {&OutPars, &OutParsPrev}) {
-    records->clear();
-    for (int i = 0; i < NOutParams; ++i) records->push_back(std::make_unique<COutParam>());
-  }
-  for (auto& record : OutPars) record->MergeGroup = -1;
-  OutVarChecked.assign(static_cast<std::size_t>(NOutParams), 0);
-  XYVarList.assign(static_cast<std::size_t>(NOutParams), 0);
-}
-
 void TForm1::CopyPeriodToOptions() {
   if (FormOptions->GetCLYear() != -1) return;
   SheetToParamList();
@@ -520,12 +509,6 @@ void TForm1::SetCalibrationPages(std::unique_ptr<shell::CalibrationPages> pages)
 void TForm1::SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup) { vegetation_ = std::move(setup); }
 void TForm1::SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view) { seriesView_ = std::move(view); }
 void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPages_ = std::move(pages); }
-
-std::vector<COutParam*> TForm1::OutParamPointers(bool previous) const {
-  std::vector<COutParam*> records;
-  for (const auto& record : previous ? OutParsPrev : OutPars) records.push_back(record.get());
-  return records;
-}
 
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
 
@@ -558,8 +541,8 @@ void TForm1::showDataCommands(bool enabled) {
 }
 
 void TForm1::ResetCalibrationInputs() {
-  NMergedGraphs = 0;
-  DisplayOrderChanged = HeaderChanged = ParamsChanged = ObsChanged = OptionsChanged = false;
+  results_->ResetDisplayChanges();
+  ParamsChanged = ObsChanged = OptionsChanged = false;
   Calibrated = OutputSettingsChanged = false;
   ExcModFromList = true;
   EditBalFile->setModified(false);
@@ -668,13 +651,13 @@ void TForm1::readRegistryAtFirstOpen() {
     LastDataFileName.clear();
   }
   StoredOptions options;
-  options.Xmin = LoadAxisLimits[0];
-  options.Ymin = LoadAxisLimits[1];
-  options.Xmax = LoadAxisLimits[2];
-  options.Ymax = LoadAxisLimits[3];
+  const shell::LoadAxisSettings axes = results_->LoadAxes();
+  options.Xmin = axes.Limits[0];
+  options.Ymin = axes.Limits[1];
+  options.Xmax = axes.Limits[2];
+  options.Ymax = axes.Limits[3];
   ReadRegistryOptions(SettingsVersion, options);  // fallback values where nothing is stored
-  AutoAxis = options.AutoAxis;
-  LoadAxisLimits = {options.Xmin, options.Ymin, options.Xmax, options.Ymax};
+  results_->SetLoadAxes({options.AutoAxis, {options.Xmin, options.Ymin, options.Xmax, options.Ymax}});
   FormOptions->SetOptions(options);
   BrowseDir = DirectoryOfPath(LastDataFileName);
   registryRead_ = true;
@@ -711,8 +694,7 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
 
   if (!FirstOpen || dataLoaded) {
     ParamList.reset();
-    OutPars.clear();
-    OutParsPrev.clear();
+    results_->ForgetDisplayRecords();
     for (QLineEdit* e : {EditOutFile, EditBalFile, EditCompFile, EditPSFile}) e->clear();
     deleteScratchFiles();
     Model.reset();
@@ -770,7 +752,7 @@ bool TForm1::loadDataFile() {
   SiteTitle = "0";
   siteStamp_.Take(OpenedDataFile);  // before the reading: a change while it reads is one since the opening
   try {
-    ParamList->ReadDataFile(OpenedDataFile, NOutputVars, Model->OutVarNames(), BalFileName, SiteTitle);
+    ParamList->ReadDataFile(OpenedDataFile, Model->NOutVars, Model->OutVarNames(), BalFileName, SiteTitle);
   } catch (const std::exception& error) {
     dialogs_->ShowMessage(error.what());
     // Nothing of the file stays: a fresh list and model, no file named as open.
@@ -855,8 +837,7 @@ void TForm1::NewDataFileClick() {
     }
     ParamList.reset();
     Model.reset();
-    OutPars.clear();
-    OutParsPrev.clear();
+    results_->ForgetDisplayRecords();
     try {
       createParamListAndModel();
     } catch (const std::exception& error) {
@@ -916,17 +897,15 @@ void TForm1::SaveDataFileClick() {
 }
 
 bool TForm1::SaveWorkingCopyForRun() { return saveSite(SiteSaveMode::WorkingCopyForRun); }
+bool TForm1::SaveWorkingCopyForLoadRun() { return saveSite(SiteSaveMode::WorkingCopyForLoadRun); }
 bool TForm1::SaveExplicitly() { return saveSite(SiteSaveMode::Explicit); }
 bool TForm1::AskAndSave() { return saveSite(SiteSaveMode::AskFirst); }
 
 bool TForm1::saveSite(SiteSaveMode mode) {
   if (!ParamList || !Model) return true;
-  const bool workingCopy = mode == SiteSaveMode::WorkingCopyForRun;
+  const bool workingCopy = mode == SiteSaveMode::WorkingCopyForRun || mode == SiteSaveMode::WorkingCopyForLoadRun;
   // A load-tab run saves the list with its own period and deposition, not the sheet.
-  // Only its own save: the mode stays set after that run (its graphs stay shown), and
-  // a later save or question must still take the sheet and write the site's file.
-  const bool loadTabRunSave = LoadRunMode && workingCopy;
-  if (!loadTabRunSave) SheetToParamList();
+  if (mode != SiteSaveMode::WorkingCopyForLoadRun) SheetToParamList();
   if (EditBalFile->isModified()) ParamsChanged = true;
   WorkFileName = "korvelpdata.tmp";
 
@@ -1079,8 +1058,7 @@ void TForm1::PageControl1Change(int) {
 
   if (page == TabSheetKorvelout && LabelNoResYet->isHidden()) {
     results_->DrawTimeDevelopment();
-    XYIndexX = -1;
-    XYIndexY = 1;
+    results_->ResetXYGraphAxes();
     results_->ListSelectedOutputs();
     results_->ButtonNextXClick();
   }
@@ -1136,8 +1114,9 @@ void TForm1::writeSettingsAtClose() {
     const double llcov = vegetation_->HasVegModel() ? vegetation_->ProbabilityThreshold() : 1e-6;
     StoredOptions stored;  // what an edit without a number keeps: its stored value, else the fallback
     ReadRegistryOptions(SettingsVersion, stored);
+    const shell::LoadAxisSettings axes = results_->LoadAxes();
     const StoredOptions options = FormOptions->CollectStoredOptions(
-        stored, LoadAxisLimits[0], LoadAxisLimits[1], LoadAxisLimits[2], LoadAxisLimits[3], AutoAxis, llcov);
+        stored, axes.Limits[0], axes.Limits[1], axes.Limits[2], axes.Limits[3], axes.Auto, llcov);
     written = WriteRegistryOptions(SettingsVersion, DataFile, options);
   } catch (const std::exception&) {
     written = false;
@@ -1178,13 +1157,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Libs.hMorvixLib.unload();
   Libs.hModelLib.unload();
   vegetation_->DeleteVegModel();
-  OutPars.clear();
-  OutParsPrev.clear();
+  results_->ForgetDisplayRecords();
   deleteScratchFiles();
   removeWorkingCopies();
   scratch_.ReleaseAll();  // another program may work in these folders now
-  OutVarChecked.clear();
-  XYVarList.clear();
   Timer1->stop();
   closed_ = true;
   event->accept();

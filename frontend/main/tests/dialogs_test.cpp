@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "flib_testing/save_faults.h"
+#include "results/display_state.h"
 #include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/help_browser.h"
@@ -261,8 +262,8 @@ void DialogsTest::optionsChosenInTheDialogPersistThroughARestart() {
       click(options, "ButtonOk");
     });
     window->Options1Click();
-    QVERIFY(!window->AutoAxis);
-    QCOMPARE(window->LoadAxisLimits[2], 4000.0);
+    QVERIFY(!studio::DisplayOf(*window).AutoAxis);
+    QCOMPARE(studio::DisplayOf(*window).LoadAxisLimits[2], 4000.0);
     QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));  // the working copy the command writes
     QVERIFY(window->close());
   }
@@ -275,7 +276,7 @@ void DialogsTest::optionsChosenInTheDialogPersistThroughARestart() {
   QVERIFY(options->CheckBoxkRed->isChecked());
   QVERIFY(!options->CheckBoxAutoAxis->isChecked());
   QCOMPARE(options->EditXmax->text(), QString("4000"));
-  QVERIFY(!window->AutoAxis);
+  QVERIFY(!studio::DisplayOf(*window).AutoAxis);
 }
 
 void DialogsTest::topicMapHoldsAtMost250Topics() {

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "results/display_state.h"
 #include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
@@ -215,7 +216,7 @@ void MainWindowTest::startShowsTitleAndStartPageAndEnablesOpeningAtTheFirstTick(
   QVERIFY(window->PageControl1->isHidden());
   QVERIFY(!window->OpenDataFile->isEnabled());
   QVERIFY(!window->SaveDataFile->isEnabled());
-  QCOMPARE(window->NOutputVars, 51);
+  QCOMPARE(studio::DisplayOf(*window).NOutputVars, 51);
   QVERIFY(!window->ModelVersionText.empty());
   QVERIFY(dialogs_.messages.empty());  // the help topic map was found
 
@@ -246,7 +247,7 @@ void MainWindowTest::onlyTheFirstArgumentIsASwitch() {
     QCOMPARE(window->ShowExtendedParams, c.extended);
     QCOMPARE(!window->findChild<QWidget*>("CheckBoxCaliEBc")->isHidden(), c.initialBcCalibration);
     QCOMPARE(!window->findChild<QWidget*>("EditEBc0")->isHidden(), c.initialBcCalibration);
-    QCOMPARE(window->NOutputVars, c.outputVariables);
+    QCOMPARE(studio::DisplayOf(*window).NOutputVars, c.outputVariables);
   }
 }
 
@@ -847,12 +848,12 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
 
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   window->LabelNoResYet->hide();  // what a run leaves
-  window->XYIndexX = 7;
-  window->XYIndexY = 9;
+  studio::DisplayOf(*window).XYIndexX = 7;
+  studio::DisplayOf(*window).XYIndexY = 9;
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   QCOMPARE(seen->calls, (std::vector<std::string>{"DrawTimeDevelopment", "ListSelectedOutputs", "ButtonNextXClick"}));
-  QCOMPARE(window->XYIndexX, -1);
-  QCOMPARE(window->XYIndexY, 1);
+  QCOMPARE(studio::DisplayOf(*window).XYIndexX, -1);
+  QCOMPARE(studio::DisplayOf(*window).XYIndexY, 1);
 }
 
 void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {

@@ -33,6 +33,7 @@
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/calibration_side.h"
+#include "results/display_state.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "calibgui/initial_state_tab.h"
@@ -55,8 +56,8 @@ class ObservationBindingResults : public studio::StandInResults {
  public:
   explicit ObservationBindingResults(TForm1& window) : StandInResults(window), window_(window) {}
   void RefreshOutputVarChecks() override {
-    for (int i = 0; i < window_.NOutParams && i < static_cast<int>(window_.ParamList->ObsFiles.size()); ++i) {
-      COutParam& record = *window_.OutPars[static_cast<std::size_t>(i)];
+    for (int i = 0; i < studio::DisplayOf(window_).NOutParams && i < static_cast<int>(window_.ParamList->ObsFiles.size()); ++i) {
+      COutParam& record = *studio::DisplayOf(window_).OutPars[static_cast<std::size_t>(i)];
       const std::string& reference = window_.ParamList->ObsFiles[static_cast<std::size_t>(i)];
       record.HasObs = reference.size() > 1;
       const bool inline_ = !reference.empty() && (std::isdigit(static_cast<unsigned char>(reference[0])) != 0);

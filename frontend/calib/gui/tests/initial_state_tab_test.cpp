@@ -25,6 +25,7 @@
 #include "calibgui/initial_state_tab.h"
 #include "calibgui/observation_markers.h"
 #include "calibgui/recomp_kexc_dialog.h"
+#include "results/display_state.h"
 #include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
@@ -408,7 +409,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(markers.MarkerClicked(cAl), std::string("\u00d7"));
   QCOMPARE(markerTexts[cAl], std::string("\u00d7"));
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
-  QVERIFY(window->OutPars[static_cast<std::size_t>(cAl)]->HasObs);
+  QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(cAl)]->HasObs);
   QVERIFY(window->ObsChanged);
   QCOMPARE(fills, 1);
 
@@ -509,7 +510,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(markers.MarkerClicked(pH), std::string("-"));
   QCOMPARE(markerTexts[pH], std::string("-"));
   QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(pH)].empty());
-  QVERIFY(!window->OutPars[static_cast<std::size_t>(pH)]->HasObs);
+  QVERIFY(!studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(pH)]->HasObs);
   QCOMPARE(fills, 1);
 
   // The references survive save and reopen.

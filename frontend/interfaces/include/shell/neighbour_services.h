@@ -2,18 +2,41 @@
 // What the model-binding side of the front end (start, opening and saving site data
 // files, model options) calls of the run/results side and of the calibration and
 // vegetation sides; tests can pass their own.
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
+
+struct COutParam;
 
 namespace shell {
+
+// The load chart's axes: automatic, or the fixed limits of the options dialog.
+struct LoadAxisSettings {
+  bool Auto = true;
+  std::array<double, 4> Limits{};  // X min, Y min, X max, Y max
+};
 
 // The run, output and load side.
 class ResultsServices {
  public:
   virtual ~ResultsServices() = default;
+  // The model's output variables, once its object exists: one display record each.
+  virtual void SetOutputVariableCount(int count) = 0;
   // Allocates both arrays of output-variable display records (COutParam), one per
   // output variable; the merge group of every record of the first array is -1.
   virtual void AllocOutParams() = 0;
+  // The records of the site before go with its model object (another site, closing).
+  virtual void ForgetDisplayRecords() = 0;
+  // Another site: no merged graphs, neither the display order nor the header changed.
+  virtual void ResetDisplayChanges() = 0;
+  // The display records of the output variables (the calibration binds observations to them).
+  virtual std::vector<COutParam*> DisplayRecords() = 0;
+  // The X-Y graph starts again at its first pair of variables.
+  virtual void ResetXYGraphAxes() = 0;
+  // The load chart's axes; the settings keep them.
+  virtual LoadAxisSettings LoadAxes() const = 0;
+  virtual void SetLoadAxes(const LoadAxisSettings& axes) = 0;
   // Wires the output-variable check boxes to the model's output variables.
   virtual void SetupOutputVarControls() = 0;
   // Loads the output selection and settings (registry or table defaults); returns 0.

@@ -1,7 +1,7 @@
 #pragma once
 // TForm1: the main window of korvelpstudio. It loads the libraries, owns the model
-// object, the parameter list, the output-variable display records and the options
-// dialog, opens, creates and saves site data files on the parameter sheet, and
+// object, the parameter list and the options dialog, opens, creates and saves site
+// data files on the parameter sheet, and
 // keeps its settings. The run, results and load side (ResultsServices), the
 // calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
 // through interfaces; each capability is a controller of its own side, created and
@@ -127,9 +127,11 @@ class TForm1 : public QMainWindow {
   // The site's save commands, one per intent. Each writes the sheet and returns false
   // when the user cancelled (the data stay as they are).
   // The working copy the model reads ("korvelpdata.tmp" in the working directory), no
-  // question. While the load tab's run mode is set, the list is written with that run's
-  // own period and deposition instead of the sheet's values.
+  // question.
   bool SaveWorkingCopyForRun();
+  // The working copy of a load-tab run: the list as that run set it (its own period and
+  // deposition), without taking the sheet over them.
+  bool SaveWorkingCopyForLoadRun();
   // "Save Korvel+ data file": no question, straight to the file dialog, when anything changed.
   bool SaveExplicitly();
   // Before another site is opened or created, or the window closes: asks first when
@@ -181,9 +183,6 @@ class TForm1 : public QMainWindow {
   std::string WorkingDirectory() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }
-  std::vector<COutParam*> OutParamPointers(bool previous = false) const;
-  // Both arrays of display records afresh, one per output variable (merge groups -1).
-  void AllocDisplayRecords();
   // The critical-load year and the year range of the options dialog from "period",
   // when the dialog has no year yet.
   void CopyPeriodToOptions();
@@ -222,19 +221,9 @@ class TForm1 : public QMainWindow {
   bool ExtendedMode = false;
   bool ShowExtendedParams = false;
   bool ShowInitialBcCalibration = false;  // "-a"
-  int NOutputVars = 0;
-  int NOutParams = 0;
-  std::vector<std::unique_ptr<COutParam>> OutPars;
-  std::vector<std::unique_ptr<COutParam>> OutParsPrev;
-  std::vector<int> OutVarChecked;
-  std::vector<int> XYVarList;
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
-  bool AutoAxis = true;
-  std::array<double, 4> LoadAxisLimits = {0.0, 0.0, 3000.0, 3000.0};  // X min, Y min, X max, Y max
-  int XYIndexX = -1, XYIndexY = 1;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  int NMergedGraphs = 0;
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
@@ -242,8 +231,7 @@ class TForm1 : public QMainWindow {
   std::string SiteTitle = "0";
   std::string SettingsVersion;  // the settings key's version number
   bool FirstOpen = true;
-  bool DisplayOrderChanged = false, HeaderChanged = false, ParamsChanged = false, ObsChanged = false,
-       OptionsChanged = false, OutputSettingsChanged = false, LoadRunMode = false, GraphSettingsChanged = false,
+  bool ParamsChanged = false, ObsChanged = false, OptionsChanged = false, OutputSettingsChanged = false,
        Calibrated = false, LoadingSheet = false, ExcModFromList = false, Closing = false;
 
   // Controls (object names as the window defines them).
@@ -329,7 +317,7 @@ class TForm1 : public QMainWindow {
   void noteScratchFolder(const std::string& folder, const std::string& preferred);
   bool showMessageOf(const std::exception& error);
   // How the site is saved: what the save commands above say.
-  enum class SiteSaveMode { AskFirst, Explicit, WorkingCopyForRun };
+  enum class SiteSaveMode { AskFirst, Explicit, WorkingCopyForRun, WorkingCopyForLoadRun };
   bool saveSite(SiteSaveMode mode);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;

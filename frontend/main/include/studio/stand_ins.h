@@ -1,6 +1,7 @@
 #pragma once
 // The results services the window holds while it is built, until the results side,
-// which needs the model object, replaces them; tests build their own on it.
+// which needs the model object, replaces them; tests build their own on it. It keeps
+// the display records in the results side's display state of the window.
 #include <memory>
 
 #include "shell/neighbour_services.h"
@@ -11,7 +12,14 @@ namespace studio {
 class StandInResults : public shell::ResultsServices {
  public:
   explicit StandInResults(TForm1& window) : window_(window) {}
+  void SetOutputVariableCount(int count) override;
   void AllocOutParams() override;
+  void ForgetDisplayRecords() override;
+  void ResetDisplayChanges() override;
+  std::vector<COutParam*> DisplayRecords() override;
+  void ResetXYGraphAxes() override;
+  shell::LoadAxisSettings LoadAxes() const override;
+  void SetLoadAxes(const shell::LoadAxisSettings& axes) override;
   void SetupOutputVarControls() override {}
   // Display records from the settings, or from the model's table; shows the pages.
   int LoadDisplaySettings() override;

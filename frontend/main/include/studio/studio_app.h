@@ -10,6 +10,9 @@
 namespace calibgui {
 class BayesCalibration;
 }
+namespace results {
+struct DisplayState;
+}
 
 namespace studio {
 
@@ -30,6 +33,10 @@ std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options);
 // The tab "Bayesian Calibration" the composition made for a window of
 // CreateStudioWindow (tests drive it); throws std::logic_error for another window.
 calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window);
+
+// The results side's display state (display records, X-Y and load-chart axes, display
+// changes) of a window of CreateStudioWindow; throws std::logic_error for another window.
+results::DisplayState& DisplayOf(const TForm1& window);
 
 // Runs the program; the exit code: 1 when the start failed, after its message, or
 // when the site named on the command line could not be opened.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "shell/neighbour_services.h"
-#include "femodel/out_param.h"
+#include "results/display_state.h"
 #include "results/results_host.h"
 #include "testing/scripted_dialogs.h"
 #include "widgets/radio_group.h"
@@ -26,7 +26,14 @@
 // A run side that does nothing.
 class IdleResults : public shell::ResultsServices {
  public:
+  void SetOutputVariableCount(int) override {}
   void AllocOutParams() override {}
+  void ForgetDisplayRecords() override {}
+  void ResetDisplayChanges() override {}
+  std::vector<COutParam*> DisplayRecords() override { return {}; }
+  void ResetXYGraphAxes() override {}
+  shell::LoadAxisSettings LoadAxes() const override { return {}; }
+  void SetLoadAxes(const shell::LoadAxisSettings&) override {}
   void SetupOutputVarControls() override {}
   int LoadDisplaySettings() override { return 0; }
   void RefreshOutputVarChecks() override {}
@@ -52,6 +59,7 @@ class BareResultsHost : public results::SiteModel,
   CModParamList* ParamList() override { return nullptr; }
   void SheetToParamList() override {}
   std::vector<results::SheetRow> SheetRows() override { return {}; }
+  bool LoadingSheet() const override { return loadingSheet; }
 
   // SiteFiles
   std::string DataFile() const override { return browseDir + "site.inp"; }
@@ -62,6 +70,8 @@ class BareResultsHost : public results::SiteModel,
   std::string WorkingDirectory() const override { return browseDir; }
   std::string AskInputFileName(bool, bool, const std::string&, const std::string&) override { return {}; }
   bool SaveWorkingCopyForRun() override { return true; }
+  bool SaveWorkingCopyForLoadRun() override { return true; }
+  bool Calibrated() const override { return calibrated; }
 
   // OptionValues: the dialog's start values.
   int GetCLYear() const override { return -1; }
@@ -75,7 +85,6 @@ class BareResultsHost : public results::SiteModel,
   results::ChartRoutines Routines() const override { return {}; }
   shell::ResultsServices& Results() override { return idle_; }
   void EnablePageCommands(const QWidget*) override {}
-  void AllocDisplayRecords() override {}
   void CopyPeriodToOptions() override {}
   void ClearVegRun() override {}
   int FindHelpTopic(const std::string&) const override { return 0; }
@@ -84,6 +93,7 @@ class BareResultsHost : public results::SiteModel,
   void SetLoadChart(QChart* chart) override { loadChart = chart; }
   QChart* LoadChart() const override { return loadChart; }
   void SetOutputPages(QTabWidget*, QWidget*) override {}
+  bool Closing() const override { return closing; }
 
   // OtherChartPages: what the calibration and vegetation pages would answer.
   results::ChartPage PageOf(const QWidget*) const override { return otherPage; }
@@ -124,13 +134,8 @@ class BareResultsHost : public results::SiteModel,
       new studio::RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1, &window);
 
   // What the host hands over and answers.
-  std::vector<std::unique_ptr<COutParam>> outPars, outParsPrev;
-  std::vector<int> outVarChecked, xyVarList;
-  int nOutputVars = 0, nOutParams = 0, nMergedGraphs = 0, xyIndexX = -1, xyIndexY = 1;
-  bool loadingSheet = false, closing = false, loadRunMode = false, displayOrderChanged = false,
-       headerChanged = false, graphSettingsChanged = false, calibrated = false;
-  bool autoAxis = true;
-  std::array<double, 4> axisLimits = {0.0, 0.0, 3000.0, 3000.0};
+  results::DisplayState display;
+  bool loadingSheet = false, closing = false, calibrated = false;
   std::string browseDir = "/nowhere/";
   results::ChartPage otherPage = results::ChartPage::Other;
   bool cdfSelected = false, corrSelected = false;
@@ -190,9 +195,7 @@ class BareResultsHost : public results::SiteModel,
         *this,
         *this,
         *this,
-        {outPars, outParsPrev, outVarChecked, xyVarList, nOutputVars, nOutParams, nMergedGraphs, xyIndexX, xyIndexY},
-        {loadingSheet, closing, loadRunMode, displayOrderChanged, headerChanged, graphSettingsChanged, calibrated},
-        {autoAxis, axisLimits},
+        display,
         *this,
         dialogs,
         shared};

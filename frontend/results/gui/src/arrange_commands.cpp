@@ -33,21 +33,21 @@ ArrangeCommands::ArrangeCommands(ResultsHost& host, ResultsController& results)
 }
 
 bool ArrangeCommands::setUp(const char* mode) {
-  if (host_.Records.OutPars.empty()) return false;
+  if (host_.Display.OutPars.empty()) return false;
   host_.Controls.PageControl1->setCurrentWidget(host_.Controls.TabSheetVars);
-  FormReorderPars->Setup(mode, host_.Records.Pointers(), results_.EditModule->text().toStdString(),
-                         host_.Records.NMergedGraphs);
+  FormReorderPars->Setup(mode, host_.Display.Pointers(), results_.EditModule->text().toStdString(),
+                         host_.Display.NMergedGraphs);
   return true;
 }
 
 void ArrangeCommands::Reorderoutput1Click() {
   if (!setUp("Reorder")) return;
   if (host_.Dialogs.ExecDialog(*FormReorderPars) != QDialog::Accepted) return;
-  host_.Flags.DisplayOrderChanged = true;
-  host_.Records.NMergedGraphs = FormReorderPars->MergeCounter;
-  std::vector<COutParam*> records = host_.Records.Pointers();
+  host_.Display.DisplayOrderChanged = true;
+  host_.Display.NMergedGraphs = FormReorderPars->MergeCounter;
+  std::vector<COutParam*> records = host_.Display.Pointers();
   ApplyRowOrder(FormReorderPars->ReorderedRows(), records);
-  if (FormReorderPars->SettingsChanged) host_.Flags.GraphSettingsChanged = true;
+  if (FormReorderPars->SettingsChanged) host_.Display.GraphSettingsChanged = true;
   FormReorderPars->SettingsChanged = false;  // taken over
 }
 
@@ -56,7 +56,7 @@ void ArrangeCommands::Mergeorsplit1Click() {
   const int before = FormReorderPars->MergeCounter;
   auto arrangement = [this] {
     std::vector<std::pair<int, int>> positionsAndGroups;
-    for (const COutParam* r : host_.Records.Pointers()) positionsAndGroups.emplace_back(r->DisplayPos, r->MergeGroup);
+    for (const COutParam* r : host_.Display.Pointers()) positionsAndGroups.emplace_back(r->DisplayPos, r->MergeGroup);
     return positionsAndGroups;
   };
   const auto arrangedBefore = arrangement();
@@ -64,8 +64,8 @@ void ArrangeCommands::Mergeorsplit1Click() {
   // Merges and splits changed the records already: Cancel cannot take them back.
   const bool changed = accepted || FormReorderPars->MergeCounter != before || arrangement() != arrangedBefore;
   if (changed) {
-    host_.Flags.DisplayOrderChanged = true;
-    host_.Records.NMergedGraphs = FormReorderPars->MergeCounter;
+    host_.Display.DisplayOrderChanged = true;
+    host_.Display.NMergedGraphs = FormReorderPars->MergeCounter;
   }
   results_.RefreshOutputVarChecks();
 }
@@ -76,7 +76,7 @@ void ArrangeCommands::Changegraphsettings1Click() {
   // A confirmed "Graph Settings" changed the records already, and the charts draw
   // them: Cancel in the list cannot take it back, so the change is marked all the same.
   if (FormReorderPars->SettingsChanged) {
-    host_.Flags.GraphSettingsChanged = true;
+    host_.Display.GraphSettingsChanged = true;
     FormReorderPars->SettingsChanged = false;  // taken over
   }
   if (accepted) {
@@ -86,8 +86,8 @@ void ArrangeCommands::Changegraphsettings1Click() {
       results_.EditModule->setModified(true);
     }
   }
-  if (host_.Flags.GraphSettingsChanged && host_.Site.Model()) {
-    const std::vector<COutParam*> records = host_.Records.Pointers();
+  if (host_.Display.GraphSettingsChanged && host_.Site.Model()) {
+    const std::vector<COutParam*> records = host_.Display.Pointers();
     auto& table = host_.Site.Model()->OutVarTable;
     for (std::size_t v = 0; v < records.size() && v < table.size(); ++v) {
       table[v].axisMin = records[v]->Ymin;

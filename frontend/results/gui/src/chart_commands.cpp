@@ -179,10 +179,10 @@ void ChartCommands::ClearGraph1Click() {
 
 bool ChartCommands::eventFilter(QObject* watched, QEvent* event) {
   // A resize lays the time-development charts out again, also after they were cleared.
-  if (watched == host_.Controls.Window && event->type() == QEvent::Resize && !host_.Flags.Closing &&
+  if (watched == host_.Controls.Window && event->type() == QEvent::Resize && !host_.Window.Closing() &&
       host_.Controls.PageControl1->currentWidget() == host_.Controls.TabSheetKorvelout && host_.Controls.LabelNoResYet->isHidden())
     QTimer::singleShot(0, this, [this] {
-      if (!host_.Flags.Closing && host_.Controls.LabelNoResYet->isHidden() && results_.Page->Shown().empty())
+      if (!host_.Window.Closing() && host_.Controls.LabelNoResYet->isHidden() && results_.Page->Shown().empty())
         results_.DrawTimeDevelopment();
     });
   return QObject::eventFilter(watched, event);

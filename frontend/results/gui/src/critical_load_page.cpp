@@ -127,7 +127,7 @@ std::string CriticalLoadPage::readSheetChanges() {
     host_.Site.ParamList()->SetValue(row.Name, row.Value);
     entries.push_back({row.Name, row.Value, true, host_.Site.ParamList()->IsCalibrated(row.Name)});
   }
-  return results::ChangeText(entries, host_.Flags.Calibrated);
+  return results::ChangeText(entries, host_.Files.Calibrated());
 }
 
 int CriticalLoadPage::CompLoadFunctionAndPlot() {
@@ -153,8 +153,8 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   model.SeaSaltOption = options.GetIss();
   host_.Window.Results().PeriodToOptions();
   double xmin = 0, ymin = 0, ymax = 0, xmax = 0;
-  host_.Axes.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
-  if (!host_.Axes.AutoAxis) host_.Axes.Limits = {xmin, ymin, xmax, ymax};
+  host_.Display.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
+  if (!host_.Display.AutoAxis) host_.Display.LoadAxisLimits = {xmin, ymin, xmax, ymax};
 
   ChartCLFoot->Show(q("Input file: " + host_.Files.DataFile()), options.GetTitleInGraph());
   if (model.SeaSaltOption > 0) {
@@ -274,8 +274,8 @@ void CriticalLoadPage::setCell(int row, int column, const QString& text) {
 }
 
 void CriticalLoadPage::ApplyAxisSettings() {
-  if (!host_.Axes.AutoAxis) {
-    const auto& limits = host_.Axes.Limits;
+  if (!host_.Display.AutoAxis) {
+    const auto& limits = host_.Display.LoadAxisLimits;
     applyAxes({limits[0], limits[2]}, {limits[1], limits[3]});
   } else if (AxisRange.X().Min <= AxisRange.X().Max && AxisRange.Y().Min <= AxisRange.Y().Max) {
     applyAxes(AxisRange.X(), AxisRange.Y());

@@ -101,21 +101,21 @@ std::vector<QLineEdit*> DisplaySettingsSaveController::trackedEdits() const {
 DisplayChangeFlags DisplaySettingsSaveController::Changes() const {
   DisplayChangeFlags flags;
   for (const QLineEdit* edit : trackedEdits()) flags.EditModified = flags.EditModified || edit->isModified();
-  flags.HeaderChanged = host_.Flags.HeaderChanged;
-  flags.GraphSettingsChanged = host_.Flags.GraphSettingsChanged;
-  flags.DisplayOrderChanged = host_.Flags.DisplayOrderChanged;
+  flags.HeaderChanged = host_.Display.HeaderChanged;
+  flags.GraphSettingsChanged = host_.Display.GraphSettingsChanged;
+  flags.DisplayOrderChanged = host_.Display.DisplayOrderChanged;
   return flags;
 }
 
 void DisplaySettingsSaveController::clearChanges() {
   for (QLineEdit* edit : trackedEdits()) edit->setModified(false);
-  host_.Flags.GraphSettingsChanged = host_.Flags.DisplayOrderChanged = host_.Flags.HeaderChanged = false;
+  host_.Display.GraphSettingsChanged = host_.Display.DisplayOrderChanged = host_.Display.HeaderChanged = false;
 }
 
 void DisplaySettingsSaveController::SaveMonChanges(DisplaySaveMode mode) {
   const SaveStep step = DecideSaveStep(mode, Changes());
-  if (step == SaveStep::Nothing || host_.Records.OutPars.empty()) return;
-  const std::vector<COutParam*> records = host_.Records.Pointers();
+  if (step == SaveStep::Nothing || host_.Display.OutPars.empty()) return;
+  const std::vector<COutParam*> records = host_.Display.Pointers();
   SelectedVars = BuildSelectedVarsText(records);
   if (step == SaveStep::BuildOnly) return;
   if (step == SaveStep::Ask &&
@@ -132,7 +132,7 @@ void DisplaySettingsSaveController::SaveMonChanges(DisplaySaveMode mode) {
   settings.XOptions = BuildOptionsText({s(results_.EditBegEnd->text()), s(results_.EditNrIntX->text()),
                                         s(results_.EditNrSkip->text()), s(results_.EditAvg->text()),
                                         s(results_.EditModule->text()), s(results_.EditLineThick->text())});
-  if (!Write(records, host_.Records.NOutputVars, settings)) {
+  if (!Write(records, host_.Display.NOutputVars, settings)) {
     host_.Dialogs.ShowMessage("Cannot save display settings !");  // the changes stay marked
     return;
   }
@@ -153,7 +153,7 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
   setDefault(results_.EditOutFormat, "");
   if (results_.ComboBoxHeader->currentIndex() != 0) {
     results_.ComboBoxHeader->setCurrentIndex(0);
-    host_.Flags.HeaderChanged = true;
+    host_.Display.HeaderChanged = true;
   }
   setDefault(results_.EditBegEnd, "0 0");
   setDefault(results_.EditNrIntX, "5");
@@ -174,7 +174,7 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
 }
 
 void DisplaySettingsSaveController::ComboBoxHeaderChange() {
-  if (!host_.Flags.LoadingSheet) host_.Flags.HeaderChanged = true;
+  if (!host_.Site.LoadingSheet()) host_.Display.HeaderChanged = true;
 }
 
 void DisplaySettingsSaveController::LabelOutputClick(int tag) {

@@ -64,7 +64,7 @@ void PointTimeDevelopment::run() {
   results::SiteLoadInputs::SetPointRunInputs(list, firstYear, file);
   if (runSide_) runSide_->MarkerYear = 0;
   const std::string missing =
-      results::SetPointRunRecords(host_.Records.Pointers(false), host_.Records.Pointers(true));
+      results::SetPointRunRecords(host_.Display.Pointers(false), host_.Display.Pointers(true));
   if (!missing.empty()) {
     host_.Dialogs.ShowMessage(results::kUnknownOutputMessage + missing);
     restoreDepositionInputs(kept);
@@ -72,9 +72,9 @@ void PointTimeDevelopment::run() {
   }
 
   if (runSide_) runSide_->SetYearSliderRange();
-  // Set before the run, so that the run's save writes the list (with the run's
-  // period), not the sheet's period over it.
-  host_.Flags.LoadRunMode = true;
+  // Set before the run, so that it draws from the second set of records (the twelve
+  // graphs); it stays set while they are shown.
+  host_.Display.LoadRunMode = true;
   try {
     host_.Window.Results().RunModel(1);
   } catch (...) {

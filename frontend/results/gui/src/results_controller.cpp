@@ -145,10 +145,10 @@ void ResultsController::buildOutputVariablesPage() {
 }
 
 void ResultsController::saveBoxStates() {
-  host_.Records.OutVarChecked.assign(OutputVarChecks.size(), 0);
+  host_.Display.OutVarChecked.assign(OutputVarChecks.size(), 0);
   for (std::size_t v = 0; v < OutputVarChecks.size(); ++v)
     if (OutputVarChecks[v]->isVisible() || OutputVarChecks[v]->isVisibleTo(GroupBoxVars))
-      host_.Records.OutVarChecked[v] = OutputVarChecks[v]->isChecked() ? 1 : 0;
+      host_.Display.OutVarChecked[v] = OutputVarChecks[v]->isChecked() ? 1 : 0;
 }
 
 void ResultsController::ButtonSellAllOutVarClick() {
@@ -164,7 +164,7 @@ void ResultsController::ButtonUnselOutVarClick() {
 }
 
 void ResultsController::Button1Click() {
-  const auto& saved = host_.Records.OutVarChecked;
+  const auto& saved = host_.Display.OutVarChecked;
   if (std::none_of(saved.begin(), saved.end(), [](int state) { return state == 1; })) return;
   for (std::size_t v = 0; v < OutputVarChecks.size() && v < saved.size(); ++v)
     OutputVarChecks[v]->setChecked(saved[v] == 1);
@@ -256,7 +256,7 @@ void ResultsController::buildOutputPages() {
 // Display records and the output-variable boxes
 
 void ResultsController::AllocOutParams() {
-  host_.Window.AllocDisplayRecords();
+  host_.Display.AllocRecords();
   // New records come with a new model object: no results are shown.
   sources_.Drop();
   host_.Shared.HasResults = false;
@@ -264,9 +264,24 @@ void ResultsController::AllocOutParams() {
   Page->ClearValueMarkers();
 }
 
+void ResultsController::SetOutputVariableCount(int count) { host_.Display.SetOutputVariableCount(count); }
+void ResultsController::ForgetDisplayRecords() { host_.Display.ForgetRecords(); }
+void ResultsController::ResetDisplayChanges() { host_.Display.ResetChanges(); }
+std::vector<COutParam*> ResultsController::DisplayRecords() { return host_.Display.Pointers(); }
+void ResultsController::ResetXYGraphAxes() { host_.Display.ResetXYAxes(); }
+
+shell::LoadAxisSettings ResultsController::LoadAxes() const {
+  return {host_.Display.AutoAxis, host_.Display.LoadAxisLimits};
+}
+
+void ResultsController::SetLoadAxes(const shell::LoadAxisSettings& axes) {
+  host_.Display.AutoAxis = axes.Auto;
+  host_.Display.LoadAxisLimits = axes.Limits;
+}
+
 void ResultsController::SetupOutputVarControls() {
   auto* grid = qobject_cast<QGridLayout*>(GroupBoxVars->layout());
-  const int n = host_.Records.NOutputVars;
+  const int n = host_.Display.NOutputVars;
   while (static_cast<int>(OutputVarChecks.size()) < n) {
     const int v = static_cast<int>(OutputVarChecks.size());
     auto* box = new QCheckBox(GroupBoxVars);
@@ -298,7 +313,7 @@ void ResultsController::SetupOutputVarControls() {
 }
 
 void ResultsController::CheckBox2Click(int variable, bool checked) {
-  std::vector<COutParam*> records = host_.Records.Pointers();
+  std::vector<COutParam*> records = host_.Display.Pointers();
   if (variable < 0 || variable >= static_cast<int>(records.size())) return;
   if (checked)
     CheckOutputVariable(records, variable);
@@ -308,7 +323,7 @@ void ResultsController::CheckBox2Click(int variable, bool checked) {
 }
 
 void ResultsController::RefreshOutputVarChecks() {
-  const std::vector<COutParam*> records = host_.Records.Pointers();
+  const std::vector<COutParam*> records = host_.Display.Pointers();
   const int n = std::min(static_cast<int>(records.size()), static_cast<int>(OutputVarChecks.size()));
   std::vector<bool> checked;
   for (int v = 0; v < n; ++v) checked.push_back(OutputVarChecks[static_cast<std::size_t>(v)]->isChecked());
@@ -333,7 +348,7 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
 }
 
 void ResultsController::resolveObservation(int v) {
-  COutParam& record = *host_.Records.OutPars[static_cast<std::size_t>(v)];
+  COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(v)];
   std::string obs = v < static_cast<int>(host_.Site.ParamList()->ObsFiles.size())
                         ? host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)]
                         : std::string();
@@ -376,12 +391,12 @@ void ResultsController::resolveObservation(int v) {
 }
 
 int ResultsController::LoadDisplaySettings() {
-  std::vector<COutParam*> records = host_.Records.Pointers();
+  std::vector<COutParam*> records = host_.Display.Pointers();
   studio::DisplaySettings settings;
-  if (studio::ReadDisplaySettings(host_.Files.SettingsVersion(), records, host_.Records.NOutParams, settings)) {
+  if (studio::ReadDisplaySettings(host_.Files.SettingsVersion(), records, host_.Display.NOutParams, settings)) {
     if (host_.Site.Model())
       CompleteFromOutputTable(records, host_.Site.Model()->OutVarTable.data(),
-                              std::min(host_.Records.NOutParams, static_cast<int>(host_.Site.Model()->OutVarTable.size())));
+                              std::min(host_.Display.NOutParams, static_cast<int>(host_.Site.Model()->OutVarTable.size())));
     if (host_.Site.Model())
       for (std::size_t v = 0; v < records.size() && v < host_.Site.Model()->OutVarTable.size(); ++v) {
         host_.Site.Model()->OutVarTable[v].axisMin = records[v]->Ymin;
@@ -389,10 +404,10 @@ int ResultsController::LoadDisplaySettings() {
         host_.Site.Model()->OutVarTable[v].intervals = records[v]->NIntervals;
       }
   } else if (host_.Site.Model()) {
-    studio::DefaultDisplaySettings(records, settings, host_.Records.NOutParams, host_.Site.Model()->OutVarTable.data());
+    studio::DefaultDisplaySettings(records, settings, host_.Display.NOutParams, host_.Site.Model()->OutVarTable.data());
   }
   const bool gapon = host_.Controls.RadioGroupExcmod->ItemIndex() == 1;
-  ApplySelectedVars(settings.SelectedVars, records, host_.Records.NMergedGraphs, gapon);
+  ApplySelectedVars(settings.SelectedVars, records, host_.Display.NMergedGraphs, gapon);
 
   host_.Controls.EditPSFile->setText(q(settings.PSFile));
   if (settings.OutFile.size() >= 2) {
@@ -413,7 +428,7 @@ int ResultsController::LoadDisplaySettings() {
   for (const auto& [edit, word] : options)
     if (word->has_value()) edit->setText(q(**word));
 
-  const int n = std::min(host_.Records.NOutputVars, static_cast<int>(OutputVarChecks.size()));
+  const int n = std::min(host_.Display.NOutputVars, static_cast<int>(OutputVarChecks.size()));
   LabelObs[0]->show();
   LabelOut[0]->show();
   for (int c = 1; c < 5; ++c) {
@@ -459,7 +474,7 @@ void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
 // The Run command
 
 std::vector<COutParam*> ResultsController::shownRecords() const {
-  return host_.Records.Pointers(host_.Flags.LoadRunMode);
+  return host_.Display.Pointers(host_.Display.LoadRunMode);
 }
 
 RunOutputSettings ResultsController::readOutputSettings(int mode) const {
@@ -484,7 +499,7 @@ RunOutputSettings ResultsController::readOutputSettings(int mode) const {
 
 void ResultsController::MIRunModelClick() {
   if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return;
-  host_.Flags.LoadRunMode = false;
+  host_.Display.LoadRunMode = false;
   RunModel(0);
   host_.Window.ClearVegRun();
 }
@@ -500,7 +515,11 @@ bool ResultsController::RunModel(int mode) {
     if (host_.Files.OpenedDataFile().empty()) throw RunSettingsError("No data file specified yet !");
     LabelSiteInfo->setText(EditTitle->text());
     XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
-    host_.Files.SaveWorkingCopyForRun();
+    // A load-tab run writes the list with its own period and deposition, not the sheet's.
+    if (mode == 1)
+      host_.Files.SaveWorkingCopyForLoadRun();
+    else
+      host_.Files.SaveWorkingCopyForRun();
     int first = 0, last = 0;
     std::sscanf(host_.Site.ParamList()->GetValue("period").c_str(), "%d %d", &first, &last);
     if (last > 5000 || last < 1) throw RunSettingsError("End year for simulation must be between 1 and 5000 !");
@@ -509,7 +528,7 @@ bool ResultsController::RunModel(int mode) {
     if (host_.Site.ParamList()->ListMissing(-1, names, joined) > 0)
       throw RunSettingsError("Mandatory parameter(s) missing: " + joined);
     RefreshOutputVarChecks();
-    const MonitorBuild build = BuildMonitorSettings(readOutputSettings(mode), host_.Records.Pointers());
+    const MonitorBuild build = BuildMonitorSettings(readOutputSettings(mode), host_.Display.Pointers());
     for (const std::string& note : build.notes) host_.Dialogs.ShowMessage(note);
 
     // The model run and the writers: a failure here leaves partial results.
@@ -588,7 +607,7 @@ void ResultsController::DrawTimeDevelopment() {
     std::vector<const ComparisonData*> comparisons;
     std::vector<std::string> drawnNames;
     ObservationLookup observations;
-    if (!host_.Flags.LoadRunMode) {
+    if (!host_.Display.LoadRunMode) {
       const auto names = ComparisonFileNames(s(host_.Controls.EditCompFile->text()), DirectoryOfPath(host_.Files.DataFile()));
       for (const std::string& message :
            sources_.Update(names, host_.Site.Model()->OutVarNames(), records, host_.Window.Routines().FREADOBS))

@@ -166,7 +166,7 @@ XYGraphPage::XYGraphPage(ResultsHost& host, QLabel* noResultsNote, std::function
   connect(Timer3, &QTimer::timeout, this, &XYGraphPage::Timer3Timer);
 }
 
-std::vector<COutParam*> XYGraphPage::records() const { return host_.Records.Pointers(host_.Flags.LoadRunMode); }
+std::vector<COutParam*> XYGraphPage::records() const { return host_.Display.Pointers(host_.Display.LoadRunMode); }
 
 SimulatedPeriod XYGraphPage::period() const {
   if (!host_.Site.Model()) return {};
@@ -180,8 +180,8 @@ bool XYGraphPage::validPair(const XYPair& pair) const {
 
 void XYGraphPage::ListSelectedOutputs() {
   selection_.ListSelectedOutputs(records());
-  auto& list = host_.Records.XYVarList;
-  list.assign(static_cast<std::size_t>(host_.Records.NOutParams), 99999);
+  auto& list = host_.Display.XYVarList;
+  list.assign(static_cast<std::size_t>(host_.Display.NOutParams), 99999);
   for (std::size_t i = 0; i < selection_.Variables().size() && i < list.size(); ++i)
     list[i] = selection_.Variables()[i];
   if (selection_.Count() < 2) {
@@ -198,11 +198,11 @@ void XYGraphPage::ListSelectedOutputs() {
 }
 
 void XYGraphPage::step(const std::function<std::vector<XYPair>(XYSelection&)>& move) {
-  selection_.IndexX = host_.Records.XYIndexX;
-  selection_.IndexY = host_.Records.XYIndexY;
+  selection_.IndexX = host_.Display.XYIndexX;
+  selection_.IndexY = host_.Display.XYIndexY;
   const std::vector<XYPair> shown = move(selection_);
-  host_.Records.XYIndexX = selection_.IndexX;
-  host_.Records.XYIndexY = selection_.IndexY;
+  host_.Display.XYIndexX = selection_.IndexX;
+  host_.Display.XYIndexY = selection_.IndexY;
   for (const XYPair& pair : shown) showPair(pair);
 }
 
@@ -283,9 +283,9 @@ void XYGraphPage::keepTicksApart(QValueAxis* axis, double step) {
 }
 
 void XYGraphPage::TrackBarXYChange() {
-  if (host_.Records.XYIndexX < 0 || host_.Records.XYIndexY < 0) return;
-  selection_.IndexX = host_.Records.XYIndexX;
-  selection_.IndexY = host_.Records.XYIndexY;
+  if (host_.Display.XYIndexX < 0 || host_.Display.XYIndexY < 0) return;
+  selection_.IndexX = host_.Display.XYIndexX;
+  selection_.IndexY = host_.Display.XYIndexY;
   const std::optional<XYPair> pair = selection_.Current();
   if (!pair || !validPair(*pair)) return;
   const CKorvelp& model = *host_.Site.Model();
@@ -317,8 +317,8 @@ void XYGraphPage::SpeedButtonPauseXYClick() {
 
 void XYGraphPage::SpeedButtonStopXYClick() {
   markState(SpeedButtonStopXY);
-  host_.Records.XYIndexX = -1;
-  host_.Records.XYIndexY = 1;
+  host_.Display.XYIndexX = -1;
+  host_.Display.XYIndexY = 1;
   ButtonNextXClick();
   Timer3->stop();
 }

@@ -31,6 +31,7 @@
 #include "results/arrange_commands.h"
 #include "results/arrange_graphs.h"
 #include "results/display_settings_save_controller.h"
+#include "results/display_state.h"
 #include "results/graph_settings_dialog.h"
 #include "results/reorder_dialog.h"
 #include "results/results_controller.h"
@@ -107,7 +108,7 @@ class ArrangeAndSaveTest : public QObject {
   static COutParam& record(TForm1& w, const char* name) {
     const int v = w.Model->IndexOfOutput(name);
     if (v < 0) throw std::runtime_error(name);
-    return *w.OutPars[static_cast<std::size_t>(v)];
+    return *studio::DisplayOf(w).OutPars[static_cast<std::size_t>(v)];
   }
   // In the list dialog: "Graph Settings" for `row`, answered with these limits and OK.
   static void enterGraphSettings(TFormReorderPars& f, const QString& row, const QString& min, const QString& max,
@@ -158,13 +159,13 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     auto window = openExample();
     TForm1& w = *window;
     ResultsController& c = side(w);
-    QCOMPARE(results::CountGraphs(w.OutParamPointers()), 13);
+    QCOMPARE(results::CountGraphs(studio::DisplayOf(w).Pointers()), 13);
     // Untick pH, tick Theta... any variable not shown, here "ECa".
     const int ph = w.Model->IndexOfOutput("pH");
     c.OutputVarChecks[static_cast<std::size_t>(ph)]->setChecked(false);
     int extra = -1;
-    for (std::size_t v = 0; v < w.OutPars.size() && extra < 0; ++v)
-      if (w.OutPars[v]->DisplayPos < 0 && static_cast<int>(v) != ph) extra = static_cast<int>(v);
+    for (std::size_t v = 0; v < studio::DisplayOf(w).OutPars.size() && extra < 0; ++v)
+      if (studio::DisplayOf(w).OutPars[v]->DisplayPos < 0 && static_cast<int>(v) != ph) extra = static_cast<int>(v);
     c.OutputVarChecks[static_cast<std::size_t>(extra)]->setChecked(true);
 
     withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
@@ -189,11 +190,11 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     QCOMPARE(c.EditModule->text(), QString("25"));
 
     QTest::keyClicks(w.EditOutFile, "run.out");
-    QVERIFY(!w.HeaderChanged);
+    QVERIFY(!studio::DisplayOf(w).HeaderChanged);
     c.ComboBoxHeader->setCurrentIndex(0);
     QTest::keyClick(c.ComboBoxHeader, Qt::Key_Down);  // the user's choice
     QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
-    QVERIFY(w.HeaderChanged);
+    QVERIFY(studio::DisplayOf(w).HeaderChanged);
     QTest::keyClicks(c.EditOutFormat, "%10.4f");
     c.EditBegEnd->clear();
     QTest::keyClicks(c.EditBegEnd, "1950");
@@ -218,10 +219,10 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   QCOMPARE(record(w, "NOxdep").MergeGroup, 1);
   QCOMPARE(record(w, "NH3dep").MergeGroup, 1);
   QCOMPARE(record(w, "NOxdep").DisplayPos, record(w, "NH3dep").DisplayPos);
-  QCOMPARE(w.NMergedGraphs, 2);
+  QCOMPARE(studio::DisplayOf(w).NMergedGraphs, 2);
   QVERIFY(record(w, "bsat").Individual);
   QVERIFY(!record(w, "Sdep").Individual);
-  QCOMPARE(results::CountGraphs(w.OutParamPointers()), 11);  // 13 - pH + extra - two merges
+  QCOMPARE(results::CountGraphs(studio::DisplayOf(w).Pointers()), 11);  // 13 - pH + extra - two merges
   QCOMPARE(w.EditOutFile->text(), QString("run.out"));
   QCOMPARE(w.EditPSFile->text(), QString("plot.ps"));
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
@@ -242,7 +243,7 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
 
   // Seventeen graphs are stored as sixteen.
   c.ButtonSellAllOutVarClick();
-  QVERIFY(results::CountGraphs(w.OutParamPointers()) > 17);
+  QVERIFY(results::CountGraphs(studio::DisplayOf(w).Pointers()) > 17);
   w.SaveMonFile->trigger();
   const QStringList items = displayValue("SelectedVars").split(' ', Qt::SkipEmptyParts);
   QCOMPARE(items.size(), 16);
@@ -252,16 +253,16 @@ void ArrangeAndSaveTest::settingsSavedInNormalModeServeTheExtendedMode() {
   int normalCount = 0;
   {
     auto window = openExample();
-    normalCount = window->NOutputVars;
+    normalCount = studio::DisplayOf(*window).NOutputVars;
     window->SaveMonFile->trigger();
   }
   auto window = OpenSiteWindow(dialogs_, site_, QSize(1600, 1000), {"-e"});
   TForm1& w = *window;
   ResultsController& c = side(w);
   QVERIFY(w.ExtendedMode);
-  QVERIFY(w.NOutputVars > normalCount);
-  for (int v = 0; v < w.NOutputVars; ++v) {
-    const COutParam& r = *w.OutPars[static_cast<std::size_t>(v)];
+  QVERIFY(studio::DisplayOf(w).NOutputVars > normalCount);
+  for (int v = 0; v < studio::DisplayOf(w).NOutputVars; ++v) {
+    const COutParam& r = *studio::DisplayOf(w).OutPars[static_cast<std::size_t>(v)];
     const auto& entry = w.Model->OutVarTable[static_cast<std::size_t>(v)];
     const QByteArray what = QByteArray::number(v);
     QVERIFY2(!r.Name.empty() && !r.Description.empty(), what);
@@ -322,12 +323,12 @@ void ArrangeAndSaveTest::closingAsksOnlyAfterAnEdit() {
       enterGraphSettings(f, "pH", "3", "7", "4");
       f.ButtonOK->click();
     });
-    QVERIFY(w.GraphSettingsChanged);
+    QVERIFY(studio::DisplayOf(w).GraphSettingsChanged);
     w.SaveMonFile->trigger();
-    QVERIFY(!w.GraphSettingsChanged);
+    QVERIFY(!studio::DisplayOf(w).GraphSettingsChanged);
     withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) { f.ButtonOK->click(); });
-    QVERIFY(!w.GraphSettingsChanged);
-    w.DisplayOrderChanged = false;  // the reorder OK itself marks the order
+    QVERIFY(!studio::DisplayOf(w).GraphSettingsChanged);
+    studio::DisplayOf(w).DisplayOrderChanged = false;  // the reorder OK itself marks the order
     dialogs_.questions.clear();
     w.close();
     QVERIFY(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question.toStdString()) == 0);
@@ -426,7 +427,7 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   w.EditOutFile->clear();
   QVERIFY(!c.ComboBoxHeader->isEnabled() && !c.EditOutFormat->isEnabled() && !takeOut->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
-  QVERIFY(!w.HeaderChanged);
+  QVERIFY(!studio::DisplayOf(w).HeaderChanged);
 }
 
 void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
@@ -462,7 +463,7 @@ void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
 void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
   auto window = openExample();
   TForm1& w = *window;
-  const std::vector<std::string> before = results::GraphRows(w.OutParamPointers());
+  const std::vector<std::string> before = results::GraphRows(studio::DisplayOf(w).Pointers());
   const std::string last = before.back();
   withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
     QVERIFY(f.ListBox2->isVisible() && !f.ListBox1->isVisible() && !f.Panel2->isVisible());
@@ -470,8 +471,8 @@ void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
     f.MoveRow(f.ListBox2->count() - 1, 0);
     f.ButtonCancel->click();
   });
-  QCOMPARE(results::GraphRows(w.OutParamPointers()), before);
-  QVERIFY(!w.DisplayOrderChanged);
+  QCOMPARE(results::GraphRows(studio::DisplayOf(w).Pointers()), before);
+  QVERIFY(!studio::DisplayOf(w).DisplayOrderChanged);
   QCOMPARE(w.PageControl1->currentWidget(), w.TabSheetVars);
 
   withDialog(w, &results::ArrangeCommands::Reorderoutput1Click, [](TFormReorderPars& f) {
@@ -492,18 +493,18 @@ void ArrangeAndSaveTest::reorderByDraggingTheLastRowToTheTop() {
     QVERIFY(f.grab().save(ScreenshotFile("results_reorder_dialog.png")));
     f.ButtonOK->click();
   });
-  const std::vector<std::string> after = results::GraphRows(w.OutParamPointers());
+  const std::vector<std::string> after = results::GraphRows(studio::DisplayOf(w).Pointers());
   QCOMPARE(after.front(), last);
   QCOMPARE(after.size(), before.size());
-  QVERIFY(w.DisplayOrderChanged);
+  QVERIFY(studio::DisplayOf(w).DisplayOrderChanged);
 }
 
 void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
   auto window = openExample();
   TForm1& w = *window;
   ResultsController& c = side(w);
-  const int n0 = w.NMergedGraphs;
-  const int graphs = results::CountGraphs(w.OutParamPointers());
+  const int n0 = studio::DisplayOf(w).NMergedGraphs;
+  const int graphs = results::CountGraphs(studio::DisplayOf(w).Pointers());
   withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
     QCOMPARE(f.windowTitle(), QString("Merge or split display variables"));
     QVERIFY(!f.ButtonMerge->isEnabled() && !f.ButtonSplit->isEnabled());
@@ -514,9 +515,9 @@ void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
   });
   QCOMPARE(record(w, "cNO3").MergeGroup, n0);
   QCOMPARE(record(w, "cNH4").MergeGroup, n0);
-  QCOMPARE(w.NMergedGraphs, n0 + 1);
-  QVERIFY(w.DisplayOrderChanged);
-  QCOMPARE(results::CountGraphs(w.OutParamPointers()), graphs - 1);
+  QCOMPARE(studio::DisplayOf(w).NMergedGraphs, n0 + 1);
+  QVERIFY(studio::DisplayOf(w).DisplayOrderChanged);
+  QCOMPARE(results::CountGraphs(studio::DisplayOf(w).Pointers()), graphs - 1);
   const auto cno3 = static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"));
   QVERIFY(showsGroupColour(c.OutputVarChecks[cno3]));
 
@@ -538,9 +539,9 @@ void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
            (std::vector<std::string>{"One row at the time please !", "Nothing to split in this row !"}));
   QCOMPARE(record(w, "Sdep").MergeGroup, n0 + 1);
   QCOMPARE(record(w, "cNO3").MergeGroup, -1);
-  QCOMPARE(w.NMergedGraphs, n0 + 2);
+  QCOMPARE(studio::DisplayOf(w).NMergedGraphs, n0 + 2);
   QVERIFY(!showsGroupColour(c.OutputVarChecks[cno3]));
-  const std::vector<std::string> rows = results::GraphRows(w.OutParamPointers());
+  const std::vector<std::string> rows = results::GraphRows(studio::DisplayOf(w).Pointers());
   QCOMPARE(rows[rows.size() - 2], std::string("cNO3"));
   QCOMPARE(rows.back(), std::string("cNH4"));
 
@@ -591,7 +592,7 @@ void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
   }
   QVERIFY(!record(w, "cNO3").Individual);
   QVERIFY(record(w, "cNH4").Individual);
-  QVERIFY(w.GraphSettingsChanged);
+  QVERIFY(studio::DisplayOf(w).GraphSettingsChanged);
   QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("cNO3"))].axisMax, 0.5f);
 }
 
@@ -606,7 +607,7 @@ void ArrangeAndSaveTest::graphSettingsConfirmedThenTheListCancelledAreKept() {
       f.ButtonCancel->click();
     });
     QCOMPARE(record(w, "pH").Ymax, 6.f);
-    QVERIFY(w.GraphSettingsChanged);
+    QVERIFY(studio::DisplayOf(w).GraphSettingsChanged);
     QCOMPARE(w.Model->OutVarTable[static_cast<std::size_t>(w.Model->IndexOfOutput("pH"))].axisMax, 6.f);
     dialogs_.questions.clear();
     dialogs_.yesNo = {true};

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "results/display_state.h"
 #include "testing/chart_texts.h"
 #include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
@@ -171,7 +172,7 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
   // variables merged into each of the first graphs, and sixteen graphs.
   const std::vector<int> defaults = [&] {
     std::vector<int> positions;
-    for (const auto& record : window->OutPars) positions.push_back(record->DisplayPos);
+    for (const auto& record : studio::DisplayOf(*window).OutPars) positions.push_back(record->DisplayPos);
     return positions;
   }();
   struct Display {
@@ -185,8 +186,8 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
       {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }},
   };
   for (const Display& display : displays) {
-    for (std::size_t v = 0; v < window->OutPars.size(); ++v)
-      window->OutPars[v]->DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+    for (std::size_t v = 0; v < studio::DisplayOf(*window).OutPars.size(); ++v)
+      studio::DisplayOf(*window).OutPars[v]->DisplayPos = display.position(static_cast<int>(v), defaults[v]);
     side.DrawTimeDevelopment();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {

@@ -30,6 +30,7 @@
 #include "femodel/korvelp_model.h"
 #include "loads/chart_foot.h"
 #include "charts/chart_toolkit.h"
+#include "results/display_state.h"
 #include "testing/window_fixture.h"
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
@@ -581,7 +582,7 @@ void CriticalLoadPageTest::seaSaltOptionAndFixedAxesShapeTheChart() {
   QCOMPARE(page.AxisS->titleBrush().color(), QColor(200, 100, 250));
   QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->LoadFunctionTitle, std::string("Al/Bc=1,Cl correction"));
   QCOMPARE(window->Model->SeaSaltOption, 1);
-  QVERIFY(!window->AutoAxis);
+  QVERIFY(!studio::DisplayOf(*window).AutoAxis);
   QCOMPARE(page.AxisN->min(), 100.0);
   QCOMPARE(page.AxisN->max(), 4000.0);
   QCOMPARE(page.AxisS->min(), 50.0);
@@ -597,7 +598,7 @@ void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
   studio::TFormOptions& options = *window->FormOptions;
   choose(*window, 0, "1");
   page.ButtonRecompCLClick();
-  QVERIFY(window->AutoAxis);
+  QVERIFY(studio::DisplayOf(*window).AutoAxis);
   const std::array<double, 4> automatic{page.AxisN->min(), page.AxisN->max(), page.AxisS->min(), page.AxisS->max()};
   QVERIFY(automatic[1] != 4000.0);
   const auto axes = [&] {
@@ -617,16 +618,16 @@ void CriticalLoadPageTest::optionsOkPutsItsAxesOnTheChartShown() {
   };
 
   options1(false, "ButtonOk");
-  QVERIFY(!window->AutoAxis);
+  QVERIFY(!studio::DisplayOf(*window).AutoAxis);
   QCOMPARE(axes(), (std::array<double, 4>{100.0, 4000.0, 50.0, 3000.0}));
   QCOMPARE(page.CLLineCount, 1);  // no new computation: the line drawn keeps its axes changed
 
   options1(true, "ButtonOk");
-  QVERIFY(window->AutoAxis);
+  QVERIFY(studio::DisplayOf(*window).AutoAxis);
   QCOMPARE(axes(), automatic);
 
   options1(false, "ButtonCancel");
-  QVERIFY(window->AutoAxis);
+  QVERIFY(studio::DisplayOf(*window).AutoAxis);
   QCOMPARE(axes(), automatic);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
 }

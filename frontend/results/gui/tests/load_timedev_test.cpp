@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <cmath>
 #include <cstdio>
@@ -27,10 +28,12 @@
 #include "femodel/korvelp_model.h"
 #include "loads/critical_load_page.h"
 #include "results/chart_overlay.h"
+#include "results/display_state.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
+#include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
 #include "studio/studio_app.h"
@@ -57,6 +60,20 @@ std::string readFile(const std::string& name) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The value a data file gives a parameter: the text after its name, up to the comment.
+std::string valueIn(const std::string& file, const std::string& name) {
+  std::istringstream lines(readFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line.substr(0, line.find('!')));
+    std::string first;
+    if (!(fields >> first) || first != name) continue;
+    std::string value, word;
+    while (fields >> word) value += (value.empty() ? "" : " ") + word;
+    return value;
+  }
+  return "(no " + name + ")";
 }
 
 std::vector<std::string> siteInputs(const TForm1& window) {
@@ -87,6 +104,7 @@ class LoadTimeDevelopmentTest : public QObject {
   void failuresShowTheirTextAndLeaveTheSiteAsItWas();
   void aFailedRunPutsTheSiteBackAndReleasesTheYearCursor();
   void aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection();
+  void aValueTypedWhileThePointRunIsShownReachesTheNextWorkingCopy();
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
@@ -161,7 +179,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   QCOMPARE(first, 1880);
 
   // Twelve graphs in their order, up to 4999, the depositions constant at the file's values.
-  QVERIFY(window->LoadRunMode);
+  QVERIFY(studio::DisplayOf(*window).LoadRunMode);
   QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetKorvelout);
   const auto& graphs = runSide(*window).Page->Shown();
   QCOMPARE(graphs.size(), std::size_t(12));
@@ -216,7 +234,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   const std::string savedAs = (dir_ / "site" / "saved.inp").string();
   dialogs_.saveNames.push_back(savedAs);
   window->SaveDataFileClick();
-  QVERIFY(window->LoadRunMode);
+  QVERIFY(studio::DisplayOf(*window).LoadRunMode);
   QCOMPARE(window->ParamList->GetValue("CEC"), std::string("77"));
   QVERIFY(readFile(savedAs).find("CEC") != std::string::npos);
   QVERIFY(readFile(savedAs).find("77") != std::string::npos);
@@ -289,7 +307,7 @@ void LoadTimeDevelopmentTest::failuresShowTheirTextAndLeaveTheSiteAsItWas() {
        [&] {
          fs::remove_all(file);
          PartOf<loads::CriticalLoadPage>(*window)->TlfNodeX = 100, PartOf<loads::CriticalLoadPage>(*window)->TlfNodeY = 100;
-         window->OutPars[static_cast<std::size_t>(alBc)]->Name = "AlBc_";
+         studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(alBc)]->Name = "AlBc_";
        },
        "Unknown output parameter for this model AlBc", true},
   };
@@ -363,6 +381,37 @@ void LoadTimeDevelopmentTest::aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFr
   std::snprintf(row, sizeof row, "1880 %lf %lf %lf\n", section / 1e4, 321.5 / 1e4, 123.25 / 1e4);
   QCOMPARE(readFile(depositionFile(*window)), "! Yr SOxdep  NoxDep  NH3Dep\n" + std::string(row));
   QCOMPARE(runSide(*window).Page->Shown().size(), std::size_t(12));
+}
+
+void LoadTimeDevelopmentTest::aValueTypedWhileThePointRunIsShownReachesTheNextWorkingCopy() {
+  auto window = openAndCompute(false);
+  QVERIFY(window);
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
+  page.TlfNodeX = 100;
+  page.TlfNodeY = 100;
+  press(page);
+  QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  // The point run's own working copy carried its period (the model reads the run from it):
+  // the twelve graphs go on to 4999.
+  const auto& graphs = runSide(*window).Page->Shown();
+  QCOMPARE(graphs.size(), std::size_t(12));
+  QCOMPARE(graphs[0].lines[0].run.back().x, 4999.0);
+
+  // Its graphs stay shown; a value typed now goes with the next working copy, here the
+  // one the Options command writes (as the Bayesian chain and the vegetation run do).
+  studio::ParamEdit* cec = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (pair.Labels[k]->text() == "CEC") cec = pair.Edits[k];
+  QVERIFY(cec);
+  cec->selectAll();
+  QTest::keyClicks(cec, "77");
+  QTimer::singleShot(0, window->FormOptions, [&window] { window->FormOptions->reject(); });
+  window->Options1Click();
+  QVERIFY(studio::DisplayOf(*window).LoadRunMode);
+  const std::string workingCopy = window->WorkingDirectory() + "korvelpdata.tmp";
+  QCOMPARE(valueIn(workingCopy, "CEC"), std::string("77"));
+  QCOMPARE(valueIn(workingCopy, "period"), std::string("1880 2100"));  // the site's own again
 }
 
 int main(int argc, char** argv) { return RunWindowTests<LoadTimeDevelopmentTest>(argc, argv); }

@@ -32,6 +32,7 @@
 #include "results/chart_overlay.h"
 #include "charts/chart_toolkit.h"
 #include "results/display_settings_loader.h"
+#include "results/display_state.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "results/value_axis_labels.h"
@@ -178,7 +179,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
       QCOMPARE(points[i].x(), 1880.0 + i);
       QCOMPARE(static_cast<float>(points[i].y()), model.ResultAt(v, 1880 + i));
     }
-    QCOMPARE(c.Page->ChartView(g)->accessibleName(), QString::fromStdString(window->OutPars[static_cast<std::size_t>(v)]->Description));
+    QCOMPARE(c.Page->ChartView(g)->accessibleName(), QString::fromStdString(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(v)]->Description));
     QVERIFY(!c.Page->ChartView(g)->accessibleDescription().isEmpty());
   }
 
@@ -186,13 +187,13 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   for (const char* name : {"pH", "bsat", "CNrat", "Cpool"}) {
     const int v = model.IndexOfOutput(name);
     QVERIFY2(v >= 0, name);
-    const int g = window->OutPars[static_cast<std::size_t>(v)]->DisplayPos;
+    const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(v)]->DisplayPos;
     QVERIFY2(g >= 0 && g < 13, name);
     QScatterSeries* points = c.Page->ObservationSeries(g, 0);
     QVERIFY2(points->isVisible() && points->count() > 0, name);
     QVERIFY2(!c.Page->Overlay(g)->Bars().empty(), name);
   }
-  const int cpool = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->DisplayPos;
+  const int cpool = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->DisplayPos;
   QCOMPARE(c.Page->ObservationSeries(cpool, 0)->points().front(), QPointF(1995, 8150));
   QCOMPARE(c.Page->Overlay(cpool)->Bars().front().low, 8150.0 - 600.0);
 
@@ -204,7 +205,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   const Labels expected[] = {{"Sdep", {"0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
                              {"pH", {"3", "4", "5", "6", "7", "8"}}};
   for (const Labels& e : expected) {
-    const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput(e.variable))]->DisplayPos;
+    const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput(e.variable))]->DisplayPos;
     QCOMPARE(labelTexts(*c.Page->ValueLabels(g)), e.labels);
   }
   for (int g = 0; g < c.NGraphs; ++g) {
@@ -237,7 +238,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   window->resize(1600, 1000);
   QApplication::processEvents();
   QVERIFY(window->grab().save(ScreenshotFile("results_time_development.png")));
-  const int bsat = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
+  const int bsat = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
   QVERIFY(c.Page->ChartView(bsat)->grab().save(ScreenshotFile("results_chart_observations.png")));
 }
 
@@ -275,7 +276,7 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
   window->EditOutFile->clear();
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-  const int g = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
   QLineSeries* comparison = c.Page->ComparisonSeries(g, 0, 0);
   QVERIFY(comparison && comparison->isVisible());
   QCOMPARE(comparison->pen().style(), Qt::DashLine);
@@ -438,15 +439,15 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
   window->EditCompFile->setText("none.out");
   const CKorvelp& model = *window->Model;
   const int ph = model.IndexOfOutput("pH"), bsat = model.IndexOfOutput("bsat");
-  window->OutParsPrev[static_cast<std::size_t>(bsat)]->DisplayPos = 0;
-  window->OutParsPrev[static_cast<std::size_t>(ph)]->DisplayPos = 1;
+  studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(bsat)]->DisplayPos = 0;
+  studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(ph)]->DisplayPos = 1;
   for (int v : {ph, bsat}) {
-    window->OutParsPrev[static_cast<std::size_t>(v)]->Description = window->OutPars[static_cast<std::size_t>(v)]->Description;
-    window->OutParsPrev[static_cast<std::size_t>(v)]->Ymin = 0;
-    window->OutParsPrev[static_cast<std::size_t>(v)]->Ymax = 8;
-    window->OutParsPrev[static_cast<std::size_t>(v)]->NIntervals = 4;
+    studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(v)]->Description = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(v)]->Description;
+    studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(v)]->Ymin = 0;
+    studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(v)]->Ymax = 8;
+    studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(v)]->NIntervals = 4;
   }
-  window->LoadRunMode = true;
+  studio::DisplayOf(*window).LoadRunMode = true;
   c.MarkerYear = 2000;  // the load tab marks the year of its deposition
   QVERIFY(window->RunModel(1));
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
@@ -460,7 +461,7 @@ void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
   QLineSeries* cursor = c.Page->CursorSeries(0);
   QVERIFY(cursor->isVisible());
   QCOMPARE(cursor->points(), (QList<QPointF>{QPointF(2000, 0), QPointF(2000, 8)}));
-  window->LoadRunMode = false;
+  studio::DisplayOf(*window).LoadRunMode = false;
   c.MarkerYear = 0;
   window->MIRunModel->trigger();
   QVERIFY(!c.Page->CursorSeries(0)->isVisible());
@@ -474,24 +475,24 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   for (int v = 0; v < 51; ++v) {
     QCheckBox* box = c.OutputVarChecks[static_cast<std::size_t>(v)];
     QCOMPARE(box->property("index").toInt(), v);
-    QCOMPARE(box->isChecked(), window->OutPars[static_cast<std::size_t>(v)]->DisplayPos >= 0);
+    QCOMPARE(box->isChecked(), studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(v)]->DisplayPos >= 0);
   }
   for (const char* name : {"pH", "bsat", "CNrat", "Cpool"})
     QCOMPARE(c.OutVarMarkers[static_cast<std::size_t>(model.IndexOfOutput(name))]->text(), QString("×"));
   QCOMPARE(c.OutVarMarkers[static_cast<std::size_t>(model.IndexOfOutput("cAl"))]->text(), QString("-"));
-  QVERIFY(window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->ObsRef.find("1995") !=
+  QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->ObsRef.find("1995") !=
           std::string::npos);
-  const std::string bsatRef = window->OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->ObsRef;
+  const std::string bsatRef = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->ObsRef;
   QVERIFY(bsatRef.rfind(site_.parent_path().string() + "/obs/bsat.obs", 0) == 0);
 
   // Ticking appends a graph, unticking closes the gap.
   const int ph = model.IndexOfOutput("pH"), cAl = model.IndexOfOutput("cAl");
-  const int phPosition = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  const int phPosition = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
   c.OutputVarChecks[static_cast<std::size_t>(ph)]->click();
-  QCOMPARE(window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos, -1);
-  QCOMPARE(window->OutPars[static_cast<std::size_t>(cAl)]->DisplayPos, phPosition);  // cAl came after pH
+  QCOMPARE(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos, -1);
+  QCOMPARE(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(cAl)]->DisplayPos, phPosition);  // cAl came after pH
   c.OutputVarChecks[static_cast<std::size_t>(ph)]->setChecked(true);
-  QCOMPARE(window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos, 12);
+  QCOMPARE(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos, 12);
 
   // The marker hook and its text.
   int clicked = -1;
@@ -592,12 +593,12 @@ void RunModelTest::selectAllClearAllAndReturnToThePreviousSet() {
   c.ButtonSellAllOutVarClick();
   for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
   std::vector<int> positions;
-  for (const auto& record : window->OutPars) positions.push_back(record->DisplayPos);
+  for (const auto& record : studio::DisplayOf(*window).OutPars) positions.push_back(record->DisplayPos);
   std::sort(positions.begin(), positions.end());
   for (int v = 0; v < 51; ++v) QCOMPARE(positions[static_cast<std::size_t>(v)], v);  // 0..50 without gaps
 
   c.ButtonUnselOutVarClick();
-  for (const auto& record : window->OutPars) QCOMPARE(record->DisplayPos, -1);
+  for (const auto& record : studio::DisplayOf(*window).OutPars) QCOMPARE(record->DisplayPos, -1);
   c.ButtonSellAllOutVarClick();
   c.Button1Click();  // back to the set before "Clear all": all of them
   for (QCheckBox* box : c.OutputVarChecks) QVERIFY(box->isChecked());
@@ -621,9 +622,9 @@ void RunModelTest::lineColoursComeFromTheColourDialog() {
   // The next run draws its second lines in that colour: merge two variables.
   const int ph = window->Model->IndexOfOutput("pH"), bsat = window->Model->IndexOfOutput("bsat");
   c.OutputVarChecks[static_cast<std::size_t>(bsat)]->setChecked(false);
-  window->OutPars[static_cast<std::size_t>(bsat)]->DisplayPos = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(bsat)]->DisplayPos = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
   window->MIRunModel->trigger();
-  const int g = window->OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
+  const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
   QCOMPARE(runLineCount(c, g), 2);
   QCOMPARE(c.Page->RunSeries(g, 1)->pen().color(), QColor(255, 128, 26));
 }
@@ -654,18 +655,18 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
     options.Dialogs = &dialogs_;
     const auto earlierOwner = studio::CreateStudioWindow(options);
     TForm1& earlier = *earlierOwner;
-    std::vector<COutParam*> records = earlier.OutParamPointers();
+    std::vector<COutParam*> records = studio::DisplayOf(earlier).Pointers();
     studio::DisplaySettings settings;
-    studio::DefaultDisplaySettings(records, settings, earlier.NOutParams, earlier.Model->OutVarTable.data());
+    studio::DefaultDisplaySettings(records, settings, studio::DisplayOf(earlier).NOutParams, earlier.Model->OutVarTable.data());
     settings.SelectedVars = " 3, i21&27 55 7&57";
     settings.XOptions = "1900 2050 2:1 3 -2 10 2";
     settings.OutFile = "x.out";
     settings.DataHeader = true;
-    QVERIFY(studio::WriteDisplaySettings(earlier.SettingsVersion, records, earlier.NOutParams, settings));
+    QVERIFY(studio::WriteDisplaySettings(earlier.SettingsVersion, records, studio::DisplayOf(earlier).NOutParams, settings));
   }
   auto window = openExample();
   ResultsController& c = side(*window);
-  const auto& pars = window->OutPars;
+  const auto& pars = studio::DisplayOf(*window).OutPars;
   QCOMPARE(pars[2]->DisplayPos, 0);
   QCOMPARE(pars[20]->DisplayPos, 1);
   QCOMPARE(pars[26]->DisplayPos, 1);
@@ -735,18 +736,18 @@ void RunModelTest::gaponTakesTheExchangeVariablesOffTheDisplay() {
   QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 1);
   int hidden = 0;
   for (std::size_t v = 0; v < c.OutputVarChecks.size(); ++v) {
-    if (!results::HiddenUnderGapon(window->OutPars[v]->Description)) {
+    if (!results::HiddenUnderGapon(studio::DisplayOf(*window).OutPars[v]->Description)) {
       QVERIFY(c.OutputVarChecks[v]->isEnabled());
       continue;
     }
     ++hidden;
     QVERIFY(!c.OutputVarChecks[v]->isEnabled());
     QVERIFY(!c.OutputVarChecks[v]->isChecked());
-    QCOMPARE(window->OutPars[v]->DisplayPos, -1);
+    QCOMPARE(studio::DisplayOf(*window).OutPars[v]->DisplayPos, -1);
   }
   QVERIFY(hidden >= 3);
   std::vector<int> positions;
-  for (const auto& record : window->OutPars)
+  for (const auto& record : studio::DisplayOf(*window).OutPars)
     if (record->DisplayPos >= 0) positions.push_back(record->DisplayPos);
   std::sort(positions.begin(), positions.end());
   for (std::size_t k = 0; k < positions.size(); ++k) QCOMPARE(positions[k], static_cast<int>(k));
@@ -878,7 +879,7 @@ void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   window->MIRunModel->trigger();
   QVERIFY(window->Shared.HasResults);
-  const int g = window->OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;
+  const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;
   QChart* chart = c.Page->ChartView(g)->chart();
   auto* years = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
   auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());

@@ -36,6 +36,7 @@
 #include "results/active_chart.h"
 #include "results/chart_commands.h"
 #include "charts/chart_toolkit.h"
+#include "results/display_state.h"
 #include "results/input_series_window.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
@@ -149,13 +150,13 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   QVERIFY(xy.ChartXYView->isVisible());
   QVERIFY(!window->LabelNoResYetXY->isVisible());
   QCOMPARE(xy.Selection().Count(), 13);
-  QCOMPARE(window->XYVarList[0], xy.Selection().Variables()[0]);
-  QCOMPARE(window->XYVarList[13], 99999);
+  QCOMPARE(studio::DisplayOf(*window).XYVarList[0], xy.Selection().Variables()[0]);
+  QCOMPARE(studio::DisplayOf(*window).XYVarList[13], 99999);
 
   const CKorvelp& model = *window->Model;
   const int sdep = model.IndexOfOutput("Sdep"), noxdep = model.IndexOfOutput("NOxdep");
-  QCOMPARE(axisTitle(xy.AxisX), QString::fromStdString(window->OutPars[static_cast<std::size_t>(sdep)]->Description));
-  QCOMPARE(axisTitle(xy.AxisY), QString::fromStdString(window->OutPars[static_cast<std::size_t>(noxdep)]->Description));
+  QCOMPARE(axisTitle(xy.AxisX), QString::fromStdString(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(sdep)]->Description));
+  QCOMPARE(axisTitle(xy.AxisY), QString::fromStdString(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(noxdep)]->Description));
   const QList<QPointF> points = xy.Series47->points();
   QCOMPARE(points.size(), 221);
   for (int i = 0; i < points.size(); ++i) {
@@ -191,7 +192,7 @@ void XYGraphTest::stepButtonsAndTheAnimationRunThroughThePairs() {
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   const std::vector<int> variables = xy.Selection().Variables();
   auto description = [&](int position) {
-    return QString::fromStdString(window->OutPars[static_cast<std::size_t>(variables[static_cast<std::size_t>(position)])]->Description);
+    return QString::fromStdString(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[static_cast<std::size_t>(position)])]->Description);
   };
   auto shows = [&](int x, int y) { return axisTitle(xy.AxisX) == description(x) && axisTitle(xy.AxisY) == description(y); };
   QVERIFY(shows(0, 1));
@@ -233,7 +234,7 @@ void XYGraphTest::stepButtonsAndTheAnimationRunThroughThePairs() {
   std::set<std::pair<int, int>> seen;
   for (int tick = 0; tick < 12 * 12; ++tick) {
     xy.Timer3Timer();
-    seen.insert({window->XYIndexX, window->XYIndexY});
+    seen.insert({studio::DisplayOf(*window).XYIndexX, studio::DisplayOf(*window).XYIndexY});
     QCOMPARE(xy.Series47->count(), 221);
   }
   for (int x = 0; x < 13; ++x)
@@ -249,8 +250,8 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   window->FormOptions->RadioGroupXYAxis->SetItemIndex(1);  // "User defined"
   xy.SpeedButtonStopXYClick();
   const std::vector<int> variables = xy.Selection().Variables();
-  const COutParam& x = *window->OutPars[static_cast<std::size_t>(variables[0])];
-  const COutParam& y = *window->OutPars[static_cast<std::size_t>(variables[1])];
+  const COutParam& x = *studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])];
+  const COutParam& y = *studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[1])];
   QVERIFY(x.Ymin < x.Ymax && y.Ymin < y.Ymax);
   QCOMPARE(xy.AxisX->min(), static_cast<double>(x.Ymin));
   QCOMPARE(xy.AxisX->max(), static_cast<double>(x.Ymax));
@@ -273,18 +274,18 @@ void XYGraphTest::fixedAxesAndTheYearPoint() {
   const Limits limits[] = {{0.f, 0.5f}, {1000.1f, 1000.5f}, {3.5f, 8.f}, {0.f, 20000.f}};
   const Limits stored{x.Ymin, x.Ymax};
   for (const Limits& l : limits) {
-    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = l.min;
-    window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = l.max;
+    studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])]->Ymin = l.min;
+    studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])]->Ymax = l.max;
     xy.SpeedButtonStopXYClick();
     const QStringList labels = ticksRead(xy.AxisX);
     QVERIFY2(labels.size() >= 10, qPrintable(labels.join(' ')));
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
   }
-  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymin = stored.min;
-  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = stored.max;
+  studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])]->Ymin = stored.min;
+  studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])]->Ymax = stored.max;
 
   // Limits without room between them: the axis is scaled to the trajectory.
-  window->OutPars[static_cast<std::size_t>(variables[0])]->Ymax = x.Ymin;
+  studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(variables[0])]->Ymax = x.Ymin;
   xy.SpeedButtonStopXYClick();
   QVERIFY(xy.AxisX->max() > xy.AxisX->min());
   QCOMPARE(xy.AxisX->tickType(), QValueAxis::TicksFixed);

@@ -37,7 +37,14 @@ class ResultsController : public QObject, public shell::ResultsServices {
   ~ResultsController() override;
 
   // ResultsServices.
+  void SetOutputVariableCount(int count) override;
   void AllocOutParams() override;
+  void ForgetDisplayRecords() override;
+  void ResetDisplayChanges() override;
+  std::vector<COutParam*> DisplayRecords() override;
+  void ResetXYGraphAxes() override;
+  shell::LoadAxisSettings LoadAxes() const override;
+  void SetLoadAxes(const shell::LoadAxisSettings& axes) override;
   void SetupOutputVarControls() override;
   int LoadDisplaySettings() override;
   void RefreshOutputVarChecks() override;

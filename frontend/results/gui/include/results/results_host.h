@@ -1,8 +1,8 @@
 #pragma once
 // What the results side is handed by the program: the window's controls it places
 // its own beside, and small interfaces over what it shares with the window and the
-// other capabilities (the model object, the site's files, the options, the display
-// records, the window's flags, the other pages' charts). The program's start
+// other capabilities (the model object, the site's files, the options, the other
+// pages' charts), and the side's own display state. The program's start
 // implements them over the window; tests pass their own.
 #include <array>
 #include <memory>
@@ -12,10 +12,10 @@
 #include "kvabi/birnel.h"
 #include "kvabi/morvix.h"
 #include "results/active_chart.h"
+#include "results/display_state.h"
 
 class CKorvelp;
 class CModParamList;
-struct COutParam;
 namespace shell {
 class ResultsServices;
 }  // namespace shell
@@ -68,6 +68,8 @@ class SiteModel {
   virtual void SheetToParamList() = 0;
   // The rows of the parameter sheet's panels; empty without a sheet.
   virtual std::vector<SheetRow> SheetRows() = 0;
+  // The sheet is being filled from a file: what its edits signal is no user's change.
+  virtual bool LoadingSheet() const = 0;
 };
 
 // The site's files, and the window's saving of the site data file.
@@ -86,6 +88,11 @@ class SiteFiles {
                                        const std::string& filter) = 0;
   // Writes the sheet to the working data file the model reads, without a question.
   virtual bool SaveWorkingCopyForRun() = 0;
+  // The working data file of a load-tab run: the list as that run set its period and
+  // deposition, without reading the sheet over them.
+  virtual bool SaveWorkingCopyForLoadRun() = 0;
+  // Calibrated values were taken since the site was opened.
+  virtual bool Calibrated() const = 0;
 };
 
 // The values of the options dialog the results side reads.
@@ -118,8 +125,6 @@ class WindowServices {
   virtual shell::ResultsServices& Results() = 0;
   // The chart commands and output-variable commands by the page shown.
   virtual void EnablePageCommands(const QWidget* page) = 0;
-  // Both arrays of display records afresh.
-  virtual void AllocDisplayRecords() = 0;
   // The critical-load year and the year range of the options dialog from "period".
   virtual void CopyPeriodToOptions() = 0;
   // A soil-model run makes the vegetation run out of date.
@@ -134,42 +139,8 @@ class WindowServices {
   virtual QChart* LoadChart() const = 0;
   // The output pages (time development, X-Y graph) once the results side built them.
   virtual void SetOutputPages(QTabWidget* pages, QWidget* xyPage) = 0;
-};
-
-// The output-variable display records and what the window keeps with them.
-struct OutputRecords {
-  std::vector<std::unique_ptr<COutParam>>& OutPars;
-  std::vector<std::unique_ptr<COutParam>>& OutParsPrev;
-  std::vector<int>& OutVarChecked;
-  std::vector<int>& XYVarList;
-  int& NOutputVars;
-  int& NOutParams;
-  int& NMergedGraphs;
-  int& XYIndexX;
-  int& XYIndexY;
-  // The records of the last run (previous: the second set, a load-tab run's).
-  std::vector<COutParam*> Pointers(bool previous = false) const {
-    std::vector<COutParam*> records;
-    for (const auto& record : previous ? OutParsPrev : OutPars) records.push_back(record.get());
-    return records;
-  }
-};
-
-// The window's flags the results side reads and sets: a save in progress and changes not saved yet.
-struct WindowFlags {
-  bool& LoadingSheet;
-  bool& Closing;
-  bool& LoadRunMode;
-  bool& DisplayOrderChanged;
-  bool& HeaderChanged;
-  bool& GraphSettingsChanged;
-  bool& Calibrated;
-};
-
-// The axes of the load chart: automatic, or the limits of the options dialog (kept in the settings).
-struct LoadAxes {
-  bool& AutoAxis;
-  std::array<double, 4>& Limits;  // X min, Y min, X max, Y max
+  // The window is closing: its questions are being asked.
+  virtual bool Closing() const = 0;
 };
 
 // The charts of the calibration and vegetation pages the chart commands act on.
@@ -190,9 +161,7 @@ struct ResultsHost {
   SiteFiles& Files;
   const OptionValues& Options;
   WindowServices& Window;
-  OutputRecords Records;
-  WindowFlags Flags;
-  LoadAxes Axes;
+  DisplayState& Display;  // the side's own: display records, X-Y and load-chart axes, display changes
   OtherChartPages& OtherCharts;
   studio::StudioDialogs& Dialogs;
   studio::SharedState& Shared;
