@@ -97,6 +97,7 @@ class ArrangeAndSaveTest : public QObject {
   void useDefaultsAndTakeOutputFileMarkWhatTheySet();
   void reorderByDraggingTheLastRowToTheTop();
   void mergeAndSplitWithTheMergeCounter();
+  void aMergeIsNoChangeToSaveOnceAnotherSiteIsOpened();
   void graphSettingsOfAMergedRowAndRefusedValues();
   void graphSettingsConfirmedThenTheListCancelledAreKept();
   void typedAxisAndMergedLinesAreDrawnByTheNextRun();
@@ -553,6 +554,29 @@ void ArrangeAndSaveTest::mergeAndSplitWithTheMergeCounter() {
     f.ButtonOK->click();
   });
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"At most 9 variables in one graph !"});
+}
+
+void ArrangeAndSaveTest::aMergeIsNoChangeToSaveOnceAnotherSiteIsOpened() {
+  const std::string question = "Save display settings ? | Display settings changed..";
+  auto window = openExample();
+  TForm1& w = *window;
+  withDialog(w, &results::ArrangeCommands::Mergeorsplit1Click, [](TFormReorderPars& f) {
+    selectRows(f.ListBox1, {"cNO3", "cNH4"});
+    f.ButtonMerge->click();
+    f.ButtonOK->click();
+  });
+  QVERIFY(studio::DisplayOf(w).DisplayOrderChanged);
+
+  // The next site reads its display settings afresh: the merge went with the site before.
+  dialogs_.openNames.push_back(site_.string());
+  w.OpenDataFileClick();
+  QCOMPARE(record(w, "cNO3").MergeGroup, -1);
+  QCOMPARE(studio::DisplayOf(w).NMergedGraphs, 0);
+  QVERIFY(!studio::DisplayOf(w).DisplayOrderChanged);
+  dialogs_.questions.clear();
+  w.close();
+  QCOMPARE(std::count(dialogs_.questions.begin(), dialogs_.questions.end(), question), 0);
+  QVERIFY(!displayHas("SelectedVars"));
 }
 
 void ArrangeAndSaveTest::graphSettingsOfAMergedRowAndRefusedValues() {
