@@ -29,6 +29,7 @@
 #include "loads/critical_load_page.h"
 #include "results/chart_overlay.h"
 #include "results/display_state.h"
+#include "results/point_run.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "testing/window_fixture.h"
@@ -105,6 +106,7 @@ class LoadTimeDevelopmentTest : public QObject {
   void aFailedRunPutsTheSiteBackAndReleasesTheYearCursor();
   void aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection();
   void aValueTypedWhileThePointRunIsShownReachesTheNextWorkingCopy();
+  void onlyALoadRunsWorkingCopyKeepsThePeriodItSet();
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
@@ -412,6 +414,26 @@ void LoadTimeDevelopmentTest::aValueTypedWhileThePointRunIsShownReachesTheNextWo
   const std::string workingCopy = window->WorkingDirectory() + "korvelpdata.tmp";
   QCOMPARE(valueIn(workingCopy, "CEC"), std::string("77"));
   QCOMPARE(valueIn(workingCopy, "period"), std::string("1880 2100"));  // the site's own again
+}
+
+void LoadTimeDevelopmentTest::onlyALoadRunsWorkingCopyKeepsThePeriodItSet() {
+  auto window = openAndCompute(false);
+  QVERIFY(window);
+  const std::string workingCopy = window->WorkingDirectory() + "korvelpdata.tmp";
+  struct Case {
+    const char* what;
+    bool (TForm1::*save)();
+    const char* period;
+  };
+  const Case cases[] = {{"a load-tab run's working copy", &TForm1::SaveWorkingCopyForLoadRun, "1880 4999"},
+                        {"any other working copy", &TForm1::SaveWorkingCopyForRun, "1880 2100"}};
+  for (const Case& c : cases) {
+    qInfo("%s", c.what);
+    // The list as a point run sets it; the sheet still shows the site's period.
+    results::SiteLoadInputs::SetPointRunInputs(*window->ParamList, 1880, depositionFile(*window));
+    QVERIFY(((*window).*c.save)());
+    QCOMPARE(valueIn(workingCopy, "period"), std::string(c.period));
+  }
 }
 
 int main(int argc, char** argv) { return RunWindowTests<LoadTimeDevelopmentTest>(argc, argv); }
