@@ -48,7 +48,7 @@ class WindowResultsHost : public QObject,
               {window.OutPars, window.OutParsPrev, window.OutVarChecked, window.XYVarList, window.NOutputVars,
                window.NOutParams, window.NMergedGraphs, window.XYIndexX, window.XYIndexY},
               {window.LoadingSheet, window.Closing, window.LoadRunMode, window.DisplayOrderChanged,
-                window.HeaderChanged, window.GraphSettingsChanged, window.Calibrated},
+                window.HeaderChanged, window.GraphSettingsChanged, window.Site().Calibrated},
               {window.AutoAxis, window.LoadAxisLimits},
               *this,
               window.Dialogs(),
@@ -69,17 +69,17 @@ class WindowResultsHost : public QObject,
   }
 
   // SiteFiles
-  std::string DataFile() const override { return window_.DataFile; }
-  std::string OpenedDataFile() const override { return window_.OpenedDataFile; }
-  std::string BrowseDir() const override { return window_.BrowseDir; }
-  std::string SiteTitle() const override { return window_.SiteTitle; }
+  std::string DataFile() const override { return window_.Site().DataFile; }
+  std::string OpenedDataFile() const override { return window_.Site().OpenedDataFile; }
+  std::string BrowseDir() const override { return window_.Site().BrowseDir; }
+  std::string SiteTitle() const override { return window_.Site().SiteTitle; }
   std::string SettingsVersion() const override { return window_.SettingsVersion; }
-  std::string WorkingDirectory() const override { return window_.WorkingDirectory(); }
+  std::string WorkingDirectory() const override { return window_.Site().WorkingDirectory(); }
   std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                const std::string& filter) override {
-    return window_.AskInputFileName(useLast, mustExist, startDirectory, filter);
+    return window_.Site().AskInputFileName(useLast, mustExist, startDirectory, filter);
   }
-  bool SaveWorkingCopyForRun() override { return window_.SaveWorkingCopyForRun(); }
+  bool SaveWorkingCopyForRun() override { return window_.Site().SaveWorkingCopyForRun(); }
 
   // OptionValues
   int GetCLYear() const override { return window_.FormOptions->GetCLYear(); }

@@ -90,7 +90,7 @@ class LoadTimeDevelopmentTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
-  std::string depositionFile(TForm1& window) const { return window.WorkingDirectory() + "TLFasDep.out"; }
+  std::string depositionFile(TForm1& window) const { return window.Site().WorkingDirectory() + "TLFasDep.out"; }
   // The working data file a run would write now.
   std::string savedForRun(TForm1& window);
 
@@ -127,8 +127,8 @@ std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
 }
 
 std::string LoadTimeDevelopmentTest::savedForRun(TForm1& window) {
-  window.SaveWorkingCopyForRun();
-  return readFile(window.WorkingDirectory() + "korvelpdata.tmp");
+  window.Site().SaveWorkingCopyForRun();
+  return readFile(window.Site().WorkingDirectory() + "korvelpdata.tmp");
 }
 
 void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComesBack() {
@@ -182,7 +182,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
 
   // The site's own values are back; a save writes what it wrote before.
   QCOMPARE(siteInputs(*window), before);
-  QVERIFY(!window->ParamsChanged);
+  QVERIFY(!window->Site().ParamsChanged);
   QCOMPARE(savedForRun(*window), savedBefore);
   QCOMPARE(window->Model->LastSimYear, 2100);
 
