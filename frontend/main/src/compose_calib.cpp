@@ -28,21 +28,15 @@ class WindowCalibrationHost : public calibgui::CalibrationHost {
   bool ExtendedMode() const override { return w_.ExtendedMode; }
 
   std::string ProgramDir() const override { return w_.ProgramDir; }
-  std::string WorkingDirectory() const override { return w_.WorkingDirectory(); }
-  std::string BrowseDir() const override { return w_.BrowseDir; }
-  std::string OpenedDataFile() const override { return w_.OpenedDataFile; }
+  std::string WorkingDirectory() const override { return w_.Site().WorkingDirectory(); }
+  std::string BrowseDir() const override { return w_.Site().BrowseDir; }
+  std::string OpenedDataFile() const override { return w_.Site().OpenedDataFile; }
 
   void SheetToParamList() override { w_.SheetToParamList(); }
   void RebuildParameterSheet() override { w_.RebuildParameterSheet(); }
-  void SaveSiteForChain() override {
-    // The working copy of the sheet is written without the question to the user.
-    w_.SaveWorkingCopyForRun();
-    w_.Results().BuildMonSelectionForRun();
-  }
+  shell::SiteEdits& Site() override { return w_.Site(); }
+  void BuildMonSelectionForRun() override { w_.Results().BuildMonSelectionForRun(); }
 
-  void NoteParamsChanged() override { w_.ParamsChanged = true; }
-  void NoteObsChanged() override { w_.ObsChanged = true; }
-  void NoteCalibrated() override { w_.Calibrated = true; }
   void SetChainRunning(bool running) override { w_.Shared.Calibration.SetRunning(running); }
   bool AllowWhileNoChain() override { return w_.Shared.Calibration.Allow(w_.Dialogs()); }
   void RefillCalibratableParams() override { w_.Calibration().FillCalibratableParams(); }

@@ -68,19 +68,19 @@ class WindowResultsHost : public QObject,
   bool LoadingSheet() const override { return window_.LoadingSheet; }
 
   // SiteFiles
-  std::string DataFile() const override { return window_.DataFile; }
-  std::string OpenedDataFile() const override { return window_.OpenedDataFile; }
-  std::string BrowseDir() const override { return window_.BrowseDir; }
-  std::string SiteTitle() const override { return window_.SiteTitle; }
+  std::string DataFile() const override { return window_.Site().DataFile; }
+  std::string OpenedDataFile() const override { return window_.Site().OpenedDataFile; }
+  std::string BrowseDir() const override { return window_.Site().BrowseDir; }
+  std::string SiteTitle() const override { return window_.Site().SiteTitle; }
   std::string SettingsVersion() const override { return window_.SettingsVersion; }
-  std::string WorkingDirectory() const override { return window_.WorkingDirectory(); }
+  std::string WorkingDirectory() const override { return window_.Site().WorkingDirectory(); }
   std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                const std::string& filter) override {
-    return window_.AskInputFileName(useLast, mustExist, startDirectory, filter);
+    return window_.Site().AskInputFileName(useLast, mustExist, startDirectory, filter);
   }
-  bool SaveWorkingCopyForRun() override { return window_.SaveWorkingCopyForRun(); }
-  bool SaveWorkingCopyForLoadRun() override { return window_.SaveWorkingCopyForLoadRun(); }
-  bool Calibrated() const override { return window_.Calibrated; }
+  bool SaveWorkingCopyForRun() override { return window_.Site().SaveWorkingCopyForRun(); }
+  bool SaveWorkingCopyForLoadRun() override { return window_.Site().SaveWorkingCopyForLoadRun(); }
+  bool Calibrated() const override { return window_.Site().Calibrated; }
 
   // OptionValues
   int GetCLYear() const override { return window_.FormOptions->GetCLYear(); }

@@ -1,5 +1,5 @@
 // The vegetation side wired to the window: an adapter that hands the tab the
-// window's model object, folders, settings and data file saving, and the creation
+// window's model object, folders, settings and site document, and the creation
 // of the tab and of its species selection.
 #include <QChart>
 #include <memory>
@@ -23,9 +23,9 @@ class WindowVegetationHost : public veg::VegetationHost {
 
   CKorvelp* Model() override { return window_.Model.get(); }
   std::string ProgramDir() const override { return window_.ProgramDir; }
-  std::string DataDir() const override { return window_.DataDir; }
-  std::string BrowseDir() const override { return window_.BrowseDir; }
-  std::string SiteDataFile() const override { return window_.DataFile; }
+  std::string DataDir() const override { return window_.Site().DataDir; }
+  std::string BrowseDir() const override { return window_.Site().BrowseDir; }
+  std::string SiteDataFile() const override { return window_.Site().DataFile; }
   std::string VersionNumber() const override { return studio::TForm1::kVersionNumber; }
 
   std::optional<double> StoredThreshold() const override {
@@ -41,7 +41,7 @@ class WindowVegetationHost : public veg::VegetationHost {
     return table[0].Value;
   }
 
-  void SaveSiteForRun() override { window_.SaveWorkingCopyForRun(); }
+  shell::SiteEdits& Site() override { return window_.Site(); }
 
  private:
   studio::TForm1& window_;

@@ -41,7 +41,7 @@ void TForm1::About1Click() { FormAbout->exec(); }
 
 void TForm1::Options1Click() {
   try {
-    SaveWorkingCopyForRun();
+    Site().SaveWorkingCopyForRun();
   } catch (const std::exception& error) {
     Dialogs().ShowMessage(error.what());
   }

@@ -4,10 +4,8 @@
 #include <QChart>
 #include <QAbstractAxis>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,8 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unordered_map>
 
 #include <unistd.h>
 
@@ -41,37 +37,22 @@
 #include "studio/model_option_dialogs.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
+#include "studio/site_commands.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
 #include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
+#include "window_controls.h"
 
 namespace studio {
 
 namespace {
 
 constexpr const char* kInputFilePrefix = " Input file: ";
-constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";
-constexpr const char* kNoResultsYet = "No Results Yet ; run the model !";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string trimmed(const std::string& text) { return TrimText(text); }
-
-QLineEdit* makeEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-QToolButton* makeSpeedButton(const char* name, const QString& text, const QString& hint, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setToolTip(hint);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
-}
 
 // The build date in the form "Sep 22 2017".
 std::string buildDate() {
@@ -88,6 +69,9 @@ std::string buildDate() {
 TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent) : QMainWindow(parent) {
   if (!options.Dialogs) throw StartupError("No dialog service");
   dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
+  siteWindow_ = std::make_unique<WindowSite>(*this);
+  site_ = std::make_unique<site::SiteDocument>(*siteWindow_, *dialogs_);
+  siteCommands_ = std::make_unique<SiteCommands>(*this, *site_);
   setObjectName("Form1");
   InstallTabBarAccessibility();  // hidden pages are not announced
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
@@ -389,76 +373,6 @@ void TForm1::buildPages() {
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
 }
 
-void TForm1::buildModelOptionsPage() {
-  auto* page = new QHBoxLayout(TabSheetModel);
-  auto* column = new QVBoxLayout;
-  page->addLayout(column);
-  page->addStretch(1);
-  GroupBoxOrgAcids = new QGroupBox("Organic acids", TabSheetModel);
-  GroupBoxOrgAcids->setObjectName("GroupBoxOrgAcids");
-  auto* org = new QFormLayout(GroupBoxOrgAcids);
-  ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
-  ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
-  org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
-  ComboBoxOrgAcids->setAccessibleName("Organic acid dissociation");  // not its current value
-  column->addWidget(GroupBoxOrgAcids);
-
-  RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
-                                    TabSheetModel);
-  column->addWidget(RadioGroupExcmod);
-  RadioGroupParentCa = new RadioGroup("RadioGroupParentCa", "Soil type", {"Non-calcareous soil", "Calcareous soil"},
-                                      1, TabSheetModel);
-  column->addWidget(RadioGroupParentCa);
-  auto* parent = new QWidget(TabSheetModel);
-  auto* parentLayout = new QHBoxLayout(parent);
-  parentLayout->setContentsMargins(0, 0, 0, 0);
-  LabelparentCa = new QLabel("parentCa", parent);
-  LabelparentCa->setObjectName("LabelparentCa");
-  EditparentCa = makeEdit("EditparentCa", parent);
-  parentLayout->addWidget(LabelparentCa);
-  parentLayout->addWidget(EditparentCa);
-  LabelparentCa->hide();
-  EditparentCa->hide();
-  column->addWidget(parent);
-  RadioGroupSAds = new RadioGroup("RadioGroupSAds", "Sulphate adsorption",
-                                  {"No Sulphate adsorption", "Sulphate Adsorption with Langmuir function"}, 1,
-                                  TabSheetModel);
-  column->addWidget(RadioGroupSAds);
-  RadioGroupPAds = new RadioGroup("RadioGroupPAds", "Phosphate adsorption",
-                                  {"No Phosphate adsorption", "Phosphate Adsorption with Langmuir function"}, 1,
-                                  TabSheetModel);
-  column->addWidget(RadioGroupPAds);
-  RadioGroupAlPars = new RadioGroup("RadioGroupAlPars", "Aluminium complexation",
-                                    {"No aluminium complexation", "Aluminium complexation with organic acids"}, 1,
-                                    TabSheetModel);
-  column->addWidget(RadioGroupAlPars);
-  RadioGroupAlox = new RadioGroup("RadioGroupAlox", "Aluminium oxides",
-                                  {"Infinite pool of Alox", "Finite pool of Alox at beginning of simulation"}, 1,
-                                  TabSheetModel);
-  column->addWidget(RadioGroupAlox);
-
-  auto* balance = new QWidget(TabSheetModel);
-  auto* balanceLayout = new QHBoxLayout(balance);
-  balanceLayout->setContentsMargins(0, 0, 0, 0);
-  LabelBalanceFile = new QLabel("Balance file", balance);
-  LabelBalanceFile->setObjectName("LabelBalanceFile");
-  EditBalFile = makeEdit("EditBalFile", balance);
-  SpeedButtonBalFile = makeSpeedButton("SpeedButtonBalFile", "...", "Balance file", balance);
-  SpeedButtonBalFile->setAccessibleName("Choose the balance file");
-  balanceLayout->addWidget(LabelBalanceFile);
-  balanceLayout->addWidget(EditBalFile);
-  balanceLayout->addWidget(SpeedButtonBalFile);
-  column->addWidget(balance);
-  column->addStretch(1);
-  StatusBar4 = new StatusBar("StatusBar4", 1, TabSheetModel);
-  column->addWidget(StatusBar4);
-  for (QWidget* w : {static_cast<QWidget*>(GroupBoxOrgAcids), static_cast<QWidget*>(RadioGroupExcmod),
-                     static_cast<QWidget*>(RadioGroupParentCa), static_cast<QWidget*>(RadioGroupSAds),
-                     static_cast<QWidget*>(RadioGroupPAds), static_cast<QWidget*>(RadioGroupAlPars),
-                     static_cast<QWidget*>(RadioGroupAlox)})
-    w->setMinimumWidth(420);
-}
-
 void TForm1::buildOutputPlaceholders() {
   auto* out = new QVBoxLayout(TabSheetKorvelout);
   LabelNoResYet = new QLabel(kNoResultsYet, TabSheetKorvelout);
@@ -512,13 +426,6 @@ void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPag
 
 std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
 
-std::string TForm1::WorkingDirectory() const {
-  if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
-  // No data directory yet: a private scratch directory, removed with the window.
-  if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
-  return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
-}
-
 bool TForm1::showMessageOf(const std::exception& error) {
   dialogs_->ShowMessage(error.what());
   return false;
@@ -542,8 +449,7 @@ void TForm1::showDataCommands(bool enabled) {
 
 void TForm1::ResetCalibrationInputs() {
   results_->ResetDisplayChanges();
-  ParamsChanged = ObsChanged = OptionsChanged = false;
-  Calibrated = OutputSettingsChanged = false;
+  site_->ForgetChanges();
   ExcModFromList = true;
   EditBalFile->setModified(false);
   calibrationPages_->ResetInputs();
@@ -556,7 +462,7 @@ void TForm1::RebuildParameterSheet() {
 }
 
 void TForm1::SheetToParamList() {
-  ParamsChanged = false;
+  site_->ParamsChanged = false;
   if (!ParamList) return;
   for (const auto& row : Sheet->ReadBack(NParamPanels)) {
     if (!row.AtDefault) {
@@ -566,7 +472,7 @@ void TForm1::SheetToParamList() {
         dialogs_->ShowMessage(error.what());
       }
     }
-    if (row.Modified) ParamsChanged = true;
+    if (row.Modified) site_->ParamsChanged = true;
   }
 }
 
@@ -574,166 +480,12 @@ void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<S
   for (StatusBar* bar : bars) bar->SetPanelText(0, q(kInputFilePrefix + DisplayableText(name)));
 }
 
-void TForm1::deleteScratchFiles() {
-  // Only the data directory (or the folder standing in for it) holds scratch files;
-  // without one nothing is deleted.
-  if (DataDir.empty()) return;
-  const std::string folder = WorkingDirectory();
-  std::error_code ignored;
-  for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
-}
-
-void TForm1::giveModelItsDirectory() {
-  if (!Model) return;
-  Model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
-  WrittenWorkingCopies.insert(Model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
-  noteScratchFolder(Model->DataDir, BrowseDir);
-  noteScratchFolder(WorkingDirectory(), DataDir);  // the run's scratch files
-}
-
-// Working files away from the site: the status bars under the input file's name say where and why.
-void TForm1::noteScratchFolder(const std::string& folder, const std::string& preferred) {
-  const std::string user = scratch_.UserFolder();
-  if (user.empty() || folder != user) return;
-  const std::string why = ScratchLocation::HeldByAnotherProgram(preferred)
-                              ? "another program works in the folder they belong in"
-                              : "the folder they belong in cannot be written";
-  const QString note = q("   (working files go to " + folder + ": " + why + ")");
-  for (StatusBar* bar : {StatusBar1, StatusBar2, StatusBar5}) {
-    const QString text = bar->PanelText(0);
-    if (!text.endsWith(note)) bar->SetPanelText(0, text + note);
-  }
-}
-
-void TForm1::removeWorkingCopies() {
-  // Wherever a copy went: beside each site opened, and in every data directory
-  // used, also one that "Save as" has since moved away from.
-  std::error_code ignored;
-  for (const std::string& copy : WrittenWorkingCopies) std::filesystem::remove(copy, ignored);
-  WrittenWorkingCopies.clear();
-}
-
 // ---------------------------------------------------------------------------------
-// Opening, creating and saving site data files
+// Opening, creating and saving site data files: the site document and its commands
 
-std::string TForm1::AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
-                                     const std::string& filter) {
-  const QString current = QDir::currentPath();
-  // The dialog starts in the start directory, proposing the last data file (or "Korvelp.in").
-  std::string proposal = startDirectory;
-  if (useLast) {
-    const std::string name = LastDataFileName.empty() ? std::string("Korvelp.in") : LastDataFileName;
-    if (name.front() == '/' || startDirectory.empty())
-      proposal = name;
-    else
-      proposal = startDirectory + (startDirectory.back() == '/' ? "" : "/") + name;
-  }
-  for (;;) {
-    std::string chosen = dialogs_->AskOpenFileName(proposal, filter);
-    QDir::setCurrent(current);
-    // Cancelling opens nothing, not even the last data file.
-    if (chosen.empty()) return {};
-    if (mustExist && !std::filesystem::exists(chosen)) {
-      dialogs_->ShowMessage(MissingInputFileMessage(chosen));
-      continue;
-    }
-    return chosen;
-  }
-}
-
-void TForm1::readRegistryAtFirstOpen() {
-  std::string lastFile, dataDir;
-  if (ReadRegistryPaths(SettingsVersion, lastFile, dataDir)) {
-    DataDir = dataDir;
-    LastDataFileName = lastFile;
-  } else {
-    DataDir.clear();
-    LastDataFileName.clear();
-  }
-  StoredOptions options;
-  const shell::LoadAxisSettings axes = results_->LoadAxes();
-  options.Xmin = axes.Limits[0];
-  options.Ymin = axes.Limits[1];
-  options.Xmax = axes.Limits[2];
-  options.Ymax = axes.Limits[3];
-  ReadRegistryOptions(SettingsVersion, options);  // fallback values where nothing is stored
-  results_->SetLoadAxes({options.AutoAxis, {options.Xmin, options.Ymin, options.Xmax, options.Ymax}});
-  FormOptions->SetOptions(options);
-  BrowseDir = DirectoryOfPath(LastDataFileName);
-  registryRead_ = true;
-}
-
-void TForm1::OpenDataFileClick() {
-  if (!Shared.Calibration.Allow(*dialogs_)) return;
-  if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
-  const std::string fileName = AskInputFileName(true, true, BrowseDir, kAllFilesFilter);
-  if (fileName.empty()) return;
-  OpenDataFileNamed(fileName);
-}
-
-void TForm1::OpenDataFileNamed(const std::string& fileName) {
-  if (!Shared.Calibration.Allow(*dialogs_)) return;
-  // The observation files are read for the calibration entries and for the list of
-  // calibratable parameters: a failure is reported once.
-  const auto once = EachMessageOnce();
-  if (FirstOpen && !registryRead_) readRegistryAtFirstOpen();
-  // Data on the sheet (also from "New" before the first opening) may need saving.
-  const bool dataLoaded = !OpenedDataFile.empty();
-  if (dataLoaded) {
-    try {
-      if (!AskAndSave()) return;  // the user kept the data now loaded
-    } catch (const std::exception& error) {
-      showMessageOf(error);
-      return;
-    }
-  }
-  LabelNoResYet->setText(kNoResultsYet);
-  LabelNoResYet->show();
-  LabelNoResYetXY->show();
-  if (DataDir.empty()) DataDir = DirectoryOfPath(fileName);
-
-  if (!FirstOpen || dataLoaded) {
-    ParamList.reset();
-    results_->ForgetDisplayRecords();
-    for (QLineEdit* e : {EditOutFile, EditBalFile, EditCompFile, EditPSFile}) e->clear();
-    deleteScratchFiles();
-    Model.reset();
-    try {
-      createParamListAndModel();
-    } catch (const std::exception& error) {
-      Model.reset();
-      ParamList.reset();
-      OpenedDataFile.clear();
-      DataFile.clear();
-      HideParameterPanels();
-      DisableUntilDataLoaded();
-      showMessageOf(error);
-      return;
-    }
-    results_->AllocOutParams();
-  }
-  FirstOpen = false;
-  ResetCalibrationInputs();
-
-  OpenedDataFile = DataFile = fileName;
-  HideParameterPanels();
-  results_->SetupOutputVarControls();
-  if (!loadDataFile()) return;
-  results_->PeriodToOptions();
-
-  if (FormOptions->GetIss() > 0) dialogs_->ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");
-  BrowseDir = DirectoryOfPath(fileName);
-  giveModelItsDirectory();
-
-  WebBrowser1->lower();
-  WebBrowser1->hide();
-  calibration_->FillCalibratableParams();
-  try {
-    Model->ReadModelInput();
-  } catch (const std::exception& error) {
-    showMessageOf(error);
-  }
-}
+void TForm1::OpenDataFileClick() { siteCommands_->OpenDataFileClick(); }
+void TForm1::OpenDataFileNamed(const std::string& fileName) { siteCommands_->OpenDataFileNamed(fileName); }
+void TForm1::NewDataFileClick() { siteCommands_->NewDataFileClick(); }
 
 void TForm1::AfterDataFileHook() {
   if (loadPages_) loadPages_->ForgetSite();
@@ -746,292 +498,12 @@ void TForm1::AfterDataFileHook() {
   if (vegetation_) vegetation_->ForgetSite();
 }
 
-bool TForm1::loadDataFile() {
-  AfterDataFileHook();
-  LoadingSheet = true;
-  SiteTitle = "0";
-  siteStamp_.Take(OpenedDataFile);  // before the reading: a change while it reads is one since the opening
-  try {
-    ParamList->ReadDataFile(OpenedDataFile, Model->NOutVars, Model->OutVarNames(), BalFileName, SiteTitle);
-  } catch (const std::exception& error) {
-    dialogs_->ShowMessage(error.what());
-    // Nothing of the file stays: a fresh list and model, no file named as open.
-    siteStamp_.Forget();
-    OpenedDataFile.clear();
-    DataFile.clear();
-    try {
-      Model.reset();
-      ParamList.reset();
-      createParamListAndModel();
-      results_->AllocOutParams();
-    } catch (const std::exception&) {
-    }
-    HideParameterPanels();
-    DisableUntilDataLoaded();
-    WebBrowser1->show();
-    setInputFileStatus("", {StatusBar1, StatusBar2, StatusBar5, StatusBarQuirra});
-    LoadingSheet = false;
-    return false;
-  }
-
-  if (std::strtof(ParamList->GetValue("Area_c").c_str(), nullptr) > 1e-6f) ShowExtendedParams = true;
-
-  const CModParam* rcoo = ParamList->Find("RCOOmod");
-  int orgItem = -1;
-  if (rcoo && !rcoo->Value.empty()) {
-    orgItem = std::max(std::atoi(rcoo->Value.c_str()) + 1, -1);
-    if (orgItem > 2) {
-      dialogs_->ShowMessage("Invalid organic acid model; RCOO must be in [-1,0,1]");
-      ParamList->SetFromFile("RCOOmod", "-1", "None");
-      orgItem = 0;
-    }
-    RadioGroupAlPars->setEnabled(true);
-  } else if (!ParamList->GetValue("cRCOO").empty()) {
-    orgItem = -1;
-  } else {
-    orgItem = ComboBoxOrgAcids->currentIndex();
-  }
-  {
-    const QSignalBlocker quiet(ComboBoxOrgAcids);
-    ComboBoxOrgAcids->setCurrentIndex(orgItem);
-  }
-
-  RadioGroupExcmod->SetItemIndex(std::atoi(ParamList->GetValue("Excmod").c_str()) - 1);
-  RadioGroupParentCa->SetItemIndex(0);
-  const std::string parentCa = ParamList->GetValue("parentCa");
-  if (!parentCa.empty() && std::strtof(parentCa.c_str(), nullptr) > 0.f) {
-    RadioGroupParentCa->SetItemIndex(1);
-    LabelparentCa->show();
-    EditparentCa->show();
-    EditparentCa->setText(q(parentCa));
-    ParamList->Disable("parentCa");
-  }
-  calibrationPages_->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
-  if (!ParamList->GetValue("SO4admax").empty() || !ParamList->GetValue("SO4half").empty())
-    RadioGroupSAds->SetItemIndex(1);
-  if (!ParamList->GetValue("AlApars").empty()) RadioGroupAlPars->SetItemIndex(1);
-  const std::string alox = ParamList->GetValue("Alox_0");
-  if (!alox.empty() && std::strtof(alox.c_str(), nullptr) < 1e9f) RadioGroupAlox->SetItemIndex(1);
-  if (!BalFileName.empty()) EditBalFile->setText(q(BalFileName));
-
-  RebuildParameterSheet();
-  SaveDataFile->setEnabled(true);
-  results_->LoadDisplaySettings();
-  EnablePageCommands(PageControl1->currentWidget());
-  showDataCommands(true);
-  calibration_->ShowObservations();
-  results_->RefreshOutputVarChecks();
-  setInputFileStatus(OpenedDataFile, {StatusBar1, StatusBar2, StatusBar5, StatusBarQuirra});
-  LoadingSheet = false;
-  return true;
-}
-
-void TForm1::NewDataFileClick() {
-  if (!Shared.Calibration.Allow(*dialogs_)) return;
-  if (!OpenedDataFile.empty()) {
-    try {
-      if (!AskAndSave()) return;
-    } catch (const std::exception& error) {
-      showMessageOf(error);
-      return;
-    }
-    ParamList.reset();
-    Model.reset();
-    results_->ForgetDisplayRecords();
-    try {
-      createParamListAndModel();
-    } catch (const std::exception& error) {
-      OpenedDataFile.clear();
-      HideParameterPanels();
-      DisableUntilDataLoaded();
-      showMessageOf(error);
-      return;
-    }
-  }
-  {
-    const QSignalBlocker quiet(PageControl1);
-    PageControl1->setCurrentWidget(TabSheetValues);
-  }
-  AfterDataFileHook();
-  ParamList->SetValueEditable("lgKAlBC", "", true);
-  ParamList->SetValueEditable("lgKHBC", "", true);
-  ParamList->SetValueEditable("SO2_dep", "", true);
-  ParamList->SetValueEditable("Excmod", "Gaines Thomas", false);
-
-  LoadingSheet = true;
-  RadioGroupExcmod->SetItemIndex(0);
-  ResetCalibrationInputs();
-  siteStamp_.Forget();
-  OpenedDataFile = kNewFileName;
-  results_->AllocOutParams();
-  HideParameterPanels();
-  results_->SetupOutputVarControls();
-  RebuildParameterSheet();
-  calibrationPages_->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
-
-  results_->LoadDisplaySettings();
-  EnablePageCommands(PageControl1->currentWidget());
-  showDataCommands(true);
-  setInputFileStatus(kNewFileName, {StatusBar1, StatusBar3, StatusBar5});
-
-  WebBrowser1->lower();
-  WebBrowser1->hide();
-  // The model object works in a directory it can write to, also before any file was opened.
-  giveModelItsDirectory();
-  LoadingSheet = false;
-  SheetToParamList();
-  // A new site starts without organic acids, whatever the file before chose.
-  {
-    const QSignalBlocker quiet(ComboBoxOrgAcids);
-    ComboBoxOrgAcids->setCurrentIndex(0);
-  }
-  ComboBoxOrgAcidsChange(ComboBoxOrgAcids->currentIndex());
-}
-
 void TForm1::SaveDataFileClick() {
   try {
-    SaveExplicitly();
+    site_->SaveExplicitly();
   } catch (const std::exception& error) {
     showMessageOf(error);
   }
-}
-
-bool TForm1::SaveWorkingCopyForRun() { return saveSite(SiteSaveMode::WorkingCopyForRun); }
-bool TForm1::SaveWorkingCopyForLoadRun() { return saveSite(SiteSaveMode::WorkingCopyForLoadRun); }
-bool TForm1::SaveExplicitly() { return saveSite(SiteSaveMode::Explicit); }
-bool TForm1::AskAndSave() { return saveSite(SiteSaveMode::AskFirst); }
-
-bool TForm1::saveSite(SiteSaveMode mode) {
-  if (!ParamList || !Model) return true;
-  const bool workingCopy = mode == SiteSaveMode::WorkingCopyForRun || mode == SiteSaveMode::WorkingCopyForLoadRun;
-  // A load-tab run saves the list with its own period and deposition, not the sheet.
-  if (mode != SiteSaveMode::WorkingCopyForLoadRun) SheetToParamList();
-  if (EditBalFile->isModified()) ParamsChanged = true;
-  WorkFileName = "korvelpdata.tmp";
-
-  std::string target;
-  if (workingCopy) {
-    WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
-    target = WorkFileName;
-    WrittenWorkingCopies.insert(target);
-  } else {
-    if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
-    if (mode == SiteSaveMode::AskFirst) {
-      const bool onlyObservations = ObsChanged && !ParamsChanged && !OptionsChanged;
-      const SaveAnswer answer = dialogs_->AskSaveDiscardCancel(
-          "Save changes to data file ?",
-          onlyObservations ? "Only observations changed, save anyway" : "Parameter values changed..");
-      if (answer == SaveAnswer::Discard) return true;
-      if (answer == SaveAnswer::Cancel) return false;
-    }
-    target = dialogs_->AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
-    if (target.empty()) return false;
-    // Another program saved the site since: its change is not overwritten unasked.
-    if (siteStamp_.ChangedSince(target) &&
-        !dialogs_->AskYesNo(target + " was changed by another program since it was opened. Replace it?",
-                            "Save Korvel+ data file"))
-      return false;
-    DataFile = target;
-  }
-
-  std::string directory = DirectoryOfPath(DataFile);
-  if (directory.empty()) directory = DataDir;
-  ParamList->WriteDataFile(target, directory, Model->OutVarNames(), BalFileName, FormOptions->GetIss(),
-                           vegetation_->VegRun(), workingCopy);
-
-  if (!workingCopy) {
-    siteStamp_.Take(target);
-    ParamList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
-    Sheet->ClearModified(NParamPanels);
-    EditBalFile->setModified(false);
-    OptionsChanged = false;
-    ObsChanged = false;
-    ParamsChanged = false;
-    setInputFileStatus(target, {StatusBar1, StatusBar2, StatusBar5});
-  }
-  OpenedDataFile = target;
-  return true;
-}
-
-// ---------------------------------------------------------------------------------
-// The sheet's handlers
-
-void TForm1::LabelClick(ParamLabel* label) {
-  const int context = Help->FindTopic(label->text().toStdString());
-  if (context < 0) {
-    dialogs_->ShowMessage("No such topic in help file !");
-    return;
-  }
-  ShowHelpContext(context);
-}
-
-void TForm1::EditParClick(ParamEdit* edit) {
-  if (LoadingSheet) return;
-  if (edit->Colour() != EditColour::Window) edit->SetColour(EditColour::Window);
-}
-
-void TForm1::EditParDoubleClick(ParamEdit* edit) {
-  if (LoadingSheet) return;
-  const QString text = edit->text().trimmed();
-  // A missing value names no file.
-  if (text.isEmpty() || text.startsWith(QLatin1String("Missing"))) return;
-  bool isNumber = false;
-  text.toDouble(&isNumber);
-  if (isNumber) return;
-  std::string fileName = CutAtSemicolon(text.toStdString());
-  if (fileName.empty() || fileName.front() != '/') fileName = BrowseDir + fileName;
-  try {
-    FormEditDataFile->LoadFile(fileName);
-  } catch (const std::exception& error) {
-    showMessageOf(error);
-    return;
-  }
-  FormEditDataFile->exec();
-  edit->setModified(true);
-}
-
-void TForm1::ShowTimesSeries(ParamLabel* label) {
-  if (!label->font().bold() || !Model) return;
-  if (!Shared.Calibration.Allow(*dialogs_)) return;
-  const std::string name = trimmed(label->text().toStdString());
-  SheetToParamList();
-  // A parameter without a value has no series: a flat line at 0 would show a value it does not have.
-  if (const std::string value = trimmed(ParamList->GetValue(name)); value.empty() || value.rfind("Missing", 0) == 0) {
-    dialogs_->ShowMessage(name + ": no value to show");
-    return;
-  }
-  try {
-    // Read every time: a series whose reading failed shows the reader's message, not the series left in the model.
-    Model->ReadModelInput();
-  } catch (const std::exception& error) {
-    showMessageOf(error);
-    return;
-  }
-  CKorvelp& m = *Model;
-  const std::unordered_map<std::string, CMOD::Series*> series = {
-      {"Theta", &m.Theta},     {"pCO2fac", &m.pCO2fac},   {"cRCOO", &m.cRCOO},     {"TempC", &m.TempC},
-      {"percol", &m.percol},   {"Ca_we", &m.Ca_we},       {"Mg_we", &m.Mg_we},     {"K_we", &m.K_we},
-      {"Na_we", &m.Na_we},     {"SO2_dep", &m.SO2Dep},    {"NOx_dep", &m.NOxDep},  {"NH3_dep", &m.NH3Dep},
-      {"Ca_dep", &m.Ca_dep},   {"Mg_dep", &m.Mg_dep},     {"K_dep", &m.K_dep},     {"Na_dep", &m.Na_dep},
-      {"Cl_dep", &m.Cl_dep},   {"P_dep", &m.P_dep},       {"Nfix", &m.Nfix},       {"rf_miR", &m.rf_miR},
-      {"rf_nit", &m.rf_nit},   {"rf_denit", &m.rf_denit}, {"Nlf", &m.Nlf},         {"Clf", &m.Clf},
-      {"QIlf", &m.QIlf},       {"S_upt", &m.S_upt},       {"P_upt", &m.P_upt},     {"N_gupt", &m.N_gupt},
-      {"Ca_upt", &m.Ca_upt},   {"Mg_upt", &m.Mg_upt},     {"K_upt", &m.K_upt}};
-  static const std::unordered_map<std::string, std::string> fertiliser = {
-      {"SO2_frt", "SO4"}, {"NOx_frt", "NO3"}, {"NH3_frt", "NH4"}, {"Ca_frt", "Ca"}, {"Mg_frt", "Mg"},
-      {"K_frt", "K"},     {"Na_frt", "Na"},   {"Cl_frt", "Cl"},   {"P_frt", "PO4"}};
-  const float* values = nullptr;
-  if (auto it = series.find(name); it != series.end()) values = it->second->data();
-  else if (auto f = fertiliser.find(name); f != fertiliser.end()) values = m.GetIonSeries(f->second);
-  if (!values) return;  // no yearly series of that name ("Precip")
-
-  const int first = std::clamp(m.FirstSimYear, 0, CMOD::kYears - 1);
-  const int last = std::clamp(m.LastSimYear, first, CMOD::kYears - 1);
-  const int count = last - first + 1;
-  float lower = MinOfFloats(values + first, count), upper = MaxOfFloats(values + first, count);
-  float niceLower = lower, niceUpper = upper;
-  Libs.GETNICEINT(&lower, &upper, &niceLower, &niceUpper);
-  seriesView_->ShowSeries(first, last, values, name, niceLower, niceUpper);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1117,7 +589,7 @@ void TForm1::writeSettingsAtClose() {
     const shell::LoadAxisSettings axes = results_->LoadAxes();
     const StoredOptions options = FormOptions->CollectStoredOptions(
         stored, axes.Limits[0], axes.Limits[1], axes.Limits[2], axes.Limits[3], axes.Auto, llcov);
-    written = WriteRegistryOptions(SettingsVersion, DataFile, options);
+    written = WriteRegistryOptions(SettingsVersion, site_->DataFile, options);
   } catch (const std::exception&) {
     written = false;
   }
@@ -1137,7 +609,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   results_->SaveMonChanges();
   bool proceed = true;
   try {
-    proceed = AskAndSave();
+    proceed = site_->AskAndSave();
   } catch (const std::exception& error) {
     showMessageOf(error);  // the data could not be written: keep the window and its data
     proceed = false;
@@ -1158,9 +630,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Libs.hModelLib.unload();
   vegetation_->DeleteVegModel();
   results_->ForgetDisplayRecords();
-  deleteScratchFiles();
-  removeWorkingCopies();
-  scratch_.ReleaseAll();  // another program may work in these folders now
+  site_->DeleteScratchFiles();
+  site_->RemoveWorkingCopies();
+  site_->Scratch().ReleaseAll();  // another program may work in these folders now
   Timer1->stop();
   closed_ = true;
   event->accept();

@@ -1,11 +1,15 @@
-// The handlers of the page "Model options": each reads the sheet back, writes the
+// The page "Model options" and its handlers: each handler reads the sheet back, writes the
 // option parameters into the list (often through a small dialog), marks the options
 // changed and rebuilds the sheet. While a file loads they do nothing.
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +18,84 @@
 
 #include "studio/model_option_dialogs.h"
 #include "widgets/radio_group.h"
+#include "widgets/status_bar.h"
+#include "window_controls.h"
 
 namespace studio {
 
 namespace {
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
 }  // namespace
+
+void TForm1::buildModelOptionsPage() {
+  auto* page = new QHBoxLayout(TabSheetModel);
+  auto* column = new QVBoxLayout;
+  page->addLayout(column);
+  page->addStretch(1);
+  GroupBoxOrgAcids = new QGroupBox("Organic acids", TabSheetModel);
+  GroupBoxOrgAcids->setObjectName("GroupBoxOrgAcids");
+  auto* org = new QFormLayout(GroupBoxOrgAcids);
+  ComboBoxOrgAcids = new QComboBox(GroupBoxOrgAcids);
+  ComboBoxOrgAcids->setObjectName("ComboBoxOrgAcids");
+  org->addRow("Organic acid dissociation", ComboBoxOrgAcids);
+  ComboBoxOrgAcids->setAccessibleName("Organic acid dissociation");  // not its current value
+  column->addWidget(GroupBoxOrgAcids);
+
+  RadioGroupExcmod = new RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1,
+                                    TabSheetModel);
+  column->addWidget(RadioGroupExcmod);
+  RadioGroupParentCa = new RadioGroup("RadioGroupParentCa", "Soil type", {"Non-calcareous soil", "Calcareous soil"},
+                                      1, TabSheetModel);
+  column->addWidget(RadioGroupParentCa);
+  auto* parent = new QWidget(TabSheetModel);
+  auto* parentLayout = new QHBoxLayout(parent);
+  parentLayout->setContentsMargins(0, 0, 0, 0);
+  LabelparentCa = new QLabel("parentCa", parent);
+  LabelparentCa->setObjectName("LabelparentCa");
+  EditparentCa = makeEdit("EditparentCa", parent);
+  parentLayout->addWidget(LabelparentCa);
+  parentLayout->addWidget(EditparentCa);
+  LabelparentCa->hide();
+  EditparentCa->hide();
+  column->addWidget(parent);
+  RadioGroupSAds = new RadioGroup("RadioGroupSAds", "Sulphate adsorption",
+                                  {"No Sulphate adsorption", "Sulphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupSAds);
+  RadioGroupPAds = new RadioGroup("RadioGroupPAds", "Phosphate adsorption",
+                                  {"No Phosphate adsorption", "Phosphate Adsorption with Langmuir function"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupPAds);
+  RadioGroupAlPars = new RadioGroup("RadioGroupAlPars", "Aluminium complexation",
+                                    {"No aluminium complexation", "Aluminium complexation with organic acids"}, 1,
+                                    TabSheetModel);
+  column->addWidget(RadioGroupAlPars);
+  RadioGroupAlox = new RadioGroup("RadioGroupAlox", "Aluminium oxides",
+                                  {"Infinite pool of Alox", "Finite pool of Alox at beginning of simulation"}, 1,
+                                  TabSheetModel);
+  column->addWidget(RadioGroupAlox);
+
+  auto* balance = new QWidget(TabSheetModel);
+  auto* balanceLayout = new QHBoxLayout(balance);
+  balanceLayout->setContentsMargins(0, 0, 0, 0);
+  LabelBalanceFile = new QLabel("Balance file", balance);
+  LabelBalanceFile->setObjectName("LabelBalanceFile");
+  EditBalFile = makeEdit("EditBalFile", balance);
+  SpeedButtonBalFile = makeSpeedButton("SpeedButtonBalFile", "...", "Balance file", balance);
+  SpeedButtonBalFile->setAccessibleName("Choose the balance file");
+  balanceLayout->addWidget(LabelBalanceFile);
+  balanceLayout->addWidget(EditBalFile);
+  balanceLayout->addWidget(SpeedButtonBalFile);
+  column->addWidget(balance);
+  column->addStretch(1);
+  StatusBar4 = new StatusBar("StatusBar4", 1, TabSheetModel);
+  column->addWidget(StatusBar4);
+  for (QWidget* w : {static_cast<QWidget*>(GroupBoxOrgAcids), static_cast<QWidget*>(RadioGroupExcmod),
+                     static_cast<QWidget*>(RadioGroupParentCa), static_cast<QWidget*>(RadioGroupSAds),
+                     static_cast<QWidget*>(RadioGroupPAds), static_cast<QWidget*>(RadioGroupAlPars),
+                     static_cast<QWidget*>(RadioGroupAlox)})
+    w->setMinimumWidth(420);
+}
 
 void TForm1::connectModelOptions() {
   connect(ComboBoxOrgAcids, &QComboBox::activated, this, &TForm1::ComboBoxOrgAcidsChange);
@@ -36,7 +112,7 @@ void TForm1::ComboBoxOrgAcidsChange(int item) {
   SheetToParamList();
   const CModParam* model = ParamList->Find("RCOOmod");
   const int remembered = model && !model->Value.empty() ? std::atoi(model->Value.c_str()) : 0;
-  OptionsChanged = true;
+  site_->NoteOptionsChanged();
 
   if (item >= 1) {
     FormOrgAcids->Model = item;
@@ -96,7 +172,7 @@ void TForm1::RadioGroupExcmodClick(int item) {
       char value[16];
       std::snprintf(value, sizeof value, "%d", chosen);
       ParamList->SetFromFile("Excmod", value, "");
-      OptionsChanged = true;
+      site_->NoteOptionsChanged();
       lastExcmod_ = chosen;
       results_->LoadDisplaySettings();
     } else {
@@ -117,14 +193,14 @@ void TForm1::adsorptionClick(RadioGroup* group, const char* substance, const cha
     if (FormSAds->exec() == QDialog::Accepted) {
       ParamList->SetValueEditable(maximum, text(FormSAds->EditSO4Ads), true);
       ParamList->SetValueEditable(half, text(FormSAds->EditSO4Half), true);
-      OptionsChanged = true;
+      site_->NoteOptionsChanged();
     } else {
       group->SetItemIndex(0);  // runs this handler again with item 0
     }
   } else {
     ParamList->SetValueEditable(maximum, "", false);
     ParamList->SetValueEditable(half, "", false);
-    OptionsChanged = true;
+    site_->NoteOptionsChanged();
   }
   (void)substance;
 }
@@ -151,13 +227,13 @@ void TForm1::RadioGroupAlParsClick(int item) {
   if (item == 1) {
     if (FormAlApars->exec() == QDialog::Accepted) {
       ParamList->SetValueEditable("AlApars", text(FormAlApars->EditAlApars), true);
-      OptionsChanged = true;
+      site_->NoteOptionsChanged();
     } else {
       RadioGroupAlPars->SetItemIndex(0);
     }
   } else {
     ParamList->SetValueEditable("AlApars", "", false);
-    OptionsChanged = true;
+    site_->NoteOptionsChanged();
   }
   RebuildParameterSheet();
 }
@@ -168,7 +244,7 @@ void TForm1::RadioGroupAloxClick(int item) {
   if (item == 1) {
     if (FormAlox->exec() == QDialog::Accepted) {
       ParamList->SetValueEditable("Alox_0", text(FormAlox->EditAlox_0), true);
-      OptionsChanged = true;
+      site_->NoteOptionsChanged();
     } else {
       LoadingSheet = true;
       RadioGroupAlox->SetItemIndex(0);
@@ -177,7 +253,7 @@ void TForm1::RadioGroupAloxClick(int item) {
     }
   } else {
     ParamList->SetValueEditable("Alox_0", "INFINITE", false);
-    OptionsChanged = true;
+    site_->NoteOptionsChanged();
   }
   RebuildParameterSheet();
 }
@@ -201,7 +277,7 @@ void TForm1::RadioGroupParentCaClick(int item) {
     ParamList->SetValueEditable("parentCa", "Non-Calc.", false);
     ParamList->SetCalcareous(false);
   }
-  OptionsChanged = true;
+  site_->NoteOptionsChanged();
   RebuildParameterSheet();
   calibration_->FillCalibratableParams();
 }

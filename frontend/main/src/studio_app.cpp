@@ -47,7 +47,7 @@ int RunStudio(QApplication& app, const StartOptions& options) {
   if (options.CloseAfterMs > 0) (new UnattendedClose(*w, *options.Dialogs, std::cerr))->Start(options.CloseAfterMs);
   int code = app.exec();
   // The site named on the command line never opened, nor any other since.
-  if (code == 0 && !siteFile.empty() && w->OpenedDataFile.empty()) code = 1;
+  if (code == 0 && !siteFile.empty() && w->Site().OpenedDataFile.empty()) code = 1;
   window.reset();
   return code;
 }

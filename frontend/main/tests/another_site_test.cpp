@@ -135,10 +135,10 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     if (next == Next::Opened) {
       dialogs_.openNames.push_back(other.string());
       window->OpenDataFileClick();
-      QCOMPARE(window->DataFile, other.string());
+      QCOMPARE(window->Site().DataFile, other.string());
     } else {
       window->NewDataFileClick();
-      QCOMPARE(window->OpenedDataFile, std::string(TForm1::kNewFileName));
+      QCOMPARE(window->Site().OpenedDataFile, std::string(TForm1::kNewFileName));
     }
 
     // What is left of the last site, each named: one run of the test shows all of them.
@@ -170,7 +170,7 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     // The new site's file gets no vegetation block of the last site's run.
     expectGone(!veg.VegRun(), "vegetation run flag");
     const fs::path saved = copy_->dir / (next == Next::Opened ? "other_saved.inp" : "new_saved.inp");
-    window->OptionsChanged = true;
+    window->Site().OptionsChanged = true;
     dialogs_.saveNames.push_back(saved.string());
     window->SaveDataFileClick();
     QVERIFY2(fs::exists(saved), what);

@@ -114,12 +114,12 @@ void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
   auto window = makeWindow();
   open(*window, dir_ / "site" / "spruce_podzol.inp");
   QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));
-  QVERIFY(window->SaveWorkingCopyForRun());  // the working copy of a run, in the data directory
+  QVERIFY(window->Site().SaveWorkingCopyForRun());  // the working copy of a run, in the data directory
   QVERIFY(fs::exists(dataDir / "korvelpdata.tmp"));
   open(*window, other / "spruce_podzol.inp");  // a second site: its own copy beside it
   QVERIFY(fs::exists(other / "korvelpdata.tmp"));
   // The data directory moves away before the end.
-  window->DataDir = (dir_ / "cwd").string() + "/";
+  window->Site().DataDir = (dir_ / "cwd").string() + "/";
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
   for (const fs::path& copy : {dir_ / "site" / "korvelpdata.tmp", other / "korvelpdata.tmp", dataDir / "korvelpdata.tmp"})

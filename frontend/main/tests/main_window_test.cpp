@@ -254,8 +254,8 @@ void MainWindowTest::onlyTheFirstArgumentIsASwitch() {
 void MainWindowTest::openEditSaveAndReopenKeepsTheValue() {
   auto window = openExample();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->OpenedDataFile, site_.string());
-  QCOMPARE(window->DataDir, (dir_ / "site").string() + "/");
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
+  QCOMPARE(window->Site().DataDir, (dir_ / "site").string() + "/");
   QVERIFY(!window->PageControl1->isHidden());
   QVERIFY(window->WebBrowser1->isHidden());
   QVERIFY(window->SaveDataFile->isEnabled());
@@ -277,9 +277,9 @@ void MainWindowTest::openEditSaveAndReopenKeepsTheValue() {
   QCOMPARE(dialogs_.saveDialogs, 1);
   QVERIFY(dialogs_.questions.empty());  // the menu's save does not ask
   QCOMPARE(fileValue(saved, "thick"), std::string("0.65"));
-  QCOMPARE(window->DataFile, saved.string());
-  QCOMPARE(window->OpenedDataFile, saved.string());
-  QVERIFY(!window->ParamsChanged);
+  QCOMPARE(window->Site().DataFile, saved.string());
+  QCOMPARE(window->Site().OpenedDataFile, saved.string());
+  QVERIFY(!window->Site().ParamsChanged);
 
   // A second save without changes does nothing, not even the dialog.
   window->SaveDataFileClick();
@@ -322,9 +322,9 @@ void MainWindowTest::unsavedChangesAskSaveDiscardOrCancel() {
 
   QCOMPARE(dialogs_.questions.size(), std::size_t{1});
   QCOMPARE(dialogs_.questions[0], std::string("Save changes to data file ? | Parameter values changed.."));
-  QCOMPARE(window->OpenedDataFile == other.string(), opened);
+  QCOMPARE(window->Site().OpenedDataFile == other.string(), opened);
   if (!opened) {
-    QCOMPARE(window->OpenedDataFile, site_.string());
+    QCOMPARE(window->Site().OpenedDataFile, site_.string());
     QCOMPARE(editOf(*window, "thick")->text(), QString("0.77"));
   } else {
     QCOMPARE(editOf(*window, "thick")->text(), QString("0.5"));
@@ -376,7 +376,7 @@ void MainWindowTest::typedValuesSurviveARebuildOfTheSheet() {
   QTimer::singleShot(0, window.get(), [&] { window->FormExcMod->reject(); });
   window->RadioGroupExcmod->SetItemIndex(1);  // "Gapon", cancelled: the sheet is rebuilt
   QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
-  QVERIFY(!window->OptionsChanged);
+  QVERIFY(!window->Site().OptionsChanged);
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
   QVERIFY(editOf(*window, "thick")->isModified());
 
@@ -392,7 +392,7 @@ void MainWindowTest::cancellingTheOpenDialogChangesNothing() {
   QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/LastDataFile", QString::fromStdString(site_.string()));
   auto window = makeWindow();
   window->OpenDataFileClick();  // the dialog is cancelled (no scripted name)
-  QVERIFY(window->OpenedDataFile.empty());
+  QVERIFY(window->Site().OpenedDataFile.empty());
   QVERIFY(window->PageControl1->isHidden());
   QCOMPARE(dialogs_.openProposals.at(0), site_.string());
 
@@ -401,7 +401,7 @@ void MainWindowTest::cancellingTheOpenDialogChangesNothing() {
   typeInto(editOf(*window, "thick"), "0.9");
   window->OpenDataFileClick();  // cancelled again: no question, the edit stays
   QVERIFY(dialogs_.questions.empty());
-  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.9"));
 }
 
@@ -413,8 +413,8 @@ void MainWindowTest::unreadableFileLeavesNoFileLoaded() {
   window->OpenDataFileClick();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY(dialogs_.messages[0].find("cannot read data file on line:") != std::string::npos);
-  QVERIFY(window->OpenedDataFile.empty());
-  QVERIFY(window->DataFile.empty());
+  QVERIFY(window->Site().OpenedDataFile.empty());
+  QVERIFY(window->Site().DataFile.empty());
   QVERIFY(window->PageControl1->isHidden());
   QVERIFY(!window->SaveDataFile->isEnabled());
   QVERIFY(!window->MIRunModel->isEnabled());
@@ -423,7 +423,7 @@ void MainWindowTest::unreadableFileLeavesNoFileLoaded() {
   // The program goes on: the example opens again without a question.
   dialogs_.openNames.push_back(site_.string());
   window->OpenDataFileClick();
-  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
   QVERIFY(dialogs_.questions.empty());
   QVERIFY(window->close());
 }
@@ -431,7 +431,7 @@ void MainWindowTest::unreadableFileLeavesNoFileLoaded() {
 void MainWindowTest::newShowsTheRequiredParametersInTheirColours() {
   auto window = makeWindow();
   window->NewDataFileClick();
-  QCOMPARE(window->OpenedDataFile, std::string("file1.inp"));
+  QCOMPARE(window->Site().OpenedDataFile, std::string("file1.inp"));
   QVERIFY(!window->PageControl1->isHidden());
   QCOMPARE(window->PageControl1->currentWidget(), window->TabSheetValues);
   QCOMPARE(window->StatusBar1->PanelText(0), QString(" Input file: file1.inp"));
@@ -490,17 +490,17 @@ void MainWindowTest::workingDataFilesAreWrittenWhereTheyBelong() {
   fs::create_directories(dataDir);
   QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/DataInstallDir", QString::fromStdString(dataDir.string()));
   auto window = openExample();
-  QCOMPARE(window->DataDir, dataDir.string() + "/");
+  QCOMPARE(window->Site().DataDir, dataDir.string() + "/");
   QVERIFY(fs::exists(dir_ / "site" / "korvelpdata.tmp"));  // the model object's copy (input read at opening)
 
   typeInto(editOf(*window, "thick"), "0.55");
-  QVERIFY(window->SaveWorkingCopyForRun());
+  QVERIFY(window->Site().SaveWorkingCopyForRun());
   const fs::path work = dataDir / "korvelpdata.tmp";
-  QCOMPARE(window->OpenedDataFile, work.string());
-  QCOMPARE(window->DataFile, site_.string());
+  QCOMPARE(window->Site().OpenedDataFile, work.string());
+  QCOMPARE(window->Site().DataFile, site_.string());
   QCOMPARE(fileValue(work, "thick"), std::string("0.55"));
   QVERIFY(dialogs_.questions.empty());
-  QVERIFY(window->ParamsChanged || editOf(*window, "thick")->isModified());  // still unsaved for the user
+  QVERIFY(window->Site().ParamsChanged || editOf(*window, "thick")->isModified());  // still unsaved for the user
 
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
@@ -509,13 +509,13 @@ void MainWindowTest::workingDataFilesAreWrittenWhereTheyBelong() {
 
 void MainWindowTest::scratchFilesAreDeletedOnlyInTheDataDirectory() {
   const fs::path cwd = dir_ / "cwd";
-  for (const char* name : TForm1::kScratchFiles) std::ofstream(cwd / name) << "keep\n";
+  for (const char* name : site::SiteDocument::kScratchFiles) std::ofstream(cwd / name) << "keep\n";
   {
     // Closing before any data directory is set deletes nothing.
     auto window = makeWindow();
     QVERIFY(window->close());
   }
-  for (const char* name : TForm1::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
+  for (const char* name : site::SiteDocument::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
 
   auto window = openExample();
   const fs::path dataDir = dir_ / "site";
@@ -529,7 +529,7 @@ void MainWindowTest::scratchFilesAreDeletedOnlyInTheDataDirectory() {
   QVERIFY(!fs::exists(dataDir / "obs.tmp"));
   QVERIFY(fs::exists(cwd / "calpar.lst"));
   QVERIFY(window->close());
-  for (const char* name : TForm1::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
+  for (const char* name : site::SiteDocument::kScratchFiles) QVERIFY2(fs::exists(cwd / name), name);
 }
 
 void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
@@ -548,16 +548,16 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   auto window = makeWindow();
   // Root may write anywhere: the check says what the user could.
   const std::string sharedDir = shared.string();
-  window->Scratch().SetWritableCheck([sharedDir](const std::string& folder) {
+  window->Site().Scratch().SetWritableCheck([sharedDir](const std::string& folder) {
     return folder.rfind(sharedDir, 0) != 0 && QFileInfo(QString::fromStdString(folder)).isWritable();
   });
   dialogs_.openNames.push_back((shared / "own.inp").string());
   window->OpenDataFileClick();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-  const std::string userFolder = window->Scratch().UserFolder();
+  const std::string userFolder = window->Site().Scratch().UserFolder();
   QVERIFY(userFolder.rfind(cache.string(), 0) == 0);
   QCOMPARE(window->Model->DataDir, userFolder);
-  QCOMPARE(window->WorkingDirectory(), userFolder);
+  QCOMPARE(window->Site().WorkingDirectory(), userFolder);
   for (studio::StatusBar* bar : {window->StatusBar1, window->StatusBar2, window->StatusBar5})
     QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
                  "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
@@ -755,19 +755,19 @@ void MainWindowTest::newWithUnsavedChangesAsksFirst() {
   typeInto(editOf(*window, "thick"), "0.3");
   dialogs_.saveAnswers.push_back(SaveAnswer::Cancel);
   window->NewDataFileClick();
-  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.3"));
 
   dialogs_.saveAnswers.push_back(SaveAnswer::Save);  // and then the save dialog is cancelled
   window->NewDataFileClick();
   QCOMPARE(dialogs_.saveDialogs, 1);
-  QCOMPARE(window->OpenedDataFile, site_.string());
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.3"));
 
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   window->NewDataFileClick();
-  QCOMPARE(window->OpenedDataFile, std::string("file1.inp"));
-  QCOMPARE(window->DataFile, site_.string());  // "New" keeps the user's file name
+  QCOMPARE(window->Site().OpenedDataFile, std::string("file1.inp"));
+  QCOMPARE(window->Site().DataFile, site_.string());  // "New" keeps the user's file name
   QCOMPARE(dialogs_.questions.size(), std::size_t{3});
   QCOMPARE(editOf(*window, "SO2_dep")->text(), QString("Missing !"));
   QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
@@ -875,7 +875,7 @@ void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
   QCOMPARE(editOf(*window, "parentCa")->text(), QString("0.45"));
   QVERIFY(editOf(*window, "CEC")->Colour() == EditColour::Disabled);
   window->SheetToParamList();
-  QVERIFY(window->ParamsChanged);
+  QVERIFY(window->Site().ParamsChanged);
 
   // A non-calcareous soil takes nothing over.
   window->RadioGroupParentCa->SetItemIndex(0);

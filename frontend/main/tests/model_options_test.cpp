@@ -116,7 +116,7 @@ void ModelOptionsTest::organicAcidDialogNeedsTheModelsPkCountAndAConcentration()
   QCOMPARE(editOf(*window, "RCOOmod")->text(), QString("Oliver"));
   QCOMPARE(window->ParamList->GetValue("cRCOO"), std::string("0.05"));
   QVERIFY(window->ParamList->GetValue("RCOOpars").rfind("0.96 0.90 -0.039", 0) == 0);
-  QVERIFY(window->OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged);
   QCOMPARE(window->OrgAcidModel, 0);
 }
 
@@ -218,7 +218,7 @@ void ModelOptionsTest::gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas
   QCOMPARE(status, QString("Exchange Model: Gapon"));
   QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
   QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("1"));
-  QVERIFY(!window->OptionsChanged);
+  QVERIFY(!window->Site().OptionsChanged);
 }
 
 void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
@@ -232,7 +232,7 @@ void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
   QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("2"));
   QCOMPARE(window->ParamList->GetValue("lgKAlBC"), std::string("-1.5"));
   QCOMPARE(editOf(*window, "Excmod")->text(), QString("Gapon"));
-  QVERIFY(window->OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged);
 }
 
 void ModelOptionsTest::organicAcidOkCountsThePkValuesOfEachModel() {
@@ -350,7 +350,7 @@ void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
     QVERIFY2(editOf(*window, name)->Colour() == EditColour::Window, name);
     QVERIFY(editOf(*window, name)->isEnabled());
   }
-  QVERIFY(window->OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged);
 }
 
 void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
@@ -402,14 +402,14 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Incorrect number of PK values "});
   // The soil model registers no "AlApars" or "Alox_0": the choices stay on the option controls.
   QCOMPARE(window->RadioGroupAlPars->ItemIndex(), 1);
-  QVERIFY(window->OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged);
 
-  window->OptionsChanged = false;
+  window->Site().OptionsChanged = false;
   studio::TFormAlox* alox = window->FormAlox;
   whenDialogShows([&] { click(alox, "ButtonCancel"); });
   window->RadioGroupAlox->SetItemIndex(1);
   QCOMPARE(window->RadioGroupAlox->ItemIndex(), 0);
-  QVERIFY(!window->OptionsChanged);  // a cancelled choice is no change
+  QVERIFY(!window->Site().OptionsChanged);  // a cancelled choice is no change
 
   whenDialogShows([&] {
     alox->EditAlox_0->setText("40");
@@ -417,7 +417,7 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   });
   window->RadioGroupAlox->SetItemIndex(1);
   QCOMPARE(window->RadioGroupAlox->ItemIndex(), 1);
-  QVERIFY(window->OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged);
 }
 
 int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }

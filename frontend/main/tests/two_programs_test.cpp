@@ -110,7 +110,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     dialogs_ = ScriptedDialogs();
     auto a = OpenSiteWindow(dialogs_, copy_->site);
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-    QCOMPARE(a->WorkingDirectory(), siteDir.string() + "/");
+    QCOMPARE(a->Site().WorkingDirectory(), siteDir.string() + "/");
     studio::ParamEdit* cec = editOf(*a, "CEC");
     QVERIFY(cec);
     cec->setText("81.5");
@@ -130,7 +130,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     a->FormOptions->EditNrRunBC->setText("15000");  // long enough to outlast B, mostly
     bayes.ButtonRunQuirra->click();
     QVERIFY(!bayes.ButtonRunQuirra->isEnabled());
-    QCOMPARE(a->OpenedDataFile, copyBeside.string());
+    QCOMPARE(a->Site().OpenedDataFile, copyBeside.string());
 
     // B on the same site, with settings and a cache folder of its own.
     QProcess b;
@@ -198,7 +198,7 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
     {
       auto window = OpenSiteWindow(dialogs_, copy_->site);
       QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-      const std::string folder = window->WorkingDirectory();
+      const std::string folder = window->Site().WorkingDirectory();
       if (c.siteFolder) {
         QCOMPARE(folder, siteDir.string() + "/");
         QCOMPARE(window->Model->DataDir, siteDir.string() + "/");
@@ -227,7 +227,7 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
 int RunAsSecondProgram(const std::string& site) {
   ScriptedDialogs dialogs;
   auto window = OpenSiteWindow(dialogs, site);
-  if (window->OpenedDataFile.empty()) return 2;
+  if (window->Site().OpenedDataFile.empty()) return 2;
   window->MIRunModel->trigger();
   if (!window->Shared.HasResults) return 3;
   dialogs.saveAnswers.push_back(studio::SaveAnswer::Discard);

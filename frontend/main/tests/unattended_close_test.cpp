@@ -196,7 +196,7 @@ void UnattendedCloseTest::siteInAFolderNamedWithoutUtf8OpensWithEverythingItName
   ScriptedDialogs dialogs;
   auto window = OpenSiteWindow(dialogs, site);
   QVERIFY2(dialogs.messages.empty(), dialogs.messages.empty() ? "" : dialogs.messages[0].c_str());
-  QCOMPARE(window->OpenedDataFile, site.string());
+  QCOMPARE(window->Site().OpenedDataFile, site.string());
   QCOMPARE(window->Model->DataDir, folder.string() + "/");
   QVERIFY(fs::exists(folder / "korvelpdata.tmp"));
   const std::string shown = " Input file: " + (copy.dir / "Standort_\\xE9" / "site_\\xFC.inp").string();

@@ -16,7 +16,7 @@
 #include "widgets/studio_dialogs.h"
 
 // A host without a site: the chain's files go to a folder of the test.
-class FakeHost : public calibgui::CalibrationHost {
+class FakeHost : public calibgui::CalibrationHost, public shell::SiteEdits {
  public:
   explicit FakeHost(std::string folder) : folder_(std::move(folder)) {}
 
@@ -32,9 +32,12 @@ class FakeHost : public calibgui::CalibrationHost {
   std::string OpenedDataFile() const override { return folder_ + "site.inp"; }
   void SheetToParamList() override {}
   void RebuildParameterSheet() override {}
-  void SaveSiteForChain() override {
+  shell::SiteEdits& Site() override { return *this; }
+  void BuildMonSelectionForRun() override {}
+  bool SaveWorkingCopyForRun() override {
     ++saves;
     if (!saveFailure.empty()) throw std::runtime_error(saveFailure);
+    return true;
   }
   void NoteParamsChanged() override {}
   void NoteObsChanged() override {}

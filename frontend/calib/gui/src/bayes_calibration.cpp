@@ -520,7 +520,8 @@ void BayesCalibration::ButtonRunQuirraClick() {
 
   // The working copy of the sheet becomes the site the chain reads; without it no chain runs.
   try {
-    host_.SaveSiteForChain();
+    host_.Site().SaveWorkingCopyForRun();
+    host_.BuildMonSelectionForRun();
   } catch (const std::exception& error) {
     endFailedChain(error.what());
     return;
@@ -587,7 +588,7 @@ void BayesCalibration::ShowQuirraResults() {
     std::snprintf(text, sizeof text, "%.0f", static_cast<double>(AcceptedRuns[0]));
     acceptance = std::string(text) + " % ";
     QuirraResultsReady = true;
-    host_.NoteCalibrated();
+    host_.Site().NoteCalibrated();
     DrawCdfGraph();
     FillCorrelationGrids();
     if (AcceptedRuns[0] < 20.0f) dialogs_.ShowMessage("Less than 20 % of runs accepted");

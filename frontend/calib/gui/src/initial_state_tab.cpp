@@ -369,7 +369,7 @@ void InitialStateTab::ButtonCalibrateClick() {
       SaveCali();
     else
       CalibDone = true;
-    host_.NoteCalibrated();
+    host_.Site().NoteCalibrated();
   } catch (const std::exception& error) {
     CalibDone = false;
     clearResults();
@@ -394,7 +394,7 @@ void InitialStateTab::SaveCali() {
     set("lgKHBC", EditKHBc);
     set("bsat_0", EditEBc0);
   }
-  host_.NoteParamsChanged();  // the site data file asks to be saved
+  host_.Site().NoteParamsChanged();  // the site data file asks to be saved
   host_.RebuildParameterSheet();
 }
 
@@ -455,7 +455,7 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
     records[i]->HasObs = !reference.empty();
   }
   if (SetMarkerText) SetMarkerText(outputVariable, calib::MarkerText(reference.empty() ? calib::ObsMarker::None : marker));
-  host_.NoteObsChanged();
+  host_.Site().NoteObsChanged();
   return true;
 }
 

@@ -76,7 +76,7 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
       return false;
     }
     if (edited) {
-      host_.NoteObsChanged();
+      host_.Site().NoteObsChanged();
       saved = true;
     }
   }

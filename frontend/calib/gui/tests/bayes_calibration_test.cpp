@@ -61,9 +61,10 @@ class ObservationBindingResults : public studio::StandInResults {
       const std::string& reference = window_.ParamList->ObsFiles[static_cast<std::size_t>(i)];
       record.HasObs = reference.size() > 1;
       const bool inline_ = !reference.empty() && (std::isdigit(static_cast<unsigned char>(reference[0])) != 0);
-      record.ObsRef = !record.HasObs || inline_ || reference[0] == '/' ? reference : window_.BrowseDir + reference;
-      if (window_.BrowseDir.empty() && record.HasObs && !inline_ && reference[0] != '/')
-        record.ObsRef = window_.DataDir + reference;
+      record.ObsRef =
+          !record.HasObs || inline_ || reference[0] == '/' ? reference : window_.Site().BrowseDir + reference;
+      if (window_.Site().BrowseDir.empty() && record.HasObs && !inline_ && reference[0] != '/')
+        record.ObsRef = window_.Site().DataDir + reference;
     }
   }
 
@@ -667,7 +668,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   QCOMPARE(dialogs_.openProposals.size(), openDialogs);
   QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
   QVERIFY2(dialogs_.messages.size() == 2, dialogs_.messages.back().c_str());
-  QCOMPARE(window->OpenedDataFile, (dir_ / "site" / "korvelpdata.tmp").string());
+  QCOMPARE(window->Site().OpenedDataFile, (dir_ / "site" / "korvelpdata.tmp").string());
 
   const int maximum = tab.ProgressBarQuirra0->maximum();
   QCOMPARE(maximum, 4000);
@@ -903,7 +904,7 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
 
   // Closing from another tab, with changed data: the question first, then the wait.
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
-  window->ObsChanged = true;
+  window->Site().ObsChanged = true;
   dialogs_.clear();
   dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
   ClosingWait seen;

@@ -1,16 +1,15 @@
 #pragma once
 // TForm1: the main window of korvelpstudio. It loads the libraries, owns the model
-// object, the parameter list and the options dialog, opens, creates and saves site
-// data files on the parameter sheet, and
-// keeps its settings. The run, results and load side (ResultsServices), the
-// calibration side (CalibrationServices) and the vegetation side (VegetationSetup) plug in
-// through interfaces; each capability is a controller of its own side, created and
-// wired by the program's start (CreateStudioWindow) at the window's WindowComposition stages.
+// object, the parameter list and the options dialog, shows the site document
+// (site::SiteDocument: file names, change flags, working copy, saving) on the
+// parameter sheet, and keeps its settings. The run, results and load side
+// (ResultsServices), the calibration side (CalibrationServices) and the vegetation
+// side (VegetationSetup) plug in through interfaces; each capability is a controller
+// of its own side, created and wired by the program's start (CreateStudioWindow) at
+// the window's WindowComposition stages.
 #include <QMainWindow>
-#include <QTemporaryDir>
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,8 @@
 #include "studio/help_browser.h"
 #include "studio/library_loader.h"
 #include "shell/results_commands.h"
-#include "studio/scratch_location.h"
-#include "studio/site_file_stamp.h"
 #include "shell/vegetation_setup.h"
+#include "site/site_document.h"
 #include "widgets/shared_state.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
@@ -61,6 +59,7 @@ class TFormEditObs;
 class TFormNewDataFile;
 class TFormAbout;
 class TFormOptions;
+class SiteCommands;
 
 // What the program is started with.
 struct StartOptions {
@@ -106,10 +105,7 @@ class TForm1 : public QMainWindow {
   static constexpr const char* kApplicationTitle = "Korvel+Studio";
   static constexpr const char* kNewFileName = "file1.inp";
   static constexpr const char* kMissingText = "Missing !";
-  static constexpr std::array<const char*, 11> kScratchFiles = {
-      "korvelpdata.tmp",  "korvelpin.tmp",    "monitor.tmp",      "tlftimed.mon",
-      "tlftimedev.out",   "tlftimedev.prev",  "obs.tmp",          "bcrunstat_00.tmp",
-      "bcrunstat_01.tmp", "bcrunstat_02.tmp", "calpar.lst"};
+  static constexpr const char* kNoResultsYet = "No Results Yet ; run the model !";
 
   // Throws StartupError when a library, a routine, the parameter list or the model
   // object cannot be had. The program's start (CreateStudioWindow) passes the composition.
@@ -124,19 +120,8 @@ class TForm1 : public QMainWindow {
   void NewDataFileClick();
   void SaveDataFileClick();
 
-  // The site's save commands, one per intent. Each writes the sheet and returns false
-  // when the user cancelled (the data stay as they are).
-  // The working copy the model reads ("korvelpdata.tmp" in the working directory), no
-  // question.
-  bool SaveWorkingCopyForRun();
-  // The working copy of a load-tab run: the list as that run set it (its own period and
-  // deposition), without taking the sheet over them.
-  bool SaveWorkingCopyForLoadRun();
-  // "Save Korvel+ data file": no question, straight to the file dialog, when anything changed.
-  bool SaveExplicitly();
-  // Before another site is opened or created, or the window closes: asks first when
-  // anything changed.
-  bool AskAndSave();
+  // The site shown: its files, change flags, working copy and save commands.
+  site::SiteDocument& Site() { return *site_; }
   void PageControl1Change(int index);
   // Enables the chart commands (print, clear, save graph) and the output-variable
   // commands (reorder, merge or split, graph settings) by the page shown.
@@ -171,18 +156,8 @@ class TForm1 : public QMainWindow {
   void ResetCalibrationInputs();
   // Another site's data come: what was computed for the last site goes.
   void AfterDataFileHook();
-  // The open dialog; empty when cancelled.
-  std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
-                               const std::string& filter);
   std::string GetVersionString() const;
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
-  // The directory where scratch files and the working data file live: the data
-  // directory, or a private scratch directory while none is set. A data directory
-  // the user cannot write, or one another program works in, gives way to the
-  // per-user cache folder.
-  std::string WorkingDirectory() const;
-  // Where scratch files may go; tests replace its writability check.
-  ScratchLocation& Scratch() { return scratch_; }
   // The critical-load year and the year range of the options dialog from "period",
   // when the dialog has no year yet.
   void CopyPeriodToOptions();
@@ -224,15 +199,8 @@ class TForm1 : public QMainWindow {
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
   int NParamPanels = 4;
   int OrgAcidModel = -2;
-  std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
-  std::string WorkFileName = "korvelpdata.tmp";
-  std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
-  std::string BalFileName;
-  std::string SiteTitle = "0";
   std::string SettingsVersion;  // the settings key's version number
-  bool FirstOpen = true;
-  bool ParamsChanged = false, ObsChanged = false, OptionsChanged = false, OutputSettingsChanged = false,
-       Calibrated = false, LoadingSheet = false, ExcModFromList = false, Closing = false;
+  bool LoadingSheet = false, ExcModFromList = false, Closing = false;
 
   // Controls (object names as the window defines them).
   QTabWidget* PageControl1 = nullptr;
@@ -295,6 +263,9 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class SiteCommands;
+  friend class WindowSite;
+
   void buildMenus();
   void buildToolBar();
   void buildPages();
@@ -306,19 +277,10 @@ class TForm1 : public QMainWindow {
   void bindLibraries(const std::string& libraryDirectory);
   void createParamListAndModel();
   void allocOutParamsChecked();
-  void readRegistryAtFirstOpen();
-  void deleteScratchFiles();
-  void removeWorkingCopies();
-  bool loadDataFile();
   void setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars);
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
-  void giveModelItsDirectory();
-  void noteScratchFolder(const std::string& folder, const std::string& preferred);
   bool showMessageOf(const std::exception& error);
-  // How the site is saved: what the save commands above say.
-  enum class SiteSaveMode { AskFirst, Explicit, WorkingCopyForRun, WorkingCopyForLoadRun };
-  bool saveSite(SiteSaveMode mode);
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<shell::ResultsServices> results_;
@@ -327,11 +289,10 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<shell::InputSeriesView> seriesView_;
   std::unique_ptr<shell::CalibrationPages> calibrationPages_;
   std::unique_ptr<shell::LoadPagesView> loadPages_;
-  mutable std::unique_ptr<QTemporaryDir> scratchDir_;
-  ScratchLocation scratch_;
-  SiteFileStamp siteStamp_;  // the site file as this program last read or wrote it
+  std::unique_ptr<site::SiteWindow> siteWindow_;
+  std::unique_ptr<site::SiteDocument> site_;
+  std::unique_ptr<SiteCommands> siteCommands_;
   bool textPageShown_ = false;
-  bool registryRead_ = false;
   bool restoringExcmod_ = false;
   int lastExcmod_ = 0;  // the exchange model last accepted since the file was opened
   bool blinkPhase_ = false;

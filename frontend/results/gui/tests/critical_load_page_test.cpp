@@ -760,7 +760,7 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
   auto window = openShownExample();
   QVERIFY(window);
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
-  const std::string foot = "Input file: " + window->DataFile;
+  const std::string foot = "Input file: " + window->Site().DataFile;
   std::string saveMessage;
   auto savedSvg = [&](const char* name) {
     const fs::path file = dir_ / name;
@@ -815,7 +815,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   dialogs_.clear();
   window->OpenDataFileNamed(other.string());
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  QCOMPARE(window->DataFile, other.string());
+  QCOMPARE(window->Site().DataFile, other.string());
   window->PageControl1->setCurrentWidget(window->TabSheetCL);
   QTest::qWait(20);
   QVERIFY(window->grab().save(ScreenshotFile("critical_loads_after_opening_another_site.png")));

@@ -32,6 +32,7 @@
 #include "results/point_run.h"
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
+#include "site/site_document.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -110,7 +111,7 @@ class LoadTimeDevelopmentTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
-  std::string depositionFile(TForm1& window) const { return window.WorkingDirectory() + "TLFasDep.out"; }
+  std::string depositionFile(TForm1& window) const { return window.Site().WorkingDirectory() + "TLFasDep.out"; }
   // The working data file a run would write now.
   std::string savedForRun(TForm1& window);
 
@@ -147,8 +148,8 @@ std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
 }
 
 std::string LoadTimeDevelopmentTest::savedForRun(TForm1& window) {
-  window.SaveWorkingCopyForRun();
-  return readFile(window.WorkingDirectory() + "korvelpdata.tmp");
+  window.Site().SaveWorkingCopyForRun();
+  return readFile(window.Site().WorkingDirectory() + "korvelpdata.tmp");
 }
 
 void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComesBack() {
@@ -202,7 +203,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
 
   // The site's own values are back; a save writes what it wrote before.
   QCOMPARE(siteInputs(*window), before);
-  QVERIFY(!window->ParamsChanged);
+  QVERIFY(!window->Site().ParamsChanged);
   QCOMPARE(savedForRun(*window), savedBefore);
   QCOMPARE(window->Model->LastSimYear, 2100);
 
@@ -411,7 +412,7 @@ void LoadTimeDevelopmentTest::aValueTypedWhileThePointRunIsShownReachesTheNextWo
   QTimer::singleShot(0, window->FormOptions, [&window] { window->FormOptions->reject(); });
   window->Options1Click();
   QVERIFY(studio::DisplayOf(*window).LoadRunMode);
-  const std::string workingCopy = window->WorkingDirectory() + "korvelpdata.tmp";
+  const std::string workingCopy = window->Site().WorkingDirectory() + "korvelpdata.tmp";
   QCOMPARE(valueIn(workingCopy, "CEC"), std::string("77"));
   QCOMPARE(valueIn(workingCopy, "period"), std::string("1880 2100"));  // the site's own again
 }
@@ -419,19 +420,19 @@ void LoadTimeDevelopmentTest::aValueTypedWhileThePointRunIsShownReachesTheNextWo
 void LoadTimeDevelopmentTest::onlyALoadRunsWorkingCopyKeepsThePeriodItSet() {
   auto window = openAndCompute(false);
   QVERIFY(window);
-  const std::string workingCopy = window->WorkingDirectory() + "korvelpdata.tmp";
+  const std::string workingCopy = window->Site().WorkingDirectory() + "korvelpdata.tmp";
   struct Case {
     const char* what;
-    bool (TForm1::*save)();
+    bool (site::SiteDocument::*save)();
     const char* period;
   };
-  const Case cases[] = {{"a load-tab run's working copy", &TForm1::SaveWorkingCopyForLoadRun, "1880 4999"},
-                        {"any other working copy", &TForm1::SaveWorkingCopyForRun, "1880 2100"}};
+  const Case cases[] = {{"a load-tab run's working copy", &site::SiteDocument::SaveWorkingCopyForLoadRun, "1880 4999"},
+                        {"any other working copy", &site::SiteDocument::SaveWorkingCopyForRun, "1880 2100"}};
   for (const Case& c : cases) {
     qInfo("%s", c.what);
     // The list as a point run sets it; the sheet still shows the site's period.
     results::SiteLoadInputs::SetPointRunInputs(*window->ParamList, 1880, depositionFile(*window));
-    QVERIFY(((*window).*c.save)());
+    QVERIFY((window->Site().*c.save)());
     QCOMPARE(valueIn(workingCopy, "period"), std::string(c.period));
   }
 }

@@ -149,7 +149,7 @@ void Plot3DPageTest::saveGraphWritesSvgOrBitmapByTheExtension() {
   plot.Button3->click();
   plot.Button3->click();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Unknown file type (has to be .bmp or .svg !)"});
-  QCOMPARE(dialogs_.saveStarts.front(), window->BrowseDir);
+  QCOMPARE(dialogs_.saveStarts.front(), window->Site().BrowseDir);
   QSvgRenderer renderer(QString::fromStdString(svg));
   QVERIFY(renderer.isValid());
   QImage bitmap(QString::fromStdString(bmp));

@@ -323,7 +323,7 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
                         (dir_ / "no such folder" / "chart.svg").string()};
   window->SpeedButtonSaveGraph->click();
   QVERIFY(dialogs_.messages.empty());
-  QCOMPARE(dialogs_.saveStarts.front(), window->BrowseDir);
+  QCOMPARE(dialogs_.saveStarts.front(), window->Site().BrowseDir);
   QSvgRenderer renderer(QString::fromStdString(svg.string()));
   QVERIFY(renderer.isValid());
   // 221 markers and the year's cross as vector shapes: no bitmap in the file, and a small one.

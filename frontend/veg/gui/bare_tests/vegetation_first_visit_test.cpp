@@ -21,7 +21,7 @@
 
 namespace {
 
-class FakeHost : public veg::VegetationHost {
+class FakeHost : public veg::VegetationHost, public shell::SiteEdits {
  public:
   CKorvelp* Model() override { return model; }
   std::string ProgramDir() const override { return "/nowhere/"; }
@@ -31,7 +31,11 @@ class FakeHost : public veg::VegetationHost {
   std::string VersionNumber() const override { return "5.6.3"; }
   std::optional<double> StoredThreshold() const override { return std::nullopt; }
   std::string StoredSpeciesFileName() const override { return {}; }
-  void SaveSiteForRun() override {}
+  shell::SiteEdits& Site() override { return *this; }
+  bool SaveWorkingCopyForRun() override { return true; }
+  void NoteParamsChanged() override {}
+  void NoteObsChanged() override {}
+  void NoteCalibrated() override {}
 
   CKorvelp* model = nullptr;
   std::string dataDir = "/data/site/";

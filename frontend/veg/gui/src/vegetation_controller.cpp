@@ -233,7 +233,7 @@ void VegetationController::ButtonRunVegClick() {
   if (!VegModel || !host_->Model() || !shared_.Calibration.Allow(dialogs_)) return;
   CKorvelp& model = *host_->Model();
   try {
-    host_->SaveSiteForRun();
+    host_->Site().SaveWorkingCopyForRun();
     model.ReadModelInput();
   } catch (const std::exception& error) {
     showError(error);

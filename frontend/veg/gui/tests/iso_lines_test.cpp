@@ -110,7 +110,7 @@ void IsoLinesTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
   auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
-  window->SaveWorkingCopyForRun();
+  window->Site().SaveWorkingCopyForRun();
   window->Model->Run();
   window->Shared.HasResults = true;
   window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it

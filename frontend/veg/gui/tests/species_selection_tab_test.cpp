@@ -47,7 +47,7 @@ class SpeciesSelectionTabTest : public QObject {
     auto window = studio::CreateStudioWindow(options);
     dialogs_.openNames.push_back((dir_ / "site" / "spruce_podzol.inp").string());
     window->OpenDataFileClick();
-    window->SaveWorkingCopyForRun();
+    window->Site().SaveWorkingCopyForRun();
     window->Model->Run();
     window->Shared.HasResults = true;
     window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it

@@ -100,7 +100,7 @@ std::unique_ptr<TForm1> VegetationTabTest::openExample() {
 }
 
 void VegetationTabTest::runSoilModel(TForm1& window) {
-  window.SaveWorkingCopyForRun();
+  window.Site().SaveWorkingCopyForRun();
   window.Model->Run();
   window.Shared.HasResults = true;
   window.TabSheetVEG->setEnabled(true);  // as a successful run leaves it
@@ -269,7 +269,7 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   QVERIFY(tab.DiversitySeries[1]->points().isEmpty());
 
   // The next site-file write (here the working copy of the run) carries the vegetation block.
-  window->SaveWorkingCopyForRun();
+  window->Site().SaveWorkingCopyForRun();
   std::ifstream saved(dir_ / "site" / "korvelpdata.tmp");
   const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   QVERIFY(text.find("!VEG parameters:") != std::string::npos);
@@ -588,7 +588,7 @@ void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComp
   QVERIFY(period);
   period->setText("1900 2100");
   period->setModified(true);
-  window->ParamsChanged = true;
+  window->Site().ParamsChanged = true;
   runSoilModel(*window);
   QCOMPARE(window->Model->FirstRunYear, 1900);
 

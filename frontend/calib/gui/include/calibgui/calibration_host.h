@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvabi/morvix.h"
+#include "shell/site_edits.h"
 
 class CKorvelp;
 class CModParamList;
@@ -68,15 +69,11 @@ class CalibrationHost {
   // The parameter sheet.
   virtual void SheetToParamList() = 0;
   virtual void RebuildParameterSheet() = 0;
-  // Writes the sheet to the working copy a chain reads and the display settings;
-  // throws with the message when they cannot be written.
-  virtual void SaveSiteForChain() = 0;
-
-  // What the window remembers of the site: changed parameters or observations, and
-  // that calibrated values exist.
-  virtual void NoteParamsChanged() = 0;
-  virtual void NoteObsChanged() = 0;
-  virtual void NoteCalibrated() = 0;
+  // The site document: the working copy a chain reads, and the notes of changed
+  // parameters or observations and of calibrated values.
+  virtual shell::SiteEdits& Site() = 0;
+  // The display settings a chain's run writes, built before it starts.
+  virtual void BuildMonSelectionForRun() = 0;
   // The guard that keeps the main thread off the model while a chain runs.
   virtual void SetChainRunning(bool running) = 0;
   // True when no chain runs; otherwise shows the refusal and returns false.

@@ -1,10 +1,12 @@
 #pragma once
 // What the vegetation tab is handed by the program around it: the model object of
 // the site, its folders and files, the settings an earlier close stored, and the
-// writing of the site's data for a run. The dialog service and the state the
+// site document, which writes the site's data for a run. The dialog service and the state the
 // capabilities share come as plain references beside it.
 #include <optional>
 #include <string>
+
+#include "shell/site_edits.h"
 
 class CKorvelp;
 
@@ -24,8 +26,9 @@ class VegetationHost {
   virtual std::optional<double> StoredThreshold() const = 0;
   // The species file name stored in the settings; empty when none.
   virtual std::string StoredSpeciesFileName() const = 0;
-  // Writes the parameter sheet to the working data file, as a soil-model run does.
-  virtual void SaveSiteForRun() = 0;
+  // The site document: writes the parameter sheet to the working data file, as a
+  // soil-model run does.
+  virtual shell::SiteEdits& Site() = 0;
 };
 
 }  // namespace veg

@@ -1,10 +1,10 @@
-#include "studio/site_file_stamp.h"
+#include "site/site_file_stamp.h"
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 
-namespace studio {
+namespace site {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool SiteFileStamp::ChangedSince(const std::string& fileName) const {
   return now.readable && !(now == content_);
 }
 
-}  // namespace studio
+}  // namespace site

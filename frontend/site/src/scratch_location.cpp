@@ -1,4 +1,4 @@
-#include "studio/scratch_location.h"
+#include "site/scratch_location.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <system_error>
 
-namespace studio {
+namespace site {
 
 namespace {
 
@@ -141,4 +141,4 @@ void ScratchLocation::ReleaseAll() {
   held_.clear();
 }
 
-}  // namespace studio
+}  // namespace site

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace studio {
+namespace site {
 
 class SiteFileStamp {
  public:
@@ -30,4 +30,4 @@ class SiteFileStamp {
   Content content_;
 };
 
-}  // namespace studio
+}  // namespace site

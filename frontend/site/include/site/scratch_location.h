@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-namespace studio {
+namespace site {
 
 class ScratchLocation {
  public:
@@ -49,4 +49,4 @@ class ScratchLocation {
   mutable std::set<std::string> held_;  // folders this window counts among its process's locks
 };
 
-}  // namespace studio
+}  // namespace site

@@ -1,0 +1,160 @@
+#include "site/site_document.h"
+
+#include <QDir>
+
+#include <filesystem>
+
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "fetools/gentools.h"
+#include "site/site_window.h"
+#include "widgets/studio_dialogs.h"
+
+namespace site {
+
+SiteDocument::SiteDocument(SiteWindow& window, studio::StudioDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+
+SiteDocument::~SiteDocument() = default;
+
+// ---------------------------------------------------------------------------------
+// Saving
+
+bool SiteDocument::SaveWorkingCopyForRun() { return save(SaveMode::WorkingCopyForRun); }
+bool SiteDocument::SaveWorkingCopyForLoadRun() { return save(SaveMode::WorkingCopyForLoadRun); }
+bool SiteDocument::SaveExplicitly() { return save(SaveMode::Explicit); }
+bool SiteDocument::AskAndSave() { return save(SaveMode::AskFirst); }
+
+bool SiteDocument::save(SaveMode mode) {
+  CModParamList* paramList = window_.ParamList();
+  CKorvelp* model = window_.Model();
+  if (!paramList || !model) return true;
+  const bool workingCopy = mode == SaveMode::WorkingCopyForRun || mode == SaveMode::WorkingCopyForLoadRun;
+  // A load-tab run saves the list with its own period and deposition, not the sheet.
+  if (mode != SaveMode::WorkingCopyForLoadRun) window_.SheetToParamList();
+  if (window_.BalanceFileModified()) ParamsChanged = true;
+  WorkFileName = "korvelpdata.tmp";
+
+  std::string target;
+  if (workingCopy) {
+    WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
+    target = WorkFileName;
+    WrittenWorkingCopies.insert(target);
+  } else {
+    if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
+    if (mode == SaveMode::AskFirst) {
+      const bool onlyObservations = ObsChanged && !ParamsChanged && !OptionsChanged;
+      const studio::SaveAnswer answer = dialogs_.AskSaveDiscardCancel(
+          "Save changes to data file ?",
+          onlyObservations ? "Only observations changed, save anyway" : "Parameter values changed..");
+      if (answer == studio::SaveAnswer::Discard) return true;
+      if (answer == studio::SaveAnswer::Cancel) return false;
+    }
+    target = dialogs_.AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
+    if (target.empty()) return false;
+    // Another program saved the site since: its change is not overwritten unasked.
+    if (stamp_.ChangedSince(target) &&
+        !dialogs_.AskYesNo(target + " was changed by another program since it was opened. Replace it?",
+                           "Save Korvel+ data file"))
+      return false;
+    DataFile = target;
+  }
+
+  std::string directory = DirectoryOfPath(DataFile);
+  if (directory.empty()) directory = DataDir;
+  paramList->WriteDataFile(target, directory, model->OutVarNames(), BalFileName, window_.SeaSaltOption(),
+                           window_.VegetationRun(), workingCopy);
+
+  if (!workingCopy) {
+    stamp_.Take(target);
+    paramList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
+    window_.ClearSheetModified();
+    window_.ClearBalanceFileModified();
+    OptionsChanged = false;
+    ObsChanged = false;
+    ParamsChanged = false;
+    window_.ShowSavedFileName(target);
+  }
+  OpenedDataFile = target;
+  return true;
+}
+
+void SiteDocument::ForgetChanges() {
+  ParamsChanged = ObsChanged = OptionsChanged = false;
+  Calibrated = OutputSettingsChanged = false;
+}
+
+// ---------------------------------------------------------------------------------
+// Working copy and scratch files
+
+std::string SiteDocument::WorkingDirectory() const {
+  if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
+  // No data directory yet: a private scratch directory, removed with the document.
+  if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
+  return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
+}
+
+void SiteDocument::DeleteScratchFiles() {
+  // Only the data directory (or the folder standing in for it) holds scratch files;
+  // without one nothing is deleted.
+  if (DataDir.empty()) return;
+  const std::string folder = WorkingDirectory();
+  std::error_code ignored;
+  for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
+}
+
+void SiteDocument::GiveModelItsDirectory() {
+  CKorvelp* model = window_.Model();
+  if (!model) return;
+  model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
+  WrittenWorkingCopies.insert(model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
+  noteScratchFolder(model->DataDir, BrowseDir);
+  noteScratchFolder(WorkingDirectory(), DataDir);  // the run's scratch files
+}
+
+// Working files away from the site: the status bars under the input file's name say where and why.
+void SiteDocument::noteScratchFolder(const std::string& folder, const std::string& preferred) {
+  const std::string user = scratch_.UserFolder();
+  if (user.empty() || folder != user) return;
+  const std::string why = ScratchLocation::HeldByAnotherProgram(preferred)
+                              ? "another program works in the folder they belong in"
+                              : "the folder they belong in cannot be written";
+  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " + why + ")");
+}
+
+void SiteDocument::RemoveWorkingCopies() {
+  // Wherever a copy went: beside each site opened, and in every data directory
+  // used, also one that "Save as" has since moved away from.
+  std::error_code ignored;
+  for (const std::string& copy : WrittenWorkingCopies) std::filesystem::remove(copy, ignored);
+  WrittenWorkingCopies.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// The open dialog
+
+std::string SiteDocument::AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
+                                           const std::string& filter) {
+  const QString current = QDir::currentPath();
+  // The dialog starts in the start directory, proposing the last data file (or "Korvelp.in").
+  std::string proposal = startDirectory;
+  if (useLast) {
+    const std::string name = LastDataFileName.empty() ? std::string("Korvelp.in") : LastDataFileName;
+    if (name.front() == '/' || startDirectory.empty())
+      proposal = name;
+    else
+      proposal = startDirectory + (startDirectory.back() == '/' ? "" : "/") + name;
+  }
+  for (;;) {
+    std::string chosen = dialogs_.AskOpenFileName(proposal, filter);
+    QDir::setCurrent(current);
+    // Cancelling opens nothing, not even the last data file.
+    if (chosen.empty()) return {};
+    if (mustExist && !std::filesystem::exists(chosen)) {
+      dialogs_.ShowMessage(studio::MissingInputFileMessage(chosen));
+      continue;
+    }
+    return chosen;
+  }
+}
+
+}  // namespace site

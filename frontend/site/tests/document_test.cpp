@@ -1,0 +1,275 @@
+// The site document on a stand-in window and scripted dialogs: which save asks what,
+// what it writes and which change flags it keeps; where the working copy goes.
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "example_site_model.h"
+#include "site/site_document.h"
+#include "site/site_window.h"
+#include "testing/isolated_settings.h"
+#include "testing/scripted_dialogs.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A save replaces the file (a new one renamed over it) even where the text stays the same.
+ino_t fileIdentity(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The window as a save sees it: the sheet is "edited" or not, and every call is counted.
+class StandInWindow : public site::SiteWindow {
+ public:
+  explicit StandInWindow(ExampleSiteModel& site) : site_(site) {}
+
+  CModParamList* ParamList() override { return site_.list.get(); }
+  CKorvelp* Model() override { return site_.model.get(); }
+  // As the window's: the sheet's modified marks say whether parameters changed.
+  void SheetToParamList() override {
+    ++sheetReads;
+    document->ParamsChanged = sheetEdited;
+  }
+  void ClearSheetModified() override {
+    ++sheetClears;
+    sheetEdited = false;
+  }
+  bool BalanceFileModified() const override { return balanceEdited; }
+  void ClearBalanceFileModified() override { balanceEdited = false; }
+  void ShowSavedFileName(const std::string& fileName) override { shownNames.push_back(fileName); }
+  void AppendToFileNameStatus(const std::string& note) override { notes.push_back(note); }
+  int SeaSaltOption() override { return 0; }
+  bool VegetationRun() override { return false; }
+
+  site::SiteDocument* document = nullptr;
+  bool sheetEdited = false;
+  bool balanceEdited = false;
+  int sheetReads = 0;
+  int sheetClears = 0;
+  std::vector<std::string> shownNames;
+  std::vector<std::string> notes;
+
+ private:
+  ExampleSiteModel& site_;
+};
+
+constexpr const char* kAskQuestion = "Save changes to data file ? | Parameter values changed..";
+constexpr const char* kObservationsQuestion = "Save changes to data file ? | Only observations changed, save anyway";
+constexpr const char* kOtherProgramText = "written by another program\n";
+
+}  // namespace
+
+Q_DECLARE_METATYPE(studio::SaveAnswer)
+
+class SiteDocumentTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays_data();
+  void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays();
+  void withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument();
+};
+
+// mode: "ask" (AskAndSave), "explicit" (SaveExplicitly), "run" (SaveWorkingCopyForRun).
+// saveAs: the file dialog's answer, "new" (a new file beside the site), "site" (the
+// site's own file) or "" (cancelled). written: where the list went ("new", "site",
+// "work" for the working copy) or "" (nothing written).
+void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("sheetEdited");
+  QTest::addColumn<bool>("balanceEdited");
+  QTest::addColumn<bool>("obsChanged");
+  QTest::addColumn<bool>("optionsChanged");
+  QTest::addColumn<studio::SaveAnswer>("answer");
+  QTest::addColumn<QString>("saveAs");
+  QTest::addColumn<bool>("changedElsewhere");
+  QTest::addColumn<bool>("replace");
+  QTest::addColumn<bool>("result");
+  QTest::addColumn<QStringList>("questions");
+  QTest::addColumn<int>("saveDialogs");
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<bool>("stillChanged");
+  QTest::addColumn<int>("sheetReads");
+
+  using studio::SaveAnswer;
+  const QStringList none;
+  const QStringList ask{kAskQuestion};
+  const QStringList replaceQuestion{
+      "SITE was changed by another program since it was opened. Replace it? | Save Korvel+ data file"};
+  // clang-format off
+  QTest::newRow("nothing changed: no question before another site")
+      << "ask" << false << false << false << false << SaveAnswer::Save << "new" << false << false
+      << true << none << 0 << "" << false << 1;
+  QTest::newRow("nothing changed: File Save opens no dialog")
+      << "explicit" << false << false << false << false << SaveAnswer::Save << "new" << false << false
+      << true << none << 0 << "" << false << 1;
+  QTest::newRow("edited sheet, Save: asked, then the file dialog, flags cleared")
+      << "ask" << true << false << false << false << SaveAnswer::Save << "new" << false << false
+      << true << ask << 1 << "new" << false << 1;
+  QTest::newRow("edited sheet, Discard: nothing written, the site may go")
+      << "ask" << true << false << false << false << SaveAnswer::Discard << "new" << false << false
+      << true << ask << 0 << "" << true << 1;
+  QTest::newRow("edited sheet, Cancel: the site stays with its changes")
+      << "ask" << true << false << false << false << SaveAnswer::Cancel << "new" << false << false
+      << false << ask << 0 << "" << true << 1;
+  QTest::newRow("only observations changed: the question says so")
+      << "ask" << false << false << true << false << SaveAnswer::Cancel << "new" << false << false
+      << false << QStringList{kObservationsQuestion} << 0 << "" << true << 1;
+  QTest::newRow("balance-file field edited counts as a changed parameter")
+      << "ask" << false << true << false << false << SaveAnswer::Save << "new" << false << false
+      << true << ask << 1 << "new" << false << 1;
+  QTest::newRow("changed options, File Save: no question, straight to the file dialog")
+      << "explicit" << false << false << false << true << SaveAnswer::Cancel << "new" << false << false
+      << true << none << 1 << "new" << false << 1;
+  QTest::newRow("File Save, file dialog cancelled: flags kept")
+      << "explicit" << true << false << false << false << SaveAnswer::Save << "" << false << false
+      << false << none << 1 << "" << true << 1;
+  QTest::newRow("site changed by another program, not replaced")
+      << "explicit" << true << false << false << false << SaveAnswer::Save << "site" << true << false
+      << false << replaceQuestion << 1 << "" << true << 1;
+  QTest::newRow("site changed by another program, replaced")
+      << "explicit" << true << false << false << false << SaveAnswer::Save << "site" << true << true
+      << true << replaceQuestion << 1 << "site" << false << 1;
+  QTest::newRow("site saved over itself, unchanged elsewhere: no question")
+      << "explicit" << true << false << false << false << SaveAnswer::Save << "site" << false << false
+      << true << none << 1 << "site" << false << 1;
+  QTest::newRow("a run's working copy: no question, the changes still unsaved")
+      << "run" << true << false << true << false << SaveAnswer::Save << "new" << false << false
+      << true << none << 0 << "work" << true << 1;
+  QTest::newRow("a load tab's run: the list as that run left it, not the sheet")
+      << "loadrun" << false << false << false << false << SaveAnswer::Save << "new" << false << false
+      << true << none << 0 << "work" << false << 0;
+  // clang-format on
+}
+
+void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays() {
+  QFETCH(QString, mode);
+  QFETCH(bool, sheetEdited);
+  QFETCH(bool, balanceEdited);
+  QFETCH(bool, obsChanged);
+  QFETCH(bool, optionsChanged);
+  QFETCH(studio::SaveAnswer, answer);
+  QFETCH(QString, saveAs);
+  QFETCH(bool, changedElsewhere);
+  QFETCH(bool, replace);
+  QFETCH(bool, result);
+  QFETCH(QStringList, questions);
+  QFETCH(int, saveDialogs);
+  QFETCH(QString, written);
+  QFETCH(bool, stillChanged);
+  QFETCH(int, sheetReads);
+
+  ExampleSiteModel example("site_document_test");
+  StandInWindow window(example);
+  ScriptedDialogs dialogs;
+  site::SiteDocument document(window, dialogs);
+  window.document = &document;
+  const std::filesystem::path site = example.siteFile();
+  const std::filesystem::path newFile = example.dir / "saved.inp";
+  document.DataFile = document.OpenedDataFile = site.string();
+  document.DataDir = document.BrowseDir = example.dir.string() + "/";
+  document.Stamp().Take(site.string());
+
+  window.sheetEdited = sheetEdited;
+  window.balanceEdited = balanceEdited;
+  document.ObsChanged = obsChanged;
+  document.OptionsChanged = optionsChanged;
+  dialogs.saveAnswers.push_back(answer);
+  if (saveAs == "new") dialogs.saveNames.push_back(newFile.string());
+  if (saveAs == "site") dialogs.saveNames.push_back(site.string());
+  dialogs.yesNo.push_back(replace);
+  if (changedElsewhere) writeFile(site, kOtherProgramText);
+  const std::string siteBefore = readFile(site);
+  const ino_t siteFileBefore = fileIdentity(site);
+
+  bool saved = false;
+  if (mode == "ask") saved = document.AskAndSave();
+  if (mode == "explicit") saved = document.SaveExplicitly();
+  if (mode == "run") saved = document.SaveWorkingCopyForRun();
+  if (mode == "loadrun") saved = document.SaveWorkingCopyForLoadRun();
+
+  QCOMPARE(saved, result);
+  QStringList asked;
+  for (const std::string& question : dialogs.questions)
+    asked << QString::fromStdString(question).replace(QString::fromStdString(site.string()), "SITE");
+  QCOMPARE(asked, questions);
+  QCOMPARE(dialogs.saveDialogs, saveDialogs);
+  QCOMPARE(window.sheetReads, sheetReads);
+  QCOMPARE(document.ParamsChanged || document.ObsChanged || document.OptionsChanged, stillChanged);
+
+  const std::string workingCopy = document.WorkingDirectory() + "korvelpdata.tmp";
+  QCOMPARE(std::filesystem::exists(newFile), written == "new");
+  QCOMPARE(std::filesystem::exists(workingCopy), written == "work");
+  QCOMPARE(fileIdentity(site) != siteFileBefore, written == "site");
+  if (written != "site") QCOMPARE(readFile(site), siteBefore);
+  if (written == "new" || written == "site") {
+    // The file the user saved is the site now: named, shown and noted as read.
+    const std::string target = written == "new" ? newFile.string() : site.string();
+    QCOMPARE(document.DataFile, target);
+    QCOMPARE(document.OpenedDataFile, target);
+    QCOMPARE(window.shownNames, std::vector<std::string>{target});
+    QCOMPARE(window.sheetClears, 1);
+    QVERIFY(!window.balanceEdited);
+    QVERIFY(!readFile(target).empty());
+    if (changedElsewhere) QVERIFY(readFile(target) != kOtherProgramText);
+  } else {
+    QCOMPARE(document.DataFile, site.string());
+    QVERIFY(window.shownNames.empty());
+    QCOMPARE(window.sheetClears, 0);
+    QCOMPARE(window.balanceEdited, balanceEdited);
+  }
+  if (written == "work") {
+    // The model reads the working copy; the site's file stays the user's.
+    QCOMPARE(document.OpenedDataFile, workingCopy);
+    QVERIFY(document.WrittenWorkingCopies.count(workingCopy) == 1);
+    document.RemoveWorkingCopies();
+    QVERIFY(!std::filesystem::exists(workingCopy));
+  } else if (written.isEmpty()) {
+    QCOMPARE(document.OpenedDataFile, site.string());
+  }
+}
+
+void SiteDocumentTest::withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument() {
+  ExampleSiteModel example("site_document_private");
+  StandInWindow window(example);
+  ScriptedDialogs dialogs;
+  std::filesystem::path folder;
+  {
+    site::SiteDocument document(window, dialogs);
+    window.document = &document;
+    document.GiveModelItsDirectory();  // no site opened yet: nowhere of the user's to write
+    folder = document.WorkingDirectory();
+    QVERIFY(!folder.empty());
+    QCOMPARE(example.model->DataDir, folder.string());
+    QVERIFY(document.SaveWorkingCopyForRun());
+    QVERIFY(std::filesystem::exists(folder / "korvelpdata.tmp"));
+    QVERIFY(dialogs.questions.empty() && dialogs.saveDialogs == 0);
+    // Without a data directory there is nothing of a site's to delete.
+    document.DeleteScratchFiles();
+    QVERIFY(std::filesystem::exists(folder / "korvelpdata.tmp"));
+  }
+  QVERIFY(!std::filesystem::exists(folder));
+}
+
+int main(int argc, char** argv) {
+  IsolateSettings();
+  QCoreApplication app(argc, argv);
+  SiteDocumentTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "document_test.moc"
