@@ -52,7 +52,6 @@ namespace {
 
 constexpr const char* kInputFilePrefix = " Input file: ";
 constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";
-constexpr const char* kNoResultsYet = "No Results Yet ; run the model !";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -366,7 +365,6 @@ void TForm1::buildPages() {
   }
 
   buildModelOptionsPage();
-  buildOutputPlaceholders();
   buildCalibrationPlaceholders();
 
   FormOptions = new TFormOptions(*dialogs_, this);
@@ -458,27 +456,6 @@ void TForm1::buildModelOptionsPage() {
                      static_cast<QWidget*>(RadioGroupPAds), static_cast<QWidget*>(RadioGroupAlPars),
                      static_cast<QWidget*>(RadioGroupAlox)})
     w->setMinimumWidth(420);
-}
-
-void TForm1::buildOutputPlaceholders() {
-  auto* out = new QVBoxLayout(TabSheetKorvelout);
-  LabelNoResYet = new QLabel(kNoResultsYet, TabSheetKorvelout);
-  LabelNoResYet->setObjectName("LabelNoResYet");
-  LabelNoResYetXY = new QLabel("No Results Yet; Run the Model (F9) !", TabSheetKorvelout);
-  LabelNoResYetXY->setObjectName("LabelNoResYetXY");
-  out->addWidget(LabelNoResYet);
-  out->addWidget(LabelNoResYetXY);
-  out->addStretch();
-  StatusBar5 = new StatusBar("StatusBar5", 1, TabSheetKorvelout);
-  out->addWidget(StatusBar5);
-
-  auto* gen = new QFormLayout(TabSheetGen);
-  EditOutFile = makeEdit("EditOutFile", TabSheetGen);
-  EditCompFile = makeEdit("EditCompFile", TabSheetGen);
-  EditPSFile = makeEdit("EditPSFile", TabSheetGen);
-  gen->addRow("Output file", EditOutFile);
-  gen->addRow("Comparison files", EditCompFile);
-  gen->addRow("PostScript file", EditPSFile);
 }
 
 void TForm1::buildCalibrationPlaceholders() {
@@ -704,16 +681,15 @@ void TForm1::OpenDataFileNamed(const std::string& fileName) {
       return;
     }
   }
-  LabelNoResYet->setText(kNoResultsYet);
-  LabelNoResYet->show();
-  LabelNoResYetXY->show();
+  results_->ShowNoResultsYet();
   if (DataDir.empty()) DataDir = DirectoryOfPath(fileName);
 
   if (!FirstOpen || dataLoaded) {
     ParamList.reset();
     OutPars.clear();
     OutParsPrev.clear();
-    for (QLineEdit* e : {EditOutFile, EditBalFile, EditCompFile, EditPSFile}) e->clear();
+    results_->ClearOutputFileNames();
+    EditBalFile->clear();
     deleteScratchFiles();
     Model.reset();
     try {
@@ -1077,7 +1053,7 @@ void TForm1::PageControl1Change(int) {
   }
   EnablePageCommands(page);
 
-  if (page == TabSheetKorvelout && LabelNoResYet->isHidden()) {
+  if (page == TabSheetKorvelout && results_->ResultsShown()) {
     results_->DrawTimeDevelopment();
     XYIndexX = -1;
     XYIndexY = 1;
@@ -1095,7 +1071,7 @@ void TForm1::EnablePageCommands(const QWidget* page) {
   const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
                          page == TabSheetVEG || (page == TabSheetKorvelout && xyGraph);
   // The time-development charts, once drawn, are printed and cleared as a whole; saving takes one chart.
-  const bool drawnCharts = page == TabSheetKorvelout && LabelNoResYet && LabelNoResYet->isHidden();
+  const bool drawnCharts = page == TabSheetKorvelout && results_->ResultsShown();
   for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph}) b->setEnabled(chartPage || drawnCharts);
   SpeedButtonSaveGraph->setEnabled(chartPage);
   const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;

@@ -846,7 +846,7 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
   QVERIFY(seen->calls.empty());
 
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
-  window->LabelNoResYet->hide();  // what a run leaves
+  Named<QLabel>(*window, "LabelNoResYet")->hide();  // what a run leaves
   window->XYIndexX = 7;
   window->XYIndexY = 9;
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);

@@ -1,6 +1,7 @@
 // The results side on a bare host, without the window, its libraries or a model
-// object: the chart commands take the calibration's and the vegetation's charts
-// from what they are handed, and the load pages of a program without a site
+// object: the chart commands take the chart in front from the page that registered
+// it (the load page, and the calibration's and vegetation's pages as those sides
+// would register them), and the load pages of a program without a site
 // compute and draw nothing but their frame, and save it where the site's files are.
 #include <QApplication>
 #include <QFile>
@@ -12,7 +13,7 @@
 #include "bare_results_host.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
-#include "results/chart_commands.h"
+#include "charts/chart_commands.h"
 #include "results/projection3d.h"
 #include "results/results_controller.h"
 
@@ -61,8 +62,11 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   QFETCH(bool, askedToClick);
   BareResultsHost bare;
   auto* criticalLoads = new loads::CriticalLoadPage(bare.host, bare.criticalLoads);
-  results::ResultsController controller(bare.host);
-  results::ChartCommands commands(bare.host, controller, criticalLoads);
+  results::ResultsController controller(bare.host, bare.resultsPages());
+  charts::ChartCommands commands(bare.dialogs, {[&bare] { return bare.PageInFront(); }, [&bare] { return bare.browseDir; }});
+  criticalLoads->RegisterCharts(commands);
+  controller.RegisterCharts(commands);
+  bare.RegisterOtherSides(commands);
   bare.pages->setCurrentWidget(bare.pages->findChild<QWidget*>(page));
   bare.otherPage = static_cast<ChartPage>(otherPage);
   bare.cdfSelected = cdfSelected;
@@ -75,7 +79,7 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
                                               : nullptr;
   QCOMPARE(commands.GetActiveChart(true), expected);
   QCOMPARE(bare.dialogs.messages.size(), askedToClick ? std::size_t{1} : std::size_t{0});
-  if (askedToClick) QCOMPARE(bare.dialogs.messages[0], std::string(results::kClickToPrint));
+  if (askedToClick) QCOMPARE(bare.dialogs.messages[0], std::string(charts::kClickToPrint));
   bare.dialogs.clear();
   QCOMPARE(commands.GetActiveChart(false), expected);  // without the message
   QVERIFY(bare.dialogs.messages.empty());
