@@ -29,12 +29,13 @@ ChartCommands::ChartCommands(studio::StudioDialogs& dialogs, ChartWindow window,
   action(ClearGraph1, "ClearGraph1", "Clear Graph", &ChartCommands::ClearGraph1Click);
 }
 
-void ChartCommands::Register(const QWidget* page, PageCharts charts) {
-  const auto known = std::find_if(pages_.begin(), pages_.end(), [page](const auto& entry) { return entry.first == page; });
+void ChartCommands::Register(const QWidget* page, PageCharts charts, const QObject* owner) {
+  Registration registration{page, std::move(charts), owner != nullptr, owner};
+  const auto known = std::find_if(pages_.begin(), pages_.end(), [page](const auto& entry) { return entry.page == page; });
   if (known != pages_.end())
-    known->second = std::move(charts);
+    *known = std::move(registration);
   else
-    pages_.emplace_back(page, std::move(charts));
+    pages_.push_back(std::move(registration));
 }
 
 void ChartCommands::AlsoOnClear(std::function<void()> action) { onClear_.push_back(std::move(action)); }
@@ -42,8 +43,8 @@ void ChartCommands::AlsoOnClear(std::function<void()> action) { onClear_.push_ba
 const PageCharts* ChartCommands::pageInFront() const {
   const QWidget* page = window_.PageInFront ? window_.PageInFront() : nullptr;
   if (!page) return nullptr;
-  for (const auto& [registered, charts] : pages_)
-    if (registered == page) return &charts;
+  for (const Registration& registration : pages_)
+    if (registration.page == page) return registration.owned && !registration.owner ? nullptr : &registration.charts;
   return nullptr;
 }
 

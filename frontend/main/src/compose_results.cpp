@@ -105,9 +105,7 @@ class WindowResultsHost : public QObject,
     return window_.Help ? window_.Help->FindTopic(topic) : 0;
   }
   bool ShowHelpContext(int context) override { return window_.ShowHelpContext(context); }
-  QTimer* BlinkTimer() override { return window_.Timer1; }
   void SetLoadChart(QChart* chart) override { window_.ChartCL = chart; }
-  QChart* LoadChart() const override { return window_.ChartCL; }
   void SetOutputPages(QTabWidget* pages, QWidget* xyPage) override {
     window_.PageControl3 = pages;
     window_.TabSheetXY = xyPage;

@@ -147,7 +147,7 @@ void BayesCalibration::RegisterCharts(charts::ChartCommands& commands) {
     return CorrChartSelected ? ChartQuirraCorr : nullptr;
   };
   results.AwaitsClick = graphsShown;
-  commands.Register(&page_, std::move(results));
+  commands.Register(&page_, std::move(results), this);
 }
 
 void BayesCalibration::buildInputsPage() {

@@ -5,6 +5,7 @@
 // says there which chart is in front and how the page is printed and cleared; on a
 // page nobody registered there is no chart.
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ class ChartCommands : public QObject, public shell::ChartCommandsView {
  public:
   ChartCommands(studio::StudioDialogs& dialogs, ChartWindow window, QObject* parent = nullptr);
 
-  // The page's charts for the commands; registering a page again replaces what it said.
-  void Register(const QWidget* page, PageCharts charts);
+  // The page's charts for the commands; registering a page again replaces what it
+  // said. With an owner, what it said holds while the owner lives (a side replaced
+  // by another leaves no chart behind).
+  void Register(const QWidget* page, PageCharts charts, const QObject* owner = nullptr);
   // What "Clear Graph" does first, whatever page is in front.
   void AlsoOnClear(std::function<void()> action);
 
@@ -76,7 +79,13 @@ class ChartCommands : public QObject, public shell::ChartCommandsView {
 
   studio::StudioDialogs& dialogs_;
   ChartWindow window_;
-  std::vector<std::pair<const QWidget*, PageCharts>> pages_;
+  struct Registration {
+    const QWidget* page;
+    PageCharts charts;
+    bool owned;
+    QPointer<const QObject> owner;
+  };
+  std::vector<Registration> pages_;
   std::vector<std::function<void()>> onClear_;
 };
 

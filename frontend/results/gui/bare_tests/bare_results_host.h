@@ -83,9 +83,7 @@ class BareResultsHost : public results::SiteModel,
   void ClearVegRun() override {}
   int FindHelpTopic(const std::string&) const override { return 0; }
   bool ShowHelpContext(int) override { return false; }
-  QTimer* BlinkTimer() override { return nullptr; }
   void SetLoadChart(QChart* chart) override { loadChart = chart; }
-  QChart* LoadChart() const override { return loadChart; }
   void SetOutputPages(QTabWidget*, QWidget*) override {}
 
   const QWidget* PageInFront() const override { return pages->currentWidget(); }

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "bare_results_host.h"
 #include "loads/critical_load_page.h"
@@ -16,6 +17,7 @@
 #include "charts/chart_commands.h"
 #include "results/projection3d.h"
 #include "results/results_controller.h"
+#include "results/xy_graph_page.h"
 
 namespace fs = std::filesystem;
 using results::ChartPage;
@@ -25,6 +27,7 @@ class LoadPagesBareTest : public QObject {
  private slots:
   void theChartCommandsActOnTheChartOfThePageInFront_data();
   void theChartCommandsActOnTheChartOfThePageInFront();
+  void aResultsSideReplacedLeavesNoChartBehind();
   void withoutASiteNothingIsComputed();
   void anotherSiteTakesTheLoadFunctionAway();
   void thePlotWithoutAFunctionIsTheFrameOfTheCriterionShown();
@@ -83,6 +86,23 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   bare.dialogs.clear();
   QCOMPARE(commands.GetActiveChart(false), expected);  // without the message
   QVERIFY(bare.dialogs.messages.empty());
+}
+
+void LoadPagesBareTest::aResultsSideReplacedLeavesNoChartBehind() {
+  BareResultsHost bare;
+  charts::ChartCommands commands(bare.dialogs, {[&bare] { return bare.PageInFront(); }, [&bare] { return bare.browseDir; }});
+  auto controller = std::make_unique<results::ResultsController>(bare.host, bare.resultsPages());
+  controller->RegisterCharts(commands);
+  bare.pages->setCurrentWidget(bare.output);
+  controller->PageControl3->setCurrentWidget(controller->TabSheetXY);
+  QVERIFY(controller->XYPage->ChartXY);
+  QCOMPARE(commands.GetActiveChart(true), controller->XYPage->ChartXY);
+
+  controller.reset();  // its pages stay on the window until the next side builds its own
+  QCOMPARE(commands.GetActiveChart(true), static_cast<QChart*>(nullptr));
+  commands.ClearGraph1Click();
+  commands.PrintGraph1Click();
+  QCOMPARE(bare.dialogs.messages, std::vector<std::string>{charts::kTryingToPrint});
 }
 
 void LoadPagesBareTest::withoutASiteNothingIsComputed() {

@@ -81,7 +81,7 @@ void CriticalLoadPage::RegisterCharts(charts::ChartCommands& commands) {
   load.Clear = [this] {
     if (ChartCL) ClearLoadChart();
   };
-  commands.Register(page_, std::move(load));
+  commands.Register(page_, std::move(load), this);
   // Whatever page is in front, "Clear Graph" forgets the section of the load chart.
   commands.AlsoOnClear([this] { ResetSection(); });
 }

@@ -125,7 +125,7 @@ void ResultsController::RegisterCharts(charts::ChartCommands& commands) {
     else
       Page->HideCharts();
   };
-  commands.Register(&pages_.Fields.OutputPage, std::move(output));
+  commands.Register(&pages_.Fields.OutputPage, std::move(output), this);
 }
 
 bool ResultsController::eventFilter(QObject* watched, QEvent* event) {

@@ -331,7 +331,8 @@ VegetationController::ChartPage VegetationController::ShownChartPage() const {
 }
 
 void VegetationController::RegisterCharts(charts::ChartCommands& commands) {
-  commands.Register(&page_, {[this] { return ShownChartPage() == ChartPage::None ? nullptr : ActiveChart(); }});
+  const auto shownChart = [this] { return ShownChartPage() == ChartPage::None ? nullptr : ActiveChart(); };
+  commands.Register(&page_, {shownChart}, this);
 }
 
 QChart* VegetationController::ActiveChart() const {

@@ -24,7 +24,6 @@ class QChart;
 class QLabel;
 class QObject;
 class QTabWidget;
-class QTimer;
 class QWidget;
 
 namespace studio {
@@ -110,11 +109,8 @@ class WindowServices {
   // The help topic's context number (-1: no such topic; 0 without a help topic table).
   virtual int FindHelpTopic(const std::string& topic) const = 0;
   virtual bool ShowHelpContext(int context) = 0;
-  // The timer that makes the load chart's title blink; null before it exists.
-  virtual QTimer* BlinkTimer() = 0;
   // The load chart whose title blinks while the sea-salt correction is on.
   virtual void SetLoadChart(QChart* chart) = 0;
-  virtual QChart* LoadChart() const = 0;
   // The output pages (time development, X-Y graph) once the results side built them.
   virtual void SetOutputPages(QTabWidget* pages, QWidget* xyPage) = 0;
 
