@@ -182,8 +182,6 @@ class InputSeriesDialog : public shell::InputSeriesView {
   StudioDialogs& dialogs_;
 };
 
-}  // namespace
-
 // The File menu's chart commands before "Exit", and the tool bar's buttons for them.
 void addChartCommands(TForm1& window, charts::ChartCommands& commands) {
   if (QMenu* file = window.findChild<QMenu*>("MIFile")) {
@@ -200,6 +198,8 @@ void addChartCommands(TForm1& window, charts::ChartCommands& commands) {
   window.SpeedButtonPrintGraph->setToolTip("Print Graph");
   window.SpeedButtonClearGraph->setToolTip("Clear Graph");
 }
+
+}  // namespace
 
 void ComposeResultsPages(Composition& composition) {
   TForm1& window = composition.Window;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_messages.h"
 #include "shell/results_commands.h"
 
 class QAction;
@@ -23,10 +24,6 @@ class StudioDialogs;
 }
 
 namespace charts {
-
-inline constexpr const char* kClickToPrint = "Click on the graph to print !";
-inline constexpr const char* kTryingToPrint = "Trying to send graphics to currently selected printer....";
-inline constexpr const char* kPrintFailed = "Print failed...";
 
 // How the commands act on one page of the window.
 struct PageCharts {
