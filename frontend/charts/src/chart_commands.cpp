@@ -31,7 +31,8 @@ ChartCommands::ChartCommands(studio::StudioDialogs& dialogs, ChartWindow window,
 
 void ChartCommands::Register(const QWidget* page, PageCharts charts, const QObject* owner) {
   Registration registration{page, std::move(charts), owner != nullptr, owner};
-  const auto known = std::find_if(pages_.begin(), pages_.end(), [page](const auto& entry) { return entry.page == page; });
+  const auto known =
+      std::find_if(pages_.begin(), pages_.end(), [page](const Registration& entry) { return entry.page == page; });
   if (known != pages_.end())
     *known = std::move(registration);
   else

@@ -116,7 +116,8 @@ class WindowResultsHost : public QObject,
     window_.PageControl1->setCurrentWidget(const_cast<QWidget*>(page));
   }
   void WhenPageChanges(QObject& receiver, std::function<void()> changed) override {
-    connect(window_.PageControl1, &QTabWidget::currentChanged, &receiver, [changed = std::move(changed)] { changed(); });
+    connect(window_.PageControl1, &QTabWidget::currentChanged, &receiver,
+            [changed = std::move(changed)] { changed(); });
   }
   void ShowPlot3DTab(bool shown) override {
     window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), shown);

@@ -104,6 +104,9 @@ class BareResultsHost : public results::SiteModel,
   // The pages the results side builds into.
   results::ResultsPages resultsPages() { return {window, *vars, fields}; }
 
+  // The page control's page in front and the browse folder, for the chart commands.
+  charts::ChartWindow chartWindow() { return {[this] { return PageInFront(); }, [this] { return browseDir; }}; }
+
   // The calibration's and the vegetation's chart pages as those sides would register
   // them: the chart `otherPage` says is in front.
   void RegisterOtherSides(charts::ChartCommands& commands) {

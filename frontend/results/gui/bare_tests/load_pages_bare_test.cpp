@@ -66,7 +66,7 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   BareResultsHost bare;
   auto* criticalLoads = new loads::CriticalLoadPage(bare.host, bare.criticalLoads);
   results::ResultsController controller(bare.host, bare.resultsPages());
-  charts::ChartCommands commands(bare.dialogs, {[&bare] { return bare.PageInFront(); }, [&bare] { return bare.browseDir; }});
+  charts::ChartCommands commands(bare.dialogs, bare.chartWindow());
   criticalLoads->RegisterCharts(commands);
   controller.RegisterCharts(commands);
   bare.RegisterOtherSides(commands);
@@ -90,7 +90,7 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
 
 void LoadPagesBareTest::aResultsSideReplacedLeavesNoChartBehind() {
   BareResultsHost bare;
-  charts::ChartCommands commands(bare.dialogs, {[&bare] { return bare.PageInFront(); }, [&bare] { return bare.browseDir; }});
+  charts::ChartCommands commands(bare.dialogs, bare.chartWindow());
   auto controller = std::make_unique<results::ResultsController>(bare.host, bare.resultsPages());
   controller->RegisterCharts(commands);
   bare.pages->setCurrentWidget(bare.output);

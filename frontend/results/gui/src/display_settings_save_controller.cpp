@@ -66,14 +66,14 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, 
   // The user's choice only; the loader and the empty-output rule set the box too.
   connect(results.ComboBoxHeader, &QComboBox::activated, this, &DisplaySettingsSaveController::ComboBoxHeaderChange);
 
-  const std::array<QWidget*, 14> fields = {
-      results_.Pages().Fields.EditPSFile,    results_.Pages().Fields.EditOutFile,   nullptr,
-      results.ComboBoxHeader, results.EditOutFormat, results_.Pages().Fields.EditCompFile,
+  const std::array<QWidget*, 14> captioned = {
+      fields().EditPSFile,    fields().EditOutFile,  nullptr,
+      results.ComboBoxHeader, results.EditOutFormat, fields().EditCompFile,
       results.EditTitle,    results.EditBegEnd,  results.EditNrIntX,
       results.EditNrSkip,   results.EditAvg,     results.EditModule,
       results.EditLineThick, results.LineColorLabels[0]};
-  for (std::size_t tag = 0; tag < fields.size(); ++tag) {
-    QLabel* caption = fields[tag] ? captionOf(form, fields[tag]) : host_.Window.BalanceFileCaption();
+  for (std::size_t tag = 0; tag < captioned.size(); ++tag) {
+    QLabel* caption = captioned[tag] ? captionOf(form, captioned[tag]) : host_.Window.BalanceFileCaption();
     if (!caption) continue;
     caption->setObjectName(kCaptionTopics[tag].objectName);
     caption->setProperty("Tag", static_cast<int>(tag));
@@ -82,6 +82,8 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, 
     Captions[tag] = caption;
   }
 }
+
+const OutputFields& DisplaySettingsSaveController::fields() const { return results_.Pages().Fields; }
 
 bool DisplaySettingsSaveController::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -93,7 +95,7 @@ bool DisplaySettingsSaveController::eventFilter(QObject* watched, QEvent* event)
 }
 
 std::vector<QLineEdit*> DisplaySettingsSaveController::trackedEdits() const {
-  return {results_.Pages().Fields.EditCompFile,  results_.Pages().Fields.EditPSFile, results_.Pages().Fields.EditOutFile, results_.EditBegEnd,
+  return {fields().EditCompFile,  fields().EditPSFile, fields().EditOutFile, results_.EditBegEnd,
           results_.EditNrIntX,   results_.EditAvg,   results_.EditNrSkip, results_.EditModule,
           results_.EditLineThick, results_.EditOutFormat};
 }
@@ -123,9 +125,9 @@ void DisplaySettingsSaveController::SaveMonChanges(DisplaySaveMode mode) {
     return;
 
   studio::DisplaySettings settings;
-  settings.OutFile = s(results_.Pages().Fields.EditOutFile->text());
-  settings.CompFile = s(results_.Pages().Fields.EditCompFile->text());
-  settings.PSFile = s(results_.Pages().Fields.EditPSFile->text());
+  settings.OutFile = s(fields().EditOutFile->text());
+  settings.CompFile = s(fields().EditCompFile->text());
+  settings.PSFile = s(fields().EditPSFile->text());
   settings.SelectedVars = SelectedVars;
   settings.DataHeader = results_.ComboBoxHeader->currentIndex() == 1;
   settings.DataFormat = s(results_.EditOutFormat->text());
@@ -147,9 +149,9 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
     edit->setText(text);
     edit->setModified(true);
   };
-  setDefault(results_.Pages().Fields.EditOutFile, "");
-  setDefault(results_.Pages().Fields.EditCompFile, "");
-  setDefault(results_.Pages().Fields.EditPSFile, "");
+  setDefault(fields().EditOutFile, "");
+  setDefault(fields().EditCompFile, "");
+  setDefault(fields().EditPSFile, "");
   setDefault(results_.EditOutFormat, "");
   if (results_.ComboBoxHeader->currentIndex() != 0) {
     results_.ComboBoxHeader->setCurrentIndex(0);
