@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "bare_results_host.h"
+#include "charts/chart_commands.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
-#include "charts/chart_commands.h"
 #include "results/projection3d.h"
 #include "results/results_controller.h"
 #include "results/xy_graph_page.h"
@@ -82,7 +82,7 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
                                               : nullptr;
   QCOMPARE(commands.GetActiveChart(true), expected);
   QCOMPARE(bare.dialogs.messages.size(), askedToClick ? std::size_t{1} : std::size_t{0});
-  if (askedToClick) QCOMPARE(bare.dialogs.messages[0], std::string(charts::kClickToPrint));
+  if (askedToClick) QCOMPARE(bare.dialogs.messages[0], std::string(results::kClickToPrint));
   bare.dialogs.clear();
   QCOMPARE(commands.GetActiveChart(false), expected);  // without the message
   QVERIFY(bare.dialogs.messages.empty());
