@@ -57,10 +57,10 @@ struct Session {
     dialogs.openName = (dir / "spruce_podzol.inp").string();
     window->OpenDataFileClick();
     // A first run writes the file that later runs compare with.
-    window->EditOutFile->setText("first.out");
+    window->findChild<QLineEdit*>("EditOutFile")->setText("first.out");
     window->MIRunModelClick();
-    window->EditCompFile->setText("first.out");
-    window->EditOutFile->setText("bench.out");
+    window->findChild<QLineEdit*>("EditCompFile")->setText("first.out");
+    window->findChild<QLineEdit*>("EditOutFile")->setText("bench.out");
     window->MIRunModelClick();
     QApplication::processEvents();
     if (!dialogs.messages.empty()) throw std::runtime_error(dialogs.messages.front());

@@ -106,6 +106,7 @@ void ComposeInitialStateCalibration(Composition& composition) {
 void ComposeCalibration(Composition& composition) {
   TForm1& window = composition.Window;
   window.SetCalibrationServices(composition.Calibration->BuildBayesCalibration(*window.StatusBarQuirra));
+  composition.Calibration->Bayes().RegisterCharts(*composition.ChartCommands);
 }
 
 }  // namespace studio

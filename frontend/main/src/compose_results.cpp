@@ -1,27 +1,32 @@
 // The results side on the window: what it is handed (its host, over the window's
-// shared objects), the input series window, the load pages, the run and output
-// controller with its chart commands, output files, saving of the display settings
-// and the menu "Variables".
+// shared objects, and the pages it builds into), the chart commands every side
+// registers its charts with, the input series window, the load pages, the run and
+// output controller, output files, saving of the display settings and the menu
+// "Variables".
+#include <QAction>
+#include <QMenu>
 #include <QObject>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <memory>
 
-#include "calibgui/bayes_calibration.h"
-#include "calibgui/calibration_side.h"
+#include "charts/chart_commands.h"
 #include "composition.h"
 #include "loads/critical_load_page.h"
 #include "loads/load_timedev.h"
 #include "loads/plot3d_page.h"
 #include "results/arrange_commands.h"
-#include "results/chart_commands.h"
 #include "results/display_settings_save_controller.h"
 #include "results/input_series_window.h"
 #include "results/output_files_controller.h"
 #include "results/results_controller.h"
 #include "results/results_host.h"
+#include "results/results_pages.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
+#include "widgets/radio_group.h"
 
 namespace studio {
 
@@ -33,21 +38,16 @@ class WindowResultsHost : public QObject,
                           public results::SiteModel,
                           public results::SiteFiles,
                           public results::OptionValues,
-                          public results::WindowServices,
-                          public results::OtherChartPages {
+                          public results::WindowServices {
  public:
-  explicit WindowResultsHost(Composition& composition) : WindowResultsHost(composition.Window, composition) {}
-  WindowResultsHost(TForm1& window, Composition& composition)
+  explicit WindowResultsHost(TForm1& window)
       : QObject(&window),
         window_(window),
-        composition_(composition),
-        host_{controlsOf(window),
-              *this,
+        host_{*this,
               *this,
               *this,
               *this,
               display_,
-              *this,
               window.Dialogs(),
               window.Shared} {}
 
@@ -105,101 +105,59 @@ class WindowResultsHost : public QObject,
     return window_.Help ? window_.Help->FindTopic(topic) : 0;
   }
   bool ShowHelpContext(int context) override { return window_.ShowHelpContext(context); }
-  QTimer* BlinkTimer() override { return window_.Timer1; }
   void SetLoadChart(QChart* chart) override { window_.ChartCL = chart; }
-  QChart* LoadChart() const override { return window_.ChartCL; }
   void SetOutputPages(QTabWidget* pages, QWidget* xyPage) override {
     window_.PageControl3 = pages;
     window_.TabSheetXY = xyPage;
   }
   bool Closing() const override { return window_.Closing; }
 
-  // OtherChartPages: the Bayesian calibration's result charts and the vegetation charts.
-  results::ChartPage PageOf(const QWidget* page) const override {
-    if (page == window_.TabSheetQuirra) {
-      const calibgui::BayesCalibration& bayes = bayesTab();
-      return bayes.PageControl2 && bayes.PageControl2->currentWidget() == bayes.TabSheetGraphs
-                 ? results::ChartPage::BayesGraphs
-                 : results::ChartPage::Other;
-    }
-    if (page == window_.TabSheetVEG) {
-      switch (window_.Vegetation().ShownChartPage()) {
-        case shell::VegetationSetup::ChartPage::SpeciesCover:
-          return results::ChartPage::VegetationSpeciesCover;
-        case shell::VegetationSetup::ChartPage::Diversity:
-          return results::ChartPage::VegetationDiversity;
-        case shell::VegetationSetup::ChartPage::None:
-          break;
-      }
-    }
-    return results::ChartPage::Other;
+  const QWidget* PageInFront() const override { return window_.PageControl1->currentWidget(); }
+  void BringToFront(const QWidget* page, bool quietly) override {
+    const QSignalBlocker quiet(quietly ? window_.PageControl1 : nullptr);
+    window_.PageControl1->setCurrentWidget(const_cast<QWidget*>(page));
   }
-  bool CdfChartSelected() const override { return bayesTab().CdfChartSelected; }
-  bool CorrChartSelected() const override { return bayesTab().CorrChartSelected; }
-  QChart* ChartOf(results::ChartKind kind) const override {
-    switch (kind) {
-      case results::ChartKind::BayesCdf:
-        return bayesTab().ChartQuirraCDF;
-      case results::ChartKind::BayesCorrelation:
-        return bayesTab().ChartQuirraCorr;
-      case results::ChartKind::VegetationCover:
-      case results::ChartKind::VegetationDiversity:
-        return window_.Vegetation().ActiveChart();
-      default:
-        return nullptr;
-    }
+  void WhenPageChanges(QObject& receiver, std::function<void()> changed) override {
+    connect(window_.PageControl1, &QTabWidget::currentChanged, &receiver,
+            [changed = std::move(changed)] { changed(); });
   }
+  void ShowPlot3DTab(bool shown) override {
+    window_.PageControl1->setTabVisible(window_.PageControl1->indexOf(window_.TabSheet3DCL), shown);
+  }
+  void EnableVegetationPage() override { window_.TabSheetVEG->setEnabled(true); }
+  void ShowPagesAndOutputCommands() override {
+    window_.PageControl1->show();
+    for (QToolButton* b : {window_.SpeedButtonReorder, window_.SpeedButtonSettings, window_.SpeedButtonMergeOrSplit,
+                           window_.SpeedButtonPrintGraph, window_.SpeedButtonSaveGraph, window_.SpeedButtonClearGraph,
+                           window_.SpeedButtonHelp})
+      b->show();
+    for (QToolButton* b : {window_.SpeedButtonReorder, window_.SpeedButtonMergeOrSplit, window_.SpeedButtonPrintGraph,
+                           window_.SpeedButtonSaveGraph, window_.SpeedButtonClearGraph})
+      b->setEnabled(false);
+  }
+  void EnablePrintAndClear() override {
+    window_.SpeedButtonPrintGraph->setEnabled(true);
+    window_.SpeedButtonClearGraph->setEnabled(true);
+  }
+  void ConnectCommand(Command command, QObject& receiver, std::function<void()> handler) override {
+    QToolButton* button = command == Command::Reorder         ? window_.SpeedButtonReorder
+                          : command == Command::MergeOrSplit  ? window_.SpeedButtonMergeOrSplit
+                          : command == Command::GraphSettings ? window_.SpeedButtonSettings
+                                                              : window_.SpeedButtonBalFile;
+    connect(button, &QToolButton::clicked, &receiver, [handler = std::move(handler)] { handler(); });
+  }
+  void AddToVariablesMenu(QAction& action) override { window_.MIVariables->menu()->addAction(&action); }
+  bool GaponExchange() const override { return window_.RadioGroupExcmod->ItemIndex() == 1; }
+  void TakeBalanceFileName(const std::string& name) override {
+    window_.EditBalFile->setText(QString::fromStdString(name));
+    window_.EditBalFile->setModified(true);
+  }
+  QLabel* BalanceFileCaption() override { return window_.LabelBalanceFile; }
 
  private:
-  const calibgui::BayesCalibration& bayesTab() const { return composition_.Calibration->Bayes(); }
-
-  static results::WindowControls controlsOf(TForm1& w) {
-    results::WindowControls c;
-    c.Window = &w;
-    c.PageControl1 = w.PageControl1;
-    c.TabSheetVars = w.TabSheetVars;
-    c.TabSheetGen = w.TabSheetGen;
-    c.TabSheetKorvelout = w.TabSheetKorvelout;
-    c.TabSheetCL = w.TabSheetCL;
-    c.TabSheet3DCL = w.TabSheet3DCL;
-    c.TabSheetQuirra = w.TabSheetQuirra;
-    c.TabSheetVEG = w.TabSheetVEG;
-    c.LabelNoResYet = w.LabelNoResYet;
-    c.LabelNoResYetXY = w.LabelNoResYetXY;
-    c.LabelBalanceFile = w.LabelBalanceFile;
-    c.EditOutFile = w.EditOutFile;
-    c.EditCompFile = w.EditCompFile;
-    c.EditPSFile = w.EditPSFile;
-    c.EditBalFile = w.EditBalFile;
-    c.SpeedButtonReorder = w.SpeedButtonReorder;
-    c.SpeedButtonSettings = w.SpeedButtonSettings;
-    c.SpeedButtonMergeOrSplit = w.SpeedButtonMergeOrSplit;
-    c.SpeedButtonPrintGraph = w.SpeedButtonPrintGraph;
-    c.SpeedButtonSaveGraph = w.SpeedButtonSaveGraph;
-    c.SpeedButtonClearGraph = w.SpeedButtonClearGraph;
-    c.SpeedButtonHelp = w.SpeedButtonHelp;
-    c.SpeedButtonBalFile = w.SpeedButtonBalFile;
-    c.ExitItem = w.ExitItem;
-    c.MIVariables = w.MIVariables;
-    c.RadioGroupExcmod = w.RadioGroupExcmod;
-    return c;
-  }
   TForm1& window_;
-  Composition& composition_;
   results::DisplayState display_;
   results::ResultsHost host_;
-};
-
-// The window's view of the chart commands; a child of the window, as the commands are.
-class WindowChartCommands : public QObject, public shell::ChartCommandsView {
- public:
-  WindowChartCommands(TForm1& window, results::ChartCommands& commands) : QObject(&window), commands_(commands) {}
-  QChart* GetActiveChart(bool withMessage) override { return commands_.GetActiveChart(withMessage); }
-  void PrintOneChart(QChart& chart) override { commands_.PrintOneChart(chart); }
-  void SaveOneChart(QChart& chart) override { commands_.SaveOneChart(chart); }
-
- private:
-  results::ChartCommands& commands_;
 };
 
 // The window's view of the critical-load page, a child of its tab.
@@ -228,16 +186,44 @@ class InputSeriesDialog : public shell::InputSeriesView {
   StudioDialogs& dialogs_;
 };
 
+// The File menu's chart commands before "Exit", and the tool bar's buttons for them.
+void addChartCommands(TForm1& window, charts::ChartCommands& commands) {
+  if (QMenu* file = window.findChild<QMenu*>("MIFile")) {
+    for (QAction* action : {commands.PrintGraph1, commands.SaveGraph1, commands.ClearGraph1})
+      file->insertAction(window.ExitItem, action);
+    file->insertSeparator(window.ExitItem);
+  }
+  QObject::connect(window.SpeedButtonPrintGraph, &QToolButton::clicked, &commands,
+                   &charts::ChartCommands::PrintGraph1Click);
+  QObject::connect(window.SpeedButtonSaveGraph, &QToolButton::clicked, &commands,
+                   &charts::ChartCommands::SaveGraph1Click);
+  QObject::connect(window.SpeedButtonClearGraph, &QToolButton::clicked, &commands,
+                   &charts::ChartCommands::ClearGraph1Click);
+  window.SpeedButtonPrintGraph->setToolTip("Print Graph");
+  window.SpeedButtonClearGraph->setToolTip("Clear Graph");
+}
+
 }  // namespace
 
 void ComposeResultsPages(Composition& composition) {
   TForm1& window = composition.Window;
-  auto* resultsHost = new WindowResultsHost(composition);
+  // The side's own fields first, where the window's pages expect them.
+  composition.OutputFields = new results::OutputFields(*window.TabSheetKorvelout, *window.TabSheetGen);
+  window.StatusBar5 = composition.OutputFields->StatusBar5;  // shows the site's file name too
+  auto* resultsHost = new WindowResultsHost(window);
   results::ResultsHost& host = resultsHost->Host();
   composition.ResultsHost = &host;
   composition.Display = &resultsHost->Display();
+  auto* commands = new charts::ChartCommands(
+      window.Dialogs(),
+      {[&window] { return window.PageControl1->currentWidget(); }, [&window] { return window.Site().BrowseDir; },
+       [&window] { return window.Timer1; }},
+      &window);
+  composition.ChartCommands = commands;
+  window.GraphCommands = commands;
   window.SetInputSeriesView(std::make_unique<InputSeriesDialog>(*new results::TFormTS(&window), window.Dialogs()));
   auto* criticalLoads = new loads::CriticalLoadPage(host, window.TabSheetCL);
+  criticalLoads->RegisterCharts(*commands);
   auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);
   criticalLoads->Redraw3D = [plot] { plot->Draw3DCL(); };
   composition.PointRun = new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
@@ -248,13 +234,13 @@ void ComposeResultsPages(Composition& composition) {
 void ComposeResults(Composition& composition) {
   TForm1& window = composition.Window;
   results::ResultsHost& host = *composition.ResultsHost;
-  auto controller = std::make_unique<results::ResultsController>(host);
+  auto controller = std::make_unique<results::ResultsController>(
+      host, results::ResultsPages{window, *window.TabSheetVars, *composition.OutputFields});
   results::ResultsController& shown = *controller;
   composition.Results = &shown;
   composition.PointRun->SetRunSide(&shown);
-  auto* commands = new results::ChartCommands(host, shown, composition.CriticalLoads);
-  composition.ChartCommands = commands;
-  window.GraphCommands = new WindowChartCommands(window, *commands);
+  shown.RegisterCharts(*composition.ChartCommands);
+  addChartCommands(window, *composition.ChartCommands);
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(host, shown);
   auto* displaySave = new results::DisplaySettingsSaveController(host, shown);

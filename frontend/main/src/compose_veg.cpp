@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "composition.h"
-#include "results/chart_commands.h"
+#include "charts/chart_commands.h"
 #include "studio/main_window.h"
 #include "widgets/settings.h"
 #include "vegui/iso_lines_window.h"
@@ -56,6 +56,7 @@ void ComposeVegetation(Composition& composition) {
   auto tab = std::make_unique<veg::VegetationController>(std::make_unique<WindowVegetationHost>(window), window.Dialogs(),
                                                          window.Shared, *window.TabSheetVEG, window);
   composition.Vegetation = tab.get();
+  tab->RegisterCharts(*composition.ChartCommands);
   window.SetVegetationSetup(std::move(tab));
 }
 
@@ -64,9 +65,9 @@ void ComposeSpeciesSelection(Composition& composition) {
   if (!tab) return;
   tab->CreateSpeciesSelection();
   // The isolines window prints and saves its chart as the chart commands do.
-  TForm1& window = composition.Window;
-  tab->FormIsoLines->PrintChart = [&window](QChart& chart) { window.GraphCommands->PrintOneChart(chart); };
-  tab->FormIsoLines->SaveChart = [&window](QChart& chart) { window.GraphCommands->SaveOneChart(chart); };
+  charts::ChartCommands& commands = *composition.ChartCommands;
+  tab->FormIsoLines->PrintChart = [&commands](QChart& chart) { commands.PrintOneChart(chart); };
+  tab->FormIsoLines->SaveChart = [&commands](QChart& chart) { commands.SaveOneChart(chart); };
 }
 
 }  // namespace studio

@@ -7,6 +7,9 @@
 // only these files and the root include capability headers.
 #include <QPointer>
 
+namespace charts {
+class ChartCommands;
+}
 namespace calibgui {
 class CalibrationSide;
 }
@@ -17,8 +20,8 @@ class PointTimeDevelopment;
 namespace results {
 struct ResultsHost;
 struct DisplayState;
+class OutputFields;
 class ResultsController;
-class ChartCommands;
 }
 namespace veg {
 class VegetationController;
@@ -35,20 +38,22 @@ struct Composition {
   explicit Composition(TForm1& window) : Window(window) {}
 
   TForm1& Window;
+  results::OutputFields* OutputFields = nullptr;     // the results side's fields on the output pages
   results::ResultsHost* ResultsHost = nullptr;       // what the results side is handed, made with the pages
   results::DisplayState* Display = nullptr;          // the results side's display records and settings, with the host
+  charts::ChartCommands* ChartCommands = nullptr;    // print, save and clear of the chart in front
   loads::CriticalLoadPage* CriticalLoads = nullptr;  // made with the pages; the chart commands act on it
   loads::PointTimeDevelopment* PointRun = nullptr;   // "Show TimeDevelopment" of the load page
   QPointer<results::ResultsController> Results;      // once the model object exists
-  results::ChartCommands* ChartCommands = nullptr;   // print, save and clear of the chart in front
   calibgui::CalibrationSide* Calibration = nullptr;  // the tabs "Calibration" and "Bayesian Calibration"
   veg::VegetationController* Vegetation = nullptr;   // the tab "Vegetation"
 };
 
-// The results side: the input series window and the load pages, once the pages exist.
+// The results side: its fields on the output pages, the chart commands, the input
+// series window and the load pages, once the pages exist.
 void ComposeResultsPages(Composition& composition);
-// The run and output controller, chart commands, output files, saving of the
-// display settings and the menu "Variables", once the model object exists.
+// The run and output controller, the chart commands' menu items and buttons, output
+// files, saving of the display settings and the menu "Variables", once the model object exists.
 void ComposeResults(Composition& composition);
 
 // What crosses from one capability to another: the observation markers beside the

@@ -349,7 +349,6 @@ void TForm1::buildPages() {
   }
 
   buildModelOptionsPage();
-  buildOutputPlaceholders();
   buildCalibrationPlaceholders();
 
   FormOptions = new TFormOptions(*dialogs_, this);
@@ -371,27 +370,6 @@ void TForm1::buildPages() {
   connect(MIHelp, &QAction::triggered, this, &TForm1::MIHelpClick);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-}
-
-void TForm1::buildOutputPlaceholders() {
-  auto* out = new QVBoxLayout(TabSheetKorvelout);
-  LabelNoResYet = new QLabel(kNoResultsYet, TabSheetKorvelout);
-  LabelNoResYet->setObjectName("LabelNoResYet");
-  LabelNoResYetXY = new QLabel("No Results Yet; Run the Model (F9) !", TabSheetKorvelout);
-  LabelNoResYetXY->setObjectName("LabelNoResYetXY");
-  out->addWidget(LabelNoResYet);
-  out->addWidget(LabelNoResYetXY);
-  out->addStretch();
-  StatusBar5 = new StatusBar("StatusBar5", 1, TabSheetKorvelout);
-  out->addWidget(StatusBar5);
-
-  auto* gen = new QFormLayout(TabSheetGen);
-  EditOutFile = makeEdit("EditOutFile", TabSheetGen);
-  EditCompFile = makeEdit("EditCompFile", TabSheetGen);
-  EditPSFile = makeEdit("EditPSFile", TabSheetGen);
-  gen->addRow("Output file", EditOutFile);
-  gen->addRow("Comparison files", EditCompFile);
-  gen->addRow("PostScript file", EditPSFile);
 }
 
 void TForm1::buildCalibrationPlaceholders() {
@@ -528,7 +506,7 @@ void TForm1::PageControl1Change(int) {
   }
   EnablePageCommands(page);
 
-  if (page == TabSheetKorvelout && LabelNoResYet->isHidden()) {
+  if (page == TabSheetKorvelout && results_->ResultsShown()) {
     results_->DrawTimeDevelopment();
     results_->ResetXYGraphAxes();
     results_->ListSelectedOutputs();
@@ -545,7 +523,7 @@ void TForm1::EnablePageCommands(const QWidget* page) {
   const bool chartPage = page == TabSheetCL || page == TabSheetTL || page == TabSheetQuirra || page == TabSheetDT ||
                          page == TabSheetVEG || (page == TabSheetKorvelout && xyGraph);
   // The time-development charts, once drawn, are printed and cleared as a whole; saving takes one chart.
-  const bool drawnCharts = page == TabSheetKorvelout && LabelNoResYet && LabelNoResYet->isHidden();
+  const bool drawnCharts = page == TabSheetKorvelout && results_->ResultsShown();
   for (QToolButton* b : {SpeedButtonPrintGraph, SpeedButtonClearGraph}) b->setEnabled(chartPage || drawnCharts);
   SpeedButtonSaveGraph->setEnabled(chartPage);
   const bool varsPage = page == TabSheetVars || page == TabSheetKorvelout;

@@ -98,15 +98,14 @@ void SiteCommands::OpenDataFileNamed(const std::string& fileName) {
       return;
     }
   }
-  w_.LabelNoResYet->setText(TForm1::kNoResultsYet);
-  w_.LabelNoResYet->show();
-  w_.LabelNoResYetXY->show();
+  w_.results_->ShowNoResultsYet();
   if (site_.DataDir.empty()) site_.DataDir = DirectoryOfPath(fileName);
 
   if (!firstOpen_ || dataLoaded) {
     w_.ParamList.reset();
     w_.results_->ForgetDisplayRecords();
-    for (QLineEdit* e : {w_.EditOutFile, w_.EditBalFile, w_.EditCompFile, w_.EditPSFile}) e->clear();
+    w_.results_->ClearOutputFileNames();
+    w_.EditBalFile->clear();
     site_.DeleteScratchFiles();
     w_.Model.reset();
     try {

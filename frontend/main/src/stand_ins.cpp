@@ -1,5 +1,7 @@
 #include "studio/stand_ins.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "results/display_state.h"
@@ -41,5 +43,23 @@ int StandInResults::LoadDisplaySettings() {
 }
 
 void StandInResults::PeriodToOptions() { window_.CopyPeriodToOptions(); }
+
+void StandInResults::ShowNoResultsYet() {
+  if (auto* note = window_.findChild<QLabel*>("LabelNoResYet")) {
+    note->setText("No Results Yet ; run the model !");
+    note->show();
+  }
+  if (auto* note = window_.findChild<QLabel*>("LabelNoResYetXY")) note->show();
+}
+
+void StandInResults::ClearOutputFileNames() {
+  for (const char* name : {"EditOutFile", "EditCompFile", "EditPSFile"})
+    if (auto* edit = window_.findChild<QLineEdit*>(name)) edit->clear();
+}
+
+bool StandInResults::ResultsShown() const {
+  const auto* note = window_.findChild<QLabel*>("LabelNoResYet");
+  return note && note->isHidden();
+}
 
 }  // namespace studio

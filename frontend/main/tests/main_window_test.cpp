@@ -847,7 +847,7 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
   QVERIFY(seen->calls.empty());
 
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
-  window->LabelNoResYet->hide();  // what a run leaves
+  Named<QLabel>(*window, "LabelNoResYet")->hide();  // what a run leaves
   studio::DisplayOf(*window).XYIndexX = 7;
   studio::DisplayOf(*window).XYIndexY = 9;
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);

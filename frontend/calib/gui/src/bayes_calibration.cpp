@@ -30,6 +30,7 @@
 #include <functional>
 
 #include "calib/calibratable_params.h"
+#include "charts/chart_commands.h"
 #include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
 #include "calib/histogram.h"
@@ -136,6 +137,18 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
 BayesCalibration::~BayesCalibration() { WaitForChain(); }
 
 std::unique_ptr<shell::CalibrationServices> BayesCalibration::MakeServices() { return std::make_unique<BayesServices>(*this); }
+
+void BayesCalibration::RegisterCharts(charts::ChartCommands& commands) {
+  const auto graphsShown = [this] { return PageControl2 && PageControl2->currentWidget() == TabSheetGraphs; };
+  charts::PageCharts results;
+  results.ChartInFront = [this, graphsShown]() -> QChart* {
+    if (!graphsShown()) return nullptr;
+    if (CdfChartSelected) return ChartQuirraCDF;
+    return CorrChartSelected ? ChartQuirraCorr : nullptr;
+  };
+  results.AwaitsClick = graphsShown;
+  commands.Register(&page_, std::move(results), this);
+}
 
 void BayesCalibration::buildInputsPage() {
   TabSheetInputs = new QWidget;

@@ -57,6 +57,12 @@ class ResultsServices {
   virtual void ListSelectedOutputs() = 0;
   // Moves the X axis of the X-Y graph to the next variable and redraws.
   virtual void ButtonNextXClick() = 0;
+  // Another site: the output pages say that no results are shown yet.
+  virtual void ShowNoResultsYet() = 0;
+  // Another site: the names of the output, comparison and PostScript files go.
+  virtual void ClearOutputFileNames() = 0;
+  // Whether the output page shows a run's charts (rather than the note that there are none).
+  virtual bool ResultsShown() const = 0;
   // The Run command (F9): a normal run of the site.
   virtual void MIRunModelClick() {}
   // One model run: mode 0 normal, mode 1 from a load tab (no output file, drawn from

@@ -4,8 +4,6 @@
 // object at close. Declares nothing else, so the vegetation side may include it.
 #include <string>
 
-class QChart;
-
 namespace shell {
 
 class VegetationSetup {
@@ -31,11 +29,6 @@ class VegetationSetup {
   // charts and results, so that nothing of it is saved, drawn or written into the new
   // site's file. The vegetation object and its species stay.
   virtual void ForgetSite() = 0;
-  // The tab's chart pages, for the chart commands (print, save, clear) of the page shown.
-  enum class ChartPage { None, SpeciesCover, Diversity };
-  virtual ChartPage ShownChartPage() const { return ChartPage::None; }
-  // The chart of the chart page shown; null without one.
-  virtual QChart* ActiveChart() const { return nullptr; }
 };
 
 }  // namespace shell

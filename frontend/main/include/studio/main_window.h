@@ -105,7 +105,6 @@ class TForm1 : public QMainWindow {
   static constexpr const char* kApplicationTitle = "Korvel+Studio";
   static constexpr const char* kNewFileName = "file1.inp";
   static constexpr const char* kMissingText = "Missing !";
-  static constexpr const char* kNoResultsYet = "No Results Yet ; run the model !";
 
   // Throws StartupError when a library, a routine, the parameter list or the model
   // object cannot be had. The program's start (CreateStudioWindow) passes the composition.
@@ -217,6 +216,7 @@ class TForm1 : public QMainWindow {
               *SpeedButtonMergeOrSplit = nullptr, *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr,
               *SpeedButtonClearGraph = nullptr, *SpeedButtonHelp = nullptr, *SpeedButtonOpen = nullptr,
               *SpeedButtonNew = nullptr, *SpeedButtonSave = nullptr;
+  // StatusBar3 and StatusBar5 are the calibration's and the results side's; they show the site's file name too.
   StatusBar *StatusBar1 = nullptr, *StatusBar2 = nullptr, *StatusBar3 = nullptr, *StatusBar4 = nullptr,
             *StatusBar5 = nullptr, *StatusBarQuirra = nullptr;
   // Model options.
@@ -229,14 +229,10 @@ class TForm1 : public QMainWindow {
   QLabel* LabelBalanceFile = nullptr;
   QLineEdit* EditBalFile = nullptr;
   QToolButton* SpeedButtonBalFile = nullptr;
-  // Output side placeholders the model side touches.
-  QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr;
-  QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr;
-
   // The critical and target load charts (the load side creates them; null until then).
   QChart* ChartCL = nullptr;
   QChart* ChartTL = nullptr;
-  // Print, save and clear of the chart in front (File menu and speed buttons; the results side).
+  // Print, save and clear of the chart in front (File menu and speed buttons; the chart service).
   shell::ChartCommandsView* GraphCommands = nullptr;
   QChart* GetActiveChart(bool withMessage);
   // The pages of the output tab and its X-Y graph page (the results side creates them).
@@ -270,7 +266,6 @@ class TForm1 : public QMainWindow {
   void buildToolBar();
   void buildPages();
   void buildModelOptionsPage();
-  void buildOutputPlaceholders();
   void buildCalibrationPlaceholders();
   void connectModelOptions();
   void adsorptionClick(RadioGroup* group, const char* substance, const char* maximum, const char* half, int item);

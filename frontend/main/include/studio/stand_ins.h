@@ -32,6 +32,10 @@ class StandInResults : public shell::ResultsServices {
   void DrawTimeDevelopment() override {}
   void ListSelectedOutputs() override {}
   void ButtonNextXClick() override {}
+  // On the results side's fields, found on the window by their names.
+  void ShowNoResultsYet() override;
+  void ClearOutputFileNames() override;
+  bool ResultsShown() const override;
 
  private:
   TForm1& window_;

@@ -1,24 +1,25 @@
 #pragma once
-// A bare host for the results side: the controls of a window as the results side
-// expects them (page control, pages, output file fields, speed buttons), test
-// doubles of what it is handed, and no model object, libraries or window.
+// A bare host for the results side: a page control with the window's pages, the
+// results side's output fields built into them, test doubles of what it is handed
+// and of the other sides' chart pages, and no model object, libraries or window.
 #include <QAction>
 #include <QChart>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "charts/chart_commands.h"
 #include "shell/neighbour_services.h"
+#include "results/active_chart.h"
 #include "results/display_state.h"
 #include "results/results_host.h"
+#include "results/results_pages.h"
 #include "testing/scripted_dialogs.h"
 #include "widgets/radio_group.h"
 #include "widgets/shared_state.h"
@@ -44,13 +45,15 @@ class IdleResults : public shell::ResultsServices {
   void DrawTimeDevelopment() override {}
   void ListSelectedOutputs() override {}
   void ButtonNextXClick() override {}
+  void ShowNoResultsYet() override {}
+  void ClearOutputFileNames() override {}
+  bool ResultsShown() const override { return false; }
 };
 
 class BareResultsHost : public results::SiteModel,
                         public results::SiteFiles,
                         public results::OptionValues,
-                        public results::WindowServices,
-                        public results::OtherChartPages {
+                        public results::WindowServices {
  public:
   BareResultsHost() : host(makeHost()) {}
 
@@ -89,28 +92,47 @@ class BareResultsHost : public results::SiteModel,
   void ClearVegRun() override {}
   int FindHelpTopic(const std::string&) const override { return 0; }
   bool ShowHelpContext(int) override { return false; }
-  QTimer* BlinkTimer() override { return nullptr; }
   void SetLoadChart(QChart* chart) override { loadChart = chart; }
-  QChart* LoadChart() const override { return loadChart; }
   void SetOutputPages(QTabWidget*, QWidget*) override {}
   bool Closing() const override { return closing; }
 
-  // OtherChartPages: what the calibration and vegetation pages would answer.
-  results::ChartPage PageOf(const QWidget*) const override { return otherPage; }
-  bool CdfChartSelected() const override { return cdfSelected; }
-  bool CorrChartSelected() const override { return corrSelected; }
-  QChart* ChartOf(results::ChartKind kind) const override {
-    switch (kind) {
-      case results::ChartKind::BayesCdf:
-        return &cdfChart;
-      case results::ChartKind::BayesCorrelation:
-        return &correlationChart;
-      case results::ChartKind::VegetationCover:
-      case results::ChartKind::VegetationDiversity:
-        return &vegetationChart;
-      default:
-        return nullptr;
-    }
+  const QWidget* PageInFront() const override { return pages->currentWidget(); }
+  void BringToFront(const QWidget* page, bool) override { pages->setCurrentWidget(const_cast<QWidget*>(page)); }
+  void WhenPageChanges(QObject& receiver, std::function<void()> changed) override {
+    QObject::connect(pages, &QTabWidget::currentChanged, &receiver, [changed = std::move(changed)] { changed(); });
+  }
+  void ShowPlot3DTab(bool shown) override { pages->setTabVisible(pages->indexOf(plot3D), shown); }
+  void EnableVegetationPage() override { vegetation->setEnabled(true); }
+  void ShowPagesAndOutputCommands() override { pages->show(); }
+  void EnablePrintAndClear() override {}
+  void ConnectCommand(Command, QObject&, std::function<void()>) override {}
+  void AddToVariablesMenu(QAction& action) override { variables.addAction(&action); }
+  bool GaponExchange() const override { return false; }
+  void TakeBalanceFileName(const std::string& name) override { balanceFile = name; }
+  QLabel* BalanceFileCaption() override { return balanceCaption; }
+
+  // The pages the results side builds into.
+  results::ResultsPages resultsPages() { return {window, *vars, fields}; }
+
+  // The page control's page in front and the browse folder, for the chart commands.
+  charts::ChartWindow chartWindow() { return {[this] { return PageInFront(); }, [this] { return browseDir; }}; }
+
+  // The calibration's and the vegetation's chart pages as those sides would register
+  // them: the chart `otherPage` says is in front.
+  void RegisterOtherSides(charts::ChartCommands& commands) {
+    using results::ChartPage;
+    charts::PageCharts bayes;
+    bayes.ChartInFront = [this]() -> QChart* {
+      if (otherPage != ChartPage::BayesGraphs) return nullptr;
+      return cdfSelected ? &cdfChart : corrSelected ? &correlationChart : nullptr;
+    };
+    bayes.AwaitsClick = [this] { return otherPage == ChartPage::BayesGraphs; };
+    commands.Register(quirra, std::move(bayes));
+    commands.Register(vegetation, {[this]() -> QChart* {
+      return otherPage == ChartPage::VegetationSpeciesCover || otherPage == ChartPage::VegetationDiversity
+                 ? &vegetationChart
+                 : nullptr;
+    }});
   }
 
   // The window's controls.
@@ -119,24 +141,15 @@ class BareResultsHost : public results::SiteModel,
   QWidget *vars = page("TabSheetVars"), *gen = page("TabSheetGen"), *output = page("TabSheetKorvelout"),
           *criticalLoads = page("TabSheetCL"), *plot3D = page("TabSheet3DCL"), *quirra = page("TabSheetQuirra"),
           *vegetation = page("TabSheetVEG");
-  QLabel* noResults = new QLabel("No Results Yet ; run the model !", output);
-  QLabel* noResultsXY = new QLabel("No Results Yet; Run the Model (F9) !", output);
+  results::OutputFields fields{*output, *gen};
   QLabel* balanceCaption = new QLabel("Balance file", &window);
-  QLineEdit *outFile = new QLineEdit(gen), *compFile = new QLineEdit(gen), *psFile = new QLineEdit(gen),
-            *balFile = new QLineEdit(&window);
-  std::array<QToolButton*, 8> buttons = {new QToolButton(&window), new QToolButton(&window),
-                                         new QToolButton(&window), new QToolButton(&window),
-                                         new QToolButton(&window), new QToolButton(&window),
-                                         new QToolButton(&window), new QToolButton(&window)};
-  QAction* exitItem = new QAction("Exit", &window);
-  QAction* variables = new QAction("Variables", &window);
-  studio::RadioGroup* exchangeModel =
-      new studio::RadioGroup("RadioGroupExcmod", "Cation Exchange model", {"Gaines Thomas", "Gapon"}, 1, &window);
+  QMenu variables;
 
   // What the host hands over and answers.
   results::DisplayState display;
   bool loadingSheet = false, closing = false, calibrated = false;
   std::string browseDir = "/nowhere/";
+  std::string balanceFile;
   results::ChartPage otherPage = results::ChartPage::Other;
   bool cdfSelected = false, corrSelected = false;
   mutable QChart cdfChart, correlationChart, vegetationChart;
@@ -154,49 +167,12 @@ class BareResultsHost : public results::SiteModel,
   }
 
   results::ResultsHost makeHost() {
-    new QVBoxLayout(output);
-    output->layout()->addWidget(noResults);
-    output->layout()->addWidget(noResultsXY);
-    auto* form = new QFormLayout(gen);
-    form->addRow("Output file", outFile);
-    form->addRow("Comparison files", compFile);
-    form->addRow("PostScript file", psFile);
-    results::WindowControls c;
-    c.Window = &window;
-    c.PageControl1 = pages;
-    c.TabSheetVars = vars;
-    c.TabSheetGen = gen;
-    c.TabSheetKorvelout = output;
-    c.TabSheetCL = criticalLoads;
-    c.TabSheet3DCL = plot3D;
-    c.TabSheetQuirra = quirra;
-    c.TabSheetVEG = vegetation;
-    c.LabelNoResYet = noResults;
-    c.LabelNoResYetXY = noResultsXY;
-    c.LabelBalanceFile = balanceCaption;
-    c.EditOutFile = outFile;
-    c.EditCompFile = compFile;
-    c.EditPSFile = psFile;
-    c.EditBalFile = balFile;
-    c.SpeedButtonReorder = buttons[0];
-    c.SpeedButtonSettings = buttons[1];
-    c.SpeedButtonMergeOrSplit = buttons[2];
-    c.SpeedButtonPrintGraph = buttons[3];
-    c.SpeedButtonSaveGraph = buttons[4];
-    c.SpeedButtonClearGraph = buttons[5];
-    c.SpeedButtonHelp = buttons[6];
-    c.SpeedButtonBalFile = buttons[7];
-    c.ExitItem = exitItem;
-    c.MIVariables = variables;
-    c.RadioGroupExcmod = exchangeModel;
     return results::ResultsHost{
-        c,
         *this,
         *this,
         *this,
         *this,
         display,
-        *this,
         dialogs,
         shared};
   }

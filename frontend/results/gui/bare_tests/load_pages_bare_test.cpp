@@ -1,6 +1,7 @@
 // The results side on a bare host, without the window, its libraries or a model
-// object: the chart commands take the calibration's and the vegetation's charts
-// from what they are handed, and the load pages of a program without a site
+// object: the chart commands take the chart in front from the page that registered
+// it (the load page, and the calibration's and vegetation's pages as those sides
+// would register them), and the load pages of a program without a site
 // compute and draw nothing but their frame, and save it where the site's files are.
 #include <QApplication>
 #include <QFile>
@@ -8,13 +9,15 @@
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "bare_results_host.h"
+#include "charts/chart_commands.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
-#include "results/chart_commands.h"
 #include "results/projection3d.h"
 #include "results/results_controller.h"
+#include "results/xy_graph_page.h"
 
 namespace fs = std::filesystem;
 using results::ChartPage;
@@ -24,6 +27,7 @@ class LoadPagesBareTest : public QObject {
  private slots:
   void theChartCommandsActOnTheChartOfThePageInFront_data();
   void theChartCommandsActOnTheChartOfThePageInFront();
+  void aResultsSideReplacedLeavesNoChartBehind();
   void withoutASiteNothingIsComputed();
   void anotherSiteTakesTheLoadFunctionAway();
   void thePlotWithoutAFunctionIsTheFrameOfTheCriterionShown();
@@ -61,8 +65,11 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   QFETCH(bool, askedToClick);
   BareResultsHost bare;
   auto* criticalLoads = new loads::CriticalLoadPage(bare.host, bare.criticalLoads);
-  results::ResultsController controller(bare.host);
-  results::ChartCommands commands(bare.host, controller, criticalLoads);
+  results::ResultsController controller(bare.host, bare.resultsPages());
+  charts::ChartCommands commands(bare.dialogs, bare.chartWindow());
+  criticalLoads->RegisterCharts(commands);
+  controller.RegisterCharts(commands);
+  bare.RegisterOtherSides(commands);
   bare.pages->setCurrentWidget(bare.pages->findChild<QWidget*>(page));
   bare.otherPage = static_cast<ChartPage>(otherPage);
   bare.cdfSelected = cdfSelected;
@@ -79,6 +86,23 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   bare.dialogs.clear();
   QCOMPARE(commands.GetActiveChart(false), expected);  // without the message
   QVERIFY(bare.dialogs.messages.empty());
+}
+
+void LoadPagesBareTest::aResultsSideReplacedLeavesNoChartBehind() {
+  BareResultsHost bare;
+  charts::ChartCommands commands(bare.dialogs, bare.chartWindow());
+  auto controller = std::make_unique<results::ResultsController>(bare.host, bare.resultsPages());
+  controller->RegisterCharts(commands);
+  bare.pages->setCurrentWidget(bare.output);
+  controller->PageControl3->setCurrentWidget(controller->TabSheetXY);
+  QVERIFY(controller->XYPage->ChartXY);
+  QCOMPARE(commands.GetActiveChart(true), controller->XYPage->ChartXY);
+
+  controller.reset();  // its pages stay on the window until the next side builds its own
+  QCOMPARE(commands.GetActiveChart(true), static_cast<QChart*>(nullptr));
+  commands.ClearGraph1Click();
+  commands.PrintGraph1Click();
+  QCOMPARE(bare.dialogs.messages, std::vector<std::string>{charts::kTryingToPrint});
 }
 
 void LoadPagesBareTest::withoutASiteNothingIsComputed() {

@@ -3,9 +3,6 @@
 #include <QWidget>
 #include <QAction>
 #include <QLineEdit>
-#include <QMenu>
-#include <QTabWidget>
-#include <QToolButton>
 
 #include "femodel/korvelp_model.h"
 #include "results/arrange_graphs.h"
@@ -16,25 +13,28 @@
 namespace results {
 
 ArrangeCommands::ArrangeCommands(ResultsHost& host, ResultsController& results)
-    : QObject(host.Controls.Window), host_(host), results_(results) {
-  FormReorderPars = new TFormReorderPars(host_.Dialogs, host.Controls.Window);
+    : QObject(&results.Pages().Window), host_(host), results_(results) {
+  FormReorderPars = new TFormReorderPars(host_.Dialogs, &results.Pages().Window);
   FormReorderPars->OnHelp = [this] { Button3Click(); };
-  QMenu* menu = host_.Controls.MIVariables->menu();
-  Reorderoutput1 = menu->addAction("Reorder display variables", this, &ArrangeCommands::Reorderoutput1Click);
-  Reorderoutput1->setObjectName("Reorderoutput1");
-  Mergeorsplit1 = menu->addAction("Merge or split display variables", this, &ArrangeCommands::Mergeorsplit1Click);
-  Mergeorsplit1->setObjectName("Mergeorsplit1");
-  Changegraphsettings1 =
-      menu->addAction("Change graph settings", this, &ArrangeCommands::Changegraphsettings1Click);
-  Changegraphsettings1->setObjectName("Changegraphsettings1");
-  connect(host_.Controls.SpeedButtonReorder, &QToolButton::clicked, this, &ArrangeCommands::Reorderoutput1Click);
-  connect(host_.Controls.SpeedButtonMergeOrSplit, &QToolButton::clicked, this, &ArrangeCommands::Mergeorsplit1Click);
-  connect(host_.Controls.SpeedButtonSettings, &QToolButton::clicked, this, &ArrangeCommands::Changegraphsettings1Click);
+  auto command = [this](QAction*& target, const char* name, const char* caption, void (ArrangeCommands::*handler)()) {
+    target = new QAction(caption, this);
+    target->setObjectName(name);
+    connect(target, &QAction::triggered, this, handler);
+    host_.Window.AddToVariablesMenu(*target);
+  };
+  command(Reorderoutput1, "Reorderoutput1", "Reorder display variables", &ArrangeCommands::Reorderoutput1Click);
+  command(Mergeorsplit1, "Mergeorsplit1", "Merge or split display variables", &ArrangeCommands::Mergeorsplit1Click);
+  command(Changegraphsettings1, "Changegraphsettings1", "Change graph settings",
+          &ArrangeCommands::Changegraphsettings1Click);
+  using Command = WindowServices::Command;
+  host_.Window.ConnectCommand(Command::Reorder, *this, [this] { Reorderoutput1Click(); });
+  host_.Window.ConnectCommand(Command::MergeOrSplit, *this, [this] { Mergeorsplit1Click(); });
+  host_.Window.ConnectCommand(Command::GraphSettings, *this, [this] { Changegraphsettings1Click(); });
 }
 
 bool ArrangeCommands::setUp(const char* mode) {
   if (host_.Display.OutPars.empty()) return false;
-  host_.Controls.PageControl1->setCurrentWidget(host_.Controls.TabSheetVars);
+  host_.Window.BringToFront(&results_.Pages().Variables);
   FormReorderPars->Setup(mode, host_.Display.Pointers(), results_.EditModule->text().toStdString(),
                          host_.Display.NMergedGraphs);
   return true;

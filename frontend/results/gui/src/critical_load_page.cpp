@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 
+#include "charts/chart_commands.h"
 #include "femodel/model_error.h"
 #include "loads/chart_foot.h"
 #include "results/critical_load_criteria.h"
@@ -69,9 +70,20 @@ CriticalLoadPage::CriticalLoadPage(results::ResultsHost& host, QWidget* page)
   buildChart();
   buildControls(page);
   host_.Window.SetLoadChart(ChartCL);
-  QObject::connect(host_.Controls.PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (host_.Controls.PageControl1->currentWidget() == page_) TabSheetCLEnter();
+  host_.Window.WhenPageChanges(*this, [this] {
+    if (host_.Window.PageInFront() == page_) TabSheetCLEnter();
   });
+}
+
+void CriticalLoadPage::RegisterCharts(charts::ChartCommands& commands) {
+  charts::PageCharts load;
+  load.ChartInFront = [this] { return ChartCL; };
+  load.Clear = [this] {
+    if (ChartCL) ClearLoadChart();
+  };
+  commands.Register(page_, std::move(load), this);
+  // Whatever page is in front, "Clear Graph" forgets the section of the load chart.
+  commands.AlsoOnClear([this] { ResetSection(); });
 }
 
 bool CriticalLoadPage::allowed() { return host_.Shared.Calibration.Allow(host_.Dialogs); }
@@ -132,7 +144,7 @@ std::string CriticalLoadPage::readSheetChanges() {
 
 int CriticalLoadPage::CompLoadFunctionAndPlot() {
   const WaitCursor hourglass;
-  host_.Controls.PageControl1->setCurrentWidget(page_);
+  host_.Window.BringToFront(page_);
   try {
     SetCriterion();
   } catch (const std::exception& error) {
@@ -217,7 +229,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
 
   CheckBoxShowDep->setEnabled(true);
   LoadFunctionTitle = title;
-  host_.Controls.PageControl1->setTabVisible(host_.Controls.PageControl1->indexOf(host_.Controls.TabSheet3DCL), true);
+  host_.Window.ShowPlot3DTab(true);
   if (Redraw3D) Redraw3D();
   return 0;
 }
@@ -398,7 +410,7 @@ void CriticalLoadPage::ForgetSite() {
   TlfNodeX = TlfNodeY = -1.0;
   ButtonShowTimeDevKorvelp->setEnabled(false);
   LoadFunctionTitle.clear();
-  host_.Controls.PageControl1->setTabVisible(host_.Controls.PageControl1->indexOf(host_.Controls.TabSheet3DCL), false);
+  host_.Window.ShowPlot3DTab(false);
 }
 
 // ---------------------------------------------------------------------------------

@@ -53,12 +53,12 @@ QLabel* captionOf(QFormLayout* form, QWidget* field) {
 }  // namespace
 
 DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, ResultsController& results)
-    : QObject(host.Controls.Window), host_(host), results_(results) {
+    : QObject(&results.Pages().Window), host_(host), results_(results) {
   Write = [this](const std::vector<COutParam*>& records, int count, const studio::DisplaySettings& settings) {
     return studio::WriteDisplaySettings(host_.Files.SettingsVersion(), records, count, settings);
   };
-  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
-  ButtonDefault = new QPushButton("Use Defaults", host_.Controls.TabSheetGen);
+  auto* form = qobject_cast<QFormLayout*>(results.Pages().Fields.SettingsPage.layout());
+  ButtonDefault = new QPushButton("Use Defaults", &results.Pages().Fields.SettingsPage);
   ButtonDefault->setObjectName("ButtonDefault");
   ButtonDefault->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   form->addRow(QString(), ButtonDefault);
@@ -66,14 +66,14 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, 
   // The user's choice only; the loader and the empty-output rule set the box too.
   connect(results.ComboBoxHeader, &QComboBox::activated, this, &DisplaySettingsSaveController::ComboBoxHeaderChange);
 
-  const std::array<QWidget*, 14> fields = {
-      host_.Controls.EditPSFile,    host_.Controls.EditOutFile,   nullptr,
-      results.ComboBoxHeader, results.EditOutFormat, host_.Controls.EditCompFile,
+  const std::array<QWidget*, 14> captioned = {
+      fields().EditPSFile,    fields().EditOutFile,  nullptr,
+      results.ComboBoxHeader, results.EditOutFormat, fields().EditCompFile,
       results.EditTitle,    results.EditBegEnd,  results.EditNrIntX,
       results.EditNrSkip,   results.EditAvg,     results.EditModule,
       results.EditLineThick, results.LineColorLabels[0]};
-  for (std::size_t tag = 0; tag < fields.size(); ++tag) {
-    QLabel* caption = fields[tag] ? captionOf(form, fields[tag]) : host_.Controls.LabelBalanceFile;
+  for (std::size_t tag = 0; tag < captioned.size(); ++tag) {
+    QLabel* caption = captioned[tag] ? captionOf(form, captioned[tag]) : host_.Window.BalanceFileCaption();
     if (!caption) continue;
     caption->setObjectName(kCaptionTopics[tag].objectName);
     caption->setProperty("Tag", static_cast<int>(tag));
@@ -82,6 +82,8 @@ DisplaySettingsSaveController::DisplaySettingsSaveController(ResultsHost& host, 
     Captions[tag] = caption;
   }
 }
+
+const OutputFields& DisplaySettingsSaveController::fields() const { return results_.Pages().Fields; }
 
 bool DisplaySettingsSaveController::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -93,7 +95,7 @@ bool DisplaySettingsSaveController::eventFilter(QObject* watched, QEvent* event)
 }
 
 std::vector<QLineEdit*> DisplaySettingsSaveController::trackedEdits() const {
-  return {host_.Controls.EditCompFile,  host_.Controls.EditPSFile, host_.Controls.EditOutFile, results_.EditBegEnd,
+  return {fields().EditCompFile,  fields().EditPSFile, fields().EditOutFile, results_.EditBegEnd,
           results_.EditNrIntX,   results_.EditAvg,   results_.EditNrSkip, results_.EditModule,
           results_.EditLineThick, results_.EditOutFormat};
 }
@@ -123,9 +125,9 @@ void DisplaySettingsSaveController::SaveMonChanges(DisplaySaveMode mode) {
     return;
 
   studio::DisplaySettings settings;
-  settings.OutFile = s(host_.Controls.EditOutFile->text());
-  settings.CompFile = s(host_.Controls.EditCompFile->text());
-  settings.PSFile = s(host_.Controls.EditPSFile->text());
+  settings.OutFile = s(fields().EditOutFile->text());
+  settings.CompFile = s(fields().EditCompFile->text());
+  settings.PSFile = s(fields().EditPSFile->text());
   settings.SelectedVars = SelectedVars;
   settings.DataHeader = results_.ComboBoxHeader->currentIndex() == 1;
   settings.DataFormat = s(results_.EditOutFormat->text());
@@ -147,9 +149,9 @@ void DisplaySettingsSaveController::ButtonDefaultClick() {
     edit->setText(text);
     edit->setModified(true);
   };
-  setDefault(host_.Controls.EditOutFile, "");
-  setDefault(host_.Controls.EditCompFile, "");
-  setDefault(host_.Controls.EditPSFile, "");
+  setDefault(fields().EditOutFile, "");
+  setDefault(fields().EditCompFile, "");
+  setDefault(fields().EditPSFile, "");
   setDefault(results_.EditOutFormat, "");
   if (results_.ComboBoxHeader->currentIndex() != 0) {
     results_.ComboBoxHeader->setCurrentIndex(0);

@@ -23,18 +23,18 @@ std::string s(const QString& text) { return text.toStdString(); }
 }  // namespace
 
 OutputFilesController::OutputFilesController(ResultsHost& host, ResultsController& results)
-    : QObject(host.Controls.Window), host_(host), results_(results) {
-  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
+    : QObject(&results.Pages().Window), host_(host), results_(results) {
+  auto* form = qobject_cast<QFormLayout*>(fields().SettingsPage.layout());
   LabelHeader = qobject_cast<QLabel*>(form->labelForField(results.ComboBoxHeader));
   LabelOutFormat = qobject_cast<QLabel*>(form->labelForField(results.EditOutFormat));
-  SpeedButtonOutFile = addFileButton(host_.Controls.EditOutFile, "SpeedButtonOutFile", "Output file");
-  SpeedButtonCompFile = addFileButton(host_.Controls.EditCompFile, "SpeedButtonCompFile", "Comparison files");
-  SpeedButtonPsFile = addFileButton(host_.Controls.EditPSFile, "SpeedButtonPsFile", "PostScript file");
+  SpeedButtonOutFile = addFileButton(fields().EditOutFile, "SpeedButtonOutFile", "Output file");
+  SpeedButtonCompFile = addFileButton(fields().EditCompFile, "SpeedButtonCompFile", "Comparison files");
+  SpeedButtonPsFile = addFileButton(fields().EditPSFile, "SpeedButtonPsFile", "PostScript file");
 
   int row = 0;
   QFormLayout::ItemRole role{};
-  form->getWidgetPosition(host_.Controls.EditCompFile->parentWidget(), &row, &role);
-  ButtonTakeOut = new QPushButton("Take output file", host_.Controls.TabSheetGen);
+  form->getWidgetPosition(fields().EditCompFile->parentWidget(), &row, &role);
+  ButtonTakeOut = new QPushButton("Take output file", &fields().SettingsPage);
   ButtonTakeOut->setObjectName("ButtonTakeOut");
   ButtonTakeOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ButtonTakeOut->setToolTip("The output file becomes the comparison file of the next run");
@@ -43,15 +43,17 @@ OutputFilesController::OutputFilesController(ResultsHost& host, ResultsControlle
   connect(SpeedButtonOutFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonOutFileClick);
   connect(SpeedButtonCompFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonCompFileClick);
   connect(SpeedButtonPsFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonPsFileClick);
-  connect(host_.Controls.SpeedButtonBalFile, &QToolButton::clicked, this, &OutputFilesController::SpeedButtonBalFileClick);
+  host_.Window.ConnectCommand(WindowServices::Command::ChooseBalanceFile, *this, [this] { SpeedButtonBalFileClick(); });
   connect(ButtonTakeOut, &QPushButton::clicked, this, &OutputFilesController::ButtonTakeOutClick);
   // Typing is checked at once; the buttons check after they set a field.
-  connect(host_.Controls.EditOutFile, &QLineEdit::textEdited, this, &OutputFilesController::EditOutFileChange);
-  connect(host_.Controls.EditCompFile, &QLineEdit::textEdited, this, &OutputFilesController::EditCompFileChange);
+  connect(fields().EditOutFile, &QLineEdit::textEdited, this, &OutputFilesController::EditOutFileChange);
+  connect(fields().EditCompFile, &QLineEdit::textEdited, this, &OutputFilesController::EditCompFileChange);
   // Whoever sets the output field, the header and format controls follow it.
-  connect(host_.Controls.EditOutFile, &QLineEdit::textChanged, this, &OutputFilesController::outputControlsFollow);
-  enableOutputControls(!host_.Controls.EditOutFile->text().isEmpty());
+  connect(fields().EditOutFile, &QLineEdit::textChanged, this, &OutputFilesController::outputControlsFollow);
+  enableOutputControls(!fields().EditOutFile->text().isEmpty());
 }
+
+const OutputFields& OutputFilesController::fields() const { return results_.Pages().Fields; }
 
 void OutputFilesController::enableOutputControls(bool enabled) {
   for (QWidget* w : {static_cast<QWidget*>(LabelHeader), static_cast<QWidget*>(results_.ComboBoxHeader),
@@ -61,12 +63,12 @@ void OutputFilesController::enableOutputControls(bool enabled) {
 }
 
 QToolButton* OutputFilesController::addFileButton(QLineEdit* edit, const char* name, const QString& what) {
-  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
+  auto* form = qobject_cast<QFormLayout*>(fields().SettingsPage.layout());
   int row = 0;
   QFormLayout::ItemRole role{};
   form->getWidgetPosition(edit, &row, &role);
   delete form->takeAt(form->indexOf(edit));
-  auto* field = new QWidget(host_.Controls.TabSheetGen);
+  auto* field = new QWidget(&fields().SettingsPage);
   auto* line = new QHBoxLayout(field);
   line->setContentsMargins(0, 0, 0, 0);
   edit->setParent(field);
@@ -98,20 +100,21 @@ std::string OutputFilesController::askFileToWrite(const char* filter) {
 }
 
 void OutputFilesController::SpeedButtonOutFileClick() {
-  takeChosen(host_.Controls.EditOutFile, askFileToWrite(kAllFiles));
+  takeChosen(fields().EditOutFile, askFileToWrite(kAllFiles));
   EditOutFileChange();
 }
 
 void OutputFilesController::SpeedButtonPsFileClick() {
-  takeChosen(host_.Controls.EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
+  takeChosen(fields().EditPSFile, askFileToWrite("Postscript files (*.ps,*.eps)|*.eps;*.ps"));
 }
 
 void OutputFilesController::SpeedButtonBalFileClick() {
-  takeChosen(host_.Controls.EditBalFile, askFileToWrite("Balance files (*.*)|*.*"));
+  const std::string chosen = askFileToWrite("Balance files (*.*)|*.*");
+  if (!chosen.empty()) host_.Window.TakeBalanceFileName(chosen);  // cancelled: the field stays as it was
 }
 
 void OutputFilesController::SpeedButtonCompFileClick() {
-  QLineEdit* edit = host_.Controls.EditCompFile;
+  QLineEdit* edit = fields().EditCompFile;
   const std::string old = s(edit->text());
   const bool add =
       !old.empty() && host_.Dialogs.AskYesNo("Add to existing comparison files ?", "Question");
@@ -121,15 +124,15 @@ void OutputFilesController::SpeedButtonCompFileClick() {
 }
 
 bool OutputFilesController::clash() const {
-  return SameOutputAndComparisonFile(s(host_.Controls.EditOutFile->text()), s(host_.Controls.EditCompFile->text()),
+  return SameOutputAndComparisonFile(s(fields().EditOutFile->text()), s(fields().EditCompFile->text()),
                                      DirectoryOfPath(host_.Files.DataFile()));
 }
 
 void OutputFilesController::EditOutFileChange() {
   if (clash()) {
     host_.Dialogs.ShowCaptionedMessage("Error", "Output file cannot have the same name as comparison file !");
-    host_.Controls.EditOutFile->clear();
-    host_.Controls.EditOutFile->setModified(true);
+    fields().EditOutFile->clear();
+    fields().EditOutFile->setModified(true);
   }
   outputControlsFollow();
 }
@@ -137,22 +140,22 @@ void OutputFilesController::EditOutFileChange() {
 void OutputFilesController::EditCompFileChange() {
   if (!clash()) return;
   host_.Dialogs.ShowCaptionedMessage("Error", "Comparison file cannot have the same name as output file !");
-  host_.Controls.EditCompFile->clear();
-  host_.Controls.EditCompFile->setModified(true);
+  fields().EditCompFile->clear();
+  fields().EditCompFile->setModified(true);
 }
 
 void OutputFilesController::outputControlsFollow() {
-  const bool set = !host_.Controls.EditOutFile->text().isEmpty();
+  const bool set = !fields().EditOutFile->text().isEmpty();
   enableOutputControls(set);
   if (!set) results_.ComboBoxHeader->setCurrentIndex(1);  // "Standard header"; no change of the user's
 }
 
 void OutputFilesController::ButtonTakeOutClick() {
-  const QString out = host_.Controls.EditOutFile->text();
-  host_.Controls.EditOutFile->clear();  // first, so that the two fields never name the same file
-  host_.Controls.EditCompFile->setText(out);
-  host_.Controls.EditOutFile->setModified(true);
-  host_.Controls.EditCompFile->setModified(true);
+  const QString out = fields().EditOutFile->text();
+  fields().EditOutFile->clear();  // first, so that the two fields never name the same file
+  fields().EditCompFile->setText(out);
+  fields().EditOutFile->setModified(true);
+  fields().EditCompFile->setModified(true);
 }
 
 }  // namespace results

@@ -1,6 +1,10 @@
 #include "results/results_controller.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QPrinter>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,6 +27,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "charts/chart_commands.h"
+#include "charts/chart_toolkit.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
@@ -41,7 +47,6 @@ namespace results {
 
 namespace {
 
-constexpr const char* kNoResultsNote = "No Results Yet ; run the model !";
 constexpr int kBoxesPerColumn = 24;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -91,21 +96,53 @@ enum class RunEnd { Stopped, Failed, Succeeded };
 
 }  // namespace
 
-ResultsController::ResultsController(ResultsHost& host) : host_(host) {
+ResultsController::ResultsController(ResultsHost& host, ResultsPages pages) : host_(host), pages_(pages) {
   for (std::size_t k = 0; k < LineColors.size(); ++k) LineColors[k] = toQColor(CodeToColor(LineColorCodes[k]));
   buildOutputVariablesPage();
   buildOutputSettingsRows();
   buildOutputPages();
+  pages_.Window.installEventFilter(this);
 }
 
 ResultsController::~ResultsController() = default;
+
+void ResultsController::RegisterCharts(charts::ChartCommands& commands) {
+  const auto xyInFront = [this] { return PageControl3->currentWidget() == TabSheetXY; };
+  charts::PageCharts output;
+  output.ChartInFront = [this, xyInFront]() -> QChart* { return xyInFront() ? XYPage->ChartXY : nullptr; };
+  output.PrintPage = [this, xyInFront](QPrinter& printer) {
+    if (xyInFront()) return charts::PrintChart(printer, XYPage->ChartXY);
+    std::vector<QChart*> shown;
+    const int n = std::min(NGraphs, kMaxCharts);
+    for (int g = 0; g < kMaxCharts && static_cast<int>(shown.size()) < n; ++g)
+      if (QChartView* view = Page->ChartView(g); view && !view->isHidden()) shown.push_back(view->chart());
+    QWidget* legend = Page->LabelComp[0]->isHidden() ? nullptr : Page->Panel16;
+    return charts::PrintChartPanes(printer, shown, legend, host_.Window.Routines().GETPANES);
+  };
+  output.Clear = [this, xyInFront] {
+    if (xyInFront())
+      XYPage->ClearChart();
+    else
+      Page->HideCharts();
+  };
+  commands.Register(&pages_.Fields.OutputPage, std::move(output), this);
+}
+
+bool ResultsController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &pages_.Window && event->type() == QEvent::Resize && !host_.Window.Closing() &&
+      host_.Window.PageInFront() == &pages_.Fields.OutputPage && ResultsShown())
+    QTimer::singleShot(0, this, [this] {
+      if (!host_.Window.Closing() && ResultsShown() && Page->Shown().empty()) DrawTimeDevelopment();
+    });
+  return QObject::eventFilter(watched, event);
+}
 
 // ---------------------------------------------------------------------------------
 // Pages
 
 void ResultsController::buildOutputVariablesPage() {
-  auto* layout = new QVBoxLayout(host_.Controls.TabSheetVars);
-  auto* scroll = new QScrollArea(host_.Controls.TabSheetVars);
+  auto* layout = new QVBoxLayout(&pages_.Variables);
+  auto* scroll = new QScrollArea(&pages_.Variables);
   scroll->setWidgetResizable(true);
   GroupBoxVars = new QGroupBox("Output variables", scroll);
   GroupBoxVars->setObjectName("GroupBoxVars");
@@ -128,7 +165,7 @@ void ResultsController::buildOutputVariablesPage() {
   scroll->setWidget(GroupBoxVars);
   layout->addWidget(scroll, 1);
 
-  auto* selection = new QGroupBox("Select/Unselect all variables", host_.Controls.TabSheetVars);
+  auto* selection = new QGroupBox("Select/Unselect all variables", &pages_.Variables);
   selection->setObjectName("GroupBoxSelectAll");
   auto* buttons = new QHBoxLayout(selection);
   auto button = [&](const char* name, const QString& caption, void (ResultsController::*handler)()) {
@@ -182,13 +219,13 @@ void ResultsController::LineColorClick(int line) {
 }
 
 void ResultsController::buildOutputSettingsRows() {
-  auto* form = qobject_cast<QFormLayout*>(host_.Controls.TabSheetGen->layout());
+  auto* form = qobject_cast<QFormLayout*>(pages_.Fields.SettingsPage.layout());
   auto edit = [&](QLineEdit*& target, const char* name, const QString& caption, const QString& text) {
-    target = new QLineEdit(text, host_.Controls.TabSheetGen);
+    target = new QLineEdit(text, &pages_.Fields.SettingsPage);
     target->setObjectName(name);
     form->addRow(caption, target);
   };
-  ComboBoxHeader = new QComboBox(host_.Controls.TabSheetGen);
+  ComboBoxHeader = new QComboBox(&pages_.Fields.SettingsPage);
   ComboBoxHeader->setObjectName("ComboBoxHeader");
   ComboBoxHeader->addItems({"No header", "Standard header"});
   ComboBoxHeader->setEnabled(false);
@@ -201,7 +238,7 @@ void ResultsController::buildOutputSettingsRows() {
   edit(EditAvg, "EditAvg", "Statistics", "-2");
   edit(EditModule, "EditModule", "Integration period (years)", "100000");
   edit(EditLineThick, "EditLineThick", "Line thickness", "1");
-  auto* colours = new QWidget(host_.Controls.TabSheetGen);
+  auto* colours = new QWidget(&pages_.Fields.SettingsPage);
   auto* row = new QHBoxLayout(colours);
   row->setContentsMargins(0, 0, 0, 0);
   for (std::size_t k = 0; k < LineColorLabels.size(); ++k) {
@@ -220,28 +257,28 @@ void ResultsController::buildOutputSettingsRows() {
 }
 
 void ResultsController::buildOutputPages() {
-  auto* out = qobject_cast<QVBoxLayout*>(host_.Controls.TabSheetKorvelout->layout());
-  out->removeWidget(host_.Controls.LabelNoResYet);
-  out->removeWidget(host_.Controls.LabelNoResYetXY);
+  auto* out = qobject_cast<QVBoxLayout*>(pages_.Fields.OutputPage.layout());
+  out->removeWidget(pages_.Fields.LabelNoResYet);
+  out->removeWidget(pages_.Fields.LabelNoResYetXY);
   for (int i = out->count() - 1; i >= 0; --i)
     if (out->itemAt(i)->spacerItem()) delete out->takeAt(i);
-  PageControl3 = new QTabWidget(host_.Controls.TabSheetKorvelout);
+  PageControl3 = new QTabWidget(&pages_.Fields.OutputPage);
   PageControl3->setObjectName("PageControl3");
   out->insertWidget(0, PageControl3, 1);
 
-  Page = new TimeDevelopmentPage(host_.Controls.LabelNoResYet, host_.Window.Routines().GETPANES, PageControl3);
+  Page = new TimeDevelopmentPage(pages_.Fields.LabelNoResYet, host_.Window.Routines().GETPANES, PageControl3);
   LabelSiteInfo = new QLabel(Page);
   LabelSiteInfo->setObjectName("LabelSiteInfo");
   qobject_cast<QVBoxLayout*>(Page->layout())->insertWidget(0, LabelSiteInfo);
   PageControl3->addTab(Page, "Time development");
 
-  XYPage = new XYGraphPage(host_, host_.Controls.LabelNoResYetXY, [this] {
+  XYPage = new XYGraphPage(host_, pages_.Fields.LabelNoResYetXY, [this] {
     return ParseDisplayWindow(s(EditBegEnd->text()), s(EditNrSkip->text()), "");
   }, PageControl3);
   TabSheetXY = XYPage;
   PageControl3->addTab(TabSheetXY, "X-Y graphs");
   host_.Window.SetOutputPages(PageControl3, TabSheetXY);
-  for (QLabel* note : {host_.Controls.LabelNoResYet, host_.Controls.LabelNoResYetXY}) {
+  for (QLabel* note : {pages_.Fields.LabelNoResYet, pages_.Fields.LabelNoResYetXY}) {
     note->setStyleSheet("color: maroon; font-size: 16pt;");
     note->show();
   }
@@ -249,7 +286,7 @@ void ResultsController::buildOutputPages() {
   connect(Page->TrackBarSimYr, &QSlider::valueChanged, this, [this] { TrackBarSimYrChange(); });
   connect(Page->CheckBoxDispIndVal, &QCheckBox::toggled, this, [this] { CheckBoxDispIndValClick(); });
   connect(PageControl3, &QTabWidget::currentChanged, this,
-          [this] { host_.Window.EnablePageCommands(host_.Controls.PageControl1->currentWidget()); });
+          [this] { host_.Window.EnablePageCommands(host_.Window.PageInFront()); });
 }
 
 // ---------------------------------------------------------------------------------
@@ -406,19 +443,19 @@ int ResultsController::LoadDisplaySettings() {
   } else if (host_.Site.Model()) {
     studio::DefaultDisplaySettings(records, settings, host_.Display.NOutParams, host_.Site.Model()->OutVarTable.data());
   }
-  const bool gapon = host_.Controls.RadioGroupExcmod->ItemIndex() == 1;
+  const bool gapon = host_.Window.GaponExchange();
   ApplySelectedVars(settings.SelectedVars, records, host_.Display.NMergedGraphs, gapon);
 
-  host_.Controls.EditPSFile->setText(q(settings.PSFile));
+  pages_.Fields.EditPSFile->setText(q(settings.PSFile));
   if (settings.OutFile.size() >= 2) {
     ComboBoxHeader->setEnabled(true);
     ComboBoxHeader->setCurrentIndex(settings.DataHeader ? 1 : 0);
-    host_.Controls.EditOutFile->setText(q(settings.OutFile));
+    pages_.Fields.EditOutFile->setText(q(settings.OutFile));
   } else {
     ComboBoxHeader->setEnabled(false);
   }
   EditOutFormat->setText(q(settings.DataFormat));
-  host_.Controls.EditCompFile->setText(q(settings.CompFile));
+  pages_.Fields.EditCompFile->setText(q(settings.CompFile));
   EditTitle->clear();
   if (host_.Files.SiteTitle() != "0") EditTitle->setText(q(host_.Files.SiteTitle()));
   const OutputOptionWords words = SplitOptionsText(settings.XOptions);
@@ -454,14 +491,7 @@ int ResultsController::LoadDisplaySettings() {
   RefreshOutputVarChecks();
   sources_.Drop();
 
-  host_.Controls.PageControl1->show();
-  for (QToolButton* b : {host_.Controls.SpeedButtonReorder, host_.Controls.SpeedButtonSettings, host_.Controls.SpeedButtonMergeOrSplit,
-                         host_.Controls.SpeedButtonPrintGraph, host_.Controls.SpeedButtonSaveGraph, host_.Controls.SpeedButtonClearGraph,
-                         host_.Controls.SpeedButtonHelp})
-    b->show();
-  for (QToolButton* b : {host_.Controls.SpeedButtonReorder, host_.Controls.SpeedButtonMergeOrSplit, host_.Controls.SpeedButtonPrintGraph,
-                         host_.Controls.SpeedButtonSaveGraph, host_.Controls.SpeedButtonClearGraph})
-    b->setEnabled(false);
+  host_.Window.ShowPagesAndOutputCommands();
   return 0;
 }
 
@@ -481,11 +511,11 @@ RunOutputSettings ResultsController::readOutputSettings(int mode) const {
   RunOutputSettings in;
   in.loadRun = mode == 1;
   in.siteDirectory = DirectoryOfPath(host_.Files.DataFile());
-  in.outFile = s(host_.Controls.EditOutFile->text());
+  in.outFile = s(pages_.Fields.EditOutFile->text());
   in.outFormat = s(EditOutFormat->text());
   in.standardHeader = ComboBoxHeader->currentIndex() != 0;
-  in.psFile = s(host_.Controls.EditPSFile->text());
-  in.compFiles = s(host_.Controls.EditCompFile->text());
+  in.psFile = s(pages_.Fields.EditPSFile->text());
+  in.compFiles = s(pages_.Fields.EditCompFile->text());
   in.begEnd = s(EditBegEnd->text());
   in.nrIntX = s(EditNrIntX->text());
   in.nrSkip = s(EditNrSkip->text());
@@ -552,21 +582,18 @@ bool ResultsController::RunModel(int mode) {
   }
 
   host_.Shared.HasResults = true;
-  host_.Controls.LabelNoResYet->hide();
-  host_.Controls.LabelNoResYetXY->hide();
-  host_.Controls.TabSheetVEG->setEnabled(true);
+  pages_.Fields.LabelNoResYet->hide();
+  pages_.Fields.LabelNoResYetXY->hide();
+  host_.Window.EnableVegetationPage();
   ListSelectedOutputs();  // the X-Y graph
   ButtonNextXClick();
   SetYearSliderRange();  // the years of the new results
-  {
-    // The page is shown first so that the panes are laid out on its real size.
-    const QSignalBlocker quiet(host_.Controls.PageControl1);
-    host_.Controls.PageControl1->setCurrentWidget(host_.Controls.TabSheetKorvelout);
-  }
+  // The page is shown first so that the panes are laid out on its real size.
+  host_.Window.BringToFront(&pages_.Fields.OutputPage, true);
   PageControl3->setCurrentWidget(Page);
-  if (host_.Controls.Window->isVisible()) Page->layout()->activate();
+  if (pages_.Window.isVisible()) Page->layout()->activate();
   DrawTimeDevelopment();
-  host_.Window.EnablePageCommands(host_.Controls.TabSheetKorvelout);
+  host_.Window.EnablePageCommands(&pages_.Fields.OutputPage);
   YearCursorLocked = false;
   // The value markers and the slider's range labels follow the results just drawn,
   // of a normal run and of a point run alike.
@@ -577,9 +604,7 @@ bool ResultsController::RunModel(int mode) {
 
 void ResultsController::showNoResults() {
   host_.Shared.HasResults = false;
-  host_.Controls.LabelNoResYet->setText(kNoResultsNote);
-  host_.Controls.LabelNoResYet->show();
-  host_.Controls.LabelNoResYetXY->show();
+  pages_.Fields.ShowNoResults();
   Page->HideCharts();
   Page->ClearValueMarkers();
 }
@@ -593,12 +618,12 @@ void ResultsController::DrawTimeDevelopment() {
     const std::vector<COutParam*> records = shownRecords();
     NGraphs = CountGraphs(records);
     if (NGraphs == 0) {
-      host_.Controls.LabelNoResYet->setText("No Output Variables selected !");
-      host_.Controls.LabelNoResYet->show();
+      pages_.Fields.LabelNoResYet->setText("No Output Variables selected !");
+      pages_.Fields.LabelNoResYet->show();
       Page->HideCharts();
       return;
     }
-    host_.Controls.LabelNoResYet->hide();
+    pages_.Fields.LabelNoResYet->hide();
     Page->LabelGt16->setText(NGraphs > kMaxCharts
                                  ? QString("Too many graphs selected; only first %1 are displayed !").arg(kMaxCharts)
                                  : QString());
@@ -608,7 +633,7 @@ void ResultsController::DrawTimeDevelopment() {
     std::vector<std::string> drawnNames;
     ObservationLookup observations;
     if (!host_.Display.LoadRunMode) {
-      const auto names = ComparisonFileNames(s(host_.Controls.EditCompFile->text()), DirectoryOfPath(host_.Files.DataFile()));
+      const auto names = ComparisonFileNames(s(pages_.Fields.EditCompFile->text()), DirectoryOfPath(host_.Files.DataFile()));
       for (const std::string& message :
            sources_.Update(names, host_.Site.Model()->OutVarNames(), records, host_.Window.Routines().FREADOBS))
         host_.Dialogs.ShowMessage(message);
@@ -620,8 +645,7 @@ void ResultsController::DrawTimeDevelopment() {
     Page->ShowGraphs(BuildTimeDevelopment(records, RunResults(model), RunPeriod(model), display,
                                           comparisons, observations),
                      LineColors, drawnNames, MarkerYear);
-    host_.Controls.SpeedButtonPrintGraph->setEnabled(true);
-    host_.Controls.SpeedButtonClearGraph->setEnabled(true);
+    host_.Window.EnablePrintAndClear();
   } catch (const std::exception& error) {
     host_.Dialogs.ShowMessage(error.what());
   }

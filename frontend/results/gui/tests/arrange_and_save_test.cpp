@@ -190,7 +190,7 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     QVERIFY(record(w, "bsat").Individual);
     QCOMPARE(c.EditModule->text(), QString("25"));
 
-    QTest::keyClicks(w.EditOutFile, "run.out");
+    QTest::keyClicks(Named<QLineEdit>(w, "EditOutFile"), "run.out");
     QVERIFY(!studio::DisplayOf(w).HeaderChanged);
     c.ComboBoxHeader->setCurrentIndex(0);
     QTest::keyClick(c.ComboBoxHeader, Qt::Key_Down);  // the user's choice
@@ -203,7 +203,7 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
     QTest::keyClicks(c.EditNrIntX, "4 8");
     c.EditLineThick->clear();
     QTest::keyClicks(c.EditLineThick, "3");
-    QTest::keyClicks(w.EditPSFile, "plot.ps");
+    QTest::keyClicks(Named<QLineEdit>(w, "EditPSFile"), "plot.ps");
     w.SaveMonFile->trigger();
     QVERIFY(dialogs_.questions.empty());
     QVERIFY(dialogs_.messages.empty());
@@ -224,8 +224,8 @@ void ArrangeAndSaveTest::savedSettingsComeBackAfterARestart() {
   QVERIFY(record(w, "bsat").Individual);
   QVERIFY(!record(w, "Sdep").Individual);
   QCOMPARE(results::CountGraphs(studio::DisplayOf(w).Pointers()), 11);  // 13 - pH + extra - two merges
-  QCOMPARE(w.EditOutFile->text(), QString("run.out"));
-  QCOMPARE(w.EditPSFile->text(), QString("plot.ps"));
+  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString("run.out"));
+  QCOMPARE(Named<QLineEdit>(w, "EditPSFile")->text(), QString("plot.ps"));
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
   QCOMPARE(c.EditOutFormat->text(), QString("%10.4f"));
   QCOMPARE(c.EditBegEnd->text(), QString("1950 0"));
@@ -366,39 +366,39 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   dialogs_.yesNo = {true};
   dialogs_.openNames = {siteDir + "/b"};
   compButton->click();
-  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
   QCOMPARE(dialogs_.questions.back(), std::string("Add to existing comparison files ? | Question"));
   dialogs_.yesNo = {true};
   compButton->click();
-  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
   dialogs_.yesNo = {false};
   compButton->click();
-  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString::fromStdString(siteDir + "/a;" + siteDir + "/b"));
   // A comparison file must exist.
   dialogs_.openNames = {siteDir + "/missing", siteDir + "/a"};
   compButton->click();
   QCOMPARE(dialogs_.messages.back(), std::string("Input data file does not exists !"));
-  QCOMPARE(w.EditCompFile->text(), QString::fromStdString(siteDir + "/a"));
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString::fromStdString(siteDir + "/a"));
   dialogs_.clear();
 
   // The same file, however written: the field just changed is emptied.
-  QTest::keyClicks(w.EditOutFile, "./a");
+  QTest::keyClicks(Named<QLineEdit>(w, "EditOutFile"), "./a");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Output file cannot have the same name as comparison file !"});
   QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
-  QCOMPARE(w.EditOutFile->text(), QString());
+  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString());
   QVERIFY(!c.ComboBoxHeader->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentIndex(), 1);
   dialogs_.clear();
-  w.EditCompFile->clear();
-  QTest::keyClicks(w.EditOutFile, "c");
+  Named<QLineEdit>(w, "EditCompFile")->clear();
+  QTest::keyClicks(Named<QLineEdit>(w, "EditOutFile"), "c");
   QVERIFY(c.ComboBoxHeader->isEnabled() && c.EditOutFormat->isEnabled() && takeOut->isEnabled());
-  QTest::keyClicks(w.EditCompFile, "c");
+  QTest::keyClicks(Named<QLineEdit>(w, "EditCompFile"), "c");
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Comparison file cannot have the same name as output file !"});
   QCOMPARE(dialogs_.captions, std::vector<std::string>{"Error"});
-  QCOMPARE(w.EditCompFile->text(), QString());
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString());
   dialogs_.clear();
-  w.EditOutFile->setText("?");
-  QTest::keyClicks(w.EditCompFile, "?");
+  Named<QLineEdit>(w, "EditOutFile")->setText("?");
+  QTest::keyClicks(Named<QLineEdit>(w, "EditCompFile"), "?");
   QVERIFY(dialogs_.messages.empty());
 
   // The output, PostScript and balance files are written by the run: save-style
@@ -406,14 +406,14 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   dialogs_.clear();
   dialogs_.saveNames = {siteDir + "/new.out"};
   outButton->click();
-  QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
+  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString::fromStdString(siteDir + "/new.out"));
   outButton->click();
-  QCOMPARE(w.EditOutFile->text(), QString::fromStdString(siteDir + "/new.out"));
+  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString::fromStdString(siteDir + "/new.out"));
   dialogs_.saveNames = {siteDir + "/p.ps"};
   psButton->click();
-  QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
+  QCOMPARE(Named<QLineEdit>(w, "EditPSFile")->text(), QString::fromStdString(siteDir + "/p.ps"));
   psButton->click();
-  QCOMPARE(w.EditPSFile->text(), QString::fromStdString(siteDir + "/p.ps"));
+  QCOMPARE(Named<QLineEdit>(w, "EditPSFile")->text(), QString::fromStdString(siteDir + "/p.ps"));
   const QString balance = w.EditBalFile->text();
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), balance);
@@ -425,7 +425,7 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   QVERIFY(dialogs_.openProposals.empty());
   QVERIFY(dialogs_.messages.empty());  // no "does not exist" for a file still to be written
   // Emptying the output file disables the header and format controls.
-  w.EditOutFile->clear();
+  Named<QLineEdit>(w, "EditOutFile")->clear();
   QVERIFY(!c.ComboBoxHeader->isEnabled() && !c.EditOutFormat->isEnabled() && !takeOut->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
   QVERIFY(!studio::DisplayOf(w).HeaderChanged);
@@ -440,14 +440,14 @@ void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
   defaults->click();
   QVERIFY(!PartOf<results::DisplaySettingsSaveController>(w)->Changes().Any());  // everything at its default already
 
-  QTest::keyClicks(w.EditOutFile, "x.out");
-  w.EditOutFile->setModified(false);
+  QTest::keyClicks(Named<QLineEdit>(w, "EditOutFile"), "x.out");
+  Named<QLineEdit>(w, "EditOutFile")->setModified(false);
   PartOf<results::DisplaySettingsSaveController>(w)->Changes();
   auto* takeOut = w.TabSheetGen->findChild<QPushButton*>("ButtonTakeOut");
   takeOut->click();
-  QCOMPARE(w.EditCompFile->text(), QString("x.out"));
-  QCOMPARE(w.EditOutFile->text(), QString());
-  QVERIFY(w.EditOutFile->isModified() && w.EditCompFile->isModified());
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString("x.out"));
+  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString());
+  QVERIFY(Named<QLineEdit>(w, "EditOutFile")->isModified() && Named<QLineEdit>(w, "EditCompFile")->isModified());
   QVERIFY(dialogs_.messages.empty());
 
   c.EditNrIntX->setText("7");
@@ -456,7 +456,7 @@ void ArrangeAndSaveTest::useDefaultsAndTakeOutputFileMarkWhatTheySet() {
   defaults->click();
   QCOMPARE(c.EditNrIntX->text(), QString("5"));
   QVERIFY(c.EditNrIntX->isModified());
-  QCOMPARE(w.EditCompFile->text(), QString());
+  QCOMPARE(Named<QLineEdit>(w, "EditCompFile")->text(), QString());
   QCOMPARE(c.LineColorCodes[0], 500);
   QCOMPARE(c.LineColorLabels[0]->palette().color(QPalette::Window), QColor(255, 0, 0));
 }

@@ -106,7 +106,7 @@ void FileProblemsTest::aModelOutputFileTheDiskCannotTakeWholeIsReportedAndTheOld
   const fs::path output = copy.site.parent_path() / "run.out";
   std::ofstream(output) << "the last run's output\n";
   auto window = OpenSiteWindow(dialogs, copy.site, QSize(1600, 1000));
-  window->EditOutFile->setText(QString::fromStdString(output.string()));
+  Named<QLineEdit>(*window, "EditOutFile")->setText(QString::fromStdString(output.string()));
   dialogs.messages.clear();
   {
     // The working copies of the site (a few kB) still fit; the output file (tens of kB) does not.

@@ -233,7 +233,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
 
   // The page shows one note for no results, not two.
   QCOMPARE(window->TabSheetKorvelout->findChildren<QLabel*>("LabelNoResYet").size(), 1);
-  QVERIFY(window->LabelNoResYetXY->parentWidget() == c.TabSheetXY);
+  QVERIFY(Named<QLabel>(*window, "LabelNoResYetXY")->parentWidget() == c.TabSheetXY);
 
   window->resize(1600, 1000);
   QApplication::processEvents();
@@ -245,7 +245,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
 void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSliderYear() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->EditOutFile->setText("run1.out");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("run1.out");
   c.ComboBoxHeader->setEnabled(true);
   c.ComboBoxHeader->setCurrentText("Standard header");
   window->MIRunModel->trigger();
@@ -272,8 +272,8 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
   QVERIFY(checked >= 13 * 221);
 
   // The output of the first run is the comparison of the second.
-  window->EditCompFile->setText("run1.out");
-  window->EditOutFile->clear();
+  Named<QLineEdit>(*window, "EditCompFile")->setText("run1.out");
+  Named<QLineEdit>(*window, "EditOutFile")->clear();
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(ph)]->DisplayPos;
@@ -292,7 +292,7 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
   QCOMPARE(comparison->pen().color(), QColor(1, 250, 1));
 
   // After a file that cannot be read, the next keeps the colour and swatch of its place.
-  window->EditCompFile->setText("missing.out;run1.out");
+  Named<QLineEdit>(*window, "EditCompFile")->setText("missing.out;run1.out");
   window->MIRunModel->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Non-existent comparison file!"});
   dialogs_.clear();
@@ -304,7 +304,7 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
   QVERIFY(!c.Page->LabelComp[1]->isHidden());
   QCOMPARE(c.Page->LabelComp[1]->palette().color(QPalette::Window), QColor(100, 180, 100));
   QVERIFY(c.Page->LabelCompText[1]->text().endsWith("run1.out"));
-  window->EditCompFile->setText("run1.out");
+  Named<QLineEdit>(*window, "EditCompFile")->setText("run1.out");
   window->MIRunModel->trigger();
 
   // The slider at 1990: every marker shows its line's 1990 value.
@@ -395,7 +395,7 @@ void RunModelTest::aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun() {
   QVERIFY(!window->Shared.HasResults);
   QVERIFY(!c.YearCursorLocked);
   QVERIFY(c.Page->LabelNoResYet->isVisibleTo(c.Page));
-  QVERIFY(window->LabelNoResYetXY->isVisibleTo(c.TabSheetXY));
+  QVERIFY(Named<QLabel>(*window, "LabelNoResYetXY")->isVisibleTo(c.TabSheetXY));
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || !c.Page->ChartView(g)->isVisibleTo(c.Page));
   // A page change draws nothing of the failed run.
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
@@ -413,7 +413,7 @@ void RunModelTest::aFailedModelRunShowsTheNoResultsNotesUntilTheNextRun() {
 void RunModelTest::aWriterFailureIsShownAndNothingOfTheRunIsDrawn() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->EditOutFile->setText("no/such/directory/out.dat");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("no/such/directory/out.dat");
   window->MIRunModel->trigger();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY2(dialogs_.messages[0].find("no/such/directory/out.dat") != std::string::npos, dialogs_.messages[0].c_str());
@@ -435,8 +435,8 @@ void RunModelTest::aRunWithTooLittleNitrogenDrawsItsResultsAndThenWarns() {
 void RunModelTest::aLoadTabRunWritesNothingAndDrawsTheSecondRecords() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->EditOutFile->setText("load.out");
-  window->EditCompFile->setText("none.out");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("load.out");
+  Named<QLineEdit>(*window, "EditCompFile")->setText("none.out");
   const CKorvelp& model = *window->Model;
   const int ph = model.IndexOfOutput("pH"), bsat = model.IndexOfOutput("bsat");
   studio::DisplayOf(*window).OutParsPrev[static_cast<std::size_t>(bsat)]->DisplayPos = 0;
@@ -519,10 +519,10 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
 void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->EditOutFile->setText("first.out");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("first.out");
   window->MIRunModel->trigger();
-  window->EditOutFile->clear();
-  window->EditCompFile->setText("missing.out;first.out;first.out;first.out;first.out");
+  Named<QLineEdit>(*window, "EditOutFile")->clear();
+  Named<QLineEdit>(*window, "EditCompFile")->setText("missing.out;first.out;first.out;first.out;first.out");
   dialogs_.clear();
   window->MIRunModel->trigger();
   QCOMPARE(dialogs_.messages,
@@ -541,7 +541,7 @@ void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   QVERIFY(dialogs_.messages.empty());
   QCOMPARE(c.Sources().Reads(), reads);  // nothing reread
-  window->EditCompFile->setText("first.out");
+  Named<QLineEdit>(*window, "EditCompFile")->setText("first.out");
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   QVERIFY(c.Sources().Reads() > reads);  // other names: read again
@@ -702,7 +702,7 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   QCOMPARE(c.EditLineThick->text(), QString("2"));
   QVERIFY(c.ComboBoxHeader->isEnabled());
   QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
-  QCOMPARE(window->EditOutFile->text(), QString("x.out"));
+  QCOMPARE(Named<QLineEdit>(*window, "EditOutFile")->text(), QString("x.out"));
 
   window->resize(1600, 1000);
   window->show();
@@ -714,7 +714,7 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   QVERIFY(window->TabSheetGen->grab().save(ScreenshotFile("results_output_settings.png")));
 
   // The run draws three graphs; the integrated variable sums over ten years.
-  window->EditOutFile->clear();
+  Named<QLineEdit>(*window, "EditOutFile")->clear();
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QCOMPARE(c.NGraphs, 3);
@@ -757,7 +757,7 @@ void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
   auto window = openExample();
   ResultsController& c = side(*window);
   c.ButtonSellAllOutVarClick();  // 51 graphs; the writers take the first 50
-  window->EditOutFile->setText("all.out");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("all.out");
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QCOMPARE(c.NGraphs, 51);
@@ -852,8 +852,8 @@ void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
     QLabel* label;
     const char* text;
   };
-  const Shown notes[] = {{window->LabelNoResYet, "No Results Yet ; run the model !"},
-                         {window->LabelNoResYetXY, "No Results Yet; Run the Model (F9) !"}};
+  const Shown notes[] = {{Named<QLabel>(*window, "LabelNoResYet"), "No Results Yet ; run the model !"},
+                         {Named<QLabel>(*window, "LabelNoResYetXY"), "No Results Yet; Run the Model (F9) !"}};
   for (const Shown& note : notes) {
     QCOMPARE(note.label->text(), QString(note.text));
     QVERIFY(!note.label->isHidden());

@@ -34,7 +34,7 @@
 #include "loads/critical_load_page.h"
 #include "flib_testing/save_faults.h"
 #include "results/active_chart.h"
-#include "results/chart_commands.h"
+#include "charts/chart_commands.h"
 #include "charts/chart_toolkit.h"
 #include "results/display_state.h"
 #include "results/input_series_window.h"
@@ -148,7 +148,7 @@ void XYGraphTest::f9ShowsTheFirstPairWithEveryYear() {
   XYGraphPage& xy = *c.XYPage;
   c.PageControl3->setCurrentWidget(c.TabSheetXY);
   QVERIFY(xy.ChartXYView->isVisible());
-  QVERIFY(!window->LabelNoResYetXY->isVisible());
+  QVERIFY(!Named<QLabel>(*window, "LabelNoResYetXY")->isVisible());
   QCOMPARE(xy.Selection().Count(), 13);
   QCOMPARE(studio::DisplayOf(*window).XYVarList[0], xy.Selection().Variables()[0]);
   QCOMPARE(studio::DisplayOf(*window).XYVarList[13], 99999);
@@ -348,7 +348,7 @@ void XYGraphTest::saveGraphWritesSvgAndBitmapOrSaysWhy() {
     QVERIFY2(!fs::exists(dir_ / name), name);
   }
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->SaveGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->SaveGraph1->trigger();
   const std::string unwritable = (dir_ / "no such folder" / "chart.svg").string();
   QCOMPARE(dialogs_.messages,
            std::vector<std::string>{"Cannot write file " + unwritable + " (its folder does not exist) !"});
@@ -375,7 +375,7 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
   QVERIFY(window);
   ResultsController& c = side(*window);
   QCOMPARE(c.PageControl3->currentWidget(), static_cast<QWidget*>(c.Page));
-  PartOf<results::ChartCommands>(*window)->ClearGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->ClearGraph1->trigger();
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || c.Page->ChartView(g)->isHidden());
   window->resize(1500, 950);
   QTRY_VERIFY(c.Page->ChartView(12) && c.Page->ChartView(12)->isVisible());
@@ -399,10 +399,10 @@ void XYGraphTest::printingThePagesGoesThroughTheDialogService() {
   QVERIFY(window);
   ResultsController& c = side(*window);
   // A second run with the first one's output as comparison file.
-  window->EditOutFile->setText("run1.out");
+  Named<QLineEdit>(*window, "EditOutFile")->setText("run1.out");
   window->MIRunModel->trigger();
-  window->EditCompFile->setText("run1.out");
-  window->EditOutFile->clear();
+  Named<QLineEdit>(*window, "EditCompFile")->setText("run1.out");
+  Named<QLineEdit>(*window, "EditOutFile")->clear();
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(!c.Page->LabelComp[0]->isHidden());
@@ -427,24 +427,24 @@ void XYGraphTest::printingThePagesGoesThroughTheDialogService() {
   const fs::path xyPdf = dir_ / "xy.pdf";
   dialogs_.printFile = xyPdf.string();
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QCOMPARE(pdfPages(xyPdf), 1);
   dialogs_.printFile = (dir_ / "no such folder" / "xy.pdf").string();
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{results::kTryingToPrint, results::kPrintFailed}));
 
   // The time-development page fails the same way.
   c.PageControl3->setCurrentWidget(c.Page);
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{results::kTryingToPrint, results::kPrintFailed}));
 
   // Cancelled print dialog: nothing more.
   dialogs_.printFile.clear();
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
 }
 
@@ -460,12 +460,12 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
   QCOMPARE(window->GetActiveChart(true), PartOf<loads::CriticalLoadPage>(*window)->ChartCL);
   // Clear resets the critical-load chart; print takes it as a whole page.
   PartOf<loads::CriticalLoadPage>(*window)->NH3Index = 3;
-  PartOf<results::ChartCommands>(*window)->ClearGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->ClearGraph1->trigger();
   QCOMPARE(PartOf<loads::CriticalLoadPage>(*window)->NH3Index, 0);
   const fs::path pdf = dir_ / "cl.pdf";
   dialogs_.printFile = pdf.string();
   dialogs_.messages.clear();
-  PartOf<results::ChartCommands>(*window)->PrintGraph1->trigger();
+  PartOf<charts::ChartCommands>(*window)->PrintGraph1->trigger();
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kTryingToPrint});
   QCOMPARE(pdfPages(pdf), 1);
 
@@ -586,8 +586,8 @@ void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
   QVERIFY(window->Shared.HasResults);
   QCOMPARE(c.XYPage->Selection().Count(), 1);
   QVERIFY(c.XYPage->ChartXYView->isHidden());
-  QCOMPARE(window->LabelNoResYetXY->text(), QString("Cannot make xy graph for (less than) one output parameter"));
-  QVERIFY(!window->LabelNoResYetXY->isHidden());
+  QCOMPARE(Named<QLabel>(*window, "LabelNoResYetXY")->text(), QString("Cannot make xy graph for (less than) one output parameter"));
+  QVERIFY(!Named<QLabel>(*window, "LabelNoResYetXY")->isHidden());
   c.XYPage->ButtonNextXClick();
   c.XYPage->Timer3Timer();
   QCOMPARE(c.XYPage->Series47->count(), 0);

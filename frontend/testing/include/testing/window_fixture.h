@@ -33,6 +33,12 @@ Part* PartOf(QObject& window) {
   return window.findChild<Part*>();
 }
 
+// A control of the window by its objectName, whichever side builds it; null when there is none.
+template <class Control>
+Control* Named(QObject& window, const char* name) {
+  return window.findChild<Control*>(name);
+}
+
 // The main() of a window test program: its own settings before anything reads one,
 // the application with the program's numeric locale, then the QTest slots of Test.
 template <class Test>

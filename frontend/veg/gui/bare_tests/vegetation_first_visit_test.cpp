@@ -152,8 +152,8 @@ class VegetationFirstVisitTest : public QObject {
 
   // What the chart commands of the tool bar act on.
   void theChartPageShownGivesTheActiveChart() {
-    using Page = shell::VegetationSetup::ChartPage;
-    const shell::VegetationSetup& setup = *tab_;
+    using Page = veg::VegetationController::ChartPage;
+    const veg::VegetationController& setup = *tab_;
     QCOMPARE(setup.ShownChartPage(), Page::SpeciesCover);
     QCOMPARE(setup.ActiveChart(), tab_->ChartVEG->chart());
     tab_->PageControl4->setCurrentWidget(tab_->TabSheetDiversity);

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "charts/chart_commands.h"
 #include "femodel/korvelp_model.h"
 #include "widgets/radio_group.h"
 #include "vegui/add_species_dialog.h"
@@ -323,10 +324,15 @@ void VegetationController::ButtonVegOptionsClick() {
   }
 }
 
-shell::VegetationSetup::ChartPage VegetationController::ShownChartPage() const {
+VegetationController::ChartPage VegetationController::ShownChartPage() const {
   if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
   if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
   return ChartPage::None;
+}
+
+void VegetationController::RegisterCharts(charts::ChartCommands& commands) {
+  const auto shownChart = [this] { return ShownChartPage() == ChartPage::None ? nullptr : ActiveChart(); };
+  commands.Register(&page_, {shownChart}, this);
 }
 
 QChart* VegetationController::ActiveChart() const {

@@ -37,6 +37,9 @@ class QValueAxis;
 namespace studio {
 class RadioGroup;
 }  // namespace studio
+namespace charts {
+class ChartCommands;
+}  // namespace charts
 
 namespace calibgui {
 
@@ -63,6 +66,9 @@ class BayesCalibration : public QObject {
   // The window's calibration services: the available parameters come from here;
   // the observations shown on the initial-state page are another controller's.
   std::unique_ptr<shell::CalibrationServices> MakeServices();
+  // The tab's result charts for the chart commands: the one clicked on the page of
+  // the graphs; none clicked yet, the user is asked to click one.
+  void RegisterCharts(charts::ChartCommands& commands);
 
   // Inputs.
   void FillCalibratableParams();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "charts/chart_file_kind.h"
+#include "charts/chart_messages.h"
 
 namespace results {
 
@@ -32,8 +33,8 @@ using charts::kSaveGraphFilter;
 using charts::kUnknownFileType;
 using charts::SaveKind;
 using charts::SaveKindOf;
-inline constexpr const char* kClickToPrint = "Click on the graph to print !";
-inline constexpr const char* kTryingToPrint = "Trying to send graphics to currently selected printer....";
-inline constexpr const char* kPrintFailed = "Print failed...";
+using charts::kClickToPrint;
+using charts::kPrintFailed;
+using charts::kTryingToPrint;
 
 }  // namespace results

@@ -33,6 +33,9 @@ class QWidget;
 namespace studio {
 class RadioGroup;
 }  // namespace studio
+namespace charts {
+class ChartCommands;
+}  // namespace charts
 
 namespace loads {
 
@@ -52,6 +55,8 @@ class CriticalLoadPage : public QObject {
 
   // Builds the controls into `page` (TabSheetCL) and shows the window its chart.
   CriticalLoadPage(results::ResultsHost& host, QWidget* page);
+  // The page's load chart for the chart commands.
+  void RegisterCharts(charts::ChartCommands& commands);
 
   // Commands (each passes the calibration guard first and shows its failures).
   void ButtonRecompCLClick();

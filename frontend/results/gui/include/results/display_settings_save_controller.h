@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "results/results_host.h"
+#include "results/results_pages.h"
 #include "results/display_settings_save.h"
 
 class QLabel;
@@ -55,6 +56,7 @@ class DisplaySettingsSaveController : public QObject {
  private:
   std::vector<QLineEdit*> trackedEdits() const;
   void clearChanges();
+  const OutputFields& fields() const;
 
   ResultsHost& host_;
   ResultsController& results_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "results/results_host.h"
+#include "results/results_pages.h"
 
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,8 @@ class OutputFilesController : public QObject {
   bool clash() const;
   // The name of a file the run writes (it need not exist yet); empty when cancelled.
   std::string askFileToWrite(const char* filter);
+
+  const OutputFields& fields() const;
 
   ResultsHost& host_;
   ResultsController& results_;

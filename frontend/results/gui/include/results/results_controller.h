@@ -14,6 +14,7 @@
 
 #include "results/display_settings_save.h"
 #include "results/results_host.h"
+#include "results/results_pages.h"
 #include "shell/neighbour_services.h"
 #include "results/monitor_settings_builder.h"
 #include "results/time_development_content.h"
@@ -25,6 +26,10 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
+namespace charts {
+class ChartCommands;
+}
+
 namespace results {
 
 class TimeDevelopmentPage;
@@ -33,7 +38,7 @@ class XYGraphPage;
 class ResultsController : public QObject, public shell::ResultsServices {
   Q_OBJECT
  public:
-  explicit ResultsController(ResultsHost& host);
+  ResultsController(ResultsHost& host, ResultsPages pages);
   ~ResultsController() override;
 
   // ResultsServices.
@@ -57,6 +62,13 @@ class ResultsController : public QObject, public shell::ResultsServices {
   void ButtonNextXClick() override;
   void MIRunModelClick() override;
   bool RunModel(int mode) override;
+  void ShowNoResultsYet() override { pages_.Fields.ShowNoResults(); }
+  void ClearOutputFileNames() override { pages_.Fields.ClearFileNames(); }
+  bool ResultsShown() const override { return pages_.Fields.ResultsShown(); }
+
+  // The output page for the chart commands: its time-development charts are printed
+  // and cleared as a whole, its X-Y chart as the chart in front.
+  void RegisterCharts(charts::ChartCommands& commands);
 
   // A box was ticked or unticked (by the user or by code).
   void CheckBox2Click(int variable, bool checked);
@@ -102,6 +114,12 @@ class ResultsController : public QObject, public shell::ResultsServices {
   QWidget* TabSheetXY = nullptr;
   XYGraphPage* XYPage = nullptr;  // the page "X-Y graphs"
   const ChartSources& Sources() const { return sources_; }
+  // The pages the side builds into, for its other commands.
+  const ResultsPages& Pages() const { return pages_; }
+
+ protected:
+  // A resize lays the time-development charts out again, also after they were cleared.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void saveMonChanges(DisplaySaveMode mode) {
@@ -120,6 +138,7 @@ class ResultsController : public QObject, public shell::ResultsServices {
   void resolveObservation(int variable);
 
   ResultsHost& host_;
+  ResultsPages pages_;
   ChartSources sources_;
 };
 

@@ -1,17 +1,17 @@
 #pragma once
-// What the results side is handed by the program: the window's controls it places
-// its own beside, and small interfaces over what it shares with the window and the
-// other capabilities (the model object, the site's files, the options, the other
-// pages' charts), and the side's own display state. The program's start
-// implements them over the window; tests pass their own.
+// What the results side is handed by the program: small interfaces over what it
+// shares with the window and the other capabilities (the model object, the site's
+// files, the options, the window's pages and commands and questions), and the side's
+// own display state. The pages it builds into come beside it (results_pages.h). The
+// program's start implements them over the window; tests pass their own.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kvabi/birnel.h"
 #include "kvabi/morvix.h"
-#include "results/active_chart.h"
 #include "results/display_state.h"
 
 class CKorvelp;
@@ -22,34 +22,16 @@ class ResultsServices;
 class QAction;
 class QChart;
 class QLabel;
-class QLineEdit;
+class QObject;
 class QTabWidget;
-class QTimer;
-class QToolButton;
 class QWidget;
 
 namespace studio {
-class RadioGroup;
 class StudioDialogs;
 struct SharedState;
 }  // namespace studio
 
 namespace results {
-
-// The window's pages and the controls of the window the results side builds into or acts on.
-struct WindowControls {
-  QWidget* Window = nullptr;  // the main window
-  QTabWidget* PageControl1 = nullptr;
-  QWidget *TabSheetVars = nullptr, *TabSheetGen = nullptr, *TabSheetKorvelout = nullptr, *TabSheetCL = nullptr,
-          *TabSheet3DCL = nullptr, *TabSheetQuirra = nullptr, *TabSheetVEG = nullptr;
-  QLabel *LabelNoResYet = nullptr, *LabelNoResYetXY = nullptr, *LabelBalanceFile = nullptr;
-  QLineEdit *EditOutFile = nullptr, *EditCompFile = nullptr, *EditPSFile = nullptr, *EditBalFile = nullptr;
-  QToolButton *SpeedButtonReorder = nullptr, *SpeedButtonSettings = nullptr, *SpeedButtonMergeOrSplit = nullptr,
-              *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr, *SpeedButtonClearGraph = nullptr,
-              *SpeedButtonHelp = nullptr, *SpeedButtonBalFile = nullptr;
-  QAction *ExitItem = nullptr, *MIVariables = nullptr;
-  studio::RadioGroup* RadioGroupExcmod = nullptr;
-};
 
 // One row of the parameter sheet as typed.
 struct SheetRow {
@@ -132,37 +114,47 @@ class WindowServices {
   // The help topic's context number (-1: no such topic; 0 without a help topic table).
   virtual int FindHelpTopic(const std::string& topic) const = 0;
   virtual bool ShowHelpContext(int context) = 0;
-  // The timer that makes the load chart's title blink; null before it exists.
-  virtual QTimer* BlinkTimer() = 0;
   // The load chart whose title blinks while the sea-salt correction is on.
   virtual void SetLoadChart(QChart* chart) = 0;
-  virtual QChart* LoadChart() const = 0;
   // The output pages (time development, X-Y graph) once the results side built them.
   virtual void SetOutputPages(QTabWidget* pages, QWidget* xyPage) = 0;
+
   // The window is closing: its questions are being asked.
   virtual bool Closing() const = 0;
-};
 
-// The charts of the calibration and vegetation pages the chart commands act on.
-class OtherChartPages {
- public:
-  virtual ~OtherChartPages() = default;
-  // ChartPage::BayesGraphs, a vegetation page or Other for the page given.
-  virtual ChartPage PageOf(const QWidget* page) const = 0;
-  virtual bool CdfChartSelected() const = 0;
-  virtual bool CorrChartSelected() const = 0;
-  virtual QChart* ChartOf(ChartKind kind) const = 0;
+  // The window's page in front, bringing a page to the front (quietly: without what a
+  // change of page does) and following the changes of page.
+  virtual const QWidget* PageInFront() const = 0;
+  virtual void BringToFront(const QWidget* page, bool quietly = false) = 0;
+  virtual void WhenPageChanges(QObject& receiver, std::function<void()> changed) = 0;
+  // The tab of the 3-D critical-load plot.
+  virtual void ShowPlot3DTab(bool shown) = 0;
+  // The vegetation tab, enabled from the first run on.
+  virtual void EnableVegetationPage() = 0;
+  // Once a site's display settings are loaded: the pages and the tool bar's output
+  // commands are shown, the arrange and chart commands disabled until a page enables them.
+  virtual void ShowPagesAndOutputCommands() = 0;
+  // Drawn time-development charts can be printed and cleared.
+  virtual void EnablePrintAndClear() = 0;
+  // The tool bar's buttons and the menu "Variables" that run the results side's commands.
+  enum class Command { Reorder, MergeOrSplit, GraphSettings, ChooseBalanceFile };
+  virtual void ConnectCommand(Command command, QObject& receiver, std::function<void()> handler) = 0;
+  virtual void AddToVariablesMenu(QAction& action) = 0;
+  // The cation exchange model of the model options: Gapon (else Gaines Thomas).
+  virtual bool GaponExchange() const = 0;
+  // The balance file of the model options takes a name chosen, marked changed.
+  virtual void TakeBalanceFileName(const std::string& name) = 0;
+  // The balance file's caption on the model options page, which opens its help topic.
+  virtual QLabel* BalanceFileCaption() = 0;
 };
 
 // Everything the results side is handed, passed to each of its controllers.
 struct ResultsHost {
-  WindowControls Controls;
   SiteModel& Site;
   SiteFiles& Files;
   const OptionValues& Options;
   WindowServices& Window;
   DisplayState& Display;  // the side's own: display records, X-Y and load-chart axes, display changes
-  OtherChartPages& OtherCharts;
   studio::StudioDialogs& Dialogs;
   studio::SharedState& Shared;
 };

@@ -22,6 +22,10 @@
 
 class QChart;
 
+namespace charts {
+class ChartCommands;
+}
+
 namespace veg {
 
 class VegetationSpeciesSelection;
@@ -78,8 +82,11 @@ class VegetationController : public QObject,
   // Prepares "IsoLines" with the model and vegetation objects and shows it.
   void SpeedButtonIsoLinesClick();
   // The chart page shown ("Species Cover" or "Diversity Index") and its chart.
-  ChartPage ShownChartPage() const override;
-  QChart* ActiveChart() const override;
+  enum class ChartPage { None, SpeciesCover, Diversity };
+  ChartPage ShownChartPage() const;
+  QChart* ActiveChart() const;
+  // The tab's charts for the chart commands: the chart of the chart page shown.
+  void RegisterCharts(charts::ChartCommands& commands);
 
  private:
   void wireControls();
