@@ -1,3 +1,4 @@
+#include "widgets/named_controls.h"
 #include "studio/main_window.h"
 
 #include <QAction>
@@ -42,7 +43,6 @@
 #include "widgets/settings.h"
 #include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
-#include "window_controls.h"
 
 namespace studio {
 

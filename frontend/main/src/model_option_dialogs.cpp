@@ -1,3 +1,4 @@
+#include "widgets/named_controls.h"
 #include "studio/model_option_dialogs.h"
 
 #include <QFormLayout>
@@ -17,12 +18,6 @@
 namespace studio {
 
 namespace {
-
-QLineEdit* makeEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
 
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);

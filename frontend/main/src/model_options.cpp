@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "widgets/named_controls.h"
 #include "studio/main_window.h"
 
 #include "studio/model_option_dialogs.h"
 #include "widgets/radio_group.h"
 #include "widgets/status_bar.h"
-#include "window_controls.h"
 
 namespace studio {
 

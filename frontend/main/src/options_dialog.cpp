@@ -1,3 +1,4 @@
+#include "widgets/named_controls.h"
 #include "studio/options_dialog.h"
 
 #include <QCheckBox>
@@ -31,12 +32,6 @@ bool validBurnIn(const QString& text) {
   bool ok = false;
   const double percent = text.trimmed().toDouble(&ok);
   return ok && percent >= 0.0 && percent <= 100.0;  // also refuses nan
-}
-
-QLineEdit* makeEdit(const char* name, const QString& text, QWidget* parent) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(name);
-  return edit;
 }
 
 QCheckBox* makeCheck(const char* name, const QString& caption, bool checked, QWidget* parent) {
@@ -83,7 +78,7 @@ void TFormOptions::buildGeneralTab() {
   RadioGroupGraphRes = new RadioGroup("RadioGroupGraphRes", "Resolution scenario graphs", {"low", "high"}, 2, general);
   RadioGroupGraphRes->SetItemIndex(0);
   g->addRow(RadioGroupGraphRes);
-  EditBsatAcc = makeEdit("EditBsatAcc", "0.005", general);
+  EditBsatAcc = makeEdit("EditBsatAcc", general, "0.005");
   g->addRow("Accuracy of base saturation calibration", EditBsatAcc);
   CheckBoxTitleInGraph = makeCheck("CheckBoxTitleInGraph", "Show name of input data file in graphs", true, general);
   g->addRow(CheckBoxTitleInGraph);
@@ -91,11 +86,11 @@ void TFormOptions::buildGeneralTab() {
 
   auto* bayes = new QGroupBox("Options for Bayesian calibration", page);
   auto* b = new QFormLayout(bayes);
-  EditBurnInBC = makeEdit("EditBurnInBC", "10", bayes);
+  EditBurnInBC = makeEdit("EditBurnInBC", bayes, "10");
   b->addRow("Burn in percentage", EditBurnInBC);
-  EditPercBC = makeEdit("EditPercBC", "5", bayes);
+  EditPercBC = makeEdit("EditPercBC", bayes, "5");
   b->addRow("Stepsize (%) for baysian calibration", EditPercBC);
-  EditNrRunBC = makeEdit("EditNrRunBC", "10000", bayes);
+  EditNrRunBC = makeEdit("EditNrRunBC", bayes, "10000");
   b->addRow("Number of runs for baysian calibration", EditNrRunBC);
   CheckBoxLog = makeCheck("CheckBoxLog", "Likelihood on log transfomed results", false, bayes);
   b->addRow(CheckBoxLog);
@@ -113,13 +108,13 @@ void TFormOptions::buildAxesTab() {
   CheckBoxAutoAxis = makeCheck("CheckBoxAutoAxis", "Automatic", true, axes);
   a->addWidget(CheckBoxAutoAxis, 0, 0, 1, 4);
   LabelXmin = makeLabel("LabelXmin", "X axis minimum", axes);
-  EditXmin = makeEdit("EditXmin", "0", axes);
+  EditXmin = makeEdit("EditXmin", axes, "0");
   LabelXmax = makeLabel("LabelXmax", "X axis maximum", axes);
-  EditXmax = makeEdit("EditXmax", "3000", axes);
+  EditXmax = makeEdit("EditXmax", axes, "3000");
   LabelYmin = makeLabel("LabelYmin", "Y axis minimum", axes);
-  EditYmin = makeEdit("EditYmin", "0", axes);
+  EditYmin = makeEdit("EditYmin", axes, "0");
   LabelYmax = makeLabel("LabelYmax", "Y axis maximum", axes);
-  EditYmax = makeEdit("EditYmax", "3000", axes);
+  EditYmax = makeEdit("EditYmax", axes, "3000");
   a->addWidget(LabelXmin, 1, 0);
   a->addWidget(EditXmin, 1, 1);
   a->addWidget(LabelXmax, 1, 2);
@@ -139,9 +134,9 @@ void TFormOptions::buildAxesTab() {
   CheckBoxAutoYaxisDT = makeCheck("CheckBoxAutoYaxisDT", "Automatic", true, dt);
   d->addWidget(CheckBoxAutoYaxisDT, 0, 0, 1, 4);
   LabelYminDT = makeLabel("LabelYminDT", "Y axis minimum", dt);
-  EditYminDT = makeEdit("EditYminDT", "0", dt);
+  EditYminDT = makeEdit("EditYminDT", dt, "0");
   LabelYmaxDT = makeLabel("LabelYmaxDT", "Y axis maximum", dt);
-  EditYmaxDT = makeEdit("EditYmaxDT", "0", dt);
+  EditYmaxDT = makeEdit("EditYmaxDT", dt, "0");
   d->addWidget(LabelYminDT, 1, 0);
   d->addWidget(EditYminDT, 1, 1);
   d->addWidget(LabelYmaxDT, 1, 2);
@@ -165,12 +160,12 @@ void TFormOptions::buildCLTab() {
   auto* layout = new QGridLayout(page);
   layout->addWidget(new QLabel("Year in time series (deposition, uptake,...) to be used for CL calculations:", page),
                     0, 0, 1, 2);
-  EditCLYear = makeEdit("EditCLYear", "", page);
+  EditCLYear = makeEdit("EditCLYear", page, "");
   layout->addWidget(EditCLYear, 1, 0);
   LabelLimitS = makeLabel("LabelLimitS", "LimitS", page);
-  EditLimitS = makeEdit("EditLimitS", "1", page);
+  EditLimitS = makeEdit("EditLimitS", page, "1");
   LabelLimitN = makeLabel("LabelLimitN", "LimitN", page);
-  EditLimitN = makeEdit("EditLimitN", "1", page);
+  EditLimitN = makeEdit("EditLimitN", page, "1");
   layout->addWidget(LabelLimitS, 2, 0);
   layout->addWidget(EditLimitS, 2, 1);
   layout->addWidget(LabelLimitN, 3, 0);
@@ -191,7 +186,7 @@ void TFormOptions::buildTLTab() {
   auto* group = new QGroupBox("Target Load Function (TLF)", page);
   auto* g = new QGridLayout(group);
   LabelNrAngles = makeLabel("LabelNrAngles", "Number of angles for TLF", group);
-  EditNrAngles = makeEdit("EditNrAngles", "7", group);
+  EditNrAngles = makeEdit("EditNrAngles", group, "7");
   g->addWidget(LabelNrAngles, 0, 0);
   g->addWidget(EditNrAngles, 0, 1);
   CheckBoxOrigin = makeCheck("CheckBoxOrigin", "Angles for TLF start at 0/0", false, group);

@@ -1,3 +1,4 @@
+#include "widgets/named_controls.h"
 #include "results/results_pages.h"
 
 #include <QFormLayout>
@@ -9,16 +10,6 @@
 #include "widgets/status_bar.h"
 
 namespace results {
-
-namespace {
-
-QLineEdit* makeEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-}  // namespace
 
 OutputFields::OutputFields(QWidget& outputPage, QWidget& settingsPage)
     : QObject(&outputPage), OutputPage(outputPage), SettingsPage(settingsPage) {
@@ -34,9 +25,9 @@ OutputFields::OutputFields(QWidget& outputPage, QWidget& settingsPage)
   out->addWidget(StatusBar5);
 
   auto* settings = new QFormLayout(&settingsPage);
-  EditOutFile = makeEdit("EditOutFile", &settingsPage);
-  EditCompFile = makeEdit("EditCompFile", &settingsPage);
-  EditPSFile = makeEdit("EditPSFile", &settingsPage);
+  EditOutFile = studio::makeEdit("EditOutFile", &settingsPage);
+  EditCompFile = studio::makeEdit("EditCompFile", &settingsPage);
+  EditPSFile = studio::makeEdit("EditPSFile", &settingsPage);
   settings->addRow("Output file", EditOutFile);
   settings->addRow("Comparison files", EditCompFile);
   settings->addRow("PostScript file", EditPSFile);

@@ -90,6 +90,18 @@ void press(CriticalLoadPage& page) {
   page.ButtonShowTimeDevKorvelp->click();
 }
 
+// Types a value over the one the sheet shows for a parameter; false without such a row.
+bool typeOnSheet(TForm1& window, const QString& name, const QString& value) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (pair.Labels[k]->text() == name) {
+        pair.Edits[k]->selectAll();
+        QTest::keyClicks(pair.Edits[k], value);
+        return true;
+      }
+  return false;
+}
+
 results::ResultsController& runSide(TForm1& window) {
   return dynamic_cast<results::ResultsController&>(window.Results());
 }
@@ -227,13 +239,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Click on node of target/critical load function first!"});
 
   // The twelve graphs stay, but saving writes the site's own file with the sheet's edits.
-  studio::ParamEdit* cec = nullptr;
-  for (auto& pair : window->Sheet->Pairs)
-    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
-      if (pair.Labels[k]->text() == "CEC") cec = pair.Edits[k];
-  QVERIFY(cec);
-  cec->selectAll();
-  QTest::keyClicks(cec, "77");
+  QVERIFY(typeOnSheet(*window, "CEC", "77"));
   const std::string savedAs = (dir_ / "site" / "saved.inp").string();
   dialogs_.saveNames.push_back(savedAs);
   window->SaveDataFileClick();
@@ -402,13 +408,7 @@ void LoadTimeDevelopmentTest::aValueTypedWhileThePointRunIsShownReachesTheNextWo
 
   // Its graphs stay shown; a value typed now goes with the next working copy, here the
   // one the Options command writes (as the Bayesian chain and the vegetation run do).
-  studio::ParamEdit* cec = nullptr;
-  for (auto& pair : window->Sheet->Pairs)
-    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
-      if (pair.Labels[k]->text() == "CEC") cec = pair.Edits[k];
-  QVERIFY(cec);
-  cec->selectAll();
-  QTest::keyClicks(cec, "77");
+  QVERIFY(typeOnSheet(*window, "CEC", "77"));
   QTimer::singleShot(0, window->FormOptions, [&window] { window->FormOptions->reject(); });
   window->Options1Click();
   QVERIFY(studio::DisplayOf(*window).LoadRunMode);

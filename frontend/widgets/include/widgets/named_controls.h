@@ -1,13 +1,14 @@
 #pragma once
-// The window's plain line edits and tool-bar style buttons, named as the window names them.
+// Plain line edits and tool-bar style buttons, created with the object name that
+// tests and screen readers find them by.
 #include <QLineEdit>
 #include <QString>
 #include <QToolButton>
 
 namespace studio {
 
-inline QLineEdit* makeEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+inline QLineEdit* makeEdit(const char* name, QWidget* parent, const QString& text = QString()) {
+  auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(name);
   return edit;
 }
