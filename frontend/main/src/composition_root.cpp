@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "calibgui/calibration_side.h"
@@ -70,18 +71,30 @@ std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options) {
   return window;
 }
 
-calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
+namespace {
+
+// What the composition made for a window of CreateStudioWindow; `what` names the
+// caller in the error for another window or a part not made yet.
+template <typename Part>
+Part& composedPart(const TForm1& window, Part* Composition::*part, const char* what) {
   for (const StudioComposition* live : liveCompositions())
-    if (const Composition* composed = live->Composed(); composed && &composed->Window == &window)
-      return composed->Calibration->Bayes();
-  throw std::logic_error("BayesCalibrationOf: a window not made by CreateStudioWindow");
+    if (const Composition* composed = live->Composed(); composed && &composed->Window == &window && composed->*part)
+      return *(composed->*part);
+  throw std::logic_error(std::string(what) + ": a window not made by CreateStudioWindow");
+}
+
+}  // namespace
+
+calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
+  return composedPart(window, &Composition::Calibration, "BayesCalibrationOf").Bayes();
 }
 
 results::DisplayState& DisplayOf(const TForm1& window) {
-  for (const StudioComposition* live : liveCompositions())
-    if (const Composition* composed = live->Composed(); composed && &composed->Window == &window && composed->Display)
-      return *composed->Display;
-  throw std::logic_error("DisplayOf: a window not made by CreateStudioWindow");
+  return composedPart(window, &Composition::Display, "DisplayOf");
+}
+
+results::OutputFields& OutputFieldsOf(const TForm1& window) {
+  return composedPart(window, &Composition::OutputFields, "OutputFieldsOf");
 }
 
 }  // namespace studio

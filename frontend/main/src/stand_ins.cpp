@@ -1,10 +1,9 @@
 #include "studio/stand_ins.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include "results/display_state.h"
+#include "results/results_pages.h"
 #include "studio/studio_app.h"
 #include "widgets/settings.h"
 
@@ -44,22 +43,8 @@ int StandInResults::LoadDisplaySettings() {
 
 void StandInResults::PeriodToOptions() { window_.CopyPeriodToOptions(); }
 
-void StandInResults::ShowNoResultsYet() {
-  if (auto* note = window_.findChild<QLabel*>("LabelNoResYet")) {
-    note->setText("No Results Yet ; run the model !");
-    note->show();
-  }
-  if (auto* note = window_.findChild<QLabel*>("LabelNoResYetXY")) note->show();
-}
-
-void StandInResults::ClearOutputFileNames() {
-  for (const char* name : {"EditOutFile", "EditCompFile", "EditPSFile"})
-    if (auto* edit = window_.findChild<QLineEdit*>(name)) edit->clear();
-}
-
-bool StandInResults::ResultsShown() const {
-  const auto* note = window_.findChild<QLabel*>("LabelNoResYet");
-  return note && note->isHidden();
-}
+void StandInResults::ShowNoResultsYet() { OutputFieldsOf(window_).ShowNoResults(); }
+void StandInResults::ClearOutputFileNames() { OutputFieldsOf(window_).ClearFileNames(); }
+bool StandInResults::ResultsShown() const { return OutputFieldsOf(window_).ResultsShown(); }
 
 }  // namespace studio
