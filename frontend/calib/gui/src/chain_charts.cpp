@@ -246,37 +246,21 @@ void ChainCharts::FillCorrelationGrids() {
   StringGridCor->resizeRowsToContents();
 }
 
-void ChainCharts::ButtonNextCDFClick() {
+void ChainCharts::stepThroughPriors(int& index, int step, void (ChainCharts::*draw)()) {
   const WaitCursor wait;
   const int n = results_.ShownCount();
   if (n == 0) return;
-  CdfParam = CdfParam + 1 >= n ? 0 : CdfParam + 1;
-  DrawCdfGraph();
+  // Only a step past either end wraps round.
+  const int next = index + step;
+  index = step > 0 ? (next >= n ? 0 : next) : (next < 0 ? n - 1 : next);
+  (this->*draw)();
 }
 
-void ChainCharts::ButtonPreviousClick() {
-  const WaitCursor wait;
-  const int n = results_.ShownCount();
-  if (n == 0) return;
-  CdfParam = CdfParam - 1 < 0 ? n - 1 : CdfParam - 1;
-  DrawCdfGraph();
-}
-
-void ChainCharts::ButtonNextScatClick() {
-  const WaitCursor wait;
-  const int n = results_.ShownCount();
-  if (n == 0) return;
-  ScatParam = ScatParam + 1 >= n ? 0 : ScatParam + 1;
-  DrawScatterGraph();
-}
-
-void ChainCharts::ButtonPrevScatClick() {
-  const WaitCursor wait;
-  const int n = results_.ShownCount();
-  if (n == 0) return;
-  ScatParam = ScatParam - 1 < 0 ? n - 1 : ScatParam - 1;
-  DrawCdfGraph();
-}
+void ChainCharts::ButtonNextCDFClick() { stepThroughPriors(CdfParam, 1, &ChainCharts::DrawCdfGraph); }
+void ChainCharts::ButtonPreviousClick() { stepThroughPriors(CdfParam, -1, &ChainCharts::DrawCdfGraph); }
+void ChainCharts::ButtonNextScatClick() { stepThroughPriors(ScatParam, 1, &ChainCharts::DrawScatterGraph); }
+// The distribution graph's drawing ends with the scatter graph.
+void ChainCharts::ButtonPrevScatClick() { stepThroughPriors(ScatParam, -1, &ChainCharts::DrawCdfGraph); }
 
 void ChainCharts::ChartQuirraCDFClick() {
   CorrChartSelected = false;

@@ -532,6 +532,13 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 0);
   tab.ButtonPreviousClick();
   QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 1);
+  // The scatter graph's parameter steps the same way, past either end to the other.
+  studio::BayesCalibrationOf(*window).ScatParam = 1;
+  tab.ButtonNextScatClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).ScatParam, 0);
+  tab.ButtonPrevScatClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).ScatParam, 1);
+  QVERIFY(!tab.Series44[0]->points().isEmpty() || !tab.Series44[4]->points().isEmpty());
 
   // A chain that accepts too few runs has nothing to write, and the button says so.
   tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";

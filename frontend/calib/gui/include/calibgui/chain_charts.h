@@ -74,6 +74,8 @@ class ChainCharts : public QObject {
 
  private:
   void buildGraphsPage(QTabWidget& pages);
+  // The parameter `index` one step (+1 or -1) on through the priors shown, then `draw`.
+  void stepThroughPriors(int& index, int step, void (ChainCharts::*draw)());
   void buildCorrelationPage(QTabWidget& pages);
 
   const ChainResults& results_;
