@@ -84,7 +84,7 @@ class QuietSeriesView : public shell::InputSeriesView {
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -99,15 +99,11 @@ class AccessibilityTest : public QObject {
   std::unique_ptr<TForm1> openExample();
   ParamEdit* editOf(TForm1& window, const QString& name);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void AccessibilityTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("studio_a11y");
+  StartTest("studio_a11y");
   dir_ = copy_->dir;
 }
 

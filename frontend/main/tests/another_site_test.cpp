@@ -61,7 +61,7 @@ QString calibratedCell(const BayesCalibration& tab, int row) {
 
 }  // namespace
 
-class AnotherSiteTest : public QObject {
+class AnotherSiteTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void initTestCase() { IsolateSettings(); }
@@ -73,14 +73,10 @@ class AnotherSiteTest : public QObject {
   // F9, a vegetation run and a chain of the stand-in calibration library on the open site.
   void runEverything(TForm1& window);
 
-  ScriptedDialogs dialogs_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void AnotherSiteTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("another_site");
+  StartTest("another_site");
 }
 
 void AnotherSiteTest::runEverything(TForm1& window) {

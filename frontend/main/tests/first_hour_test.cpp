@@ -20,7 +20,7 @@ using studio::ParamEdit;
 using studio::SaveAnswer;
 using studio::TForm1;
 
-class FirstHourTest : public QObject {
+class FirstHourTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -36,15 +36,11 @@ class FirstHourTest : public QObject {
   // The example site with the line of `key` replaced.
   fs::path siteWith(const std::string& key, const std::string& line, const std::string& name);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void FirstHourTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("studio_first_hour");
+  StartTest("studio_first_hour");
   dir_ = copy_->dir;
 }
 

@@ -116,7 +116,7 @@ class RecordingResults : public studio::StandInResults {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -158,16 +158,12 @@ class MainWindowTest : public QObject {
   static ParamEdit* editOf(TForm1& window, const QString& name);
   static void typeInto(ParamEdit* edit, const QString& text);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void MainWindowTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("studio_main");
+  StartTest("studio_main");
   dir_ = copy_->dir;
   site_ = copy_->site;
 }

@@ -68,23 +68,17 @@ std::string hostName() {
 
 }  // namespace
 
-class TwoProgramsTest : public QObject {
+class TwoProgramsTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
   void cleanup();
   void aSecondProgramLeavesTheFirstOnesWorkingCopyAlone();
   void aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected();
-
- private:
-  ScriptedDialogs dialogs_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void TwoProgramsTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("two_programs");
+  StartTest("two_programs");
   qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((copy_->dir / "cache_a").string()));
 }
 

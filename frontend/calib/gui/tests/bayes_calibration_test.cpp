@@ -138,7 +138,7 @@ std::string readFile(const fs::path& path) {
 
 }  // namespace
 
-class BayesCalibrationTest : public QObject {
+class BayesCalibrationTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void initTestCase() { IsolateSettings(); }
@@ -163,16 +163,12 @@ class BayesCalibrationTest : public QObject {
   // Starts a chain and waits until its results (or its message) arrived.
   void calibrate(BayesCalibration& tab, int timeoutMs = 20000);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void BayesCalibrationTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("calib_bayes");
+  StartTest("calib_bayes");
   dir_ = copy_->dir;
   site_ = copy_->site;
 }

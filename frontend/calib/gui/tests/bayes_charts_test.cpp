@@ -43,22 +43,16 @@ void addUniformPrior(BayesCalibration& tab, const QString& name, const QString& 
 
 }  // namespace
 
-class BayesChartsTest : public QObject {
+class BayesChartsTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
   void cleanup();
   void distributionAndScatterGraphsReadWholeAtEverySize();
-
- private:
-  ScriptedDialogs dialogs_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void BayesChartsTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("calib_chart_texts");
+  StartTest("calib_chart_texts");
 }
 
 void BayesChartsTest::cleanup() { copy_.reset(); }

@@ -129,7 +129,7 @@ std::vector<std::string> markerFaults(ResultsController& side, int year, const Q
 
 }  // namespace
 
-class ChartTextsTest : public QObject {
+class ChartTextsTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -141,14 +141,10 @@ class ChartTextsTest : public QObject {
  private:
   std::unique_ptr<TForm1> openShown();
 
-  ScriptedDialogs dialogs_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void ChartTextsTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("results_chart_texts");
+  StartTest("results_chart_texts");
 }
 
 void ChartTextsTest::cleanup() { copy_.reset(); }

@@ -108,7 +108,7 @@ results::ResultsController& runSide(TForm1& window) {
 
 }  // namespace
 
-class LoadTimeDevelopmentTest : public QObject {
+class LoadTimeDevelopmentTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -127,15 +127,11 @@ class LoadTimeDevelopmentTest : public QObject {
   // The working data file a run would write now.
   std::string savedForRun(TForm1& window);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void LoadTimeDevelopmentTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("results_tlf");
+  StartTest("results_tlf");
   dir_ = copy_->dir;
 }
 

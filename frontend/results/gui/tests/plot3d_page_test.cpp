@@ -44,7 +44,7 @@ int bluePixels(const QImage& image) {
 
 }  // namespace
 
-class Plot3DPageTest : public QObject {
+class Plot3DPageTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -56,15 +56,11 @@ class Plot3DPageTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> open(bool compute);
-  ScriptedDialogs dialogs_;
   fs::path dir_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void Plot3DPageTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("results_plot3d");
+  StartTest("results_plot3d");
   dir_ = copy_->dir;
 }
 

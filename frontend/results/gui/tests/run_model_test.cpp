@@ -71,7 +71,7 @@ void setFileValue(const fs::path& path, const std::string& key, const std::strin
 
 }  // namespace
 
-class RunModelTest : public QObject {
+class RunModelTest : public WindowTestFixture {
   Q_OBJECT
  private slots:
   void init();
@@ -103,16 +103,12 @@ class RunModelTest : public QObject {
   static ResultsController& side(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
   static int runLineCount(ResultsController& c, int g);
 
-  ScriptedDialogs dialogs_;
   fs::path dir_;
   fs::path site_;
-  std::optional<ExampleSiteCopy> copy_;
 };
 
 void RunModelTest::init() {
-  ResetSettings();
-  dialogs_ = ScriptedDialogs();
-  copy_.emplace("results_run");
+  StartTest("results_run");
   dir_ = copy_->dir;
   site_ = copy_->site;
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@
 // opened as File, Open would; `size` (when given) is set before the site opens.
 std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, const std::filesystem::path& site,
                                                QSize size = {}, std::vector<std::string> arguments = {});
+
+// The state of a whole-window test class: its scripted dialogs and a fresh copy of
+// the example site for each test function.
+class WindowTestFixture : public QObject {
+ protected:
+  // For init(): settings as at a first start, no answers scripted, a new site copy.
+  void StartTest(const std::string& tag) {
+    ResetSettings();
+    dialogs_ = ScriptedDialogs();
+    copy_.emplace(tag);
+  }
+
+  ScriptedDialogs dialogs_;
+  std::optional<ExampleSiteCopy> copy_;
+};
 
 // The one part of type Part the capabilities put on the window (a page, a command
 // set); null when there is none.
