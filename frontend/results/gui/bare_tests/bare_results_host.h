@@ -16,7 +16,6 @@
 
 #include "charts/chart_commands.h"
 #include "shell/neighbour_services.h"
-#include "results/active_chart.h"
 #include "results/display_state.h"
 #include "results/results_host.h"
 #include "results/results_pages.h"
@@ -49,6 +48,9 @@ class IdleResults : public shell::ResultsServices {
   void ClearOutputFileNames() override {}
   bool ResultsShown() const override { return false; }
 };
+
+// What the stand-ins of the calibration's and the vegetation's pages show in front.
+enum class OtherSidePage { BayesGraphs, VegetationSpeciesCover, VegetationDiversity, Other };
 
 class BareResultsHost : public results::SiteModel,
                         public results::SiteFiles,
@@ -120,16 +122,15 @@ class BareResultsHost : public results::SiteModel,
   // The calibration's and the vegetation's chart pages as those sides would register
   // them: the chart `otherPage` says is in front.
   void RegisterOtherSides(charts::ChartCommands& commands) {
-    using results::ChartPage;
     charts::PageCharts bayes;
     bayes.ChartInFront = [this]() -> QChart* {
-      if (otherPage != ChartPage::BayesGraphs) return nullptr;
+      if (otherPage != OtherSidePage::BayesGraphs) return nullptr;
       return cdfSelected ? &cdfChart : corrSelected ? &correlationChart : nullptr;
     };
-    bayes.AwaitsClick = [this] { return otherPage == ChartPage::BayesGraphs; };
+    bayes.AwaitsClick = [this] { return otherPage == OtherSidePage::BayesGraphs; };
     commands.Register(quirra, std::move(bayes));
     commands.Register(vegetation, {[this]() -> QChart* {
-      return otherPage == ChartPage::VegetationSpeciesCover || otherPage == ChartPage::VegetationDiversity
+      return otherPage == OtherSidePage::VegetationSpeciesCover || otherPage == OtherSidePage::VegetationDiversity
                  ? &vegetationChart
                  : nullptr;
     }});
@@ -150,7 +151,7 @@ class BareResultsHost : public results::SiteModel,
   bool loadingSheet = false, closing = false, calibrated = false;
   std::string browseDir = "/nowhere/";
   std::string balanceFile;
-  results::ChartPage otherPage = results::ChartPage::Other;
+  OtherSidePage otherPage = OtherSidePage::Other;
   bool cdfSelected = false, corrSelected = false;
   mutable QChart cdfChart, correlationChart, vegetationChart;
   QChart* loadChart = nullptr;

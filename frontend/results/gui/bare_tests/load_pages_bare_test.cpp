@@ -15,12 +15,12 @@
 #include "charts/chart_commands.h"
 #include "loads/critical_load_page.h"
 #include "loads/plot3d_page.h"
+#include "results/active_chart.h"
 #include "results/projection3d.h"
 #include "results/results_controller.h"
 #include "results/xy_graph_page.h"
 
 namespace fs = std::filesystem;
-using results::ChartPage;
 
 class LoadPagesBareTest : public QObject {
   Q_OBJECT
@@ -41,16 +41,16 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront_data() {
   QTest::addColumn<bool>("correlationSelected");
   QTest::addColumn<QString>("chart");  // "load", "cdf", "correlation", "vegetation" or "" (none)
   QTest::addColumn<bool>("askedToClick");
-  const int graphs = static_cast<int>(ChartPage::BayesGraphs), other = static_cast<int>(ChartPage::Other);
+  const int graphs = static_cast<int>(OtherSidePage::BayesGraphs), other = static_cast<int>(OtherSidePage::Other);
   QTest::newRow("critical loads") << "TabSheetCL" << other << false << false << "load" << false;
   QTest::newRow("calibration graphs, none clicked") << "TabSheetQuirra" << graphs << false << false << "" << true;
   QTest::newRow("calibration graphs, cdf clicked") << "TabSheetQuirra" << graphs << true << false << "cdf" << false;
   QTest::newRow("calibration graphs, correlation clicked")
       << "TabSheetQuirra" << graphs << false << true << "correlation" << false;
   QTest::newRow("calibration inputs") << "TabSheetQuirra" << other << true << false << "" << false;
-  QTest::newRow("species cover") << "TabSheetVEG" << static_cast<int>(ChartPage::VegetationSpeciesCover) << false
+  QTest::newRow("species cover") << "TabSheetVEG" << static_cast<int>(OtherSidePage::VegetationSpeciesCover) << false
                                  << false << "vegetation" << false;
-  QTest::newRow("diversity") << "TabSheetVEG" << static_cast<int>(ChartPage::VegetationDiversity) << false << false
+  QTest::newRow("diversity") << "TabSheetVEG" << static_cast<int>(OtherSidePage::VegetationDiversity) << false << false
                              << "vegetation" << false;
   QTest::newRow("vegetation without its charts") << "TabSheetVEG" << other << false << false << "" << false;
   QTest::newRow("output variables") << "TabSheetVars" << other << false << false << "" << false;
@@ -71,7 +71,7 @@ void LoadPagesBareTest::theChartCommandsActOnTheChartOfThePageInFront() {
   controller.RegisterCharts(commands);
   bare.RegisterOtherSides(commands);
   bare.pages->setCurrentWidget(bare.pages->findChild<QWidget*>(page));
-  bare.otherPage = static_cast<ChartPage>(otherPage);
+  bare.otherPage = static_cast<OtherSidePage>(otherPage);
   bare.cdfSelected = cdfSelected;
   bare.corrSelected = correlationSelected;
 

@@ -107,6 +107,13 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
     }
   }
 
+  // "Print Graph", "Save Graph" and "Clear Graph" act on the chart of the vegetation page in front.
+  for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
+    tab.PageControl4->setCurrentWidget(page);
+    QCOMPARE(window->GetActiveChart(true), (page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity)->chart());
+  }
+  QVERIFY(dialogs_.messages.empty());
+
   // The isoline window of one species, at each size, in both planes.
   bool looked = false;
   dialogs_.whileShown = [&](QDialog& dialog) {
