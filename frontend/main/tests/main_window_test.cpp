@@ -463,7 +463,7 @@ void MainWindowTest::newShowsTheRequiredParametersInTheirColours() {
     ++defaults;
   }
   QVERIFY(defaults > 10);
-  window->resize(1280, 800);
+  VERIFY_WINDOW_SIZE(*window, QSize(1280, 800));
   QVERIFY(window->grab().save(ScreenshotFile("main_window_new_site.png")));
 
   // The model object can write its working data file.
@@ -558,7 +558,7 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
     QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
                  "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
              qPrintable(bar->PanelText(0)));
-  window->resize(1200, 800);
+  VERIFY_WINDOW_SIZE(*window, QSize(1200, 800));
   QVERIFY(window->grab().save(ScreenshotFile("sheet_of_a_site_in_a_read_only_folder.png")));
 
   window->MIRunModelClick();  // F9
@@ -706,10 +706,9 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
   window->Timer1Timer();  // a second after the start: opening is enabled
   dialogs_.openNames.push_back(site_.string());
   window->OpenDataFileClick();
-  window->resize(1280, 800);  // a common laptop screen
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  QTest::qWait(50);
+  VERIFY_WINDOW_SIZE(*window, QSize(1280, 800));  // a common laptop screen
   QVERIFY(window->grab().save(ScreenshotFile("main_window_example_site.png")));
 
   // What a modeller reads on it: every name whole, every value whole (or in its tool
@@ -1032,6 +1031,7 @@ void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  VERIFY_WINDOW_SIZE(*window, QSize(1200, 800));
   window->activateWindow();
   QTRY_VERIFY(window->isActiveWindow());
 

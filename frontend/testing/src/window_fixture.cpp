@@ -12,5 +12,6 @@ std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, const s
   if (size.isValid()) window->resize(size);
   dialogs.openNames.push_back(site.string());
   window->OpenDataFileClick();
+  if (size.isValid()) ResizedTo(*window, size);
   return window;
 }

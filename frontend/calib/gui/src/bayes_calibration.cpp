@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -209,16 +210,20 @@ void BayesCalibration::buildInputsPage() {
   distributionLabel->setBuddy(ComboBox1);
   distributionLabel->hide();
 
-  auto* buttons = new QHBoxLayout;
+  // Two rows: in one the five commands would make the window wider than a small screen.
+  auto* buttons = new QGridLayout;
   ButtonLoadParFromFile = makeButton("ButtonLoadParFromFile", "Load parameters distributions from file", TabSheetInputs);
   ButtonSaveQuirraPar = makeButton("ButtonSaveQuirraPar", "Save parameter distributions to file", TabSheetInputs);
   ButtonRunQuirra = makeButton("ButtonRunQuirra", "Calibrate", TabSheetInputs);
   ButtonSaveCali = makeButton("ButtonSaveCali", "Write calibration results to 'input data'", TabSheetInputs);
   ButtonSaveCali->setEnabled(false);
   ButtonSaveMap = makeButton("ButtonSaveMap", "Save calibrated values to file", TabSheetInputs);
-  for (QPushButton* b : {ButtonLoadParFromFile, ButtonSaveQuirraPar, ButtonRunQuirra, ButtonSaveCali, ButtonSaveMap})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  int place = 0;
+  for (QPushButton* b : {ButtonLoadParFromFile, ButtonSaveQuirraPar, ButtonRunQuirra, ButtonSaveCali, ButtonSaveMap}) {
+    buttons->addWidget(b, place / 3, place % 3);
+    ++place;
+  }
+  buttons->setColumnStretch(3, 1);
   page->addLayout(buttons);
 
   auto* progress = new QHBoxLayout;

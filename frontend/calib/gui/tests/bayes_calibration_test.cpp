@@ -645,8 +645,8 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   auto window = openSite(site);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
-  window->resize(1400, 800);
   window->show();
+  VERIFY_WINDOW_SIZE(*window, QSize(1400, 800));
   BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   QCOMPARE(listItems(tab.ListBoxCalPars), QStringList({"lgKAlBC", "lgKHBC"}));
   addPrior(tab, "lgKAlBC");
@@ -886,9 +886,9 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
 
 void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
   auto window = openSite(site_);
-  window->resize(1300, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  VERIFY_WINDOW_SIZE(*window, QSize(1300, 800));
   BayesCalibration& tab = studio::BayesCalibrationOf(*window);
   const std::string realLibrary = tab.QuirraLibraryDir;
   addPrior(tab, "Ca_we");

@@ -73,7 +73,7 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
 
   tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     for (int parameter = 0; parameter < 2; ++parameter) {
       for (const auto& [chart, name] : {std::pair{tab.ChartQuirraCDF, "distribution"}, std::pair{tab.ChartQuirraCorr, "scatter"}}) {
         const std::vector<std::string> faults =

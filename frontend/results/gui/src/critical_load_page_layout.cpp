@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "loads/critical_load_page.h"
 #include "results/critical_load_criteria.h"
 #include "results/vector_markers.h"
+#include "widgets/column_scroll_area.h"
 #include "widgets/radio_group.h"
 
 namespace loads {
@@ -119,11 +121,14 @@ void CriticalLoadPage::buildChart() {
 
 void CriticalLoadPage::buildControls(QWidget* page) {
   auto* layout = new QHBoxLayout(page);
-  auto* left = new QWidget(page);
+  // The controls scroll where the page is lower than they are (a screen 768 pixels
+  // high); they never scroll sideways.
+  auto* scroll = new studio::ColumnScrollArea("ScrollBoxCLControls", page);
+  auto* left = new QWidget(scroll);
   left->setObjectName("PanelCLControls");
   left->setMaximumWidth(430);
   auto* column = new QVBoxLayout(left);
-  layout->addWidget(left);
+  column->setContentsMargins(0, 0, 0, 0);
 
   // The criteria, each with the edit of its critical value beside it.
   QStringList items;
@@ -236,6 +241,9 @@ void CriticalLoadPage::buildControls(QWidget* page) {
   ButtonShowTimeDevKorvelp->setEnabled(false);
   column->addWidget(ButtonShowTimeDevKorvelp);
   column->addStretch(1);
+  scroll->setWidget(left);
+  scroll->setMaximumWidth(430 + scroll->verticalScrollBar()->sizeHint().width());
+  layout->addWidget(scroll);
 
   auto* right = new QWidget(page);
   auto* rightColumn = new QVBoxLayout(right);

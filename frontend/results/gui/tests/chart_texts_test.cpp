@@ -187,7 +187,7 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
     side.DrawTimeDevelopment();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {
-      ResizeAndSettle(*window, size);
+      VERIFY_WINDOW_SIZE(*window, size);
       const QString when = QString("%1 at %2").arg(display.name, ScreenshotSizeName(size));
       const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
@@ -226,7 +226,7 @@ void ChartTextsTest::aPointRunPlacesTheValueMarkersFromItsOwnResults() {
   QCOMPARE(year, 1986);
 
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     const QString when = QString("point run at %1").arg(ScreenshotSizeName(size));
     std::vector<std::string> faults = markerFaults(side, year, when);
     const std::vector<std::string> labels = timeDevelopmentFaults(side, when);
@@ -248,7 +248,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
   QVERIFY(side.XYPage->ChartXY->isVisible());
   side.PageControl3->setCurrentWidget(side.TabSheetXY);
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     // Every variable once on the horizontal axis.
     for (int step = 0; step < 13; ++step) {
       const std::vector<std::string> faults =
@@ -266,7 +266,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
     page.CritEdits[static_cast<std::size_t>(item)]->setText(value);
     page.ButtonRecompCL->click();
     for (const QSize size : kWindowSizes) {
-      ResizeAndSettle(*window, size);
+      VERIFY_WINDOW_SIZE(*window, size);
       const std::vector<std::string> faults =
           ChartTextFaults(page.ChartCL, QString("critical load chart, item %1, %2").arg(item).arg(ScreenshotSizeName(size)));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());

@@ -130,9 +130,8 @@ std::unique_ptr<TForm1> CriticalLoadPageTest::openExample() {
 
 std::unique_ptr<TForm1> CriticalLoadPageTest::openShownExample() {
   auto window = openExample();
-  window->resize(1280, 800);
   window->show();
-  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  if (!QTest::qWaitForWindowExposed(window.get()) || !ResizedTo(*window, QSize(1280, 800))) return nullptr;
   return window;
 }
 
@@ -863,7 +862,7 @@ void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() 
            "keeps immobilising nitrogen in a growing organic pool", "takes net immobilisation as zero",
            "nitrogen deposition at or below CLminN", "the share (1 − Nupeff) leach"})
     QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
-  window->HelpWindow->resize(720, 760);
+  VERIFY_WINDOW_SIZE(*window->HelpWindow, QSize(720, 760));
   QVERIFY(window->HelpWindow->grab().save(ScreenshotFile("critical_loads_help.png")));
   window->HelpWindow->hide();
   QVERIFY(dialogs_.messages.empty());

@@ -142,9 +142,8 @@ void LoadTimeDevelopmentTest::cleanup() {
 std::unique_ptr<TForm1> LoadTimeDevelopmentTest::openAndCompute(bool shown) {
   auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
   if (shown) {
-    window->resize(1280, 800);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(window.get()) || !ResizedTo(*window, QSize(1280, 800))) return nullptr;
   }
   CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
   page.RadioGroupCL->SetItemIndex(0);

@@ -70,9 +70,8 @@ void Plot3DPageTest::cleanup() {
 
 std::unique_ptr<TForm1> Plot3DPageTest::open(bool compute) {
   auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
-  window->resize(1100, 800);
   window->show();
-  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  if (!QTest::qWaitForWindowExposed(window.get()) || !ResizedTo(*window, QSize(1100, 800))) return nullptr;
   if (compute) {
     PartOf<loads::CriticalLoadPage>(*window)->RadioGroupCL->SetItemIndex(0);
     PartOf<loads::CriticalLoadPage>(*window)->CritEdits[0]->setText("1");

@@ -231,8 +231,7 @@ void RunModelTest::f9DrawsTheDefaultGraphsWithEveryYearAndTheObservations() {
   QCOMPARE(window->TabSheetKorvelout->findChildren<QLabel*>("LabelNoResYet").size(), 1);
   QVERIFY(Named<QLabel>(*window, "LabelNoResYetXY")->parentWidget() == c.TabSheetXY);
 
-  window->resize(1600, 1000);
-  QApplication::processEvents();
+  VERIFY_WINDOW_SIZE(*window, QSize(1600, 1000));
   QVERIFY(window->grab().save(ScreenshotFile("results_time_development.png")));
   const int bsat = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->DisplayPos;
   QVERIFY(c.Page->ChartView(bsat)->grab().save(ScreenshotFile("results_chart_observations.png")));
@@ -318,9 +317,8 @@ void RunModelTest::outputFileReadsBackAndDrawsAsComparisonWithMarkersAtTheSlider
     QCOMPARE(markers[0].text, QString(expected));
     QVERIFY(markers[0].rightAligned);  // 1990 lies in the later half of 1880..2100
   }
-  window->resize(1600, 1000);
   window->show();
-  QApplication::processEvents();
+  VERIFY_WINDOW_SIZE(*window, QSize(1600, 1000));
   QVERIFY(c.Page->grab().save(ScreenshotFile("results_comparison_and_markers.png")));
   c.Page->CheckBoxDispIndVal->setChecked(false);
   QVERIFY(c.Page->Overlay(0)->Markers().empty());
@@ -529,8 +527,7 @@ void RunModelTest::comparisonFilesAreReadOnceAndReportedOnce() {
   dialogs_.clear();
   window->show();
   const QSize before = c.Page->ChartView(0)->size();
-  window->resize(1300, 900);
-  QApplication::processEvents();
+  VERIFY_WINDOW_SIZE(*window, QSize(1300, 900));
   QVERIFY(c.Page->ChartView(0)->size() != before);  // the panes follow the page
   for (int g = 0; g < 13; ++g) QVERIFY(c.Page->ChartArea->rect().contains(c.Page->ChartView(g)->geometry()));
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
@@ -700,8 +697,8 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   QCOMPARE(c.ComboBoxHeader->currentText(), QString("Standard header"));
   QCOMPARE(Named<QLineEdit>(*window, "EditOutFile")->text(), QString("x.out"));
 
-  window->resize(1600, 1000);
   window->show();
+  VERIFY_WINDOW_SIZE(*window, QSize(1600, 1000));
   window->PageControl1->setCurrentWidget(window->TabSheetVars);
   QApplication::processEvents();
   QVERIFY(window->grab().save(ScreenshotFile("results_output_variables.png")));
@@ -773,9 +770,9 @@ void RunModelTest::noneOrMoreThanSixteenGraphsSaySo() {
 void RunModelTest::observationSymbolsAreVectorShapes() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->resize(1200, 800);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  VERIFY_WINDOW_SIZE(*window, QSize(1200, 800));
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
   // One graph per symbol, each with three observations.
   struct Case {
@@ -870,9 +867,9 @@ void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
 void RunModelTest::theRightMouseButtonPansATimeDevelopmentChart() {
   auto window = openExample();
   ResultsController& c = side(*window);
-  window->resize(1400, 900);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  VERIFY_WINDOW_SIZE(*window, QSize(1400, 900));
   window->MIRunModel->trigger();
   QVERIFY(window->Shared.HasResults);
   const int g = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(window->Model->IndexOfOutput("pH"))]->DisplayPos;

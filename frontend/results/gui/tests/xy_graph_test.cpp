@@ -377,7 +377,7 @@ void XYGraphTest::clearGraphEmptiesTheChartInFront() {
   QCOMPARE(c.PageControl3->currentWidget(), static_cast<QWidget*>(c.Page));
   PartOf<charts::ChartCommands>(*window)->ClearGraph1->trigger();
   for (int g = 0; g < 16; ++g) QVERIFY(!c.Page->ChartView(g) || c.Page->ChartView(g)->isHidden());
-  window->resize(1500, 950);
+  VERIFY_WINDOW_SIZE(*window, QSize(1500, 950));
   QTRY_VERIFY(c.Page->ChartView(12) && c.Page->ChartView(12)->isVisible());
   QCOMPARE(static_cast<int>(c.Page->Shown().size()), 13);
 

@@ -20,10 +20,12 @@
 #include "testing/example_site.h"
 #include "testing/isolated_settings.h"
 #include "testing/screenshots.h"
+#include "testing/window_size.h"
 #include "testing/scripted_dialogs.h"
 
 // The main window on the built libraries, answering through `dialogs`, with `site`
-// opened as File, Open would; `size` (when given) is set before the site opens.
+// opened as File, Open would; `size` (when given) is set before the site opens, and
+// the test fails when the window does not have it once the site is open.
 std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, const std::filesystem::path& site,
                                                QSize size = {}, std::vector<std::string> arguments = {});
 

@@ -202,8 +202,14 @@ void VegetationPage::buildSpeciesFileRows(QWidget& page) {
   SpeedButtonOpenVegDataFile->setEnabled(false);
   rows->addRow("Vegetation model", ComboBoxVegModel);
   ComboBoxVegModel->setAccessibleName("Vegetation model");
-  rows->addRow("Species file", EditVegDataFile);
-  rows->addRow(SpeedButtonOpenVegDataFile);
+  // The file's button beside its name: on a row of its own it would take the charts'
+  // room on a screen 768 pixels high.
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(EditVegDataFile, 1);
+  fileRow->addWidget(SpeedButtonOpenVegDataFile);
+  auto* fileLabel = new QLabel("Species file", &page);
+  fileLabel->setBuddy(EditVegDataFile);
+  rows->addRow(fileLabel, fileRow);
 }
 
 void VegetationPage::buildPanel(QWidget& page) {

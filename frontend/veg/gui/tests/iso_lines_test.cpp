@@ -178,8 +178,8 @@ void IsoLinesTest::planesYearAndScaling() {
   VegetationController& tab = controllerOf(*window);
   TFormIsoLines& form = *tab.FormIsoLines;
   form.Prepare(*window->Model, *tab.VegModel);
-  form.resize(1100, 700);
   form.show();
+  VERIFY_WINDOW_SIZE(form, QSize(1100, 700));
   form.ComboBox1->setCurrentIndex(0);
   QVERIFY(!form.IsoSeries().empty());
   QVERIFY(form.IsoChart()->title().startsWith("All selected species in "));

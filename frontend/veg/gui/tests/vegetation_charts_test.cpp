@@ -91,7 +91,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
   QVERIFY(tab.VegRun());
 
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
       tab.PageControl4->setCurrentWidget(page);
       QTest::qWait(30);
@@ -122,7 +122,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
     for (int plane = 0; plane < 2; ++plane) {
       form.RadioGroupIsoType->SetItemIndex(plane);
       for (const QSize size : kWindowSizes) {
-        ResizeAndSettle(form, size);
+        VERIFY_WINDOW_SIZE(form, size);
         const std::vector<std::string> faults =
             ChartTextFaults(form.IsoChart(), QString("isolines, plane %1, at %2").arg(plane).arg(ScreenshotSizeName(size)));
         QVERIFY2(faults.empty(), JoinFaults(faults).c_str());

@@ -95,7 +95,7 @@ void VegetationTabTest::cleanup() { fs::remove_all(dir_); }
 
 std::unique_ptr<TForm1> VegetationTabTest::openExample() {
   auto window = OpenSiteWindow(dialogs_, (dir_ / "site" / "spruce_podzol.inp"));
-  window->resize(1400, 900);
+  ResizedTo(*window, QSize(1400, 900));
   return window;
 }
 
@@ -185,8 +185,7 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   tab.PageControl4->setCurrentWidget(tab.TabSheetDiversity);
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index.png")));
   // In a small window the title is broken into lines, each within the chart; the text stays.
-  window->resize(900, 640);
-  QTest::qWait(50);
+  VERIFY_WINDOW_SIZE(*window, QSize(900, 640));
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index_small.png")));
   {
     const QFontMetricsF metrics(diversity->titleFont());
