@@ -1,6 +1,7 @@
 // The keyword lookup the model object runs over the site file for "Precip": the
-// value found is a blank-free part of a line of the file (a comma stays in it, so
-// that "0,85" is refused as a whole rather than read as 0).
+// value found is the rest of one line of the file up to its comment, trimmed;
+// blanks inside it stay (a file reference may name folders with blanks) and a
+// comma stays in it, so that "0,85" is refused as a whole rather than read as 0.
 #include <cstdint>
 
 #include "../fuzz_input.h"
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string value = "untouched";
   const bool found = FindKeywordValue(file, "Precip", value);
   if (!found && !value.empty()) kvfuzz::finding("no keyword, yet a value");
-  if (value.find_first_of(" \n") != std::string::npos) kvfuzz::finding("a value with a separator");
+  if (value.find_first_of("\r\n") != std::string::npos) kvfuzz::finding("a value with a line end");
+  if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) kvfuzz::finding("a value not trimmed");
+  if (value.find(" !") != std::string::npos) kvfuzz::finding("a value with its comment");
   if (found && !value.empty() && text.find(value) == std::string_view::npos)
     kvfuzz::finding("a value that is not in the file");
   return 0;

@@ -1,8 +1,11 @@
 #include "femodel/site_value_message.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "femodel/mod_param.h"
+#include "fetools/gentools.h"
+#include "kvabi/message.h"
 
 namespace {
 
@@ -45,6 +48,32 @@ std::string withTypedValue(std::string body, const std::string& typed) {
   return body.replace(open + 1, close - open - 1, typed);
 }
 
+// The file a reference as typed names: the part before ";", completed with the
+// site's folder when it is relative ("\\" separates folders like "/").
+std::string referencedFile(const std::string& typed, const std::string& directory) {
+  std::string file = TrimText(CutAtSemicolon(typed));
+  std::replace(file.begin(), file.end(), '\\', '/');
+  if (!file.empty() && file.front() != '/') file.insert(0, directory);
+  return file;
+}
+
+// A library's message has 127 characters and shortens a long path in its middle
+// ("File  /home/…/Fichte/dep.txt  does not exist!"); the user is told the whole
+// name it looked for. Only a name whose head and tail stand around the "…" is put back.
+std::string withWholeFileName(std::string body, const std::string& file) {
+  const std::size_t dots = body.find(kvabi::kElision);
+  if (dots == std::string::npos || file.empty()) return body;
+  std::size_t head = std::string::npos;
+  for (std::size_t i = 0; i < dots && head == std::string::npos; ++i)
+    if (dots - i <= file.size() && body.compare(i, dots - i, file, 0, dots - i) == 0) head = i;
+  if (head == std::string::npos) return body;
+  const std::size_t after = dots + kvabi::kElision.size();
+  std::size_t tail = std::min(file.size(), body.size() - after);
+  while (tail > 0 && body.compare(after, tail, file, file.size() - tail, tail) != 0) --tail;
+  if (tail == 0) return body;
+  return body.replace(head, after + tail - head, file);
+}
+
 }  // namespace
 
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list) {
@@ -61,6 +90,7 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   }
   const std::string typed = list.GetValue(key);
   body = withTypedValue(body, typed);
+  body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
 
   const CModParamList::SourcePlace* read = list.PlaceOf(key);
   if (read && read->Value == typed && !list.SourceFile().empty())

@@ -3,6 +3,7 @@
 // directory, with the model object and its parameter list on the built libraries
 // (a library that cannot be loaded throws with its error).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,9 +15,13 @@
 
 struct ExampleSiteModel {
   explicit ExampleSiteModel(const std::string& tag)
-      : dir(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()))) {
+      : ExampleSiteModel(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid())), {}) {}
+  // The copy in `directory` (whose parent exists); `adjust` may change it before it is read.
+  ExampleSiteModel(std::filesystem::path directory, const std::function<void(const std::filesystem::path&)>& adjust)
+      : dir(std::move(directory)) {
     std::filesystem::remove_all(dir);
     std::filesystem::copy(KV_EXAMPLES_DIR, dir, std::filesystem::copy_options::recursive);
+    if (adjust) adjust(dir);
     for (auto* lib : {&korvelp, &birnel, &morvix})
       if (!lib->isLoaded()) throw std::runtime_error(lib->error());
     list = std::make_unique<CModParamList>(&morvix);

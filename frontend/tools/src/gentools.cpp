@@ -47,6 +47,18 @@ bool allItemsAreDecimals(std::string_view text) {
 
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// The value text up to its comment (a "!" that starts it or follows a blank or a
+// TAB, as the site-input reader cuts it) or a line end. Blanks inside the value
+// stay: a file reference may name folders and files with blanks
+// ("/Eigene Dateien/dep.txt;2").
+std::string_view valueBeforeComment(std::string_view rest) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (isLineEnd(rest[i])) return rest.substr(0, i);
+    if (rest[i] == '!' && (i == 0 || rest[i - 1] == ' ' || rest[i - 1] == '\t')) return rest.substr(0, i);
+  }
+  return rest;
+}
+
 template <class Key, class... Companions>
 void shellSort(Key* keys, int count, Companions*... companions) {
   for (int gap = count / 2; gap > 0; gap /= 2) {
@@ -153,12 +165,9 @@ bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std
   while (flib::readTextLine(file, line)) {
     const auto parts = SplitString(line, " ,");
     if (!parts.empty() && TrimText(parts[0]) == wanted) {
-      // The value runs to the next blank: "0,85" stays whole, so that a decimal
-      // comma is refused by the series reader instead of reading as 0.
       const std::size_t keyEnd = line.find(parts[0]) + parts[0].size();
       const std::size_t start = line.find_first_not_of(" \t,", keyEnd);
-      value = start == std::string::npos ? std::string()
-                                         : TrimText(line.substr(start, line.find_first_of(" \t", start) - start));
+      value = start == std::string::npos ? std::string() : TrimText(valueBeforeComment(line.substr(start)));
       std::fclose(file);
       return true;
     }

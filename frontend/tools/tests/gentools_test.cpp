@@ -127,4 +127,32 @@ TEST(FindKeywordValue, MatchesTheWholeKeyCaseIncluded) {
   std::filesystem::remove(path);
 }
 
+// The value is the rest of the line up to its comment: a file reference keeps the
+// blanks of its folders and file name.
+TEST(FindKeywordValue, TakesTheWholeValueUpToItsComment) {
+  struct Case {
+    const char* line;
+    const char* value;
+  } cases[] = {
+      {"Precip      /home/u/Eigene Dateien/with space/climate.txt;0.001*Precip ! m/yr\n",
+       "/home/u/Eigene Dateien/with space/climate.txt;0.001*Precip"},
+      {"Precip  Klima und Depo.txt;0.001*P\r\n", "Klima und Depo.txt;0.001*P"},
+      {"Precip /a  two/ lead/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung/c.txt;\\2\t! mm\n",
+       "/a  two/ lead/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung/c.txt;\\2"},
+      {"Precip /sites/wow!/c.txt;2\n", "/sites/wow!/c.txt;2"},  // a "!" inside a name is no comment
+      {"Precip 1200 1300\n", "1200 1300"},
+      {"Precip a b.txt;2\rx\n", "a b.txt;2"},  // a lone carriage return ends the line
+      {"Precip   ! not given\n", ""},
+      {"Precip\n", ""},
+  };
+  const auto path = std::filesystem::temp_directory_path() / "fetools_keyword_whole.inp";
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary) << "thick 0.5\n" << c.line;
+    std::string value = "old";
+    EXPECT_TRUE(FindKeywordValue(path, "Precip", value)) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace

@@ -48,7 +48,9 @@ void ShellSortInt(int* keys, int* companion, int count);
 void ShellSortInt2(int* keys, int* companion1, int* companion2, int count);
 
 // Value of `keyword` in a keyword file: on the first line whose first part (split
-// at blanks and commas) equals the keyword, case included, the text after it up to
-// the next blank ("0,85" stays whole). False when the file cannot be opened (value
-// untouched) or has no such line (value empty).
+// at blanks and commas) equals the keyword, case included, the rest of the line up
+// to its comment (a "!" at its start or after a blank), trimmed. Blanks inside stay,
+// so a file reference keeps folders such as "Eigene Dateien" whole, and "0,85" is
+// not read as 0. False when the file cannot be opened (value untouched) or has no
+// such line (value empty).
 bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std::string& value);

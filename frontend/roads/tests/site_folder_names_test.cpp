@@ -1,0 +1,315 @@
+// The example site walked as a modeller walks it, on the real libraries, from
+// folders whose names hold blanks (one, two in a row, a leading one), non-ASCII
+// letters and a long path, and with data files whose names hold blanks: open the
+// site, run it (F9) and write the output and PostScript files, read its
+// observations, compute loads, calibrate the initial state, run a Bayesian chain
+// on the working copy, run the vegetation model with isolines, save and reopen.
+// Every folder must give what the same site gives in a folder without blanks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calib/prior_file.h"
+#include "calib/quirra_chain.h"
+#include "example_site_model.h"
+#include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
+#include "femodel/out_param.h"
+#include "fetools/comparison_file.h"
+#include "results/monitor_settings_builder.h"
+#include "veg/cveg.h"
+#include "veg/isoline_set.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& scratchRoot() {
+  static const fs::path root = fs::temp_directory_path() / ("site_folder_names_" + std::to_string(::getpid()));
+  return root;
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// What one walk leaves: everything computed, and the files it wrote with the
+// site's folder replaced by "<site>/" so that walks from other folders compare.
+struct Walk {
+  std::vector<float> results;
+  std::string outputFile, saved, reopened;
+  std::vector<double> observations, loads, calibration, vegetation;
+  std::vector<float> chain;
+  bool psWritten = false;
+};
+
+// Names the site's data files take in a case; empty: the example's own.
+struct DataFileNames {
+  std::string climate, deposition;
+};
+
+// The climate and deposition files under other names, every reference of the site
+// file following them.
+void renameDataFiles(const fs::path& dir, const DataFileNames& names) {
+  fs::rename(dir / "climate.txt", dir / names.climate);
+  fs::rename(dir / "deposition.txt", dir / names.deposition);
+  std::string site = readAll(dir / "spruce_podzol.inp");
+  site = replaceAll(site, "climate.txt;", names.climate + ";");
+  site = replaceAll(site, "deposition.txt;", names.deposition + ";");
+  std::ofstream(dir / "spruce_podzol.inp", std::ios::binary) << site;
+}
+
+Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
+  const fs::path dir = scratchRoot() / folder;
+  fs::create_directories(dir.parent_path());
+  ExampleSiteModel site(dir, [&](const fs::path& copy) {
+    // A list of growth functions and a balance file stay on the site's lines.
+    std::ofstream(copy / "spruce_podzol.inp", std::ios::app | std::ios::binary)
+        << "growthfunc  1.5,percol.txt;1,0.3\nbalfile Bilanz der Fl\xc3\xa4" "che.bal\n";
+    if (!dataFiles.climate.empty()) renameDataFiles(copy, dataFiles);
+  });
+  const std::string siteDir = dir.string() + "/";
+  CKorvelp& model = *site.model;
+  CModParamList& list = *site.list;
+  Walk walk;
+
+  // F9, the output and PostScript files, and the output read back as a comparison file.
+  EXPECT_TRUE(model.Run());
+  EXPECT_TRUE(model.HasPrecip);
+  for (int row = 0; row < model.NOutVars; ++row)
+    for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) walk.results.push_back(model.ResultAt(row, y));
+  for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y)
+    walk.results.push_back(model.Precip[static_cast<std::size_t>(y)]);
+
+  std::vector<COutParam> records(static_cast<std::size_t>(model.NOutVars));
+  results::DisplayRecords shown;
+  const std::vector<std::string> names = model.OutVarNames();
+  for (std::size_t v = 0; v < records.size(); ++v) {
+    records[v].Name = names[v];
+    shown.push_back(&records[v]);
+  }
+  int position = 0;
+  for (const char* name : {"bsat", "pH", "CNrat"})
+    records[static_cast<std::size_t>(model.IndexOfOutput(name))].DisplayPos = position++;
+  results::RunOutputSettings output;
+  output.siteDirectory = siteDir;
+  output.outFile = "Ergebnis  erster Lauf.out";
+  output.standardHeader = true;
+  output.psFile = "Grafik 1.ps";  // the plot writer takes 127 characters
+  output.compFiles = "Vorlauf 1.out";
+  std::ofstream(dir / "Vorlauf 1.out") << "title\n!count,year,bsat\n 1 1900.5 0.3\n";
+  const results::MonitorBuild build = results::BuildMonitorSettings(output, shown);
+  model.WriteMonitor(build.settings);
+  walk.outputFile = replaceAll(readAll(dir / output.outFile), siteDir, "<site>/");
+  walk.psWritten = fs::exists(dir / output.psFile);
+  auto comparison = std::make_unique<ComparisonData>();
+  EXPECT_TRUE(ReadComparisonFile(names, siteDir + output.outFile, *comparison));
+  EXPECT_EQ(comparison->NRows, model.LastSimYear - model.FirstSimYear + 1);
+  EXPECT_TRUE(ReadComparisonFile(names, siteDir + output.compFiles, *comparison));
+  EXPECT_EQ(comparison->NRows, 1);
+
+  // The observation files of three variables, through the library's reader.
+  auto* reader = site.morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+  EXPECT_NE(reader, nullptr);
+  for (const char* name : {"bsat", "pH", "CNrat"}) {
+    const std::string reference = list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))];
+    std::vector<int> years(100);
+    std::vector<double> values(100);
+    int count = 0;
+    model.ReadObservations(siteDir + reference, years, values, count, reader);
+    EXPECT_GT(count, 0) << name;
+    walk.observations.insert(walk.observations.end(), values.begin(), values.begin() + count);
+  }
+
+  // Loads of the last simulated year.
+  float criticalAlBc = 1.f;
+  model.LimitS = model.LimitN = 1.f;
+  model.CompLoadFunction(0, 1, criticalAlBc, 0.f);
+  for (const auto& row : model.LoadFnGrid) walk.loads.insert(walk.loads.end(), row.begin(), row.end());
+  model.ReadDepositionSeries();
+  model.CompExceedance(0.f, model.LastSimYear);
+  walk.loads.insert(walk.loads.end(), {model.ExS, model.ExNH3, model.ExNOx});
+
+  // The initial state calibrated against a C:N ratio and C pool.
+  CalibrationTargets targets;
+  targets.cnRatioAndCpool = true;
+  targets.cnYear = 1987;
+  targets.observedCNrat = 27.f;
+  targets.observedCpool = 8800.f;
+  model.Calibrate(targets);
+  walk.calibration = {model.Calibration.CNrat_0, model.Calibration.Cpool_0, model.Calibration.cH};
+
+  // A Bayesian chain on the working copy the last run wrote, with priors read from a file.
+  {
+    std::ofstream(dir / "Priors f\xc3\xbcr Buche.txt") << "lgKAlBC 0 -1.0 1.0\nCEC 1 65.0 5.0 40.0 90.0\n";
+    std::ifstream priorsIn(dir / "Priors f\xc3\xbcr Buche.txt");
+    std::vector<std::string> available = {"lgKAlBC", "CEC"};
+    const calib::PriorFileContents priors = calib::ReadPriorFile(priorsIn, available);
+    EXPECT_EQ(priors.Priors.size(), 2u);
+    std::ofstream(dir / calib::kCalParListFile) << calib::CalParListText(priors.Priors);
+    const calib::ChainRequest request =
+        calib::MakeChainRequest(siteDir, siteDir + "korvelpdata.tmp", 0, 40, 5, 10, 0);
+    EXPECT_EQ(calib::CheckChainPaths(request), "");
+    calib::QuirraChain chain(KV_BIN_DIR, request);
+    chain.Run();
+    EXPECT_EQ(chain.Outcome().Message, "");
+    EXPECT_TRUE(fs::exists(request.ChainFile)) << request.ChainFile;
+    for (int p = 0; p < 2; ++p) walk.chain.push_back(chain.Outcome().Results[static_cast<std::size_t>(p)].valueAtBest);
+  }
+
+  // The vegetation model on the species file of the site's folder, and its isolines.
+  {
+    veg::CVEG vegetation("NIMBRA", model.LastRunYear - model.FirstRunYear + 1, KV_BIN_DIR);
+    vegetation.InitSpecies(model.FirstRunYear, model.LastRunYear, siteDir + "NIMBRA5d_20-5-2016_2s.csv.csv");
+    std::fill(vegetation.Selected.begin(), vegetation.Selected.end(), 1);
+    vegetation.RunVegetation(model);
+    for (int row = 0; row < vegetation.Years(); row += 20) walk.vegetation.push_back(vegetation.Prob(row, 3));
+    vegetation.WriteVegResults(siteDir + "Vegetation  Ergebnis.txt", false);
+    vegetation.ReadVegComparison(siteDir + "Vegetation  Ergebnis.txt");
+    EXPECT_TRUE(vegetation.HasComparison());
+    vegetation.ComputePhIsolines(0, 1, 3, 1, 6.5f, 900.f, 0.1f, 25.f, {0.5});
+    for (const veg::IsolineSet& set : vegetation.PhIsolines)
+      walk.vegetation.push_back(static_cast<double>(set.PointCount()));
+  }
+
+  // Save under another name and reopen: every reference resolves as before.
+  const std::string saved = siteDir + "Kopie von spruce podzol.inp";
+  list.WriteDataFile(saved, siteDir, names, "Bilanz der Fl\xc3\xa4" "che.bal", 0, false);
+  walk.saved = replaceAll(readAll(saved), siteDir, "<site>/");
+  std::string balance, title;
+  EXPECT_GT(list.ReadDataFile(saved, model.NOutVars, names, balance, title), 0);
+  EXPECT_EQ(balance, "Bilanz der Fl\xc3\xa4" "che.bal");
+  for (const char* key : {"SO2_dep", "Precip", "TempC", "percol"}) walk.reopened += list.GetValue(key) + "\n";
+  for (const char* name : {"bsat", "pH", "CNrat"})
+    walk.reopened += list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))] + "\n";
+  EXPECT_TRUE(model.Run());
+  std::vector<float> again;
+  for (int row = 0; row < model.NOutVars; ++row)
+    for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) again.push_back(model.ResultAt(row, y));
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), walk.results.begin()));
+  walk.reopened = replaceAll(walk.reopened, siteDir, "<site>/");
+  return walk;
+}
+
+struct FolderCase {
+  const char* label;
+  std::string folder;  // under the test's scratch folder
+  DataFileNames dataFiles;
+  friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << "\"" << c.folder << "\""; }
+};
+
+// The folder without blanks that every case is compared with.
+const Walk& PlainWalk() {
+  static const Walk walk = WalkTheSite("plain/site", {});
+  return walk;
+}
+
+// A folder whose path makes the site's folder `length` characters long.
+std::string FolderOfLength(std::size_t length) {
+  std::string folder = "Eigene Dateien/OneDrive - Forstliche Versuchsanstalt/";
+  const std::size_t used = scratchRoot().string().size() + 1 + folder.size();
+  for (std::size_t i = 0; used + i < length; ++i) folder += "Fichte am Hang "[i % 15];
+  if (folder.back() == ' ') folder.back() = 'x';
+  return folder;
+}
+
+class SiteFolderNames : public ::testing::TestWithParam<FolderCase> {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelpquirra.so")) GTEST_SKIP() << "libraries not built";
+  }
+  static void TearDownTestSuite() { fs::remove_all(scratchRoot()); }
+};
+
+TEST_P(SiteFolderNames, EveryStepGivesWhatAFolderWithoutBlanksGives) {
+  const FolderCase& c = GetParam();
+  const Walk& plain = PlainWalk();
+  const Walk walk = WalkTheSite(c.folder, c.dataFiles);
+  EXPECT_EQ(walk.results, plain.results);
+  EXPECT_EQ(walk.outputFile, plain.outputFile);
+  EXPECT_TRUE(walk.psWritten);
+  EXPECT_EQ(walk.observations, plain.observations);
+  EXPECT_EQ(walk.loads, plain.loads);
+  EXPECT_EQ(walk.calibration, plain.calibration);
+  EXPECT_EQ(walk.chain, plain.chain);
+  EXPECT_EQ(walk.vegetation, plain.vegetation);
+  if (!c.dataFiles.climate.empty()) {  // its site file names other data files
+    EXPECT_NE(walk.saved.find(c.dataFiles.climate + ";0.001*Precip"), std::string::npos) << walk.saved;
+    return;
+  }
+  EXPECT_EQ(walk.saved, plain.saved);
+  EXPECT_EQ(walk.reopened, plain.reopened);
+}
+
+// The species file's name in the longest folder is the longest name the libraries
+// take (127 characters); its data file references run to about 170.
+const std::string kLongFolder = FolderOfLength(127 - 1 - std::strlen("NIMBRA5d_20-5-2016_2s.csv.csv"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SiteFolderNames,
+    ::testing::Values(
+        FolderCase{"OneBlank", "with space", {}}, FolderCase{"TwoBlanksInARow", "two  blanks/site", {}},
+        FolderCase{"LeadingBlank", " leading/site", {}},
+        FolderCase{"NonAsciiWithBlanks", "Eigene Dateien/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung", {}},
+        FolderCase{"DataFileNamesWithBlanks", "plain/names", {"Klima und Depo.txt", "Deposition  1880 - 2100.txt"}},
+        FolderCase{"LongPathWithBlanks",
+                   kLongFolder,
+                   {"Klima und Deposition der Messstation am Hang 1880 bis 2100.txt",
+                    "Deposition der Messstation am Hang  1880 bis 2100.txt"}}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
+
+// Line number of the first line of `text` that starts with `key` and a blank; 0 when none.
+int lineOf(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number)
+    if (line.rfind(key + " ", 0) == 0) return number;
+  return 0;
+}
+
+// A file the libraries do not find, deep in a folder with blanks, is named whole in
+// the message: longer than a library's message can hold, it is not shortened.
+TEST(SiteFolderNamesMessage, AMissingFileNamesTheParameterItsLineAndTheWholeFileName) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libraries not built";
+  const fs::path dir = scratchRoot() / kLongFolder;
+  const std::string siteDir = dir.string() + "/";
+  const std::string missing = "Klima  fehlt am Hang f\xc3\xbcr die Jahre 1880 bis 2100.txt";
+  for (const char* key : {"Precip", "percol", "SO2_dep", "TempC"}) {
+    fs::create_directories(dir.parent_path());
+    ExampleSiteModel site(dir, {});
+    const std::string siteFile = site.siteFile();
+    ASSERT_TRUE(site.list->SetValue(key, missing + ";2"));
+    site.list->WriteDataFile(siteFile, siteDir, site.model->OutVarNames(), "", 0, false);
+    std::string balance, title;
+    site.list->ReadDataFile(siteFile, site.model->NOutVars, site.model->OutVarNames(), balance, title);
+    const int line = lineOf(readAll(siteFile), key);
+    ASSERT_GT(line, 0) << key;
+    try {
+      site.model->Run();
+      ADD_FAILURE() << key << ": no error";
+    } catch (const ModelError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(std::string("x") + key + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find("File  " + siteDir + missing + "  does not exist!"), std::string::npos) << message;
+      EXPECT_NE(message.find("(line " + std::to_string(line) + " of " + siteFile + ")"), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
