@@ -1,6 +1,7 @@
 // A stand-in for libFuzzer where the compiler has none: runs every input of the
 // corpus directories and files given, then mutates them at random for a while.
 // Usage: <target> [-seconds=N] [-seed=N] [-max_len=N] <corpus dir or file>...
+// Any other option is refused.
 // The input that stops the process (a crash or a finding) is written to
 // "crash-<target>" in the current directory, to replay with <target> <file>.
 #include <csignal>
@@ -135,6 +136,11 @@ int main(int argc, char** argv) {
       seed = std::stoull(arg.substr(6));
     } else if (arg.rfind("-max_len=", 0) == 0) {
       maxLen = std::stoul(arg.substr(9));
+    } else if (arg.starts_with("-")) {
+      // An engine's option (libFuzzer's -max_total_time=...) taken for an input
+      // would leave the driver mutating nothing while it reports success.
+      std::fprintf(stderr, "%s: unknown option %s (this is the plain driver, not libFuzzer)\n", argv[0], arg.c_str());
+      return 2;
     } else if (std::filesystem::is_directory(arg)) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(arg))
         if (e.is_regular_file()) inputs.push_back(e.path());

@@ -20,8 +20,9 @@ constexpr int kObservationBuffer = 1000;
 // Morvix reads a reference as at most this many characters; a longer one would be
 // cut and could name another file or column, so it is refused.
 constexpr std::size_t kMaxReferenceLength = 255;
-// A file name handed to a library travels in a 128-byte text with its NUL.
-constexpr std::size_t kMaxLibraryPath = 127;
+// The site-input reader takes the working copy's name from the dictionary's file
+// field, NUL-terminated; a longer name would be cut and name another file.
+constexpr std::size_t kMaxWorkingCopyPath = sizeof(kvabi::ParDictRecord::FILES) - 1;
 
 void checkReferenceLength(const std::string& reference) {
   if (reference.size() <= kMaxReferenceLength) return;
@@ -84,8 +85,8 @@ std::vector<std::string> CMOD::OutVarNames() const {
 void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, const std::string& path,
                      kvabi::IndexRoutine* indexRoutine, int nOutVars) {
   if (!ParamList) throw ModelError("No parameter list");
-  if (path.size() > kMaxLibraryPath)
-    throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxLibraryPath) +
+  if (path.size() > kMaxWorkingCopyPath)
+    throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxWorkingCopyPath) +
                      " characters): " + path);
   std::memset(dict.FILES, 0, sizeof dict.FILES);
   ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false, true);

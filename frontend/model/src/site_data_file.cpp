@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "femodel/mod_param.h"
+#include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
 #include "flib/text_file.h"
 #include "fetools/gentools.h"
@@ -232,7 +233,9 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       ExtraLines.push_back(raw);
       continue;
     }
-    if (blank == std::string::npos) throw ModelError("cannot read data file on line:" + flib::quotedForMessage(raw));
+    if (blank == std::string::npos)
+      throw ModelError("cannot read data file on line:" + LineForMessage(raw) + " (line " +
+                       std::to_string(lineNumber) + " of " + sourceFile_ + ")");
     const std::string key = line.substr(0, blank);
     const std::string rest = TrimText(line.substr(blank));
     std::string value = rest;

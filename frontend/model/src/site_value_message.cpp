@@ -1,10 +1,13 @@
 #include "femodel/site_value_message.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/text_file.h"
 #include "kvabi/message.h"
 
 namespace {
@@ -14,6 +17,13 @@ constexpr std::string_view kSeriesGetter = "GETPARTS: ";
 
 // Birnel's own place, the working copy's line; it stands last and may be cut.
 constexpr std::string_view kLibraryPlace = " (line ";
+
+// The site-input reader's refusals of the working copy as a whole; each ends in the
+// copy's name, which the 128-byte message may have cut.
+constexpr std::string_view kValueOf = "value of ";
+constexpr std::string_view kValueTooLong = " longer than 256 characters in ";
+constexpr std::string_view kTooManyParameters = "more than 256 parameters in ";
+constexpr std::size_t kMaxValueLength = 256;
 
 bool isKindLetter(char c) { return c == 'x' || c == 'w' || c == 'E' || c == 'W'; }
 
@@ -74,13 +84,63 @@ std::string withWholeFileName(std::string body, const std::string& file) {
   return body.replace(head, after + tail - head, file);
 }
 
+// Where a value of the list stands: its line in the user's file when it is still
+// the value read there, else the sheet's field.
+std::string placeOf(const std::string& key, const CModParamList& list) {
+  const CModParamList::SourcePlace* read = list.PlaceOf(key);
+  if (read && read->Value == list.GetValue(key) && !list.SourceFile().empty())
+    return " (line " + std::to_string(read->Line) + " of " + list.SourceFile() + ")";
+  return " (typed in the field " + key + " of the parameter sheet)";
+}
+
+// "value of <key> longer than 256 characters in <working copy>" and "more than 256
+// parameters in <working copy>" in the user's terms; empty for any other message.
+std::string workingCopyRefusal(const std::string& body, const CModParamList& list) {
+  if (body.starts_with(kTooManyParameters))
+    return list.SourceFile().empty() ? "more than 256 parameters on the parameter sheet"
+                                     : std::string(kTooManyParameters) + list.SourceFile();
+  if (!body.starts_with(kValueOf)) return {};
+  const auto end = body.find(kValueTooLong);
+  if (end == std::string::npos) return {};
+  const std::string key = body.substr(kValueOf.size(), end - kValueOf.size());
+  std::string told = body.substr(0, end + kValueTooLong.size() - 4);  // without " in "
+  // An observation reference: the list knows no line of it.
+  if (!list.Find(key)) return list.SourceFile().empty() ? told : told + " in " + list.SourceFile();
+  // A value that fits as typed outgrew the field when its file name was made absolute.
+  if (list.GetValue(key).size() <= kMaxValueLength) told += " once the site's folder is put in front of its file name";
+  return told + placeOf(key, list);
+}
+
 }  // namespace
+
+std::string LineForMessage(std::string_view line) {
+  std::string out;
+  std::vector<std::size_t> sizeBefore;  // out's size before each byte of the line
+  for (const char c : line) {
+    sizeBefore.push_back(out.size());
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  if (out.size() <= flib::kMaxQuotedChars) return out;
+  sizeBefore.push_back(out.size());
+  std::size_t at = 0;  // the bytes shown whole: an escape is never cut
+  while (at < line.size() && sizeBefore[at + 1] <= flib::kMaxQuotedChars) ++at;
+  while (at > 0 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) --at;  // not inside a letter
+  return out.substr(0, sizeBefore[at]) + "...";
+}
 
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list) {
   const bool kind = !libraryMessage.empty() && isKindLetter(libraryMessage[0]);
   const std::string prefix = kind ? libraryMessage.substr(0, 1) : std::string();
   std::string body = kind ? libraryMessage.substr(1) : libraryMessage;
 
+  if (const std::string told = workingCopyRefusal(body, list); !told.empty()) return prefix + told;
   const std::string key = keyOf(body);
   const CModParam* param = key.empty() ? nullptr : list.Find(key);
   if (!param) return libraryMessage;
@@ -92,10 +152,5 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   body = withTypedValue(body, typed);
   body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
 
-  const CModParamList::SourcePlace* read = list.PlaceOf(key);
-  if (read && read->Value == typed && !list.SourceFile().empty())
-    body += " (line " + std::to_string(read->Line) + " of " + list.SourceFile() + ")";
-  else
-    body += " (typed in the field " + key + " of the parameter sheet)";
-  return prefix + body;
+  return prefix + body + placeOf(key, list);
 }

@@ -66,11 +66,15 @@ class OwnSiteTest : public ::testing::Test {
   // Reads the site as the program opens it; the working copy goes to another folder.
   void open(const std::string& text) {
     write("site.inp", text);
+    openSite(site(), (dir_ / "work").string() + "/");
+  }
+  // Reads a site file with its working copy in `workFolder` (ending in "/").
+  void openSite(const std::string& siteFile, const std::string& workFolder) {
     list_ = std::make_unique<CModParamList>(&morvix_);
     model_ = std::make_unique<CKorvelp>(korvelp_, birnel_, morvix_, list_.get(), false);
-    model_->DataDir = (dir_ / "work").string() + "/";
+    model_->DataDir = workFolder;
     std::string balanceFile, title;
-    list_->ReadDataFile(site(), model_->NOutVars, model_->OutVarNames(), balanceFile, title);
+    list_->ReadDataFile(siteFile, model_->NOutVars, model_->OutVarNames(), balanceFile, title);
   }
   // The message of a run that must fail.
   std::string failedRun() {
@@ -129,6 +133,10 @@ TEST_F(OwnSiteTest, ADecimalCommaOrATypoIsRefusedWhereTheUserWroteIt) {
       // The value as typed, not the working copy's absolute file name.
       {"CEC         45.5", "CEC         3O.", "xcannot read the value of CEC: \"3O.\" (line 8 of @)"},
       {"thick       0.5", "thick       nan", "xcannot read the value of thick: \"nan\" (line 3 of @)"},
+      // A relative name that fits its field as typed but not once made absolute.
+      {"SO2_dep     dep.txt;SO2", "SO2_dep     " + std::string(235, 'x') + "/dep.txt;SO2",
+       "xvalue of SO2_dep longer than 256 characters once the site's folder is put in front of its file name "
+       "(line 16 of @)"},
   };
   for (const Case& c : cases) {
     open(with(kSite, c.line, c.replacement));
@@ -151,10 +159,10 @@ TEST_F(OwnSiteTest, AValueTypedOnTheSheetNamesItsField) {
             "parameter sheet)");
 }
 
-TEST_F(OwnSiteTest, AWorkingCopyPathALibraryCannotTakeIsRefused) {
+TEST_F(OwnSiteTest, AWorkingCopyPathTheSiteReaderCannotTakeIsRefused) {
   open(kSite);
-  // 127 characters reach the library whole; one more would be cut.
-  for (const std::size_t length : {std::size_t{127}, std::size_t{128}}) {
+  // The reader's file field takes 255 characters and a NUL; one more would be cut.
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}}) {
     const std::string name = "korvelpdata.tmp";
     const std::string base = (dir_ / "work").string() + "/";
     const fs::path folder = base + std::string(length - base.size() - name.size() - 1, 'w');
@@ -162,13 +170,39 @@ TEST_F(OwnSiteTest, AWorkingCopyPathALibraryCannotTakeIsRefused) {
     model_->DataDir = folder.string() + "/";
     const std::string path = model_->DataDir + name;
     ASSERT_EQ(path.size(), length);
-    if (length == 127) {
+    if (length == 255) {
       EXPECT_TRUE(model_->Run());
     } else {
-      EXPECT_EQ(failedRun(), "Path of the working data file too long (at most 127 characters): " + path);
+      EXPECT_EQ(failedRun(), "Path of the working data file too long (at most 255 characters): " + path);
       EXPECT_FALSE(fs::exists(path));
     }
   }
+}
+
+TEST_F(OwnSiteTest, ASiteInADeepFolderRunsAsInAShortOne) {
+  const auto results = [this] {
+    std::vector<float> all;
+    for (int row = 0; row < model_->NOutVars; ++row)
+      for (int year = 1990; year <= 2000; ++year) all.push_back(model_->ResultAt(row, year));
+    return all;
+  };
+  open(kSite);
+  ASSERT_TRUE(model_->Run());
+  const std::vector<float> shortFolder = results();
+
+  // A folder of 200 bytes, with blanks and letters beyond ASCII, holding the site,
+  // its column file and the working copy.
+  std::string deep = dir_.string() + "/Standort Fl\xc3\xa4" "che/Boden pr\xc3\xb6" "fil 1/";
+  deep += std::string(199 - deep.size(), 'd');
+  deep += "/";
+  ASSERT_EQ(deep.size(), 200u);
+  fs::create_directories(deep);
+  std::ofstream(deep + "site.inp", std::ios::binary) << kSite;
+  std::ofstream(deep + "dep.txt", std::ios::binary) << kDeposition;
+  openSite(deep + "site.inp", deep);
+  ASSERT_TRUE(model_->Run());
+  EXPECT_EQ(results(), shortFolder);
+  EXPECT_TRUE(fs::exists(deep + "korvelpdata.tmp"));
 }
 
 TEST_F(OwnSiteTest, ARowShortOfAValueIsRefusedForEveryColumnOfItsFile) {

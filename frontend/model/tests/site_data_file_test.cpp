@@ -181,20 +181,27 @@ TEST_F(SiteDataFileTest, ObservationKeys) {
 TEST_F(SiteDataFileTest, ReadFailures) {
   struct Case {
     const char* content;
-    const char* message;
+    const char* message;  // "@" stands for the file's name
   } cases[] = {
-      {"thick 0.5\nperiod\n", "cannot read data file on line:period"},
+      {"thick 0.5\nperiod\n", "cannot read data file on line:period (line 2 of @)"},
+      {"thick 0.5\r\n! note\r\nperiod\r\n", "cannot read data file on line:period (line 3 of @)"},
+      // Binary bytes are shown escaped, a letter beyond ASCII as it is.
+      {"thick 0.5\n\x01\x02Pr\xc3\xbc" "fung\x1b[2J\x7f\n", "cannot read data file on line:\\x01\\x02Pr\xc3\xbc"
+                                                          "fung\\x1b[2J\\x7f (line 2 of @)"},
       {"Cpar_1 0.5\n! only unknown keys\n", nullptr},
       {"thick 0.5\nExcmod 3\n", "Unknown exchange model!"},
   };
+  const std::string file = (dir_ / "bad.inp").string();
   for (const auto& c : cases) {
-    writeAll(dir_ / "bad.inp", c.content);
+    writeAll(file, c.content);
     try {
-      read(dir_ / "bad.inp");
+      read(file);
       ADD_FAILURE() << c.content;
     } catch (const ModelError& e) {
       if (c.message) {
-        EXPECT_STREQ(e.what(), c.message);
+        std::string expected = c.message;
+        if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, file);
+        EXPECT_EQ(e.what(), expected);
       }
     }
   }
@@ -250,7 +257,8 @@ TEST_F(SiteDataFileTest, MessagesQuoteLittleOfALongLine) {
     read(dir_ / "noblank.inp");
     ADD_FAILURE();
   } catch (const ModelError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot read data file on line:" + std::string(200, 'p') + "...");
+    EXPECT_EQ(std::string(e.what()), "cannot read data file on line:" + std::string(200, 'p') + "... (line 2 of " +
+                                         (dir_ / "noblank.inp").string() + ")");
   }
   writeAll(dir_ / "obskey.inp", "thick 0.5\n" + std::string(5000, 'k') + "obs x.obs\n");
   read(dir_ / "obskey.inp");

@@ -35,12 +35,12 @@ TEST(ChainRequest, FilesOfChainZeroInTheDataDirectoryAndFractionsOfThePercentage
 }
 
 TEST(ChainRequest, APathTheLibraryCannotTakeWholeIsRefused) {
-  // 127 characters fit; the chain file name makes a directory of 112 too long.
-  const std::string fits = "/" + std::string(116, 'd') + "/";  // 118 + "calpar.lst" = 128
-  const std::string shorter = "/" + std::string(105, 'd') + "/";
-  EXPECT_EQ(CheckChainPaths(MakeChainRequest(shorter, shorter + "korvelpdata.tmp", 0, 10, 5, 10, 0)), "");
-  const std::string refusal = CheckChainPaths(MakeChainRequest(fits, "/site.inp", 0, 10, 5, 10, 0));
-  EXPECT_EQ(refusal, "Path too long for the calibration library (at most 127 characters): " + fits + "calpar.lst");
+  // 128 characters fit; the chain file name makes a directory of 113 too long.
+  const std::string tooDeep = "/" + std::string(117, 'd') + "/";  // 119 + "calpar.lst" = 129
+  const std::string deepest = "/" + std::string(111, 'd') + "/";  // 113 + "korvelpdata.tmp" = 128
+  EXPECT_EQ(CheckChainPaths(MakeChainRequest(deepest, deepest + "korvelpdata.tmp", 0, 10, 5, 10, 0)), "");
+  const std::string refusal = CheckChainPaths(MakeChainRequest(tooDeep, "/site.inp", 0, 10, 5, 10, 0));
+  EXPECT_EQ(refusal, "Path too long for the calibration library (at most 128 characters): " + tooDeep + "calpar.lst");
   const std::string longSite = "/" + std::string(130, 's');
   EXPECT_NE(CheckChainPaths(MakeChainRequest("/d/", longSite, 0, 10, 5, 10, 0)).find(longSite), std::string::npos);
 }
@@ -68,6 +68,19 @@ TEST_F(QuirraCall, AMissingLibraryOrRoutineNamesTheFileLoaded) {
   EXPECT_EQ(run("MISSING").Message, "Fatal error : Cannot find libkorvelpquirra.so");
   EXPECT_EQ(run("NOROUTINE").Message, "Cannot find quirra routine in libkorvelpquirra.so");
   EXPECT_EQ(run("REFUSE").Message, "xPrior of the first parameter refused");
+}
+
+TEST_F(QuirraCall, ANameOf128CharactersReachesTheLibraryWhole) {
+  const std::string folder = data_ + std::string(113 - data_.size(), 'd') + "/";
+  fs::create_directories(folder);
+  std::ofstream(folder + kCalParListFile) << CalParListText({{"lgKAlBC", 0, -1, 1, 0, 0}});
+  const ChainRequest request = MakeChainRequest(folder, folder + "site.inp", 0, 100, 5, 10, 0);
+  ASSERT_EQ(request.ChainFile.size(), 128u);
+  ASSERT_EQ(CheckChainPaths(request), "");
+  QuirraChain chain(std::string(KV_CALIB_FAKES_DIR) + "/QUICK", request);
+  chain.Run();
+  EXPECT_FALSE(chain.Outcome().Failed());
+  EXPECT_TRUE(fs::exists(request.ChainFile));
 }
 
 TEST_F(QuirraCall, ASuccessfulCallHandsBackRecordsMatricesAndAcceptance) {

@@ -552,7 +552,9 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
 }
 
 void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
-  const fs::path deep = dir_ / std::string(60, 'd') / std::string(60, 'e');
+  // A folder of 200 bytes: the model runs there, the chain cannot.
+  const std::string base = (dir_ / std::string(60, 'd')).string() + "/";
+  const fs::path deep = base + std::string(200 - base.size(), 'e');
   fs::create_directories(deep);
   fs::copy(dir_ / "site", deep, fs::copy_options::recursive);
   auto window = openSite(deep / "spruce_podzol.inp");
@@ -563,14 +565,15 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   dialogs_.clear();
   tab.ButtonRunQuirraClick();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
-  QVERIFY(dialogs_.messages[0].rfind("Path too long for the calibration library", 0) == 0);
+  QCOMPARE(dialogs_.messages[0], "Path too long for the calibration library (at most 128 characters): " +
+                                     (deep / "korvelpdata.tmp").string());
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
   QVERIFY(!tab.QuirraThreads[0]);
   QVERIFY(!fs::exists(deep / "calpar.lst"));
 
   // A directory that leaves room for every name runs one chain after another.
-  const std::string base = dir_.string() + "/";
-  const fs::path roomy = fs::path(base + std::string(100 - base.size(), 'r'));
+  const std::string top = dir_.string() + "/";
+  const fs::path roomy = fs::path(top + std::string(100 - top.size(), 'r'));
   fs::create_directories(roomy);
   fs::copy(dir_ / "site", roomy, fs::copy_options::recursive);
   auto second = openSite(roomy / "spruce_podzol.inp");

@@ -4,8 +4,16 @@
 // text and line. The user needs the value as typed and where it stands: the line
 // of their own site file, or, for a value typed on the sheet, the sheet's field.
 #include <string>
+#include <string_view>
 
 class CModParamList;
 
-// The message with the value as typed and its place; any other message unchanged.
+// The message with the value as typed and its place; a message of the site-input
+// reader about the working copy as a whole names the user's site file; any other
+// message unchanged.
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list);
+
+// A line of a file as a message quotes it: control characters as "\xNN" (a line of
+// binary bytes cannot garble the message box), at most about 200 characters and
+// "..." when it is longer; a letter of several bytes is never split.
+std::string LineForMessage(std::string_view line);

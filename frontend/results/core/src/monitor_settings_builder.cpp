@@ -30,6 +30,11 @@ struct Selected {
 
 }  // namespace
 
+std::string PostScriptNameTooLong(const std::string& name) {
+  return "PostScript file name longer than its field of " + std::to_string(kMaxPostScriptName) +
+         " characters; the run goes on without the plot file: " + name;
+}
+
 int ParseYearsSkipped(const std::string& text, int whenEmpty) {
   if (TrimText(text).empty()) return whenEmpty;
   int skipped = 0;
@@ -136,8 +141,13 @@ MonitorBuild BuildMonitorSettings(const RunOutputSettings& in, const DisplayReco
   s.plotConstant002 = 0.02f;
   s.yearsSkipped = skipped;
 
+  // The plot file is the one setting the run can do without: a name its field
+  // cannot hold leaves the plot out, and the run goes on.
   const std::string psFile = in.loadRun ? in.psFile : absolute(in.psFile, in.siteDirectory);
-  copyName(s.psFileName, psFile);
+  if (psFile.size() < sizeof s.psFileName)
+    copyName(s.psFileName, psFile);
+  else
+    build.notes.push_back(PostScriptNameTooLong(psFile));
 
   for (std::size_t k = 0; k < comparisons.size(); ++k) {
     copyName(s.files[k + 1].fileName, comparisons[k]);

@@ -142,8 +142,6 @@ TEST(MonitorSettings, SettingsTheRecordCannotHoldStopTheRunWithAMessage) {
       {"output name too long", [](auto& in) { in.outFile = "/" + longOut; }, "File name too long: /" + longName},
       {"comparison name too long", [](auto& in) { in.compFiles = "a;/" + longOut; },
        "File name too long: /" + longName},
-      {"PostScript name too long", [](auto& in) { in.psFile = "/" + std::string(127, 'p'); },
-       "File name too long: /" + std::string(127, 'p')},
       {"skip no whole number", [](auto& in) { in.nrSkip = "2.5"; },
        "Number of years skipped: '2.5' is not a valid integer value"},
       {"integration period 0", [](auto& in) { in.integrationYears = 0; },
@@ -165,6 +163,35 @@ TEST(MonitorSettings, SettingsTheRecordCannotHoldStopTheRunWithAMessage) {
   auto longest = site();
   longest.psFile = "/" + std::string(126, 'p');  // 127 characters and the NUL fit
   EXPECT_NO_THROW(results::BuildMonitorSettings(longest, r.list));
+}
+
+TEST(MonitorSettings, APostScriptNameItsFieldCannotHoldLeavesThePlotOutWithANote) {
+  TestRecords r({0});
+  struct Case {
+    std::string typed, siteDirectory;
+    std::string handedOn;  // the name in the record; empty when left out
+  } cases[] = {
+      {"/" + std::string(126, 'p'), "/site/", "/" + std::string(126, 'p')},
+      {"/" + std::string(127, 'p'), "/site/", ""},
+      // The name the field would hold is the absolute one.
+      {std::string(120, 'p'), "/site/", "/site/" + std::string(120, 'p')},
+      {std::string(122, 'p'), "/site/", ""},
+  };
+  for (const Case& c : cases) {
+    auto in = site();
+    in.siteDirectory = c.siteDirectory;
+    in.psFile = c.typed;
+    const results::MonitorBuild build = results::BuildMonitorSettings(in, r.list);
+    EXPECT_EQ(std::string(build.settings.psFileName), c.handedOn) << c.typed;
+    if (c.handedOn.empty()) {
+      const std::string absolute = c.typed.front() == '/' ? c.typed : c.siteDirectory + c.typed;
+      ASSERT_EQ(build.notes.size(), 1u) << c.typed;
+      EXPECT_EQ(build.notes[0], "PostScript file name longer than its field of 127 characters; the run goes on "
+                                "without the plot file: " + absolute);
+    } else {
+      EXPECT_TRUE(build.notes.empty()) << c.typed;
+    }
+  }
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ std::vector<std::string> SpeciesToAdd(const std::vector<AddCandidate>& candidate
 
 std::string SelectionFileNameProblem(const std::string& fileName) {
   if (fileName.size() <= kMaxSelectionFileName) return {};
-  return "Write failed: the file name is longer than " + std::to_string(kMaxSelectionFileName) +
-         " characters: " + fileName;
+  return "Write failed: the species selection file name is longer than its field of " +
+         std::to_string(kMaxSelectionFileName) + " characters: " + fileName;
 }
 
 }  // namespace veg

@@ -205,7 +205,7 @@ TEST_F(SpeciesSelectionCommandsTest, SaveSelection) {
   commands.SpeedButtonSaveNimbraClick();
   EXPECT_EQ(tab.written.size(), 1u);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].rfind("Write failed: the file name is longer than 127 characters", 0), 0u);
+  EXPECT_EQ(dialogs.messages[0].rfind("Write failed: the species selection file name is longer than its field of 127 characters", 0), 0u);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(SpeciesFiles, ASelectionFileNameLongerThanTheObjectTakesIsRefused) {
   EXPECT_EQ(veg::SelectionFileNameProblem(fits), "");
   const std::string tooLong = fits + "b";
   EXPECT_EQ(veg::SelectionFileNameProblem(tooLong),
-            "Write failed: the file name is longer than 127 characters: " + tooLong);
+            "Write failed: the species selection file name is longer than its field of 127 characters: " + tooLong);
 }
 
 }  // namespace

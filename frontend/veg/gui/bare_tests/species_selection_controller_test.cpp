@@ -222,7 +222,7 @@ void SpeciesSelectionControllerTest::saveSelectionFailuresAreShown() {
   controller_->SpeedButtonSaveNimbraClick();
   QCOMPARE(tab_->written.size(), std::size_t{1});
   QCOMPARE(dialogs_.messages.size(), std::size_t{2});
-  QVERIFY(dialogs_.messages[0].rfind("Write failed: the file name is longer than 127 characters", 0) == 0);
+  QVERIFY(dialogs_.messages[0].rfind("Write failed: the species selection file name is longer than its field of 127 characters", 0) == 0);
   QCOMPARE(dialogs_.messages[1], std::string("Write failed: xcannot open /sites/fails.csv"));
 }
 

@@ -16,8 +16,9 @@ namespace calib {
 inline constexpr const char* kQuirraLibraryFile = "libkorvelpquirra.so";
 inline constexpr const char* kQuirraRoutine = "KORVELPQUIRRA";
 inline constexpr const char* kCalParListFile = "calpar.lst";
-// The library reads at most this many characters of a text argument (and a NUL).
-inline constexpr std::size_t kMaxLibraryText = 127;
+// The library reads at most this many characters of a text argument; a shorter
+// one ends with a NUL.
+inline constexpr std::size_t kMaxLibraryText = 128;
 // The front end keeps the results of this many parameters.
 inline constexpr int kMaxShownParameters = 50;
 

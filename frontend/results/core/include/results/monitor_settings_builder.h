@@ -47,11 +47,19 @@ struct MonitorBuild {
 
 inline constexpr int kMaxComparisonFiles = kvabi::kMonitorFiles - 1;
 
+// The longest PostScript file name the plot writer's field takes (and a NUL).
+inline constexpr std::size_t kMaxPostScriptName = sizeof(kvabi::MonitorSettings::psFileName) - 1;
+
 // Throws RunSettingsError for more than nine comparison files ("Too many comparison
-// files (max = 9) !"), a file name longer than its field ("File name too long: " +
-// the name), a skip count that is no whole number or an integration period below 1.
-// Only the first kMonitorMaxVariables selected variables in display order are handed on.
+// files (max = 9) !"), an output or comparison file name longer than its field ("File
+// name too long: " + the name), a skip count that is no whole number or an integration
+// period below 1. A PostScript name longer than its field leaves the plot file out
+// with a note (PostScriptNameTooLong). Only the first kMonitorMaxVariables selected
+// variables in display order are handed on.
 MonitorBuild BuildMonitorSettings(const RunOutputSettings& input, const DisplayRecords& records);
+
+// The note of a PostScript file name the plot writer's field cannot hold.
+std::string PostScriptNameTooLong(const std::string& name);
 
 // The number of "Number of years skipped": `whenEmpty` for an empty text; throws
 // RunSettingsError naming the field when the text is no whole number.
