@@ -28,6 +28,7 @@ class QValueAxis;
 namespace results {
 
 class ChartOverlay;
+class TimeDevelopmentLegend;
 class ValueAxisLabels;
 class VectorMarkers;
 
@@ -54,6 +55,8 @@ class TimeDevelopmentPage : public QWidget {
   ChartOverlay* Overlay(int g) const { return charts_[static_cast<std::size_t>(g)].overlay; }
   // The labels of chart g's value axis ("###0.###" at its ticks).
   ValueAxisLabels* ValueLabels(int g) const { return charts_[static_cast<std::size_t>(g)].valueLabels; }
+  // The legend of chart g: a stroke and the title of each line.
+  TimeDevelopmentLegend* Legend(int g) const { return charts_[static_cast<std::size_t>(g)].legend; }
   QLineSeries* RunSeries(int g, int k) const;
   QLineSeries* ComparisonSeries(int g, int k, int file) const;
   QScatterSeries* ObservationSeries(int g, int k) const;
@@ -85,12 +88,13 @@ class TimeDevelopmentPage : public QWidget {
     std::array<VectorMarkers*, kMaxLinesPerChart> symbols{};  // shapes Qt Charts has none of
     ChartOverlay* overlay = nullptr;
     ValueAxisLabels* valueLabels = nullptr;
+    TimeDevelopmentLegend* legend = nullptr;
     std::optional<QPoint> panFrom;  // where a pan with the right mouse button last was
   };
   void makeChart(int g);
   void fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours, int markerYear,
                  double fontScale);
-  void attach(Chart& c, QLineSeries* series, bool inLegend);
+  void attach(Chart& c, QLineSeries* series);
   // The marker of line k's observations by their symbol ('x', 'o', 'n', 't', 'v').
   static void styleObservations(Chart& c, int k, char symbol, const QColor& colour);
   void applyFont(Chart& c, double fontScale) const;
