@@ -3,6 +3,11 @@
 // text stays the panel's text and shows in its tool tip.
 #include "widgets/status_bar.h"
 
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include "widgets/path_label.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -61,6 +66,26 @@ TEST_F(StatusBarTest, APathGivesWayInTheMiddleAndTheNameStays) {
   EXPECT_EQ(bar.ShownPanelText(0).toStdString(), " Input file: ");
   EXPECT_EQ(bar.PanelText(0).toStdString(), " Input file: ");
   EXPECT_TRUE(panel->toolTip().isEmpty());
+}
+
+// A deep path asks its layout for room but does not widen what holds it: the
+// label makes do with its minimum and shows the file's name there.
+TEST_F(StatusBarTest, APathLabelDoesNotWidenItsLayout) {
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  auto* label = new studio::PathLabel(&row);
+  label->setMinimumWidth(120);
+  layout->addWidget(label);
+  const QString path = "/home/user/" + QString(200, 'f') + "/run1.out";
+  label->SetPath({}, path);
+  EXPECT_LT(row.minimumSizeHint().width(), 160);
+  EXPECT_GT(label->sizeHint().width(), 600);
+  row.resize(140, 30);
+  row.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(label->text().endsWith("/run1.out")) << label->text().toStdString();
+  EXPECT_EQ(label->WholeText().toStdString(), path.toStdString());
+  EXPECT_EQ(label->toolTip().toStdString(), path.toStdString());
 }
 
 }  // namespace

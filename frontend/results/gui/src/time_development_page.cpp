@@ -106,7 +106,8 @@ TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_
     LabelComp[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1").arg(i + 1));
     LabelComp[static_cast<std::size_t>(i)]->setFixedSize(55, 7);
     LabelComp[static_cast<std::size_t>(i)]->setAutoFillBackground(true);
-    LabelCompText[static_cast<std::size_t>(i)] = new QLabel(Panel16);
+    LabelCompText[static_cast<std::size_t>(i)] = new studio::PathLabel(Panel16);
+    LabelCompText[static_cast<std::size_t>(i)]->setMinimumWidth(80);
     LabelCompText[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1Text").arg(i + 1));
     legend->addWidget(LabelComp[static_cast<std::size_t>(i)]);
     legend->addWidget(LabelCompText[static_cast<std::size_t>(i)]);
@@ -396,7 +397,7 @@ void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std
       QPalette palette = LabelComp[i]->palette();
       palette.setColor(QPalette::Window, kComparisonColours[i]);
       LabelComp[i]->setPalette(palette);
-      LabelCompText[i]->setText(QString::fromStdString(comparisonNames[i]));
+      LabelCompText[i]->SetPath({}, QString::fromStdString(comparisonNames[i]));
     }
     LabelComp[i]->setVisible(drawn);
     LabelCompText[i]->setVisible(drawn);

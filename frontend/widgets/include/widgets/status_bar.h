@@ -5,7 +5,7 @@
 
 namespace studio {
 
-class StatusPanel;
+class PathLabel;
 
 // A row of text panels at the bottom of a page. A panel that names a file keeps
 // the file's own name in sight: when the panel is too narrow, the folders of the
@@ -25,9 +25,9 @@ class StatusBar : public QWidget {
   QString ShownPanelText(int panel) const;
 
  private:
-  StatusPanel* panelAt(int panel) const;
+  PathLabel* panelAt(int panel) const;
 
-  std::vector<StatusPanel*> panels_;
+  std::vector<PathLabel*> panels_;
 };
 
 }  // namespace studio

@@ -15,6 +15,7 @@
 
 #include "kvabi/birnel.h"
 #include "results/time_development_content.h"
+#include "widgets/path_label.h"
 
 class QCheckBox;
 class QChart;
@@ -70,7 +71,9 @@ class TimeDevelopmentPage : public QWidget {
   QSlider* TrackBarSimYr;
   QLabel *LabelSimYear, *LabelTrackBarSimMin, *LabelTrackBarSimMax, *LabelGt16;
   QWidget* Panel16;
-  std::array<QLabel*, 4> LabelComp{}, LabelCompText{};
+  std::array<QLabel*, 4> LabelComp{};
+  // The comparison files' names: a deep folder gives way in the middle, the name stays.
+  std::array<studio::PathLabel*, 4> LabelCompText{};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
