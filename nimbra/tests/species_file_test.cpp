@@ -71,9 +71,21 @@ class SpeciesFileTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("nimbra_species_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
+    // The library takes file names of at most 127 characters: below a deep temporary
+    // folder the test names its files from inside its own folder.
+    if (dir_.string().size() > 90) {
+      previousDir_ = fs::current_path();
+      fs::current_path(dir_);
+      root_.clear();
+    } else {
+      root_ = dir_;
+    }
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void TearDown() override {
+    if (!previousDir_.empty()) fs::current_path(previousDir_);
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return (root_ / name).string(); }
   // The bundled file with its species lines replaced.
   std::string withSpeciesLines(const std::string& name, int announced, const std::vector<std::string>& lines) {
     auto header = linesOf(kSmallFile);
@@ -90,6 +102,8 @@ class SpeciesFileTest : public ::testing::Test {
     return path(name);
   }
   fs::path dir_;
+  fs::path root_;         // what file names start with: the folder, or nothing from inside it
+  fs::path previousDir_;  // the working folder to go back to, when the test went inside
 };
 
 TEST_F(SpeciesFileTest, ReadsTheBundledFileSkippingTheUnsetConstant) {
@@ -193,7 +207,7 @@ TEST_F(SpeciesFileTest, AFileThatGivesNoSpeciesSaysWhy) {
     // A long folder is shortened in its middle: reason and the file's own name stay.
     EXPECT_EQ(r.text(), kvabi::fitMessage(c.reason + c.file, 127));
     EXPECT_EQ(r.text().rfind(c.reason, 0), 0u);
-    const std::string ownName = c.file.substr(c.file.rfind('/'));
+    const std::string ownName = c.file.substr(c.file.rfind('/') + 1);  // the whole name when it has no folder
     EXPECT_EQ(r.text().substr(r.text().size() - ownName.size()), ownName);
     EXPECT_EQ(r.nSpecies, 0);
   }
@@ -419,10 +433,12 @@ TEST_F(SpeciesFileTest, SaveFails) {
 // failed, the file's own name and why; the folders give way in the middle.
 TEST_F(SpeciesFileTest, SaveFailsInADeepFolder) {
   const ReadResult r = readFile(kSmallFile);
+  const std::size_t base = (root_ / "deep").string().size();
   for (const std::size_t length : {60, 90, 120}) {
+    if (length <= base + 1) continue;  // a temporary folder deeper than this
     for (const bool readOnly : {true, false}) {
       SCOPED_TRACE((readOnly ? "read-only folder of " : "write fails, folder of ") + std::to_string(length));
-      const fs::path folder = flib_testing::folderOfLength(dir_ / "deep", length);
+      const fs::path folder = flib_testing::folderOfLength(root_ / "deep", length);
       ASSERT_EQ(folder.string().size(), length);
       std::ofstream(folder / "s.dat") << "old\n";
       if (readOnly) flib_testing::makeReadOnlyFolder(folder.parent_path(), folder.filename().string());
@@ -436,11 +452,13 @@ TEST_F(SpeciesFileTest, SaveFailsInADeepFolder) {
       }
       flib_testing::makeWritable(folder);
       const std::string expectedEnd = readOnly ? "/s.dat (its folder does not allow a new file)" : "/s.dat (File too large)";
-      EXPECT_TRUE(message.starts_with(readOnly ? "xWRITENIMBRAFILE: cannot create /" : "xWRITENIMBRAFILE: cannot write /"))
+      // The path's head: its root, or its first folder when named from inside the test's folder.
+      const std::string head = folder.string().substr(0, folder.string().find('/') + 1);
+      EXPECT_TRUE(message.starts_with((readOnly ? "xWRITENIMBRAFILE: cannot create " : "xWRITENIMBRAFILE: cannot write ") + head))
           << message;
       EXPECT_TRUE(message.ends_with(expectedEnd)) << message;
       EXPECT_EQ(flib_testing::contentOf(folder / "s.dat"), "old\n");
-      fs::remove_all(dir_ / "deep");
+      fs::remove_all(root_ / "deep");
     }
   }
 }

@@ -455,7 +455,7 @@ void TForm1::SheetToParamList() {
 }
 
 void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars) {
-  for (StatusBar* bar : bars) bar->SetPanelText(0, q(kInputFilePrefix + DisplayableText(name)));
+  for (StatusBar* bar : bars) bar->SetPanelPath(0, kInputFilePrefix, q(DisplayableText(name)));
 }
 
 // ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +20,14 @@ namespace {
 constexpr const char* kMissingText = "Missing !";
 
 std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
+
+// A value that names a file: not a number, and a path or a column part
+// ("folder/dep.txt;2", "obs.txt;\\1 \\2").
+bool namesFile(const QString& text) {
+  bool isNumber = false;
+  text.trimmed().toDouble(&isNumber);
+  return !isNumber && (text.contains('/') || text.contains(';'));
+}
 }  // namespace
 
 QColor ColourOf(EditColour colour) {
@@ -90,6 +99,18 @@ QString ParamEdit::TipText() const {
   // A line edit keeps a few pixels of its contents free at each side.
   const int width = room.width() - margins.left() - margins.right() - 4;
   return fontMetrics().horizontalAdvance(text()) > width ? text() : QString();
+}
+
+void ParamEdit::ShowReadablePart() {
+  if (hasFocus()) return;
+  // The cursor's place decides which part of a long text the edit scrolls to.
+  setCursorPosition(namesFile(text()) ? static_cast<int>(text().size()) : 0);
+}
+
+void ParamEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // A context menu or another window only interrupts the editing.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) ShowReadablePart();
 }
 
 bool ParamEdit::event(QEvent* event) {
@@ -239,7 +260,7 @@ void ParameterSheet::AddParameterRow(bool firstRow, const ParameterRow& row, boo
     place(display);
     edit->SetColour(EditColour::Window);
   }
-  edit->setCursorPosition(0);
+  edit->ShowReadablePart();
   if ((row.Name == "CNratmin" || row.Name == "CNratmax") && row.DefaultText == row.DisplayText)
     edit->SetColour(EditColour::Default);
 

@@ -43,7 +43,7 @@ void WindowSite::AppendToFileNameStatus(const std::string& note) {
   const QString appended = q(note);
   for (StatusBar* bar : {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5}) {
     const QString text = bar->PanelText(0);
-    if (!text.endsWith(appended)) bar->SetPanelText(0, text + appended);
+    if (!text.endsWith(appended)) bar->AppendPanelText(0, appended);
   }
 }
 int WindowSite::SeaSaltOption() { return w_.FormOptions->GetIss(); }

@@ -1,7 +1,8 @@
 #include "widgets/status_bar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+
+#include "widgets/path_label.h"
 
 namespace studio {
 
@@ -11,7 +12,7 @@ StatusBar::StatusBar(const QString& objectName, int panels, QWidget* parent) : Q
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(4);
   for (int i = 0; i < panels; ++i) {
-    auto* panel = new QLabel(this);
+    auto* panel = new PathLabel(this);
     panel->setObjectName(objectName + "_Panel" + QString::number(i));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -22,13 +23,36 @@ StatusBar::StatusBar(const QString& objectName, int panels, QWidget* parent) : Q
   }
 }
 
+PathLabel* StatusBar::panelAt(int panel) const {
+  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return nullptr;
+  return panels_[static_cast<std::size_t>(panel)];
+}
+
 void StatusBar::SetPanelText(int panel, const QString& text) {
-  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+  if (PathLabel* p = panelAt(panel)) p->SetPlainText(text);
+}
+
+void StatusBar::SetPanelPath(int panel, const QString& before, const QString& path, const QString& after) {
+  if (PathLabel* p = panelAt(panel)) p->SetPath(before, path, after);
+}
+
+void StatusBar::AppendPanelText(int panel, const QString& more) {
+  if (PathLabel* p = panelAt(panel)) {
+    if (p->Path().isEmpty())
+      p->SetPlainText(p->Before() + more);
+    else
+      p->SetPath(p->Before(), p->Path(), p->After() + more);
+  }
 }
 
 QString StatusBar::PanelText(int panel) const {
-  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return {};
-  return panels_[static_cast<std::size_t>(panel)]->text();
+  const PathLabel* p = panelAt(panel);
+  return p ? p->WholeText() : QString();
+}
+
+QString StatusBar::ShownPanelText(int panel) const {
+  const PathLabel* p = panelAt(panel);
+  return p ? p->text() : QString();
 }
 
 }  // namespace studio

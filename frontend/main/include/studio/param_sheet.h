@@ -35,7 +35,9 @@ class ParamLabel : public QLabel {
 };
 
 // A parameter value; remembers its colour and reports double clicks. A value wider
-// than the edit shows whole in the edit's tool tip. From the keyboard: F1 asks
+// than the edit shows whole in the edit's tool tip; a file reference wider than the
+// edit shows its end (the file's name and its column part) while it is not being
+// edited, other values their start. From the keyboard: F1 asks
 // for the parameter's help, the context-menu key (or Shift+F10) for its yearly
 // series, Ctrl+Enter opens the data file it names (as a double click does).
 class ParamEdit : public QLineEdit {
@@ -46,6 +48,8 @@ class ParamEdit : public QLineEdit {
   EditColour Colour() const { return colour_; }
   // The whole text when the edit is too narrow to show it, else empty.
   QString TipText() const;
+  // Scrolls the text to the part worth reading (unless the edit is being edited).
+  void ShowReadablePart();
  signals:
   void doubleClicked(ParamEdit* edit);
   void helpRequested(ParamEdit* edit);
@@ -55,6 +59,7 @@ class ParamEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

@@ -168,7 +168,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
   host_.Display.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
   if (!host_.Display.AutoAxis) host_.Display.LoadAxisLimits = {xmin, ymin, xmax, ymax};
 
-  ChartCLFoot->Show(q("Input file: " + host_.Files.DataFile()), options.GetTitleInGraph());
+  ChartCLFoot->Show("Input file: ", q(host_.Files.DataFile()), options.GetTitleInGraph());
   if (model.SeaSaltOption > 0) {
     AxisS->setTitleText("Seasalt corrected S deposition (eq/ha/yr)");
     AxisS->setTitleBrush(QColor(200, 100, 250));
@@ -406,7 +406,7 @@ void CriticalLoadPage::ForgetSite() {
   CheckBoxShowDep->setEnabled(false);  // until the new site's first function
   TrackBarDepYr->setEnabled(false);
   LabelDepYr->setEnabled(false);
-  ChartCLFoot->Show({}, false);
+  ChartCLFoot->Show({}, {}, false);
   TlfNodeX = TlfNodeY = -1.0;
   ButtonShowTimeDevKorvelp->setEnabled(false);
   LoadFunctionTitle.clear();

@@ -8,7 +8,6 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +19,7 @@
 #include <cmath>
 
 #include "results/chart_overlay.h"
+#include "results/time_development_legend.h"
 #include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
 
@@ -55,10 +55,6 @@ void fitYearTicks(QChart* chart, QValueAxis* years, int viewWidth) {
   // Whole years apart, so that no two ticks read the same year.
   const double interval = std::max(1.0, niceInterval(years->max() - years->min(), wanted));
   if (years->tickInterval() != interval) years->setTickInterval(interval);
-}
-
-void hideFromLegend(QChart* chart, QAbstractSeries* series) {
-  for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
 }
 
 }  // namespace
@@ -110,7 +106,8 @@ TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_
     LabelComp[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1").arg(i + 1));
     LabelComp[static_cast<std::size_t>(i)]->setFixedSize(55, 7);
     LabelComp[static_cast<std::size_t>(i)]->setAutoFillBackground(true);
-    LabelCompText[static_cast<std::size_t>(i)] = new QLabel(Panel16);
+    LabelCompText[static_cast<std::size_t>(i)] = new studio::PathLabel(Panel16);
+    LabelCompText[static_cast<std::size_t>(i)]->setMinimumWidth(80);
     LabelCompText[static_cast<std::size_t>(i)]->setObjectName(QString("LabelComp%1Text").arg(i + 1));
     legend->addWidget(LabelComp[static_cast<std::size_t>(i)]);
     legend->addWidget(LabelCompText[static_cast<std::size_t>(i)]);
@@ -126,11 +123,10 @@ TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_
 
 TimeDevelopmentPage::~TimeDevelopmentPage() = default;
 
-void TimeDevelopmentPage::attach(Chart& c, QLineSeries* series, bool inLegend) {
+void TimeDevelopmentPage::attach(Chart& c, QLineSeries* series) {
   c.chart->addSeries(series);
   series->attachAxis(c.axisX);
   series->attachAxis(c.axisY);
-  if (!inLegend) hideFromLegend(c.chart, series);
 }
 
 void TimeDevelopmentPage::makeChart(int g) {
@@ -141,8 +137,8 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.chart->setBackgroundRoundness(0);
   c.chart->setMargins(QMargins(kChartSideMargin, 2, kChartSideMargin, 2));
   c.chart->layout()->setContentsMargins(0, 0, 0, 0);
-  c.chart->legend()->setAlignment(Qt::AlignTop);
-  c.chart->legend()->setShowToolTips(true);
+  // The page's own legend: Qt's shortens titles that do not fit a single row.
+  c.chart->legend()->hide();
   c.axisX = new QValueAxis;
   c.axisX->setLabelFormat("%.0f");
   c.axisX->setTickType(QValueAxis::TicksDynamic);
@@ -152,7 +148,7 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.chart->addAxis(c.axisY, Qt::AlignLeft);
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
     auto* line = new QLineSeries;
-    attach(c, line, true);
+    attach(c, line);
     c.lines[static_cast<std::size_t>(k)] = line;
   }
   for (int k = 0; k < kMaxLinesPerChart; ++k) {
@@ -160,18 +156,14 @@ void TimeDevelopmentPage::makeChart(int g) {
     c.chart->addSeries(points);
     points->attachAxis(c.axisX);
     points->attachAxis(c.axisY);
-    hideFromLegend(c.chart, points);
     c.points[static_cast<std::size_t>(k)] = points;
   }
   c.cursor = new QLineSeries;
-  attach(c, c.cursor, false);
+  attach(c, c.cursor);
   c.cursor->setPen(QPen(QColor(100, 100, 200), 1));
   c.cursor->setVisible(false);
   for (QScatterSeries* points : c.points) points->setVisible(false);
-  for (QLineSeries* line : c.lines) {
-    line->setVisible(false);
-    hideFromLegend(c.chart, line);
-  }
+  for (QLineSeries* line : c.lines) line->setVisible(false);
   c.view = new QChartView(c.chart, ChartArea);
   c.view->setObjectName(QString("Chart%1").arg(g + 1));
   c.view->setRenderHint(QPainter::Antialiasing);
@@ -179,6 +171,8 @@ void TimeDevelopmentPage::makeChart(int g) {
   c.view->viewport()->installEventFilter(this);
   c.view->setContextMenuPolicy(Qt::NoContextMenu);  // the right button pans
   c.valueLabels = new ValueAxisLabels(c.chart, c.axisY, kChartSideMargin);
+  // Below the legend, room for the upper half of the topmost value label.
+  c.legend = new TimeDevelopmentLegend(c.chart, QFontMetricsF(c.axisY->labelsFont()).height() / 2 + 2);
   connect(c.chart, &QChart::plotAreaChanged, this, [this, g] {
     Chart& shown = charts_[static_cast<std::size_t>(g)];
     fitYearTicks(shown.chart, shown.axisX, shown.view->width());
@@ -216,7 +210,7 @@ void TimeDevelopmentPage::applyFont(Chart& c, double fontScale) const {
   const int columnFactor = columns_ > 4 ? 7 : (columns_ >= 3 ? 8 : 12);
   QFont legendFont("Arial");
   legendFont.setPointSize(std::max(7, static_cast<int>(std::floor(columnFactor * fontScale))));
-  if (c.chart->legend()->font() != legendFont) c.chart->legend()->setFont(legendFont);
+  c.legend->SetFont(legendFont);
 }
 
 // Setters that leave a chart alone when nothing changes: every change of a series
@@ -315,7 +309,6 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
       if (line->isVisible()) {
         line->clear();
         line->setVisible(false);
-        hideFromLegend(c.chart, line);
       }
       if (points->isVisible()) {
         points->clear();
@@ -333,10 +326,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
     if (line->name() != title) line->setName(title);
     setPenIfChanged(line, QPen(lineColours[kk], 2));
     replaceIfChanged(line, toQt(content.run));
-    if (!line->isVisible()) {
-      line->setVisible(true);
-      for (QLegendMarker* marker : c.chart->legend()->markers(line)) marker->setVisible(true);
-    }
+    if (!line->isVisible()) line->setVisible(true);
     if (!content.run.empty())
       lastValues << QString("%1: %2").arg(title).arg(content.run.back().y, 0, 'g', 5);
 
@@ -352,14 +342,11 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
       }
       if (!comp) {
         comp = new QLineSeries;
-        attach(c, comp, false);
+        attach(c, comp);
       }
       setPenIfChanged(comp, QPen(kComparisonColours[ii], 5, Qt::DashLine));
       replaceIfChanged(comp, toQt(content.comparison[ii]));
-      if (!comp->isVisible()) {
-        comp->setVisible(true);
-        hideFromLegend(c.chart, comp);
-      }
+      if (!comp->isVisible()) comp->setVisible(true);
     }
 
     if (content.observations && !content.observations->points.empty()) {
@@ -368,10 +355,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
         points->setProperty("symbol", static_cast<int>(content.observations->symbol));
       }
       replaceIfChanged(points, toQt(content.observations->points));
-      if (!points->isVisible()) {
-        points->setVisible(true);
-        hideFromLegend(c.chart, points);
-      }
+      if (!points->isVisible()) points->setVisible(true);
       for (const ErrorBar& bar : content.observations->bars) bars.push_back({bar.x, bar.low, bar.high});
     } else if (points->isVisible()) {
       points->clear();
@@ -382,14 +366,16 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
                                                                 QPointF(markerYear, graph.yMax)}
                                                : QList<QPointF>{};
   replaceIfChanged(c.cursor, cursor);
-  if (c.cursor->isVisible() != (markerYear > 0)) {
-    c.cursor->setVisible(markerYear > 0);
-    hideFromLegend(c.chart, c.cursor);
-  }
+  if (c.cursor->isVisible() != (markerYear > 0)) c.cursor->setVisible(markerYear > 0);
   c.overlay->SetBars(std::move(bars));
 
   QStringList titles;
-  for (const LineContent& line : graph.lines) titles << QString::fromStdString(line.title);
+  std::vector<TimeDevelopmentLegend::Entry> entries;
+  for (std::size_t k = 0; k < graph.lines.size() && k < lineColours.size(); ++k) {
+    titles << QString::fromStdString(graph.lines[k].title);
+    entries.push_back({titles.back(), lineColours[k]});
+  }
+  c.legend->SetEntries(std::move(entries));
   c.view->setAccessibleName(titles.join(", "));
   c.view->setAccessibleDescription(lastValues.join("; "));
   c.view->show();
@@ -411,7 +397,7 @@ void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std
       QPalette palette = LabelComp[i]->palette();
       palette.setColor(QPalette::Window, kComparisonColours[i]);
       LabelComp[i]->setPalette(palette);
-      LabelCompText[i]->setText(QString::fromStdString(comparisonNames[i]));
+      LabelCompText[i]->SetPath({}, QString::fromStdString(comparisonNames[i]));
     }
     LabelComp[i]->setVisible(drawn);
     LabelCompText[i]->setVisible(drawn);

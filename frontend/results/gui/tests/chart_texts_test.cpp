@@ -1,15 +1,18 @@
 // The charts of the results side read whole at the window sizes a user has, with
 // the fonts of the platform the test runs on (ctest runs it offscreen and on a real
 // X server): every value-axis label of the time-development charts shown in full in
-// "###0.###" at its tick, for 1 to 16 charts, merged graphs, a normal run and a run
-// from a point of the critical load chart; the value markers of the year slider
-// placed from the results just drawn, inside the plot area; and the same kind of
-// check for the X-Y graph and the critical-load chart.
+// "###0.###" at its tick and every line's title whole (unit included) in its chart's
+// legend, for 1 to 16 charts, merged graphs, a normal run and a run from a point of
+// the critical load chart; the value markers of the year slider placed from the
+// results just drawn, inside the plot area; the same kind of check for the X-Y graph
+// and the critical-load chart; and a site in a deep folder, whose file name stays in
+// sight in the critical-load chart's caption, the status bar and the sheet.
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,12 +24,16 @@
 #include <QValueAxis>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "results/display_state.h"
 #include "testing/chart_texts.h"
 #include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
+#include "loads/chart_foot.h"
 #include "loads/critical_load_page.h"
 #include "results/chart_overlay.h"
 #include "results/results_controller.h"
@@ -34,8 +41,11 @@
 #include "results/time_development_page.h"
 #include "results/xy_graph_page.h"
 #include "studio/main_window.h"
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
 #include "studio/studio_app.h"
 #include "widgets/radio_group.h"
+#include "widgets/status_bar.h"
 
 using results::ResultsController;
 using studio::TForm1;
@@ -74,16 +84,30 @@ std::vector<std::string> valueAxisFaults(const QChart* chart, const QString& nam
   return faults;
 }
 
-// Every shown time-development chart: its texts and its value axis.
+// The title of every line of `graph` read whole among the texts of `chart` (in
+// one text, which may wrap to more lines).
+std::vector<std::string> legendFaults(const QChart* chart, const results::GraphContent& graph, const QString& name) {
+  std::vector<std::string> faults;
+  QStringList shown;
+  for (const ChartText& t : ChartTexts(chart)) shown << QString(t.text).replace('\n', ' ').simplified();
+  for (const results::LineContent& line : graph.lines) {
+    const QString title = QString::fromStdString(line.title).simplified();
+    if (!shown.contains(title))
+      faults.push_back(QString("%1: the legend does not show \"%2\" whole (it shows: %3)")
+                           .arg(name, title, shown.join(" | ")).toStdString());
+  }
+  return faults;
+}
+
+// Every shown time-development chart: its texts, its legend and its value axis.
 std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QString& when) {
   std::vector<std::string> faults;
   for (std::size_t g = 0; g < side.Page->Shown().size(); ++g) {
     const QChart* chart = side.Page->ChartView(static_cast<int>(g))->chart();
-    const QString name = QString("%1, Chart%2 (%3)")
-                             .arg(when)
-                             .arg(g + 1)
-                             .arg(QString::fromStdString(side.Page->Shown()[g].lines.front().title));
-    for (const auto& list : {ChartTextFaults(chart, name), valueAxisFaults(chart, name)})
+    const results::GraphContent& graph = side.Page->Shown()[g];
+    const QString name =
+        QString("%1, Chart%2 (%3)").arg(when).arg(g + 1).arg(QString::fromStdString(graph.lines.front().title));
+    for (const auto& list : {ChartTextFaults(chart, name), legendFaults(chart, graph, name), valueAxisFaults(chart, name)})
       faults.insert(faults.end(), list.begin(), list.end());
   }
   return faults;
@@ -137,6 +161,7 @@ class ChartTextsTest : public WindowTestFixture {
   void timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize();
   void aPointRunPlacesTheValueMarkersFromItsOwnResults();
   void theXYGraphAndTheCriticalLoadChartReadWhole();
+  void aSiteInADeepFolderKeepsItsFileNameInSight();
 
  private:
   std::unique_ptr<TForm1> openShown();
@@ -273,6 +298,105 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
       if (item == 0)
         QVERIFY(window->grab().save(ScreenshotFile(qPrintable("critical_load_chart_" + ScreenshotSizeName(size) + ".png"))));
     }
+  }
+}
+
+void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
+  namespace fs = std::filesystem;
+  // The example, one of its references made absolute, in a folder of 110 characters
+  // (deeper below a deep temporary folder), where the working copy beside the site
+  // file still fits the libraries' 127 characters.
+  const std::size_t depth = std::max<std::size_t>(110, copy_->dir.string().size() + 60);
+  fs::path folder = copy_->dir / "Eigene_Dateien" / "Projekte_2026";
+  while (folder.string().size() + 8 < depth) folder /= "Buche";
+  folder += std::string(depth - folder.string().size(), 'n');
+  fs::create_directories(folder);
+  QCOMPARE(folder.string().size(), depth);
+  fs::copy(copy_->site.parent_path(), folder, fs::copy_options::recursive);
+  const fs::path site = folder / "spruce_podzol.inp";
+  const std::string reference = (folder / "deposition.txt").string() + ";SO4dep";
+  {
+    std::stringstream text;
+    text << std::ifstream(site).rdbuf();
+    std::string content = text.str();
+    const std::string line = "deposition.txt;SO4dep";
+    content.replace(content.find(line), line.size(), reference);
+    std::ofstream(site, std::ios::binary | std::ios::trunc) << content;
+  }
+  const QString fileName = "/spruce_podzol.inp";
+  const QString whole = QString::fromStdString(site.string());
+
+  auto window = OpenSiteWindow(dialogs_, site, kWindowSizes[0]);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QCOMPARE(window->Site().DataFile, site.string());
+
+  // The sheet: the reference shows its end (file name and column part) while not
+  // edited, the whole text in its tool tip, and the whole text is what is read back.
+  studio::ParamEdit* so2 = nullptr;
+  for (auto& pair : window->Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (pair.Labels[k]->text() == "SO2_dep" && !pair.Labels[k]->isHidden()) so2 = pair.Edits[k];
+  QVERIFY(so2);
+  auto showsItsEnd = [](const studio::ParamEdit& edit) {
+    return edit.cursorPosition() == edit.text().size() && edit.rect().contains(edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+  };
+  for (const QSize size : kWindowSizes) {
+    ResizeAndSettle(*window, size);
+    QCOMPARE(so2->text(), QString::fromStdString(reference));
+    QCOMPARE(so2->TipText(), QString::fromStdString(reference));
+    QVERIFY2(showsItsEnd(*so2), ScreenshotSizeName(size).toStdString().c_str());
+  }
+  ResizeAndSettle(*window, kWindowSizes[0]);
+  // Edited: the cursor goes where the user puts it; left, the end shows again.
+  QApplication::setActiveWindow(window.get());
+  so2->setFocus();
+  so2->setCursorPosition(0);
+  QVERIFY(!showsItsEnd(*so2));
+  window->PageControl1->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  QVERIFY(showsItsEnd(*so2));
+  QVERIFY(window->grab().save(ScreenshotFile("deep_folder_sheet_1024x768.png")));
+  window->SheetToParamList();
+  QCOMPARE(window->ParamList->GetValue("SO2_dep"), reference);
+
+  // The status bar shows the file's name, its folders shortened in the middle.
+  const QString caption = " Input file: ";
+  const auto* panel = window->StatusBar1->findChild<QLabel*>("StatusBar1_Panel0");
+  QVERIFY(panel);
+  for (const QSize size : kWindowSizes) {
+    ResizeAndSettle(*window, size);
+    QCOMPARE(window->StatusBar1->PanelText(0), caption + whole);
+    const QString shown = window->StatusBar1->ShownPanelText(0);
+    const QFontMetricsF metrics(panel->font());
+    const bool tooWide = metrics.horizontalAdvance(caption + whole) > panel->contentsRect().width();
+    QVERIFY2(shown.startsWith(caption + "/") && shown.endsWith(fileName), qPrintable(shown));
+    QVERIFY2(metrics.horizontalAdvance(shown) <= panel->contentsRect().width(), qPrintable(shown));
+    QCOMPARE(shown.contains(QChar(0x2026)), tooWide);
+    QCOMPARE(panel->toolTip(), tooWide ? caption + whole : QString());
+  }
+
+  // F9 runs on the whole reference; the critical-load chart's caption names the
+  // site's file, its folders shortened to the chart's width.
+  ResizeAndSettle(*window, kWindowSizes[0]);
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  window->FormOptions->CheckBoxTitleInGraph->setChecked(true);
+  auto& page = *PartOf<loads::CriticalLoadPage>(*window);
+  page.RadioGroupCL->SetItemIndex(0);
+  page.CritEdits[0]->setText("1");
+  page.ButtonRecompCL->click();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QVERIFY(page.ChartCLFoot->isVisible());
+  for (const QSize size : kWindowSizes) {
+    ResizeAndSettle(*window, size);
+    const QString where = "critical load chart in a deep folder, " + ScreenshotSizeName(size);
+    const std::vector<std::string> faults = ChartTextFaults(page.ChartCL, where);
+    QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
+    QCOMPARE(page.ChartCLFoot->WholeText(), "Input file: " + whole);
+    const QString shown = page.ChartCLFoot->toPlainText();
+    QVERIFY2(shown.startsWith("Input file: /") && shown.endsWith(fileName), qPrintable(shown));
+    QVERIFY(window->grab().save(ScreenshotFile(qPrintable("deep_folder_critical_load_" + ScreenshotSizeName(size) + ".png"))));
   }
 }
 

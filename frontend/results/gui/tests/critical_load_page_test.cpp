@@ -776,10 +776,10 @@ void CriticalLoadPageTest::theInputFileFootIsPartOfTheSavedChart() {
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
     QTest::qWait(20);
     QCOMPARE(page.ChartCLFoot->isVisible(), shown);
-    QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString(foot));
+    QCOMPARE(page.ChartCLFoot->WholeText(), QString::fromStdString(foot));
     const std::string svg = savedSvg(shown ? "with_foot.svg" : "without_foot.svg");
     QCOMPARE(saveMessage, std::string());
-    QCOMPARE(svg.find(foot) != std::string::npos, shown);
+    QCOMPARE(svg.find(page.ChartCLFoot->toPlainText().toStdString()) != std::string::npos, shown);
     if (shown) {
       // Inside the chart, below the plot area and the legend, on screen as on paper.
       const QRectF footArea = page.ChartCLFoot->mapRectToParent(page.ChartCLFoot->boundingRect());
@@ -845,7 +845,7 @@ void CriticalLoadPageTest::openingAnotherSiteForgetsTheFunctionItsPointAndThe3DT
   QVERIFY(window->PageControl1->isTabVisible(tab3D));
   QVERIFY(page.CheckBoxShowDep->isEnabled());
   QVERIFY(page.ChartCLFoot->isVisible());
-  QCOMPARE(page.ChartCLFoot->toPlainText(), QString::fromStdString("Input file: " + other.string()));
+  QCOMPARE(page.ChartCLFoot->WholeText(), QString::fromStdString("Input file: " + other.string()));
 }
 
 void CriticalLoadPageTest::theTabsHelpExplainsExceedanceAndTheTimeDevelopment() {

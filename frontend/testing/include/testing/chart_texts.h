@@ -1,9 +1,12 @@
 #pragma once
 // What a user reads on a chart, taken from its scene as it is drawn: every text item
-// of the chart but those of its legend (axis labels and titles, Qt's and those a
-// chart draws itself), with the box it takes. The checks fail on a text shown
-// shortened ("..."), on ink that leaves the chart and on texts drawn over one
-// another; the window tests of every chart share them, at every window size.
+// of the chart (axis labels and titles, the chart's title, the entries of its
+// legend, Qt's and those a chart draws itself), with the box it takes. The checks
+// fail on a text shown shortened ("...", "…"), on ink that leaves the chart or the
+// item that clips it (a legend shows only what lies inside it) and on texts drawn
+// over one another; the window tests of every chart share them, at every window size.
+// A path whose folders give way in the middle ("Input file: /home/…/site.inp") keeps
+// the file's own name and reads as meant.
 #include <QApplication>
 #include <QChart>
 #include <QSize>
@@ -26,6 +29,7 @@
 struct ChartText {
   QString text;
   QRectF box;  // the ink of the text as drawn, in chart coordinates
+  QRectF room;  // what an item that clips its children (a legend) leaves it; else the chart
 };
 
 // The ink of each line of a text item, in the item's coordinates.
@@ -57,16 +61,25 @@ inline QRectF InkOf(const QGraphicsSimpleTextItem& item) {
   return ink;
 }
 
-// The visible, non-empty texts of `chart` outside its legend.
+// The part of `chart` in which `item` can be seen: the chart, less what the
+// ancestors that clip their children leave out.
+inline QRectF RoomOf(const QChart* chart, const QGraphicsItem* item) {
+  QRectF room = chart->rect();
+  for (const QGraphicsItem* above = item->parentItem(); above && above != chart; above = above->parentItem())
+    if (above->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+      room &= chart->mapFromItem(above, above->boundingRect()).boundingRect();
+  return room;
+}
+
+// The visible, non-empty texts of `chart`, its legend's included.
 inline std::vector<ChartText> ChartTexts(const QChart* chart) {
   std::vector<ChartText> texts;
-  const QGraphicsItem* legend = chart->legend();
   const QList<QGraphicsItem*> children = chart->childItems();
   std::vector<const QGraphicsItem*> pending(children.begin(), children.end());
   while (!pending.empty()) {
     const QGraphicsItem* item = pending.back();
     pending.pop_back();
-    if (item == legend || !item->isVisible()) continue;
+    if (!item->isVisible()) continue;
     for (const QGraphicsItem* child : item->childItems()) pending.push_back(child);
     QString text;
     QRectF ink;
@@ -80,13 +93,23 @@ inline std::vector<ChartText> ChartTexts(const QChart* chart) {
       continue;
     }
     if (text.trimmed().isEmpty()) continue;
-    texts.push_back({text, chart->mapFromItem(item, ink).boundingRect()});
+    texts.push_back({text, chart->mapFromItem(item, ink).boundingRect(), RoomOf(chart, item)});
   }
   return texts;
 }
 
+// Whether `text` was cut short: Qt's "...", or an ellipsis that is not followed by
+// the rest of a path (a file's own name after a "/").
+inline bool IsShortened(const QString& text) {
+  if (text.contains("...")) return true;
+  const QChar ellipsis(0x2026);
+  const qsizetype at = text.lastIndexOf(ellipsis);
+  return at >= 0 && text.indexOf('/', at) < 0;
+}
+
 // What is wrong with the texts of `chart` (named `name` in the messages): shortened
-// texts, boxes leaving the chart, overlapping texts. Empty when all read whole.
+// texts, boxes leaving the chart or the legend that holds them, overlapping texts.
+// Empty when all read whole.
 inline std::vector<std::string> ChartTextFaults(const QChart* chart, const QString& name) {
   std::vector<std::string> faults;
   const std::vector<ChartText> texts = ChartTexts(chart);
@@ -96,10 +119,12 @@ inline std::vector<std::string> ChartTextFaults(const QChart* chart, const QStri
   };
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const ChartText& t = texts[i];
-    if (t.text.contains("...") || t.text.contains(QChar(0x2026)))
+    if (IsShortened(t.text))
       faults.push_back(QString("%1: \"%2\" is shortened").arg(name, t.text).toStdString());
     if (!whole.contains(t.box))
       faults.push_back(QString("%1: \"%2\" %3 leaves the chart %4").arg(name, t.text, where(t.box), where(chart->rect())).toStdString());
+    else if (!t.room.contains(t.box))
+      faults.push_back(QString("%1: \"%2\" %3 is cut by the legend %4").arg(name, t.text, where(t.box), where(t.room)).toStdString());
     for (std::size_t j = i + 1; j < texts.size(); ++j)
       if (t.box.intersects(texts[j].box))
         faults.push_back(QString("%1: \"%2\" %3 and \"%4\" %5 overlap")

@@ -15,6 +15,7 @@
 
 #include "kvabi/birnel.h"
 #include "results/time_development_content.h"
+#include "widgets/path_label.h"
 
 class QCheckBox;
 class QChart;
@@ -28,6 +29,7 @@ class QValueAxis;
 namespace results {
 
 class ChartOverlay;
+class TimeDevelopmentLegend;
 class ValueAxisLabels;
 class VectorMarkers;
 
@@ -54,6 +56,8 @@ class TimeDevelopmentPage : public QWidget {
   ChartOverlay* Overlay(int g) const { return charts_[static_cast<std::size_t>(g)].overlay; }
   // The labels of chart g's value axis ("###0.###" at its ticks).
   ValueAxisLabels* ValueLabels(int g) const { return charts_[static_cast<std::size_t>(g)].valueLabels; }
+  // The legend of chart g: a stroke and the title of each line.
+  TimeDevelopmentLegend* Legend(int g) const { return charts_[static_cast<std::size_t>(g)].legend; }
   QLineSeries* RunSeries(int g, int k) const;
   QLineSeries* ComparisonSeries(int g, int k, int file) const;
   QScatterSeries* ObservationSeries(int g, int k) const;
@@ -67,7 +71,9 @@ class TimeDevelopmentPage : public QWidget {
   QSlider* TrackBarSimYr;
   QLabel *LabelSimYear, *LabelTrackBarSimMin, *LabelTrackBarSimMax, *LabelGt16;
   QWidget* Panel16;
-  std::array<QLabel*, 4> LabelComp{}, LabelCompText{};
+  std::array<QLabel*, 4> LabelComp{};
+  // The comparison files' names: a deep folder gives way in the middle, the name stays.
+  std::array<studio::PathLabel*, 4> LabelCompText{};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,12 +91,13 @@ class TimeDevelopmentPage : public QWidget {
     std::array<VectorMarkers*, kMaxLinesPerChart> symbols{};  // shapes Qt Charts has none of
     ChartOverlay* overlay = nullptr;
     ValueAxisLabels* valueLabels = nullptr;
+    TimeDevelopmentLegend* legend = nullptr;
     std::optional<QPoint> panFrom;  // where a pan with the right mouse button last was
   };
   void makeChart(int g);
   void fillChart(int g, const GraphContent& graph, const std::array<QColor, 9>& lineColours, int markerYear,
                  double fontScale);
-  void attach(Chart& c, QLineSeries* series, bool inLegend);
+  void attach(Chart& c, QLineSeries* series);
   // The marker of line k's observations by their symbol ('x', 'o', 'n', 't', 'v').
   static void styleObservations(Chart& c, int k, char symbol, const QColor& colour);
   void applyFont(Chart& c, double fontScale) const;
