@@ -63,7 +63,12 @@ class Takers {
 
   // Each one's answer, "held" or "refused: <why>", after all were told at once to
   // take the folder; "no answer" from one that hangs.
-  std::vector<std::string> TakeAtOnce() { return toAll("take\n"); }
+  std::vector<std::string> TakeAtOnce() {
+    // A moment all of them will have been told of by then.
+    const auto moment = std::chrono::system_clock::now() + std::chrono::milliseconds(20);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
+    return toAll(("take " + std::to_string(nanoseconds.count()) + "\n").c_str());
+  }
   // Each gives the folder back (while it keeps running).
   bool Release() {
     for (const std::string& answer : toAll("release\n"))
@@ -84,7 +89,10 @@ class Takers {
  private:
   std::vector<std::string> toAll(const char* command) {
     if (!ready_) return {"not started"};
-    for (auto& taker : takers_) taker->write(command);
+    for (auto& taker : takers_) {
+      taker->write(command);
+      taker->waitForBytesWritten(1000);  // now, not when its answer is awaited
+    }
     std::vector<std::string> answers;
     for (auto& taker : takers_) answers.push_back(lineOf(*taker));
     return answers;
