@@ -1,9 +1,5 @@
 #include "site/folder_lock.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QLockFile>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -18,12 +14,13 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace site {
 
 namespace {
 
-// Another remover holds the guard for the moment of one judgement and one unlink.
+// Another taker holds the folder's guard for the moment of one judgement and one unlink.
 constexpr auto kGuardWait = std::chrono::seconds(5);
 constexpr auto kGuardPause = std::chrono::milliseconds(2);
 // A lock file this young without an owner in it may be one a program is writing.
@@ -36,7 +33,13 @@ std::string hostName() {
   return name;
 }
 
-QString qtName(const std::string& file) { return QFile::decodeName(QByteArray::fromStdString(file)); }
+// The program's own file, as QLockFile names it.
+std::string programPath() {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return path;
+}
 
 class Descriptor {
  public:
@@ -47,6 +50,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -126,46 +130,93 @@ Judgement judge(const std::string& file) {
   }
 }
 
-// Removes a stale lock. Every remover (QLockFile's own too) holds the guard
-// "<lock>.rmlock" while it judges and removes, so none removes a lock taken meanwhile.
-Judgement removeStale(const std::string& file) {
-  QLockFile guard(qtName(file + ".rmlock"));
-  // Asked again and again rather than with QLockFile's own wait, which sleeps a tenth of a second at least.
-  const auto giveUp = std::chrono::steady_clock::now() + kGuardWait;
-  while (!guard.tryLock(0) && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(kGuardPause);
-  if (!guard.isLocked())
-    return {Place::Blocked, "the lock file " + file + " cannot be taken over (" + file + ".rmlock stays locked)"};
+// Removes a stale lock. Every taker holds the folder's guard (an flock of the folder
+// itself, which goes with its holder whatever happens) while it judges and removes,
+// so none removes a lock taken meanwhile. Where folders cannot be locked (some network
+// file systems) the removal goes unguarded.
+Judgement removeStale(const std::string& folder, const std::string& file) {
+  const Descriptor guard(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (guard.get() >= 0) {
+    const auto giveUp = std::chrono::steady_clock::now() + kGuardWait;
+    while (::flock(guard.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() > giveUp)
+        return {Place::Blocked, "the lock file " + file + " cannot be taken over: its folder stays locked"};
+      std::this_thread::sleep_for(kGuardPause);
+    }
+  }
   const Judgement now = judge(file);
   if (now.place != Place::Stale) return now;
   if (::unlink(file.c_str()) != 0 && errno != ENOENT) return {Place::Blocked, failure(file, "cannot be removed")};
   return {Place::Free, {}};
 }
 
+// Writes this process's number, program and host into a lock file, locked first.
+bool writeOwner(int fd) {
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  const std::string owner = std::to_string(::getpid()) + "\n" + programPath() + "\n" + hostName() + "\n";
+  if (::write(fd, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size())) return true;
+  if (errno == 0) errno = ENOSPC;
+  return false;
+}
+
+// Creates the lock file, locked and written before it appears under its name (a file
+// of its own, linked into place), so that no judge ever finds it empty; -1 with errno
+// when it cannot (EEXIST: another was first). Where files cannot be linked it is
+// created in place.
+int createLock(const std::string& file) {
+  const std::string draft = file + "." + std::to_string(::getpid()) + ".new";
+  ::unlink(draft.c_str());  // left by an earlier process with this number
+  Descriptor fd(::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return -1;
+  if (!writeOwner(fd.get())) {
+    const int error = errno;
+    ::unlink(draft.c_str());
+    errno = error;
+    return -1;
+  }
+  const int linked = ::link(draft.c_str(), file.c_str());
+  const int error = errno;
+  ::unlink(draft.c_str());
+  if (linked == 0) return fd.release();
+  if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) {
+    errno = error;
+    return -1;
+  }
+  Descriptor inPlace(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (inPlace.get() < 0) return -1;
+  if (!writeOwner(inPlace.get())) {
+    const int writeError = errno;
+    ::unlink(file.c_str());
+    errno = writeError;
+    return -1;
+  }
+  return inPlace.release();
+}
+
 }  // namespace
 
-FolderLock::FolderLock(const std::string& folder) : file_(folder + kFileName) {}
+FolderLock::FolderLock(const std::string& folder) : folder_(folder), file_(folder + kFileName) {}
 
-FolderLock::~FolderLock() = default;
+FolderLock::~FolderLock() {
+  if (fd_ < 0) return;
+  ::unlink(file_.c_str());  // while still locked: no judge takes the file for a stale one
+  ::close(fd_);
+}
 
 std::string FolderLock::Take() {
-  if (lock_) return {};
-  std::string why = kHeldByAnotherProgram;
+  if (fd_ >= 0) return {};
   for (int attempt = 0; attempt < 3; ++attempt) {
     Judgement place = judge(file_);
-    if (place.place == Place::Stale) place = removeStale(file_);
+    if (place.place == Place::Stale) place = removeStale(folder_, file_);
     if (place.place != Place::Free) return place.why;
-    auto lock = std::make_unique<QLockFile>(qtName(file_));
-    lock->setStaleLockTime(0);  // staleness is judged above: a running holder's lock never ages out
-    if (lock->tryLock(0)) {
-      lock_ = std::move(lock);
-      return {};
-    }
-    if (lock->error() == QLockFile::PermissionError)
-      return "the lock file " + file_ + " cannot be created: permission denied";
-    if (lock->error() == QLockFile::UnknownError) return "the lock file " + file_ + " cannot be created";
+    fd_ = createLock(file_);
+    if (fd_ >= 0) return {};
+    if (errno != EEXIST) return failure(file_, "cannot be created");
     // Another program took it first; it may have given it back already.
   }
-  return why;
+  return kHeldByAnotherProgram;
 }
 
 }  // namespace site

@@ -6,7 +6,7 @@
 //
 // Two programs on one site would share these files, and the one that closes first
 // would delete what the other still works from. So a program holds each folder it
-// puts them in with the lock file "korvelpdata.lock" (a QLockFile: process number,
+// puts them in with the lock file "korvelpdata.lock" (FolderLock: process number,
 // program and host, kept locked while held); a second program finds the folder held
 // and works in a working folder of its own instead, as for a folder it cannot write.
 // The working folders in the cache ("working-1", "working-2", ...) are held the same
