@@ -213,7 +213,8 @@ void TwoProgramsTest::aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("LC_ALL", "C");
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((copy_->dir / (std::string("config_") + program.name)).string()));
+    const fs::path config = copy_->dir / (std::string("config_") + program.name);
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
     environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
     environment.insert(kSecondProgramSite, QString::fromStdString(copy_->site.string()));
     environment.insert(kSecondProgramWaits, "1");
@@ -293,7 +294,8 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
     }
     // The lock of the running program stays; one taken over goes with the window.
     QCOMPARE(fs::exists(lock), !c.siteFolder);
-    if (fs::exists(lock)) QCOMPARE(linesOf(lock, 3), (std::vector<std::string>{std::to_string(c.pid), "sleep", hostName()}));
+    if (fs::exists(lock))
+      QCOMPARE(linesOf(lock, 3), (std::vector<std::string>{std::to_string(c.pid), "sleep", hostName()}));
     fs::remove(lock);
   }
   running.kill();

@@ -100,32 +100,43 @@ std::string failure(const std::string& file, const char* what) {
   return "the lock file " + file + " " + what + ": " + std::strerror(errno);
 }
 
+// What stands in the lock file's place, or nothing while it is being written.
+std::optional<Judgement> judgeOnce(const std::string& file) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0)
+    return errno == ENOENT ? Judgement{Place::Free, {}}
+                           : Judgement{Place::Blocked, failure(file, "cannot be examined")};
+  if (S_ISDIR(status.st_mode))
+    return Judgement{Place::Blocked, "the lock file " + file + " is a directory and cannot be taken over"};
+  if (!S_ISREG(status.st_mode))
+    return Judgement{Place::Stale, {}};  // a FIFO, link, socket or device is no program's lock
+  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;  // replaced meanwhile: look again
+    return Judgement{Place::Blocked, failure(file, "cannot be read")};
+  }
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  // Its holder keeps it locked.
+  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Judgement{Place::Held, FolderLock::kHeldByAnotherProgram};
+    return Judgement{Place::Blocked, failure(file, "cannot be locked")};
+  }
+  std::string text(4096, '\0');
+  const ssize_t got = ::read(fd.get(), text.data(), text.size());
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (const std::optional<LockOwner> owner = ownerIn(text))
+    return isRunning(*owner) ? Judgement{Place::Held, FolderLock::kHeldByAnotherProgram} : Judgement{Place::Stale, {}};
+  if (secondsSince(status.st_mtim) >= kWritingSeconds) return Judgement{Place::Stale, {}};
+  return std::nullopt;
+}
+
 // What stands in the lock file's place. Only a regular file is opened, without
-// following a link and without waiting: a FIFO would block its reader for ever.
+// following a link and without waiting: a FIFO would block its reader for ever. A
+// young lock without an owner in it is looked at again, without holding it, until
+// it has one or is old.
 Judgement judge(const std::string& file) {
   for (;;) {
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0)
-      return errno == ENOENT ? Judgement{Place::Free, {}} : Judgement{Place::Blocked, failure(file, "cannot be examined")};
-    if (S_ISDIR(status.st_mode)) return {Place::Blocked, "the lock file " + file + " is a directory and cannot be taken over"};
-    if (!S_ISREG(status.st_mode)) return {Place::Stale, {}};  // a FIFO, link, socket or device is no program's lock
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-      if (errno == ENOENT || errno == ELOOP) continue;  // replaced meanwhile: look again
-      return {Place::Blocked, failure(file, "cannot be read")};
-    }
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    // Its holder keeps it locked.
-    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) return {Place::Held, FolderLock::kHeldByAnotherProgram};
-      return {Place::Blocked, failure(file, "cannot be locked")};
-    }
-    std::string text(4096, '\0');
-    const ssize_t got = ::read(fd.get(), text.data(), text.size());
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (const std::optional<LockOwner> owner = ownerIn(text))
-      return isRunning(*owner) ? Judgement{Place::Held, FolderLock::kHeldByAnotherProgram} : Judgement{Place::Stale, {}};
-    if (secondsSince(status.st_mtim) >= kWritingSeconds) return {Place::Stale, {}};
+    if (std::optional<Judgement> judgement = judgeOnce(file)) return *judgement;
     std::this_thread::sleep_for(kWritingPause);
   }
 }

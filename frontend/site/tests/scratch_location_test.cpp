@@ -160,7 +160,8 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
     std::function<void()> make;
     const char* answer;  // "held" when taken over, else the refusal
   };
-  const std::string directoryRefusal = "refused: the lock file " + lock.string() + " is a directory and cannot be taken over";
+  const std::string directoryRefusal =
+      "refused: the lock file " + lock.string() + " is a directory and cannot be taken over";
   const Case cases[] = {
       {"garbage", [&] { writeOldFile(lock, "\x01\x02 not a lock \xff\n"); }, "held"},
       {"an empty file", [&] { writeOldFile(lock, ""); }, "held"},
@@ -168,7 +169,8 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
       {"process number 0", [&] { writeOldFile(lock, lockText(0, hostName())); }, "held"},
       {"process number -5", [&] { writeOldFile(lock, lockText(-5, hostName())); }, "held"},
       {"a process that ended", [&] { std::ofstream(lock) << lockText(endedPid_, hostName()); }, "held"},
-      {"the earlier one-line form", [&] { writeOldFile(lock, std::to_string(endedPid_) + " " + hostName() + "\n"); }, "held"},
+      {"the earlier one-line form", [&] { writeOldFile(lock, std::to_string(endedPid_) + " " + hostName() + "\n"); },
+       "held"},
       {"a dangling link", [&] { fs::create_symlink(dir_ / "nothing", lock); }, "held"},
       {"a FIFO", [&] { QCOMPARE(::mkfifo(lock.c_str(), 0644), 0); }, "held"},
       {"a link to a FIFO",
@@ -193,7 +195,8 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
     if (taken) {
       std::ifstream written(lock);
       std::string pid;
-      QVERIFY2(std::getline(written, pid) && pid != std::to_string(running) && pid != std::to_string(endedPid_), c.name);
+      QVERIFY2(std::getline(written, pid) && pid != std::to_string(running) && pid != std::to_string(endedPid_),
+               c.name);
     }
     taker.End();
     // One taken over goes with its holder; what another program holds, or what cannot be removed, stays.
@@ -249,7 +252,8 @@ void ScratchLocationTest::aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsO
   const fs::path crashed = cache / "working-2";
   fs::create_directories(crashed / "subfolder");
   std::ofstream(crashed / kLockFile) << lockText(endedPid_, hostName());
-  for (const char* left : {"korvelpdata.tmp", "bcrunstat_00.tmp", "calpar.lst"}) std::ofstream(crashed / left) << "left\n";
+  for (const char* left : {"korvelpdata.tmp", "bcrunstat_00.tmp", "calpar.lst"})
+    std::ofstream(crashed / left) << "left\n";
 
   const std::string site = folder_.string();
   const auto refuseSite = [site](const std::string& folder) { return folder.rfind(site, 0) != 0; };
