@@ -50,12 +50,8 @@ std::string& processUserFolder() {
 // A working folder just taken over holds what the crashed program before left: only the lock stays.
 void emptyExceptLock(const std::string& folder) {
   std::error_code error;
-  const std::string lock = FolderLock::kFileName;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name == lock || name == lock + ".rmlock") continue;
-    std::filesystem::remove_all(entry.path(), error);
-  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().filename() != FolderLock::kFileName) std::filesystem::remove_all(entry.path(), error);
 }
 
 }  // namespace
