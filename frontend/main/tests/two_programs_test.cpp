@@ -3,8 +3,10 @@
 // program B, in a process of its own, opens the same site (which writes the model's
 // working copy), runs it and closes (which deletes the working files it wrote): once
 // the real korvelpstudio, which closes itself before running, once this program as a
-// window that runs F9. A's working copy must come through both as A wrote it. Then the
-// lock file that keeps the folder A's: taken over from a program that has ended,
+// window that runs F9. A's working copy must come through both as A wrote it. Then
+// three programs: the second and the third work from folders of their own in one
+// cache folder, and the second's close leaves the third's working copy alone. Then
+// the lock file that keeps the folder A's: taken over from a program that has ended,
 // respected while the program that holds it runs.
 #include <QAction>
 #include <QApplication>
@@ -15,11 +17,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <QTest>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -40,6 +44,8 @@ namespace {
 constexpr const char* kLockFile = "korvelpdata.lock";
 // Set for a second run of this test's program: it is then program B on that site.
 constexpr const char* kSecondProgramSite = "KV_SECOND_PROGRAM_SITE";
+// Set as well when that program, after its run, says where it works and waits for a line before it closes.
+constexpr const char* kSecondProgramWaits = "KV_SECOND_PROGRAM_WAITS";
 
 // The value of a key in a site data file ("" when the file or the line is missing).
 std::string fileValue(const fs::path& path, const std::string& key) {
@@ -66,6 +72,25 @@ std::string hostName() {
   return name;
 }
 
+// The lines of a file ("" for the lines it does not have).
+std::vector<std::string> linesOf(const fs::path& path, std::size_t count) {
+  std::ifstream in(path);
+  std::vector<std::string> lines(count);
+  for (std::string& line : lines) std::getline(in, line);
+  return lines;
+}
+
+// The next line a program writes, "" when none comes within the time.
+std::string lineOf(QProcess& program, int waitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!program.canReadLine()) {
+    if (waited.elapsed() > waitMs || program.state() == QProcess::NotRunning) return {};
+    program.waitForReadyRead(100);
+  }
+  return program.readLine().trimmed().toStdString();
+}
+
 }  // namespace
 
 class TwoProgramsTest : public WindowTestFixture {
@@ -74,6 +99,7 @@ class TwoProgramsTest : public WindowTestFixture {
   void init();
   void cleanup();
   void aSecondProgramLeavesTheFirstOnesWorkingCopyAlone();
+  void aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses();
   void aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected();
 };
 
@@ -165,6 +191,64 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
   }
 }
 
+void TwoProgramsTest::aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses() {
+  const fs::path siteDir = copy_->dir / "site";
+  const fs::path cache = copy_->dir / "cache_bc";
+  // A holds the site's folder.
+  auto a = OpenSiteWindow(dialogs_, copy_->site);
+  QCOMPARE(a->Site().WorkingDirectory(), siteDir.string() + "/");
+  a->MIRunModel->trigger();
+  QVERIFY(a->Shared.HasResults);
+
+  // B and C, this test's program as windows that run F9, of one user: one cache folder.
+  struct Program {
+    const char* name = "";
+    std::string folder;
+    QProcess process;
+  };
+  Program programs[2];
+  programs[0].name = "B";
+  programs[1].name = "C";
+  for (Program& program : programs) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("LC_ALL", "C");
+    const fs::path config = copy_->dir / (std::string("config_") + program.name);
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
+    environment.insert(kSecondProgramSite, QString::fromStdString(copy_->site.string()));
+    environment.insert(kSecondProgramWaits, "1");
+    program.process.setProcessEnvironment(environment);
+    fs::create_directories(copy_->dir / "cwd_bc");
+    program.process.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_bc").string()));
+    program.process.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY2(program.process.waitForStarted(10000), program.name);
+    const std::string line = lineOf(program.process, 60000);
+    const std::string start = "working in ";
+    QVERIFY2(line.rfind(start, 0) == 0, (std::string(program.name) + ": " + line).c_str());
+    program.folder = line.substr(start.size());
+    QVERIFY2(program.folder.rfind(cache.string(), 0) == 0, program.folder.c_str());
+    QVERIFY2(fs::exists(program.folder + "korvelpdata.tmp"), program.name);
+  }
+  Program& b = programs[0];
+  Program& c = programs[1];
+  QVERIFY2(b.folder != c.folder, b.folder.c_str());
+
+  // B closes: its own folder goes, C's working copy stays; C checks it, runs again and closes.
+  for (Program* program : {&b, &c}) {
+    program->process.write("close\n");
+    QVERIFY2(program->process.waitForFinished(60000), program->name);
+    const QString errors = QString::fromLocal8Bit(program->process.readAllStandardError());
+    QVERIFY2(program->process.exitStatus() == QProcess::NormalExit && program->process.exitCode() == 0,
+             qPrintable(QString("%1: exit %2\n%3").arg(program->name).arg(program->process.exitCode()).arg(errors)));
+    QVERIFY2(!fs::exists(program->folder), program->folder.c_str());
+    if (program == &b) QVERIFY2(fs::exists(c.folder + "korvelpdata.tmp"), "B deleted C's working copy");
+  }
+  QVERIFY(fs::exists(siteDir / "korvelpdata.tmp"));
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  QVERIFY(a->close());
+}
+
 void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected() {
   const fs::path siteDir = copy_->dir / "site";
   const fs::path lock = siteDir / kLockFile;
@@ -187,7 +271,7 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
   const std::string cacheFolderStart = (copy_->dir / "cache_a").string();
   for (const Case& c : cases) {
     QVERIFY2(c.pid > 0, c.name);
-    std::ofstream(lock) << c.pid << " " << hostName() << "\n";
+    std::ofstream(lock) << c.pid << "\nsleep\n" << hostName() << "\n";
     dialogs_.clear();
     {
       auto window = OpenSiteWindow(dialogs_, copy_->site);
@@ -210,7 +294,8 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
     }
     // The lock of the running program stays; one taken over goes with the window.
     QCOMPARE(fs::exists(lock), !c.siteFolder);
-    if (fs::exists(lock)) QCOMPARE(fileValue(lock, std::to_string(c.pid)), hostName());
+    if (fs::exists(lock))
+      QCOMPARE(linesOf(lock, 3), (std::vector<std::string>{std::to_string(c.pid), "sleep", hostName()}));
     fs::remove(lock);
   }
   running.kill();
@@ -218,12 +303,23 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
 }
 
 // Program B as a window of this program: opens the site, runs it (F9) and closes.
-int RunAsSecondProgram(const std::string& site) {
+// When it waits, it says where it works after the run and, told to close, checks that
+// its working copy is still there and runs once more.
+int RunAsSecondProgram(const std::string& site, bool waits) {
   ScriptedDialogs dialogs;
   auto window = OpenSiteWindow(dialogs, site);
   if (window->Site().OpenedDataFile.empty()) return 2;
   window->MIRunModel->trigger();
   if (!window->Shared.HasResults) return 3;
+  if (waits) {
+    const std::string folder = window->Site().WorkingDirectory();
+    std::cout << "working in " << folder << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    if (!fs::exists(folder + "korvelpdata.tmp")) return 5;
+    window->MIRunModel->trigger();
+    if (!window->Shared.HasResults) return 6;
+  }
   dialogs.saveAnswers.push_back(studio::SaveAnswer::Discard);
   return window->close() ? 0 : 4;
 }
@@ -234,7 +330,7 @@ int main(int argc, char** argv) {
   if (site.isEmpty()) IsolateSettings();
   QApplication app(argc, argv);
   studio::UseCNumericLocale();
-  if (!site.isEmpty()) return RunAsSecondProgram(site.toStdString());
+  if (!site.isEmpty()) return RunAsSecondProgram(site.toStdString(), !qgetenv(kSecondProgramWaits).isEmpty());
   TwoProgramsTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -3,21 +3,20 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
+
+#include "site/folder_lock.h"
 
 namespace site {
 
 namespace {
+
+constexpr const char* kNotWritable = "the folder they belong in cannot be written";
 
 // The name's bytes as they are: a folder whose name is not UTF-8 is one too.
 bool isWritableFolder(const std::string& directory) {
@@ -31,62 +30,28 @@ std::string withSlash(std::string directory) {
   return directory;
 }
 
-std::string hostName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
-  return name;
-}
-
-// Who wrote a lock file: "<process number> <host>".
-struct LockOwner {
-  long pid = 0;
-  std::string host;
+// A folder this process holds, with the number of windows that hold it.
+struct HeldFolder {
+  std::unique_ptr<FolderLock> lock;
+  int windows = 0;
 };
 
-std::optional<LockOwner> ownerOf(const std::string& lockFile) {
-  std::ifstream in(lockFile);
-  LockOwner owner;
-  if (!(in >> owner.pid >> owner.host) || owner.pid <= 0) return std::nullopt;
-  return owner;
-}
-
-bool isThisProcess(const LockOwner& owner) { return owner.pid == ::getpid() && owner.host == hostName(); }
-
-// A program on another computer cannot be asked: it is taken to run.
-bool isRunning(const LockOwner& owner) {
-  if (owner.host != hostName()) return true;
-  return ::kill(static_cast<pid_t>(owner.pid), 0) == 0 || errno == EPERM;
-}
-
-// The folders this process holds, with the number of windows that hold each.
+// The folders this process holds, and which of them is its working folder in the cache.
 std::mutex locksMutex;
-std::map<std::string, int>& processLocks() {
-  static std::map<std::string, int> locks;
+std::map<std::string, HeldFolder>& processLocks() {
+  static std::map<std::string, HeldFolder> locks;
   return locks;
 }
+std::string& processUserFolder() {
+  static std::string folder;
+  return folder;
+}
 
-// Creates the lock file of `folder` for this process; false when another running
-// program holds it or it cannot be created. A lock of a process that is gone is taken over.
-bool createLock(const std::string& folder) {
-  const std::string file = folder + ScratchLocation::kLockFileName;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      const std::string owner = std::to_string(::getpid()) + " " + hostName() + "\n";
-      const bool written = ::write(fd, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());
-      ::close(fd);
-      if (written) return true;
-      ::unlink(file.c_str());
-      return false;
-    }
-    if (errno != EEXIST) return false;
-    const std::optional<LockOwner> owner = ownerOf(file);
-    if (!owner) return false;  // being written this moment, or not ours to judge
-    if (isThisProcess(*owner)) return true;
-    if (isRunning(*owner)) return false;
-    ::unlink(file.c_str());  // left by a program that ended without closing
-  }
-  return false;
+// A working folder just taken over holds what the crashed program before left: only the lock stays.
+void emptyExceptLock(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().filename() != FolderLock::kFileName) std::filesystem::remove_all(entry.path(), error);
 }
 
 }  // namespace
@@ -95,20 +60,38 @@ ScratchLocation::ScratchLocation() : writable_(isWritableFolder) {}
 
 ScratchLocation::~ScratchLocation() { ReleaseAll(); }
 
-bool ScratchLocation::CanUse(const std::string& directory) const {
-  if (!IsWritable(directory)) return false;
-  const std::string folder = withSlash(directory);
+bool ScratchLocation::hold(const std::string& folder, bool emptyWhenTaken) const {
   if (held_.count(folder)) return true;
   const std::lock_guard<std::mutex> guard(locksMutex);
   auto& locks = processLocks();
   if (auto it = locks.find(folder); it != locks.end()) {
-    ++it->second;
+    ++it->second.windows;
   } else {
-    if (!createLock(folder)) return false;
-    locks[folder] = 1;
+    auto lock = std::make_unique<FolderLock>(folder);
+    if (std::string why = lock->Take(); !why.empty()) {
+      refusals_[folder] = std::move(why);
+      return false;
+    }
+    if (emptyWhenTaken) emptyExceptLock(folder);
+    locks[folder] = HeldFolder{std::move(lock), 1};
   }
+  refusals_.erase(folder);
   held_.insert(folder);
   return true;
+}
+
+bool ScratchLocation::CanUse(const std::string& directory) const {
+  const std::string folder = withSlash(directory);
+  if (!IsWritable(directory)) {
+    refusals_[folder] = kNotWritable;
+    return false;
+  }
+  return hold(folder, false);
+}
+
+std::string ScratchLocation::WhyNotUsable(const std::string& directory) const {
+  const auto it = refusals_.find(withSlash(directory));
+  return it == refusals_.end() ? std::string() : it->second;
 }
 
 std::string ScratchLocation::FolderFor(const std::string& preferred) const {
@@ -118,14 +101,36 @@ std::string ScratchLocation::FolderFor(const std::string& preferred) const {
 }
 
 std::string ScratchLocation::UserFolder() const {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
-  return withSlash(QDir(folder).absolutePath().toStdString());
+  {
+    const std::lock_guard<std::mutex> guard(locksMutex);
+    const std::string& taken = processUserFolder();
+    if (!taken.empty() && held_.count(taken)) return taken;
+  }
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+  const std::string root = withSlash(QDir(cache).absolutePath().toStdString());
+  std::string taken;
+  {
+    const std::lock_guard<std::mutex> guard(locksMutex);
+    taken = processUserFolder();
+  }
+  // Another window of this process has one already: they share it, as they share the site's folder.
+  if (!taken.empty() && hold(taken, false)) return taken;
+  for (int number = 1; number <= kUserFolders; ++number) {
+    const std::string folder = root + "working-" + std::to_string(number) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!IsWritable(folder) || !hold(folder, true)) continue;
+    const std::lock_guard<std::mutex> guard(locksMutex);
+    processUserFolder() = folder;
+    return folder;
+  }
+  return {};
 }
 
-bool ScratchLocation::HeldByAnotherProgram(const std::string& directory) {
-  const std::optional<LockOwner> owner = ownerOf(withSlash(directory) + kLockFileName);
-  return owner && !isThisProcess(*owner) && isRunning(*owner);
+bool ScratchLocation::IsUserFolder(const std::string& folder) {
+  const std::lock_guard<std::mutex> guard(locksMutex);
+  return !folder.empty() && processUserFolder() == withSlash(folder);
 }
 
 void ScratchLocation::ReleaseAll() {
@@ -133,10 +138,12 @@ void ScratchLocation::ReleaseAll() {
   auto& locks = processLocks();
   for (const std::string& folder : held_) {
     auto it = locks.find(folder);
-    if (it == locks.end() || --it->second > 0) continue;
-    locks.erase(it);
-    const std::string file = folder + kLockFileName;
-    if (const std::optional<LockOwner> owner = ownerOf(file); owner && isThisProcess(*owner)) ::unlink(file.c_str());
+    if (it == locks.end() || --it->second.windows > 0) continue;
+    locks.erase(it);  // the lock file goes
+    if (processUserFolder() == folder) {
+      processUserFolder().clear();
+      ::rmdir(folder.c_str());  // only when empty: what is left the next program clears
+    }
   }
   held_.clear();
 }

@@ -113,12 +113,10 @@ void SiteDocument::GiveModelItsDirectory() {
 
 // Working files away from the site: the status bars under the input file's name say where and why.
 void SiteDocument::noteScratchFolder(const std::string& folder, const std::string& preferred) {
-  const std::string user = scratch_.UserFolder();
-  if (user.empty() || folder != user) return;
-  const std::string why = ScratchLocation::HeldByAnotherProgram(preferred)
-                              ? "another program works in the folder they belong in"
-                              : "the folder they belong in cannot be written";
-  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " + why + ")");
+  if (!ScratchLocation::IsUserFolder(folder)) return;
+  const std::string why = scratch_.WhyNotUsable(preferred);
+  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " +
+                                 (why.empty() ? "the folder they belong in cannot be written" : why) + ")");
 }
 
 void SiteDocument::RemoveWorkingCopies() {

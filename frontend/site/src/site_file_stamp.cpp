@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace site {
 
 namespace {
@@ -23,10 +25,14 @@ std::uint64_t hashOf(std::ifstream& in) {
   return hash;
 }
 
-// One spelling of a path. Not the file's identity: a program that saves by writing a
-// new file and renaming it over the old one gives the same path another file.
-std::string spelled(const std::string& fileName) {
+// The file a path names, whatever its spelling: links and "." or ".." resolved
+// (`link/site.inp` and `real/site.inp` are one file when `link` leads to `real`). Not
+// its inode: a program that saves by writing a new file and renaming it over the old
+// one gives the same file another inode.
+std::string identityOf(const std::string& fileName) {
   std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(fileName, error);
+  if (!error) return canonical.string();
   const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
   return error ? fileName : absolute.lexically_normal().string();
 }
@@ -45,13 +51,23 @@ SiteFileStamp::Content SiteFileStamp::contentOf(const std::string& fileName) {
   return content;
 }
 
+// The file's device and inode: a hard link is the same file under another name.
+SiteFileStamp::Inode SiteFileStamp::inodeOf(const std::string& fileName) {
+  struct stat status {};
+  if (::stat(fileName.c_str(), &status) != 0) return {};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 void SiteFileStamp::Take(const std::string& fileName) {
-  fileName_ = spelled(fileName);
+  fileName_ = identityOf(fileName);
+  inode_ = inodeOf(fileName);
   content_ = contentOf(fileName);
 }
 
 bool SiteFileStamp::ChangedSince(const std::string& fileName) const {
-  if (fileName_.empty() || spelled(fileName) != fileName_) return false;
+  if (fileName_.empty()) return false;
+  const bool sameFile = identityOf(fileName) == fileName_ || (inode_.inode != 0 && inodeOf(fileName) == inode_);
+  if (!sameFile) return false;
   const Content now = contentOf(fileName);
   return now.readable && !(now == content_);
 }

@@ -82,6 +82,7 @@ class SiteDocumentTest : public QObject {
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays_data();
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays();
   void withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument();
+  void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
 };
 
 // mode: "ask" (AskAndSave), "explicit" (SaveExplicitly), "run" (SaveWorkingCopyForRun).
@@ -263,6 +264,44 @@ void SiteDocumentTest::withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderTha
     QVERIFY(std::filesystem::exists(folder / "korvelpdata.tmp"));
   }
   QVERIFY(!std::filesystem::exists(folder));
+}
+
+void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling() {
+  ExampleSiteModel example("site_document_spelling");
+  const std::filesystem::path real = example.dir;
+  std::filesystem::create_directory_symlink(real, real / "link");
+  std::filesystem::create_hard_link(real / "spruce_podzol.inp", real / "hard.inp");
+  const std::string site = (real / "spruce_podzol.inp").string();
+  struct Case {
+    const char* name;
+    std::string openedAs, savedAs;
+  };
+  const Case cases[] = {
+      {"opened through a linked folder, saved in the real one", (real / "link/spruce_podzol.inp").string(), site},
+      {"opened in the real folder, saved through the link", site, (real / "link/spruce_podzol.inp").string()},
+      {"saved with \"..\" in the name", site, (real / ".." / real.filename() / "spruce_podzol.inp").string()},
+      {"opened by a hard link", (real / "hard.inp").string(), site},
+  };
+  const std::string original = readFile(site);
+  for (const Case& c : cases) {
+    writeFile(site, original);
+    StandInWindow window(example);
+    ScriptedDialogs dialogs;
+    site::SiteDocument document(window, dialogs);
+    window.document = &document;
+    document.DataFile = document.OpenedDataFile = c.openedAs;
+    document.DataDir = document.BrowseDir = real.string() + "/";
+    document.Stamp().Take(c.openedAs);
+    writeFile(site, kOtherProgramText);  // in place: the hard link sees it too
+    window.sheetEdited = true;
+    dialogs.saveNames.push_back(c.savedAs);
+    dialogs.yesNo.push_back(false);
+    QVERIFY2(!document.SaveExplicitly(), c.name);
+    QVERIFY2(dialogs.questions.size() == 1 &&
+                 dialogs.questions.front().find("was changed by another program") != std::string::npos,
+             c.name);
+    QCOMPARE(readFile(site), std::string(kOtherProgramText));
+  }
 }
 
 int main(int argc, char** argv) {

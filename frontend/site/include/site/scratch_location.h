@@ -1,17 +1,20 @@
 #pragma once
 // Where the working copy "korvelpdata.tmp" and a run's scratch files go. Sites often
 // live where the user may read but not write (a shared or installed folder): the
-// files then go to a per-user folder in Qt's cache location. The writability check
-// is injectable, so that a test run as root can have a folder refused.
+// files then go to a working folder of this program's own in Qt's cache location. The
+// writability check is injectable, so that a test run as root can have a folder refused.
 //
 // Two programs on one site would share these files, and the one that closes first
 // would delete what the other still works from. So a program holds each folder it
-// puts them in with the lock file "korvelpdata.lock" (its process number and host);
-// a second program finds the folder held and works in the per-user folder instead,
-// as for a folder it cannot write. The windows of one process share its locks. A
-// lock left by a program that ended without closing (a crash) is taken over once
-// that process is gone.
+// puts them in with the lock file "korvelpdata.lock" (FolderLock: process number,
+// program and host, kept locked while held); a second program finds the folder held
+// and works in a working folder of its own instead, as for a folder it cannot write.
+// The working folders in the cache ("working-1", "working-2", ...) are held the same
+// way, one per program. The windows of one process share its locks. A lock that does
+// not name a running process of this host (left by a crash, or not a lock at all) is
+// taken over, atomically: of several programs taking it at once exactly one holds it.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -21,6 +24,8 @@ class ScratchLocation {
  public:
   using WritableCheck = std::function<bool(const std::string& directory)>;
   static constexpr const char* kLockFileName = "korvelpdata.lock";
+  // The working folders in the cache: "working-1" to "working-<kUserFolders>".
+  static constexpr int kUserFolders = 64;
 
   // Checks with the file system; the per-user folder is QStandardPaths' cache location.
   ScratchLocation();
@@ -33,20 +38,29 @@ class ScratchLocation {
   // Whether this program may put its working files into `directory`: it can be
   // written and no other running program works there. Holds the folder from now on.
   bool CanUse(const std::string& directory) const;
-  // `preferred` when this program can use it, else the per-user folder (created),
-  // ending in "/".
+  // Why CanUse refused `directory` ("the folder they belong in cannot be written", ...);
+  // empty when it did not.
+  std::string WhyNotUsable(const std::string& directory) const;
+  // `preferred` when this program can use it, else its own working folder in the
+  // per-user cache folder, ending in "/".
   std::string FolderFor(const std::string& preferred) const;
-  // The per-user folder, ending in "/"; empty when it cannot be created.
+  // This program's own working folder in the per-user cache folder, ending in "/":
+  // the first of the working folders no other program holds, taken over (and emptied
+  // of what a crash left there) when needed. Empty when none can be had.
   std::string UserFolder() const;
-  // Whether another running program holds `directory`.
-  static bool HeldByAnotherProgram(const std::string& directory);
+  // Whether `folder` is this program's working folder in the cache.
+  static bool IsUserFolder(const std::string& folder);
   // Gives back the folders held (closing the window); the lock file of a folder goes
-  // with the last window of the process that holds it.
+  // with the last window of the process that holds it, and so does this program's
+  // working folder in the cache when nothing is left in it.
   void ReleaseAll();
 
  private:
+  bool hold(const std::string& folder, bool emptyWhenTaken) const;
+
   WritableCheck writable_;
   mutable std::set<std::string> held_;  // folders this window counts among its process's locks
+  mutable std::map<std::string, std::string> refusals_;  // folder: why CanUse refused it
 };
 
 }  // namespace site

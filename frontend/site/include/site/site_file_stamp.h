@@ -13,11 +13,17 @@ class SiteFileStamp {
   void Take(const std::string& fileName);
   // No file noted (a new site).
   void Forget() { fileName_.clear(); }
-  // Whether `fileName` is the file noted and now holds something else. A file that is
-  // gone has nothing a save could overwrite: false.
+  // Whether `fileName` is the file noted, under any spelling (through links, or a hard
+  // link), and now holds something else. A file that is gone has nothing a save could
+  // overwrite: false.
   bool ChangedSince(const std::string& fileName) const;
 
  private:
+  struct Inode {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const Inode&) const = default;
+  };
+
   struct Content {
     bool readable = false;
     std::uintmax_t size = 0;
@@ -25,8 +31,10 @@ class SiteFileStamp {
     bool operator==(const Content&) const = default;
   };
   static Content contentOf(const std::string& fileName);
+  static Inode inodeOf(const std::string& fileName);
 
-  std::string fileName_;
+  std::string fileName_;  // resolved: links and "." or ".." followed
+  Inode inode_;
   Content content_;
 };
 
