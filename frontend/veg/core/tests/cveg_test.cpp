@@ -163,7 +163,7 @@ TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
     veg_->InitSpecies(1950, 2000, longName);
     ADD_FAILURE();
   } catch (const VegError& e) {
-    EXPECT_EQ(e.what(), "File name too long: " + longName);
+    EXPECT_EQ(e.what(), "File name longer than the vegetation library's field of 127 characters: " + longName);
   }
   EXPECT_THROW(veg_->InitSpecies(1950, 2000, path("absent.csv")), VegError);
   EXPECT_EQ(veg_->NSpecies, 0);
