@@ -25,6 +25,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "flib_testing/scratch_base.h"
 #include "fetools/comparison_file.h"
 #include "results/monitor_settings_builder.h"
 #include "veg/cveg.h"
@@ -35,15 +36,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The short folders' chain files must stay within the calibration library's 128
-// characters and the long folder must be 150 characters: below a temporary folder
-// too deep for that the walks take place below /tmp.
+// The short folders' chain files stay within the calibration library's 128 characters.
 const fs::path& scratchRoot() {
-  static const fs::path root = [] {
-    fs::path base = fs::temp_directory_path();
-    if (base.string().size() > 40) base = "/tmp";
-    return base / ("site_folder_names_" + std::to_string(::getpid()));
-  }();
+  static const fs::path root = flib_testing::scratchBase() / ("site_folder_names_" + std::to_string(::getpid()));
   return root;
 }
 

@@ -12,6 +12,7 @@
 
 #include "flib_testing/save_faults.h"
 #include "veg/cveg.h"
+#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 using veg::CVEG;
@@ -56,7 +57,7 @@ struct FakeSoil {
 class CvegTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veg_cveg_" + std::to_string(::getpid()));
+    dir_ = flib_testing::scratchBase() / ("veg_cveg_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
     veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR);
