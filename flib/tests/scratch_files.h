@@ -11,13 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "flib_testing/scratch_base.h"
 
 namespace flib::testing {
 
 class ScratchFiles : public ::testing::Test {
  protected:
   ScratchFiles()
-      : dir_(std::filesystem::temp_directory_path() /
+      : dir_(flib_testing::scratchBase() /
              ("flib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
               "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);

@@ -8,13 +8,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "flib_testing/scratch_base.h"
 
 namespace quirra::testing {
 
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& tag) {
-    path_ = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
+    path_ = flib_testing::scratchBase() / (tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -26,6 +26,18 @@ namespace {
 constexpr std::size_t kFileNameSize = 128;
 constexpr std::size_t kHeaderTextSize = 64;
 
+// A file name as the caller's field holds it. A name that fills the field without its
+// NUL was longer than the field: working on the cut name would open or create
+// another file, so it is refused, naming the field, its limit and what it could read.
+std::string fileNameArgument(const char* routine, const char* fileName) {
+  const std::size_t length = strnlen(fileName, kFileNameSize);
+  if (length < kFileNameSize) return kvabi::fromCString(fileName, kFileNameSize);
+  std::size_t shown = kFileNameSize - 1;
+  while (shown > 0 && (static_cast<unsigned char>(fileName[shown]) & 0xC0) == 0x80) --shown;  // whole letters only
+  kvabi::fail(std::string(routine) + ": file name longer than its field of " + std::to_string(kFileNameSize - 1) +
+              " characters: " + std::string(fileName, shown) + std::string(kvabi::kElision));
+}
+
 // A message left by kvabi::guard (text, NUL, blanks) in the padded form.
 void padMessage(char* buffer, std::size_t size) { kvabi::setPaddedMessage(buffer, kvabi::message(buffer, size), size); }
 
@@ -66,7 +78,7 @@ NIMBRA_EXPORT void INITNIMBRA(const char* fileName, std::int32_t* nSpecies, kvab
   kvabi::clearMessage(errmsg);
   *nSpecies = 0;
   kvabi::guard(errmsg, [&] {
-    const nimbra::SpeciesFile file = nimbra::readSpeciesFile(kvabi::fromCString(fileName, kFileNameSize));
+    const nimbra::SpeciesFile file = nimbra::readSpeciesFile(fileNameArgument("INITNIMBRA", fileName));
     std::copy(file.species.begin(), file.species.end(), species);
     *nSpecies = static_cast<std::int32_t>(file.species.size());
     *nGroups = static_cast<std::int32_t>(file.groups.size());
@@ -86,7 +98,7 @@ NIMBRA_EXPORT void WRITENIMBRAFILE(const char* fileName, const char* text, const
   kvabi::guard(errmsg, [&] {
     const std::size_t n = count(nSpecies);
     std::string header(text, strnlen(text, kHeaderTextSize));
-    nimbra::writeSpeciesFile(kvabi::fromCString(fileName, kFileNameSize), header, *scaling, *limits,
+    nimbra::writeSpeciesFile(fileNameArgument("WRITENIMBRAFILE", fileName), header, *scaling, *limits,
                              std::span(species, n), std::span(selection, n));
   });
   padMessage(errmsg, kvabi::kMessageSize);

@@ -463,6 +463,37 @@ TEST_F(SpeciesFileTest, SaveFailsInADeepFolder) {
   }
 }
 
+// The file name's field holds 127 characters and a NUL. A longer name is refused,
+// naming the field, its limit and the name as far as the field holds it; the file
+// the cut name would name is neither read nor written.
+TEST_F(SpeciesFileTest, AFileNameLongerThanItsFieldIsRefusedNotCut) {
+  const ReadResult bundled = readFile(kSmallFile);
+  const std::string head = path("");  // the folder, or nothing from inside it
+  for (const std::size_t length : {127, 128, 200}) {
+    SCOPED_TRACE(std::to_string(length) + " characters");
+    const std::string name = head + std::string(length - head.size() - 4, 'n') + ".dat";
+    const std::string cut = name.substr(0, 128);
+    fs::copy_file(kSmallFile, name, fs::copy_options::overwrite_existing);
+    if (cut != name) fs::copy_file(kSmallFile, cut, fs::copy_options::overwrite_existing);
+    const std::string before = flib_testing::contentOf(cut);
+    const ReadResult read = readFile(name);
+    const std::string written = writeFile(name, "x", bundled, {1, 0, 0, 0, 0});
+    if (length == 127) {
+      EXPECT_EQ(read.text(), "");
+      EXPECT_EQ(read.nSpecies, bundled.nSpecies);
+      EXPECT_EQ(written, "");
+      EXPECT_EQ(linesOf(name).size(), 6u);
+      continue;
+    }
+    const std::string refused = ": file name longer than its field of 127 characters: " + name.substr(0, 127) + "\u2026";
+    EXPECT_EQ(read.text(), kvabi::fitMessage("xINITNIMBRA" + refused, 127));
+    EXPECT_EQ(read.nSpecies, 0);
+    EXPECT_EQ(written, kvabi::fitMessage("xWRITENIMBRAFILE" + refused, 127));
+    EXPECT_EQ(flib_testing::contentOf(cut), before);
+    EXPECT_EQ(flib_testing::contentOf(name), before);
+  }
+}
+
 // A selection file saved over and over by a process that is killed at random
 // moments is always a whole file of one of the selections.
 TEST_F(SpeciesFileTest, AKillDuringSavesLeavesAWholeFile) {

@@ -12,10 +12,11 @@
 
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "flib_testing/scratch_base.h"
 
 struct ExampleSiteModel {
   explicit ExampleSiteModel(const std::string& tag)
-      : ExampleSiteModel(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid())), {}) {}
+      : ExampleSiteModel(flib_testing::scratchBase() / (tag + "_" + std::to_string(::getpid())), {}) {}
   // The copy in `directory` (whose parent exists); `adjust` may change it before it is read.
   ExampleSiteModel(std::filesystem::path directory, const std::function<void(const std::filesystem::path&)>& adjust)
       : dir(std::move(directory)) {

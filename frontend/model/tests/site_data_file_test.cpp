@@ -11,6 +11,7 @@
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
 #include "flib_testing/save_faults.h"
+#include "flib_testing/scratch_base.h"
 #include "recording_dialogs.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ void writeAll(const fs::path& path, const std::string& text) { std::ofstream(pat
 class SiteDataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("femodel_site_" + std::to_string(::getpid()));
+    dir_ = flib_testing::scratchBase() / ("femodel_site_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     RegisterKorvelpParams(list_);
   }
@@ -355,7 +356,7 @@ TEST(SiteDataFileOtherSets, GrowthFunctionItemsAreMadeAbsoluteOneByOne) {
     list.Add(name, "", true, false, false, false, false, false, "1111111");
   list.SetValue("growthfunc", "1.5,grow.txt;2,0.3");
   list.SetValue("single", "a,b.txt");
-  const auto dir = fs::temp_directory_path() / ("femodel_growth_" + std::to_string(::getpid()));
+  const auto dir = flib_testing::scratchBase() / ("femodel_growth_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   list.WriteDataFile((dir / "g.inp").string(), "/site/", {}, "", 0, false);
   EXPECT_EQ(readAll(dir / "g.inp"), "growthfunc  1.5,/site/grow.txt;2,0.3\nsingle      /site/a,b.txt\n");
@@ -431,6 +432,7 @@ TEST_F(SiteDataFileTest, AFailedSaveInADeepFolderNamesTheWholePathAndWhy) {
   for (const std::size_t length : {60, 90, 120}) {
     SCOPED_TRACE(length);
     const fs::path folder = flib_testing::folderOfLength(dir_ / "deep", length);
+    ASSERT_EQ(folder.string().size(), length);
     writeAll(folder / "site.inp", "old content\n");
     std::string message;
     try {

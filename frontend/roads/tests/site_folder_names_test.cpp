@@ -3,8 +3,11 @@
 // letters and a long path, and with data files whose names hold blanks: open the
 // site, run it (F9) and write the output and PostScript files, read its
 // observations, compute loads, calibrate the initial state, run a Bayesian chain
-// on the working copy, run the vegetation model with isolines, save and reopen.
-// Every folder must give what the same site gives in a folder without blanks.
+// on the working copy, run the vegetation model with isolines, write a species
+// selection file, save and reopen. Every folder must give what the same site gives
+// in a folder without blanks. In a folder of 150 characters what a library's field
+// cannot hold (the chain's 128 characters, the 127 of PostScript, species and
+// selection file names) is refused with a message naming the field; the rest equals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,17 +25,20 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "flib_testing/scratch_base.h"
 #include "fetools/comparison_file.h"
 #include "results/monitor_settings_builder.h"
 #include "veg/cveg.h"
 #include "veg/isoline_set.h"
+#include "veg/species_selection.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The short folders' chain files stay within the calibration library's 128 characters.
 const fs::path& scratchRoot() {
-  static const fs::path root = fs::temp_directory_path() / ("site_folder_names_" + std::to_string(::getpid()));
+  static const fs::path root = flib_testing::scratchBase() / ("site_folder_names_" + std::to_string(::getpid()));
   return root;
 }
 
@@ -57,6 +63,8 @@ struct Walk {
   std::vector<double> observations, loads, calibration, vegetation;
   std::vector<float> chain;
   bool psWritten = false;
+  bool selectionWritten = false;
+  std::vector<std::string> refusals;  // of what a library's field cannot hold
 };
 
 // Names the site's data files take in a case; empty: the example's own.
@@ -115,6 +123,7 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
   output.compFiles = "Vorlauf 1.out";
   std::ofstream(dir / "Vorlauf 1.out") << "title\n!count,year,bsat\n 1 1900.5 0.3\n";
   const results::MonitorBuild build = results::BuildMonitorSettings(output, shown);
+  walk.refusals = build.notes;
   model.WriteMonitor(build.settings);
   walk.outputFile = replaceAll(readAll(dir / output.outFile), siteDir, "<site>/");
   walk.psWritten = fs::exists(dir / output.psFile);
@@ -165,18 +174,29 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
     std::ofstream(dir / calib::kCalParListFile) << calib::CalParListText(priors.Priors);
     const calib::ChainRequest request =
         calib::MakeChainRequest(siteDir, siteDir + "korvelpdata.tmp", 0, 40, 5, 10, 0);
-    EXPECT_EQ(calib::CheckChainPaths(request), "");
-    calib::QuirraChain chain(KV_BIN_DIR, request);
-    chain.Run();
-    EXPECT_EQ(chain.Outcome().Message, "");
-    EXPECT_TRUE(fs::exists(request.ChainFile)) << request.ChainFile;
-    for (int p = 0; p < 2; ++p) walk.chain.push_back(chain.Outcome().Results[static_cast<std::size_t>(p)].valueAtBest);
+    const std::string refused = calib::CheckChainPaths(request);
+    if (refused.empty()) {
+      calib::QuirraChain chain(KV_BIN_DIR, request);
+      chain.Run();
+      EXPECT_EQ(chain.Outcome().Message, "");
+      EXPECT_TRUE(fs::exists(request.ChainFile)) << request.ChainFile;
+      for (int p = 0; p < 2; ++p) walk.chain.push_back(chain.Outcome().Results[static_cast<std::size_t>(p)].valueAtBest);
+    } else {
+      walk.refusals.push_back(refused);
+    }
   }
 
   // The vegetation model on the species file of the site's folder, and its isolines.
+  // A name the library cannot take is refused; the run then reads the same file
+  // from the program's data folder, as the vegetation tab does by default.
   {
     veg::CVEG vegetation("NIMBRA", model.LastRunYear - model.FirstRunYear + 1, KV_BIN_DIR);
-    vegetation.InitSpecies(model.FirstRunYear, model.LastRunYear, siteDir + "NIMBRA5d_20-5-2016_2s.csv.csv");
+    try {
+      vegetation.InitSpecies(model.FirstRunYear, model.LastRunYear, siteDir + "NIMBRA5d_20-5-2016_2s.csv.csv");
+    } catch (const veg::VegError& e) {
+      walk.refusals.push_back(e.what());
+      vegetation.InitSpecies(model.FirstRunYear, model.LastRunYear, KV_EXAMPLES_DIR "/NIMBRA5d_20-5-2016_2s.csv.csv");
+    }
     std::fill(vegetation.Selected.begin(), vegetation.Selected.end(), 1);
     vegetation.RunVegetation(model);
     for (int row = 0; row < vegetation.Years(); row += 20) walk.vegetation.push_back(vegetation.Prob(row, 3));
@@ -186,6 +206,14 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
     vegetation.ComputePhIsolines(0, 1, 3, 1, 6.5f, 900.f, 0.1f, 25.f, {0.5});
     for (const veg::IsolineSet& set : vegetation.PhIsolines)
       walk.vegetation.push_back(static_cast<double>(set.PointCount()));
+    const std::string selection = siteDir + "Auswahl f\xc3\xbcr Buche.csv";
+    const std::string problem = veg::SelectionFileNameProblem(selection);
+    if (problem.empty()) {
+      vegetation.WriteSpeciesFile(selection, "5.6.3");
+      walk.selectionWritten = fs::exists(selection);
+    } else {
+      walk.refusals.push_back(problem);
+    }
   }
 
   // Save under another name and reopen: every reference resolves as before.
@@ -211,6 +239,7 @@ struct FolderCase {
   const char* label;
   std::string folder;  // under the test's scratch folder
   DataFileNames dataFiles;
+  bool beyondLibraryFields = false;  // deeper than the fields of the chain, plot and species file names
   friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << "\"" << c.folder << "\""; }
 };
 
@@ -243,12 +272,31 @@ TEST_P(SiteFolderNames, EveryStepGivesWhatAFolderWithoutBlanksGives) {
   const Walk walk = WalkTheSite(c.folder, c.dataFiles);
   EXPECT_EQ(walk.results, plain.results);
   EXPECT_EQ(walk.outputFile, plain.outputFile);
-  EXPECT_TRUE(walk.psWritten);
   EXPECT_EQ(walk.observations, plain.observations);
   EXPECT_EQ(walk.loads, plain.loads);
   EXPECT_EQ(walk.calibration, plain.calibration);
-  EXPECT_EQ(walk.chain, plain.chain);
   EXPECT_EQ(walk.vegetation, plain.vegetation);
+  ASSERT_FALSE(plain.chain.empty());
+  if (c.beyondLibraryFields) {
+    const std::string site = (scratchRoot() / c.folder).string() + "/";
+    EXPECT_EQ(walk.refusals,
+              (std::vector<std::string>{
+                  "PostScript file name longer than its field of 127 characters; the run goes on without the plot "
+                  "file: " + site + "Grafik 1.ps",
+                  "Path too long for the calibration library (at most 128 characters): " + site + "korvelpdata.tmp",
+                  "File name longer than the vegetation library's field of 127 characters: " + site +
+                      "NIMBRA5d_20-5-2016_2s.csv.csv",
+                  "Write failed: the species selection file name is longer than its field of 127 characters: " + site +
+                      "Auswahl f\xc3\xbcr Buche.csv"}));
+    EXPECT_FALSE(walk.psWritten);
+    EXPECT_TRUE(walk.chain.empty());
+    EXPECT_FALSE(walk.selectionWritten);
+  } else {
+    EXPECT_EQ(walk.refusals, std::vector<std::string>{});
+    EXPECT_TRUE(walk.psWritten);
+    EXPECT_EQ(walk.chain, plain.chain);
+    EXPECT_TRUE(walk.selectionWritten);
+  }
   if (!c.dataFiles.climate.empty()) {  // its site file names other data files
     EXPECT_NE(walk.saved.find(c.dataFiles.climate + ";0.001*Precip"), std::string::npos) << walk.saved;
     return;
@@ -257,9 +305,9 @@ TEST_P(SiteFolderNames, EveryStepGivesWhatAFolderWithoutBlanksGives) {
   EXPECT_EQ(walk.reopened, plain.reopened);
 }
 
-// The species file's name in the longest folder is the longest name the libraries
-// take (127 characters); its data file references run to about 170.
-const std::string kLongFolder = FolderOfLength(127 - 1 - std::strlen("NIMBRA5d_20-5-2016_2s.csv.csv"));
+// A site folder of 150 characters: its data file references run to about 215, within
+// the site-input reader's 255; the chain's and the species files' names do not fit.
+const std::string kLongFolder = FolderOfLength(150);
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, SiteFolderNames,
@@ -271,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"LongPathWithBlanks",
                    kLongFolder,
                    {"Klima und Deposition der Messstation am Hang 1880 bis 2100.txt",
-                    "Deposition der Messstation am Hang  1880 bis 2100.txt"}}),
+                    "Deposition der Messstation am Hang  1880 bis 2100.txt"},
+                   true}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
 
 // Line number of the first line of `text` that starts with `key` and a blank; 0 when none.

@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <system_error>
+#include "flib_testing/scratch_base.h"
 
 std::filesystem::path CopyExampleSite(const std::string& tag) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / (tag + "_" + std::to_string(QCoreApplication::applicationPid()));
+  const fs::path dir = flib_testing::scratchBase() / (tag + "_" + std::to_string(QCoreApplication::applicationPid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(KV_EXAMPLES_DIR, dir / "site", fs::copy_options::recursive);

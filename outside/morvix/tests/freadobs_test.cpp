@@ -11,6 +11,7 @@
 #include "kvabi/dynamic_library.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
+#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class FreadobsTest : public ::testing::Test {
  protected:
   kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
   kvabi::FREADOBS_fn* freadobs = nullptr;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("morvix_freadobs_test_" + std::to_string(getpid()));
+  std::filesystem::path scratch = flib_testing::scratchBase() / ("morvix_freadobs_test_" + std::to_string(getpid()));
   void SetUp() override {
     ASSERT_TRUE(library.isLoaded()) << library.error();
     freadobs = library.symbol<kvabi::FREADOBS_fn>("FREADOBS");

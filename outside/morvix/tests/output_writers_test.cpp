@@ -20,6 +20,7 @@
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
 #include "morvix/output_file.h"
+#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class OutputWriters : public ::testing::Test {
   kvabi::DynamicLibrary library{"libMorvix.so", KV_BIN_DIR};
   kvabi::MONWRITE_fn* monwrite = nullptr;
   kvabi::MONPLOT_fn* monplot = nullptr;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("morvix_output_writers_test_" + std::to_string(getpid()));
+  std::filesystem::path scratch = flib_testing::scratchBase() / ("morvix_output_writers_test_" + std::to_string(getpid()));
   std::vector<kvabi::VarInfoRecord> table = std::vector<kvabi::VarInfoRecord>(kRows);
   std::vector<float> results = std::vector<float>(std::size_t(kRows) * kRowLength, 0.0f);
   std::unique_ptr<kvabi::MonitorSettings> settings = std::make_unique<kvabi::MonitorSettings>();

@@ -7,6 +7,7 @@
 
 #include "calib/chain_file.h"
 #include "calib/quirra_chain.h"
+#include "flib_testing/scratch_base.h"
 
 using namespace calib;
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ TEST(ChainRequest, APathTheLibraryCannotTakeWholeIsRefused) {
 class QuirraCall : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("calib_quirra_" + std::to_string(::getpid()));
+    dir_ = flib_testing::scratchBase() / ("calib_quirra_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     data_ = dir_.string() + "/";
     std::ofstream(data_ + kCalParListFile) << CalParListText({{"lgKAlBC", 0, -1, 1, 0, 0}, {"lgKHBC", 0, 1, 5, 0, 0}});

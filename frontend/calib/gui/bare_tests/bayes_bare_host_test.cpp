@@ -20,6 +20,7 @@
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
 #include "bare_host.h"
+#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class BayesBareHostTest : public QObject {
 
  private:
   std::string folder() const { return folder_.path().toStdString() + "/"; }
-  QTemporaryDir folder_;
+  QTemporaryDir folder_{QString::fromStdString((flib_testing::scratchBase() / "calib_bare_XXXXXX").string())};
 };
 
 void BayesBareHostTest::progressFollowsTheStatusFileOfTheRunningChain() {

@@ -28,8 +28,9 @@ class DeepFolderTest : public WindowTestFixture {
 };
 
 fs::path DeepFolderTest::deepCopy(std::size_t bytes) {
-  // Letters beyond ASCII, no blanks: the blanks of a path are another matter.
-  std::string folder = (copy_->dir / "Standort_Fl\xc3\xa4" "che" / "Bodenpr\xc3\xb6" "fil_1").string() + "/";
+  // Blanks and letters beyond ASCII, as users name their folders.
+  std::string folder = (copy_->dir / "Standort Fl\xc3\xa4" "che" / "Bodenpr\xc3\xb6" "fil 1").string() + "/";
+  if (folder.size() + 2 > bytes) return {};  // the temporary folder alone is deeper
   folder += std::string(bytes - 1 - folder.size(), 'd') + "/";
   fs::create_directories(folder);
   fs::copy(copy_->site.parent_path(), folder, fs::copy_options::recursive);
@@ -59,6 +60,7 @@ void DeepFolderTest::aSiteInADeepFolderOpensAndRunsAsInAShortOne() {
   const std::vector<float> shortFolder = openAndRun(copy_->site);
   QVERIFY(!shortFolder.empty());
   const fs::path deepSite = deepCopy(200);
+  if (deepSite.empty()) QSKIP("the temporary folder is deeper than the site folder to test");
   QCOMPARE(deepSite.parent_path().string().size() + 1, std::size_t{200});
   const std::vector<float> deepFolder = openAndRun(deepSite);
   QVERIFY(deepFolder == shortFolder);
@@ -66,6 +68,7 @@ void DeepFolderTest::aSiteInADeepFolderOpensAndRunsAsInAShortOne() {
 
 void DeepFolderTest::aPostScriptNameTooLongForItsFieldLeavesThePlotOutAndTheRunGoesOn() {
   const fs::path site = deepCopy(100);
+  if (site.empty()) QSKIP("the temporary folder is deeper than the plot writer's field");
   auto window = OpenSiteWindow(dialogs_, site, QSize(1600, 1000));
   const std::string folder = site.parent_path().string() + "/";
   const std::string psFile = folder + std::string(127 - folder.size() - 3, 'p') + ".ps";  // 127 and the NUL fit

@@ -52,8 +52,16 @@ CVEG::CVEG(const std::string& /*modelName*/, int /*years*/, const std::string& l
   GroupSize.assign(kMaxGroups, 0);
 }
 
+// The library reads a file name in a field of 128 bytes: a longer name is refused
+// here, before the call, naming that field and its limit.
 void CVEG::checkFileName(const std::string& fileName) const {
-  if (fileName.size() > static_cast<std::size_t>(kMaxFileName)) throw VegError("File name too long: " + fileName);
+  if (fileName.size() > static_cast<std::size_t>(kMaxFileName))
+    throw VegError(FileNameTooLong(fileName));
+}
+
+std::string CVEG::FileNameTooLong(const std::string& fileName) {
+  return "File name longer than the vegetation library's field of " + std::to_string(kMaxFileName) +
+         " characters: " + fileName;
 }
 
 void CVEG::InitSpecies(int firstYear, int lastYear, const std::string& fileName) {

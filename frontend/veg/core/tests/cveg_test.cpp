@@ -12,6 +12,7 @@
 
 #include "flib_testing/save_faults.h"
 #include "veg/cveg.h"
+#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 using veg::CVEG;
@@ -56,7 +57,7 @@ struct FakeSoil {
 class CvegTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veg_cveg_" + std::to_string(::getpid()));
+    dir_ = flib_testing::scratchBase() / ("veg_cveg_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
     veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR);
@@ -163,7 +164,7 @@ TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
     veg_->InitSpecies(1950, 2000, longName);
     ADD_FAILURE();
   } catch (const VegError& e) {
-    EXPECT_EQ(e.what(), "File name too long: " + longName);
+    EXPECT_EQ(e.what(), "File name longer than the vegetation library's field of 127 characters: " + longName);
   }
   EXPECT_THROW(veg_->InitSpecies(1950, 2000, path("absent.csv")), VegError);
   EXPECT_EQ(veg_->NSpecies, 0);

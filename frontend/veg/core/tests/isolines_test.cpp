@@ -14,6 +14,7 @@
 #include "kvabi/dynamic_library.h"
 #include "veg/cveg.h"
 #include "veg/iso_conditions.h"
+#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 using veg::CVEG;
@@ -45,7 +46,7 @@ std::string onePeakSpecies(int number, const std::string& name, double con, bool
 class IsolinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veg_isolines_" + std::to_string(::getpid()));
+    dir_ = flib_testing::scratchBase() / ("veg_isolines_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
     veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR);

@@ -17,6 +17,7 @@
 #include "kvabi/message.h"
 #include "kvabi/nimbra.h"
 #include "veg/species_selection_commands.h"
+#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ struct SaveAs : UserDialogs {
 TEST(SpeciesSelectionFile, ReadsBackWithExactlyTheSelectedSpeciesAndTheirCoefficients) {
   const NimbraLibrary nimbra;
   ASSERT_TRUE(nimbra.IsLoaded());
-  const fs::path dir = fs::temp_directory_path() / ("species_selection_file_" + std::to_string(::getpid()));
+  const fs::path dir = flib_testing::scratchBase() / ("species_selection_file_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string speciesFile = (dir / "NIMBRA5d_20-5-2016_2s.csv.csv").string();

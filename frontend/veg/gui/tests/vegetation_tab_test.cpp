@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +69,7 @@ class VegetationTabTest : public QObject {
   void aMissingLibraryLeavesTheTabWithoutItsCommands();
   void anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComparison();
   void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
+  void aSiteInADeepFolderRunsAndASpeciesFileThereTooLongForTheLibraryIsRefused();
 
  private:
   std::unique_ptr<TForm1> openExample();
@@ -633,6 +635,42 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
     auto window = studio::CreateStudioWindow(options);
     QCOMPARE(controllerOf(*window).DefaultNimbraFile, std::string(c.used));
   }
+}
+
+// The vegetation tab reads the species file of the site's folder. From a folder of
+// about 160 characters with blanks that name is longer than the library's 127-character
+// field: it is refused before the library is called, naming the field, its limit and
+// the whole name, and nothing runs on a cut name. A species file whose name fits then
+// loads and runs on the deep site.
+void VegetationTabTest::aSiteInADeepFolderRunsAndASpeciesFileThereTooLongForTheLibraryIsRefused() {
+  std::string folder = (dir_ / "Eigene Dateien" / "Buche L\xc3\xb6ss \xe2\x80\x93 Niederung").string() + "/";
+  const std::size_t length = std::max<std::size_t>(160, folder.size() + 40);
+  folder += std::string(length - folder.size() - 1, 'd') + "/";
+  fs::create_directories(folder);
+  fs::copy(dir_ / "site", folder, fs::copy_options::recursive);
+  auto window = OpenSiteWindow(dialogs_, fs::path(folder) / "spruce_podzol.inp");
+  ResizedTo(*window, QSize(1400, 900));
+  runSoilModel(*window);
+  dialogs_.clear();
+  visitVegetationTab(*window);
+  VegetationController& tab = controllerOf(*window);
+  const std::string inSiteFolder = folder + "NIMBRA5d_20-5-2016_2s.csv.csv";
+  QCOMPARE(tab.VegDataFile, inSiteFolder);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{
+                                  "File name longer than the vegetation library's field of 127 characters: " + inSiteFolder});
+  QCOMPARE(tab.CheckListBoxSpecies->count(), 0);
+  QVERIFY(!tab.ButtonRunVeg->isEnabled());
+
+  const std::string fits = KV_EXAMPLES_DIR "/NIMBRA5d_20-5-2016_2s.csv.csv";
+  QVERIFY(fits.size() <= static_cast<std::size_t>(veg::CVEG::kMaxFileName));
+  dialogs_.openNames.push_back(fits);
+  dialogs_.clear();
+  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  QCOMPARE(tab.VegDataFile, fits);
+  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+  QVERIFY(tab.VegRun());
 }
 
 int main(int argc, char** argv) { return RunWindowTests<VegetationTabTest>(argc, argv); }

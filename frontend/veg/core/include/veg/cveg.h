@@ -73,8 +73,10 @@ class CVEG {
        const std::string& libraryDirectory = kvabi::DynamicLibrary::programDirectory());
 
   // Sets the period and reads the species file; throws the library's message or
-  // "File name too long: <name>". Nothing is selected afterwards.
+  // FileNameTooLong(name). Nothing is selected afterwards.
   void InitSpecies(int firstYear, int lastYear, const std::string& fileName);
+  // The refusal of a file name longer than the library's field (kMaxFileName).
+  static std::string FileNameTooLong(const std::string& fileName);
   // Another period for the next run, keeping species and selection; the tables of
   // the last run and a comparison run of another period are dropped.
   void SetPeriod(int firstYear, int lastYear);
