@@ -356,9 +356,9 @@ void TForm1::buildPages() {
   FormOrgAcids = new TFormOrgAcids(*dialogs_, this);
   FormExcMod = new TFormExcMod(this);
   FormSAds = new TFormSAds(this);
-  FormAlApars = new TFormAlApars(*dialogs_, this);
-  FormAlox = new TFormAlox(this);
-  FormParentCa = new TFormParentCa(this);
+  FormAlApars = new OneValueDialog(AlAparsQuestion(), *dialogs_, this);
+  FormAlox = new OneValueDialog(AloxQuestion(), *dialogs_, this);
+  FormParentCa = new OneValueDialog(ParentCaQuestion(), *dialogs_, this);
   connectModelOptions();
   HelpWindow = new THelpWindow(ProgramDir + "KorvelpHELP/pages/", this);
   FormAbout = new TFormAbout([this] { return GetVersionTexts(); }, this);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 #include "fetools/gentools.h"
 #include "studio/main_window.h"
@@ -176,63 +177,72 @@ void TFormSAds::showEvent(QShowEvent* event) {
 
 void TFormSAds::updateOk() { ButtonOK->setEnabled(!EditSO4Ads->text().isEmpty() && !EditSO4Half->text().isEmpty()); }
 
-TFormAlApars::TFormAlApars(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
-  setObjectName("FormAlApars");
-  setWindowTitle("Complexation of aluminium");
-  QVBoxLayout* outer = nullptr;
-  QFormLayout* form = groupForm(this, "Specify 2 PK values for AL complexation", outer);
-  EditAlApars = makeEdit("EditAlApars", this);
-  form->addRow("pK's for Al-organic acid complexation (2 values)", EditAlApars);
-  QHBoxLayout* row = buttonRow(outer);
-  ButtonOK = makeButton("ButtonOK", "OK", this);
-  ButtonOK->setEnabled(false);
-  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
-  row->addWidget(ButtonOK);
-  row->addWidget(cancel);
-  connect(ButtonOK, &QPushButton::clicked, this, &TFormAlApars::ButtonOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(EditAlApars, &QLineEdit::textChanged, this,
-          [this](const QString& text) { ButtonOK->setEnabled(!text.isEmpty()); });
+OneValueQuestion AlAparsQuestion() {
+  return {.name = "FormAlApars",
+          .title = "Complexation of aluminium",
+          .caption = "Specify 2 PK values for AL complexation",
+          .label = "pK's for Al-organic acid complexation (2 values)",
+          .editName = "EditAlApars",
+          .cancellable = true,
+          .needsValue = true,
+          .check = [](const std::string& value) {
+            return SplitString(value, " ").size() == 2 ? std::string() : std::string("Incorrect number of PK values ");
+          }};
 }
 
-void TFormAlApars::ButtonOkClick() {
-  if (SplitString(EditAlApars->text().toStdString(), " ").size() != 2) {
-    dialogs_.ShowMessage("Incorrect number of PK values ");
+OneValueQuestion AloxQuestion() {
+  return {.name = "FormAlox",
+          .title = "Aluminium buffering",
+          .caption = "Specify initial aluminium buffer capacity",
+          .label = "initial Al buffer capacity (meq/kg)",
+          .editName = "EditAlox_0",
+          .cancellable = true,
+          .needsValue = true,
+          .check = {}};
+}
+
+OneValueQuestion ParentCaQuestion() {
+  return {.name = "FormParentCa",
+          .title = "Calcareous soils",
+          .caption = "Calcium in parent material",
+          .label = "Fraction of Ca in parent material (0-1)",
+          .editName = "EditParentCa",
+          .cancellable = false,
+          .needsValue = false,
+          .check = {}};
+}
+
+OneValueDialog::OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), check_(std::move(question.check)), dialogs_(dialogs) {
+  setObjectName(question.name);
+  setWindowTitle(question.title);
+  QVBoxLayout* outer = nullptr;
+  QFormLayout* form = groupForm(this, question.caption, outer);
+  Edit = makeEdit(question.editName, this);
+  form->addRow(question.label, Edit);
+  QHBoxLayout* row = buttonRow(outer);
+  ButtonOK = makeButton("ButtonOK", "OK", this);
+  row->addWidget(ButtonOK);
+  connect(ButtonOK, &QPushButton::clicked, this, &OneValueDialog::ButtonOkClick);
+  if (question.cancellable) {
+    auto* cancel = makeButton("ButtonCancel", "Cancel", this);
+    row->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  }
+  if (question.needsValue) {
+    ButtonOK->setEnabled(false);
+    connect(Edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ButtonOK->setEnabled(!text.isEmpty()); });
+  }
+}
+
+void OneValueDialog::ButtonOkClick() {
+  const std::string message = check_ ? check_(Edit->text().toStdString()) : std::string();
+  if (!message.empty()) {
+    dialogs_.ShowMessage(message);
     return;
   }
   accept();
-}
-
-TFormAlox::TFormAlox(QWidget* parent) : QDialog(parent) {
-  setObjectName("FormAlox");
-  setWindowTitle("Aluminium buffering");
-  QVBoxLayout* outer = nullptr;
-  QFormLayout* form = groupForm(this, "Specify initial aluminium buffer capacity", outer);
-  EditAlox_0 = makeEdit("EditAlox_0", this);
-  form->addRow("initial Al buffer capacity (meq/kg)", EditAlox_0);
-  QHBoxLayout* row = buttonRow(outer);
-  ButtonOK = makeButton("ButtonOK", "OK", this);
-  ButtonOK->setEnabled(false);
-  auto* cancel = makeButton("ButtonCancel", "Cancel", this);
-  row->addWidget(ButtonOK);
-  row->addWidget(cancel);
-  connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(EditAlox_0, &QLineEdit::textChanged, this,
-          [this](const QString& text) { ButtonOK->setEnabled(!text.isEmpty()); });
-}
-
-TFormParentCa::TFormParentCa(QWidget* parent) : QDialog(parent) {
-  setObjectName("FormParentCa");
-  setWindowTitle("Calcareous soils");
-  QVBoxLayout* outer = nullptr;
-  QFormLayout* form = groupForm(this, "Calcium in parent material", outer);
-  EditParentCa = makeEdit("EditParentCa", this);
-  form->addRow("Fraction of Ca in parent material (0-1)", EditParentCa);
-  QHBoxLayout* row = buttonRow(outer);
-  auto* ok = makeButton("ButtonOK", "OK", this);
-  row->addWidget(ok);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 }  // namespace studio

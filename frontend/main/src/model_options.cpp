@@ -226,7 +226,7 @@ void TForm1::RadioGroupAlParsClick(int item) {
   SheetToParamList();
   if (item == 1) {
     if (FormAlApars->exec() == QDialog::Accepted) {
-      ParamList->SetValueEditable("AlApars", text(FormAlApars->EditAlApars), true);
+      ParamList->SetValueEditable("AlApars", text(FormAlApars->Edit), true);
       site_->NoteOptionsChanged();
     } else {
       RadioGroupAlPars->SetItemIndex(0);
@@ -243,7 +243,7 @@ void TForm1::RadioGroupAloxClick(int item) {
   SheetToParamList();
   if (item == 1) {
     if (FormAlox->exec() == QDialog::Accepted) {
-      ParamList->SetValueEditable("Alox_0", text(FormAlox->EditAlox_0), true);
+      ParamList->SetValueEditable("Alox_0", text(FormAlox->Edit), true);
       site_->NoteOptionsChanged();
     } else {
       LoadingSheet = true;

@@ -56,6 +56,7 @@ class ModelOptionsTest : public QObject {
   void calcareousSoilDisablesTheExchangeParameters();
   void cancelledAdsorptionDialogsReturnTheirGroup();
   void aluminiumDialogsCheckTheirInput();
+  void oneValueDialogsOfferCancelAndWaitForAValueAsAsked();
 
  private:
   std::unique_ptr<TForm1> openSite(const fs::path& site);
@@ -389,13 +390,13 @@ void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
 
 void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   auto window = openSite(site_);
-  studio::TFormAlApars* alApars = window->FormAlApars;
+  studio::OneValueDialog* alApars = window->FormAlApars;
   QVERIFY(!alApars->ButtonOK->isEnabled());
   whenDialogShows([&] {
-    alApars->EditAlApars->setText("3.5");
+    alApars->Edit->setText("3.5");
     click(alApars, "ButtonOK");
     QVERIFY(alApars->isVisible());
-    alApars->EditAlApars->setText("3.5 4.5");
+    alApars->Edit->setText("3.5 4.5");
     click(alApars, "ButtonOK");
   });
   window->RadioGroupAlPars->SetItemIndex(1);
@@ -405,19 +406,63 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   QVERIFY(window->Site().OptionsChanged);
 
   window->Site().OptionsChanged = false;
-  studio::TFormAlox* alox = window->FormAlox;
+  studio::OneValueDialog* alox = window->FormAlox;
   whenDialogShows([&] { click(alox, "ButtonCancel"); });
   window->RadioGroupAlox->SetItemIndex(1);
   QCOMPARE(window->RadioGroupAlox->ItemIndex(), 0);
   QVERIFY(!window->Site().OptionsChanged);  // a cancelled choice is no change
 
   whenDialogShows([&] {
-    alox->EditAlox_0->setText("40");
+    alox->Edit->setText("40");
     click(alox, "ButtonOK");
   });
   window->RadioGroupAlox->SetItemIndex(1);
   QCOMPARE(window->RadioGroupAlox->ItemIndex(), 1);
   QVERIFY(window->Site().OptionsChanged);
+}
+
+void ModelOptionsTest::oneValueDialogsOfferCancelAndWaitForAValueAsAsked() {
+  const auto mustBeTwo = [](const std::string& value) { return value == "2" ? std::string() : std::string("Not 2"); };
+  struct Case {
+    bool cancellable, needsValue;
+    std::function<std::string(const std::string&)> check;
+    std::vector<std::string> messages;  // after OK on "1", then on "2"
+    bool acceptedOnFirstOk;
+  };
+  const Case cases[] = {{true, true, mustBeTwo, {"Not 2"}, false},
+                        {false, false, {}, {}, true},
+                        {true, false, mustBeTwo, {"Not 2"}, false}};
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    studio::OneValueDialog dialog({.name = "FormAsk",
+                                   .title = "Asking",
+                                   .caption = "The question",
+                                   .label = "The value (unit)",
+                                   .editName = "EditAsk",
+                                   .cancellable = c.cancellable,
+                                   .needsValue = c.needsValue,
+                                   .check = c.check},
+                                  dialogs_);
+    QCOMPARE(dialog.objectName(), QString("FormAsk"));
+    QCOMPARE(dialog.windowTitle(), QString("Asking"));
+    QCOMPARE(dialog.Edit->objectName(), QString("EditAsk"));
+    QCOMPARE(dialog.findChild<QPushButton*>("ButtonCancel") != nullptr, c.cancellable);
+    QCOMPARE(dialog.ButtonOK->isEnabled(), !c.needsValue);
+    QVERIFY(dialog.findChild<QLabel*>());
+    QCOMPARE(dialog.findChild<QLabel*>()->text(), QString("The value (unit)"));
+    int accepted = 0;
+    connect(&dialog, &QDialog::accepted, [&accepted] { ++accepted; });
+    dialog.Edit->setText("1");
+    QVERIFY(dialog.ButtonOK->isEnabled());
+    dialog.ButtonOK->click();
+    QCOMPARE(accepted == 1, c.acceptedOnFirstOk);
+    dialog.Edit->setText("2");
+    dialog.ButtonOK->click();
+    QVERIFY(accepted >= 1);
+    QCOMPARE(dialogs_.messages, c.messages);
+    dialog.Edit->clear();
+    QCOMPARE(dialog.ButtonOK->isEnabled(), !c.needsValue);
+  }
 }
 
 int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }

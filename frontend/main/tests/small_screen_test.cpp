@@ -205,6 +205,7 @@ void SmallScreenTest::everyDialogFits() {
   std::set<QString> faults;
   collectUnreachable(*dialog, name, faults);
   QVERIFY2(faults.empty(), qPrintable(joined(faults)));
+  QVERIFY(dialog->grab().save(ScreenshotFile(qPrintable(QString("small_screen_dialog_%1.png").arg(name)))));
   dialog->hide();
 }
 

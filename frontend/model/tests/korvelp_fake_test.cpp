@@ -9,11 +9,10 @@
 #include <memory>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "fake_libraries.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +21,8 @@ namespace {
 class KorvelpFakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("femodel_fake_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     model_ = std::make_unique<CKorvelp>(libs_.korvelp, libs_.birnel, libs_.morvix, &list_, false);
-    model_->DataDir = dir_.string() + "/";
+    model_->DataDir = dir_.path.string() + "/";
     for (const char* routine : {"READINPKORVELP", "READINPAGRO", "KORVELPRUN", "KORVELPSMB", "KORVELPEQCRT",
                                 "EXCEEDKORVELP"})
       FakeLibraries::set(libs_.korvelp, std::string("message.") + routine, "");
@@ -34,8 +31,6 @@ class KorvelpFakeTest : public ::testing::Test {
     FakeLibraries::set(libs_.birnel, "message.READINP", "");
     FakeLibraries::set(libs_.birnel, "period", "2000 2010");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string workingFile() const {
     std::ifstream in(dir_ / "korvelpdata.tmp");
     std::ostringstream text;
@@ -46,7 +41,7 @@ class KorvelpFakeTest : public ::testing::Test {
   FakeLibraries libs_;
   CModParamList list_;
   std::unique_ptr<CKorvelp> model_;
-  fs::path dir_;
+  TemporaryFolder dir_{"femodel_fake"};
 };
 
 TEST_F(KorvelpFakeTest, MessageKindsThatFailEachRoutine) {

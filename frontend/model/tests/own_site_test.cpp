@@ -7,10 +7,9 @@
 #include <fstream>
 #include <memory>
 
-#include <unistd.h>
-
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -53,13 +52,9 @@ class OwnSiteTest : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
     for (auto* lib : {&korvelp_, &birnel_, &morvix_}) ASSERT_TRUE(lib->isLoaded()) << lib->error();
-    dir_ = fs::temp_directory_path() / ("femodel_own_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "work");
     write("dep.txt", kDeposition);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   std::string site() const { return (dir_ / "site.inp").string(); }
 
@@ -96,7 +91,7 @@ class OwnSiteTest : public ::testing::Test {
   kvabi::DynamicLibrary korvelp_{"libkorvelp.so", KV_BIN_DIR};
   kvabi::DynamicLibrary birnel_{"libBirnel.so", KV_BIN_DIR};
   kvabi::DynamicLibrary morvix_{"libMorvix.so", KV_BIN_DIR};
-  fs::path dir_;
+  TemporaryFolder dir_{"femodel_own"};
   std::unique_ptr<CModParamList> list_;
   std::unique_ptr<CKorvelp> model_;
 };
@@ -192,7 +187,7 @@ TEST_F(OwnSiteTest, ASiteInADeepFolderRunsAsInAShortOne) {
 
   // A folder of 200 bytes, with blanks and letters beyond ASCII, holding the site,
   // its column file and the working copy.
-  std::string deep = dir_.string() + "/Standort Fl\xc3\xa4" "che/Boden pr\xc3\xb6" "fil 1/";
+  std::string deep = dir_.path.string() + "/Standort Fl\xc3\xa4" "che/Boden pr\xc3\xb6" "fil 1/";
   deep += std::string(199 - deep.size(), 'd');
   deep += "/";
   ASSERT_EQ(deep.size(), 200u);

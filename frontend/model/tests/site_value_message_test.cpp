@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "recording_dialogs.h"
+#include "temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +18,8 @@ namespace {
 class WorkingCopyMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("femodel_message_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     RegisterKorvelpParams(list_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Reads a site file of these lines; its name.
   std::string read(const std::string& lines) {
     const std::string file = (dir_ / "site.inp").string();
@@ -34,7 +29,7 @@ class WorkingCopyMessageTest : public ::testing::Test {
     return file;
   }
 
-  fs::path dir_;
+  TemporaryFolder dir_{"femodel_message"};
   RecordingDialogs dialogs_;
   CModParamList list_{nullptr, &dialogs_};
 };

@@ -1,12 +1,12 @@
 // Reading a chain file back and the progress of a running chain.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "calib/chain_file.h"
+#include "temporary_folder.h"
 
 using calib::ChainSamples;
 namespace fs = std::filesystem;
@@ -15,17 +15,12 @@ namespace {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("calib_chain_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string write(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path) << text;
     return path;
   }
-  fs::path dir_;
+  TemporaryFolder dir_{"calib_chain"};
 };
 
 std::string record(int step, int accepted, std::initializer_list<const char*> fields) {

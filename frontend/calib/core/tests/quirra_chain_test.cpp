@@ -7,7 +7,7 @@
 
 #include "calib/chain_file.h"
 #include "calib/quirra_chain.h"
-#include "flib_testing/scratch_base.h"
+#include "temporary_folder.h"
 
 using namespace calib;
 namespace fs = std::filesystem;
@@ -49,19 +49,16 @@ TEST(ChainRequest, APathTheLibraryCannotTakeWholeIsRefused) {
 class QuirraCall : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = flib_testing::scratchBase() / ("calib_quirra_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    data_ = dir_.string() + "/";
+    data_ = dir_.path.string() + "/";
     std::ofstream(data_ + kCalParListFile) << CalParListText({{"lgKAlBC", 0, -1, 1, 0, 0}, {"lgKHBC", 0, 1, 5, 0, 0}});
   }
-  void TearDown() override { fs::remove_all(dir_); }
   ChainOutcome run(const std::string& variant) {
     QuirraChain chain(std::string(KV_CALIB_FAKES_DIR) + "/" + variant,
                       MakeChainRequest(data_, data_ + "site.inp", 0, 100, 5, 10, 0));
     chain.Run();
     return chain.Outcome();
   }
-  fs::path dir_;
+  TemporaryFolder dir_{"calib_quirra"};
   std::string data_;
 };
 

@@ -4,6 +4,8 @@
 // buffering and the (unused) calcareous-soil dialog. Each is created once and
 // reused; its checks keep it open with a message.
 #include <QDialog>
+#include <QString>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -71,31 +73,38 @@ class TFormSAds : public QDialog {
   void updateOk();
 };
 
-class TFormAlApars : public QDialog {
+// What a dialog that asks for one value shows and how it checks the value.
+struct OneValueQuestion {
+  const char* name;      // the dialog's object name
+  QString title;         // its window title
+  QString caption;       // the caption of the group around the edit
+  QString label;         // the edit's label
+  const char* editName;  // the edit's object name
+  bool cancellable;      // with a button "Cancel" beside "OK"
+  bool needsValue;       // "OK" enabled only once the edit holds text
+  // The message that keeps the dialog open, empty when the value will do; none: any value will do.
+  std::function<std::string(const std::string& value)> check;
+};
+
+// The questions of the model options that ask for one value.
+OneValueQuestion AlAparsQuestion();   // the two pK values of aluminium complexation
+OneValueQuestion AloxQuestion();      // the initial aluminium buffer capacity
+OneValueQuestion ParentCaQuestion();  // the fraction of Ca in parent material (unused)
+
+// A dialog asking one question: a captioned group with one labelled edit, and
+// "OK" (and "Cancel" where offered) under it. A failed check keeps it open with its message.
+class OneValueDialog : public QDialog {
   Q_OBJECT
  public:
-  TFormAlApars(StudioDialogs& dialogs, QWidget* parent = nullptr);
+  OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs, QWidget* parent = nullptr);
   void ButtonOkClick();
-  QLineEdit* EditAlApars = nullptr;
+
+  QLineEdit* Edit = nullptr;
   QPushButton* ButtonOK = nullptr;
 
  private:
+  std::function<std::string(const std::string&)> check_;
   StudioDialogs& dialogs_;
-};
-
-class TFormAlox : public QDialog {
-  Q_OBJECT
- public:
-  explicit TFormAlox(QWidget* parent = nullptr);
-  QLineEdit* EditAlox_0 = nullptr;
-  QPushButton* ButtonOK = nullptr;
-};
-
-class TFormParentCa : public QDialog {
-  Q_OBJECT
- public:
-  explicit TFormParentCa(QWidget* parent = nullptr);
-  QLineEdit* EditParentCa = nullptr;
 };
 
 }  // namespace studio

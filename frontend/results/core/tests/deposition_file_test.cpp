@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "flib_testing/save_faults.h"
 #include "results/deposition_file.h"
+#include "temporary_folder.h"
 
 using namespace results;
 namespace fs = std::filesystem;
@@ -55,19 +55,13 @@ TEST(PointDeposition, FileHoldsTheHeaderAndOneRowWithSixDecimalsInAnyLocale) {
 
 class WholeFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("deposition_file_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   static std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
+  TemporaryFolder dir_{"deposition_file"};
 };
 
 TEST_F(WholeFile, ReplacesTheFileAndLeavesNoPartialBehind) {
@@ -75,7 +69,7 @@ TEST_F(WholeFile, ReplacesTheFileAndLeavesNoPartialBehind) {
   ASSERT_EQ(WriteFileWhole(target.string(), "old\n"), "");
   ASSERT_EQ(WriteFileWhole(target.string(), "new\n"), "");
   EXPECT_EQ(read(target), "new\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path), fs::directory_iterator()), 1);
 }
 
 TEST_F(WholeFile, AFailedWriteKeepsTheFileAsItWasAndNamesIt) {
@@ -94,5 +88,5 @@ TEST_F(WholeFile, AFailedWriteKeepsTheFileAsItWasAndNamesIt) {
   }
   EXPECT_EQ(read(target), "old\n");
   EXPECT_EQ(read(dir_ / (std::string(kLoadDepositionFileName) + ".partial")), "a user's file\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path), fs::directory_iterator()), 3);
 }

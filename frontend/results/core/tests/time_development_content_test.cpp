@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "results/monitor_settings_builder.h"
+#include "temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -185,14 +185,10 @@ void fakeReadObs(const char* reference, int32_t* count, int32_t* years, float* v
 class ChartSourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "results_sources";
-    dir_ += std::to_string(::getpid());
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "comp.out") << "title\n!count,year,v0,zz,v1\n 1 1901.5 10 99 20\n 2 1902.5 11 99 21\n"
                                      << " 3 1950.5 12 99 22\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TemporaryFolder dir_{"results_sources"};
   std::vector<std::string> names_ = {"v0", "v1", "v2"};
 };
 

@@ -404,16 +404,15 @@ void ArrangeAndSaveTest::fileFieldsTheirDialogsAndTheSameNameRule() {
   // The output, PostScript and balance files are written by the run: save-style
   // dialogs name files that do not exist yet; Cancel keeps the text.
   dialogs_.clear();
-  dialogs_.saveNames = {siteDir + "/new.out"};
-  outButton->click();
-  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString::fromStdString(siteDir + "/new.out"));
-  outButton->click();
-  QCOMPARE(Named<QLineEdit>(w, "EditOutFile")->text(), QString::fromStdString(siteDir + "/new.out"));
-  dialogs_.saveNames = {siteDir + "/p.ps"};
-  psButton->click();
-  QCOMPARE(Named<QLineEdit>(w, "EditPSFile")->text(), QString::fromStdString(siteDir + "/p.ps"));
-  psButton->click();
-  QCOMPARE(Named<QLineEdit>(w, "EditPSFile")->text(), QString::fromStdString(siteDir + "/p.ps"));
+  struct SaveField { QToolButton* button; const char* field; std::string file; };
+  for (const SaveField& f : {SaveField{outButton, "EditOutFile", siteDir + "/new.out"},
+                             SaveField{psButton, "EditPSFile", siteDir + "/p.ps"}}) {
+    dialogs_.saveNames = {f.file};
+    f.button->click();
+    QCOMPARE(Named<QLineEdit>(w, f.field)->text(), QString::fromStdString(f.file));
+    f.button->click();  // cancelled: the name stays
+    QCOMPARE(Named<QLineEdit>(w, f.field)->text(), QString::fromStdString(f.file));
+  }
   const QString balance = w.EditBalFile->text();
   w.SpeedButtonBalFile->click();
   QCOMPARE(w.EditBalFile->text(), balance);

@@ -8,11 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "flib_testing/save_faults.h"
+#include "temporary_folder.h"
 #include "veg/cveg.h"
-#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 using veg::CVEG;
@@ -56,13 +54,7 @@ struct FakeSoil {
 
 class CvegTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = flib_testing::scratchBase() / ("veg_cveg_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
-    veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void initBundled() { veg_->InitSpecies(soil_.first, soil_.last, path(kBundledFile)); }
@@ -85,7 +77,7 @@ class CvegTest : public ::testing::Test {
     return path(name);
   }
 
-  fs::path dir_;
+  TemporaryFolder dir_{"veg_cveg", TemporaryFolder::Contents::kExamples};
   FakeSoil soil_;
   std::unique_ptr<CVEG> veg_;
 };
@@ -145,7 +137,7 @@ TEST_F(CvegTest, PrecipitationOutsideTheFilesLimitsInEveryYearIsNamedBeforeARun)
 
 TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
   try {
-    CVEG missing("NIMBRA", 10, dir_.string());
+    CVEG missing("NIMBRA", 10, dir_.path.string());
     ADD_FAILURE();
   } catch (const VegError& e) {
     EXPECT_STREQ(e.what(), "Cannot find/load libnimbra2s.so");
@@ -496,7 +488,7 @@ TEST_F(CvegResultsFileTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) 
   EXPECT_EQ(flib_testing::contentOf(path("run.veg")), "old results\n");
   fs::create_directories(dir_ / "ro");
   std::ofstream(dir_ / "ro" / "run.veg") << "old results\n";
-  flib_testing::makeReadOnlyFolder(dir_, "ro");
+  flib_testing::makeReadOnlyFolder(dir_.path, "ro");
   {
     flib_testing::ActingAsNobody nobody;
     EXPECT_EQ(failure(path("ro/run.veg")),

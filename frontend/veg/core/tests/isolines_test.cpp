@@ -9,12 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "kvabi/dynamic_library.h"
+#include "temporary_folder.h"
 #include "veg/cveg.h"
 #include "veg/iso_conditions.h"
-#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 using veg::CVEG;
@@ -45,13 +43,7 @@ std::string onePeakSpecies(int number, const std::string& name, double con, bool
 
 class IsolinesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = flib_testing::scratchBase() / ("veg_isolines_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(KV_EXAMPLES_DIR, dir_, fs::copy_options::recursive);
-    veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { veg_ = std::make_unique<CVEG>("NIMBRA", 51, KV_BIN_DIR); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void initBundled() { veg_->InitSpecies(1950, 2000, path(kBundledFile)); }
@@ -74,7 +66,7 @@ class IsolinesTest : public ::testing::Test {
     veg_->ComputePhIsolines(0, 1, mode, 1, 7.5f, 850.f, 0.1f, 22.f, levels, onlySet);
   }
 
-  fs::path dir_;
+  TemporaryFolder dir_{"veg_isolines", TemporaryFolder::Contents::kExamples};
   std::unique_ptr<CVEG> veg_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
 #include "veg/species_selection_commands.h"
 
 namespace {
@@ -83,14 +84,11 @@ class SpeciesSelectionCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tab.vegDataFile = (dir / "NIMBRA5d_20-5-2016_2s.csv.csv").string();
-    std::filesystem::create_directories(dir);
     std::ofstream(tab.vegDataFile) << "species\n";
     tab.list = {{"Calluna vulgaris", true}};
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("species_selection_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const TemporaryFolder dir{"species_selection"};
   RecordingTab tab;
   ScriptedHabitatDialog habitat;
   ScriptedAddDialog add;

@@ -3,8 +3,6 @@
 // reads back with exactly those species (names with '_') and their coefficients.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,8 +14,8 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/nimbra.h"
+#include "temporary_folder.h"
 #include "veg/species_selection_commands.h"
-#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -150,9 +148,7 @@ struct SaveAs : UserDialogs {
 TEST(SpeciesSelectionFile, ReadsBackWithExactlyTheSelectedSpeciesAndTheirCoefficients) {
   const NimbraLibrary nimbra;
   ASSERT_TRUE(nimbra.IsLoaded());
-  const fs::path dir = flib_testing::scratchBase() / ("species_selection_file_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TemporaryFolder dir("species_selection_file");
   const std::string speciesFile = (dir / "NIMBRA5d_20-5-2016_2s.csv.csv").string();
   std::ofstream(speciesFile) << kSpeciesFile;
 
@@ -190,7 +186,6 @@ TEST(SpeciesSelectionFile, ReadsBackWithExactlyTheSelectedSpeciesAndTheirCoeffic
   }
   EXPECT_EQ(back.name(0), "Picea_abies");
   for (int v = 0; v < kvabi::kNimbraVariables; ++v) EXPECT_NEAR(back.scaling.mean[v], table.scaling.mean[v], 1e-6);
-  fs::remove_all(dir);
 }
 
 }  // namespace
