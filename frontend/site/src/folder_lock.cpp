@@ -172,6 +172,16 @@ bool writeOwner(int fd) {
   return false;
 }
 
+// Writes this process as the owner into `fd`; a file that could not be filled is
+// removed again, keeping the write's errno for the caller.
+bool writeOwnerOrRemove(int fd, const std::string& path) {
+  if (writeOwner(fd)) return true;
+  const int error = errno;
+  ::unlink(path.c_str());
+  errno = error;
+  return false;
+}
+
 // Creates the lock file, locked and written before it appears under its name (a file
 // of its own, linked into place), so that no judge ever finds it empty; -1 with errno
 // when it cannot (EEXIST: another was first). Where files cannot be linked it is
@@ -181,12 +191,7 @@ int createLock(const std::string& file) {
   ::unlink(draft.c_str());  // left by an earlier process with this number
   Descriptor fd(::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (fd.get() < 0) return -1;
-  if (!writeOwner(fd.get())) {
-    const int error = errno;
-    ::unlink(draft.c_str());
-    errno = error;
-    return -1;
-  }
+  if (!writeOwnerOrRemove(fd.get(), draft)) return -1;
   const int linked = ::link(draft.c_str(), file.c_str());
   const int error = errno;
   ::unlink(draft.c_str());
@@ -197,12 +202,7 @@ int createLock(const std::string& file) {
   }
   Descriptor inPlace(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (inPlace.get() < 0) return -1;
-  if (!writeOwner(inPlace.get())) {
-    const int writeError = errno;
-    ::unlink(file.c_str());
-    errno = writeError;
-    return -1;
-  }
+  if (!writeOwnerOrRemove(inPlace.get(), file)) return -1;
   return inPlace.release();
 }
 
