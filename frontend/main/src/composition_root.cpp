@@ -89,6 +89,10 @@ calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
   return composedPart(window, &Composition::Calibration, "BayesCalibrationOf").Bayes();
 }
 
+calibgui::CalibrationSide& CalibrationSideOf(const TForm1& window) {
+  return composedPart(window, &Composition::Calibration, "CalibrationSideOf");
+}
+
 results::DisplayState& DisplayOf(const TForm1& window) {
   return composedPart(window, &Composition::Display, "DisplayOf");
 }

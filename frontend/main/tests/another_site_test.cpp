@@ -102,14 +102,14 @@ void AnotherSiteTest::runEverything(TForm1& window) {
     bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
     bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
   }
-  bayes.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  bayes.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   window.FormOptions->EditNrRunBC->setText("100");
   bayes.ButtonRunQuirra->click();
   QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 20000);
   QVERIFY(bayes.QuirraResultsReady);
   QCOMPARE(calibratedCell(bayes, 1), QString("0.5"));
-  QVERIFY(pointsIn(bayes.ChartQuirraCDF) > 0);
-  QVERIFY(pointsIn(bayes.ChartQuirraCorr) > 0);
+  QVERIFY(pointsIn(bayes.Charts().ChartQuirraCDF) > 0);
+  QVERIFY(pointsIn(bayes.Charts().ChartQuirraCorr) > 0);
   QVERIFY(bayes.ButtonSaveCali->isEnabled());
 }
 
@@ -177,11 +177,11 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     // The chain's results and charts go as at a new start; the priors stay.
     QCOMPARE(bayes.CalPars.size(), std::size_t(1));
     QCOMPARE(bayes.StringGridCalPars->item(1, calib::kColName)->text(), QString("lgKAlBC"));
-    expectGone(!bayes.HasChainResults && !bayes.QuirraResultsReady, "chain results");
+    expectGone(!bayes.Run().Results.HasChainResults && !bayes.QuirraResultsReady, "chain results");
     expectGone(calibratedCell(bayes, 1).isEmpty(), "calibrated value in the prior grid");
-    expectGone(pointsIn(bayes.ChartQuirraCDF) == 0, "posterior chart");
-    expectGone(pointsIn(bayes.ChartQuirraCorr) == 0, "scatter chart");
-    expectGone(bayes.StringGridCor->rowCount() <= 1, "correlation grid");
+    expectGone(pointsIn(bayes.Charts().ChartQuirraCDF) == 0, "posterior chart");
+    expectGone(pointsIn(bayes.Charts().ChartQuirraCorr) == 0, "scatter chart");
+    expectGone(bayes.Charts().StringGridCor->rowCount() <= 1, "correlation grid");
     expectGone(!bayes.ButtonSaveCali->isEnabled() && window->StatusBarQuirra->PanelText(1).isEmpty(),
                "results command and acceptance");
     dialogs_.clear();

@@ -169,7 +169,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     const QString bErrors = QString::fromLocal8Bit(b.readAllStandardError());
     QVERIFY2(b.exitStatus() == QProcess::NormalExit && b.exitCode() == 0,
              qPrintable(QString("%1: exit %2\n%3").arg(second.name).arg(b.exitCode()).arg(bErrors)));
-    qInfo("%s ended %s A's chain", second.name, bayes.ChainRunning() ? "during" : "after");
+    qInfo("%s ended %s A's chain", second.name, bayes.Run().ChainRunning() ? "during" : "after");
 
     // A's working copy is still there as A wrote it; B worked in its own cache folder.
     QVERIFY2(fs::exists(copyBeside), (std::string(second.name) + " deleted A's working copy").c_str());
@@ -178,7 +178,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     QVERIFY(fs::exists(copy_->dir / "cache_b"));
 
     QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 120000);
-    QVERIFY(bayes.HasChainResults);
+    QVERIFY(bayes.Run().Results.HasChainResults);
     a->MIRunModel->trigger();
     QVERIFY(a->Shared.HasResults);
     QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));

@@ -65,12 +65,12 @@ void BayesBareHostTest::progressFollowsTheStatusFileOfTheRunningChain() {
     const std::string statusFile = calib::StatusFileName(folder(), 0);
     std::remove(statusFile.c_str());
     if (c.statusFile) std::ofstream(statusFile) << *c.statusFile;
-    bayes.StatusDirectory = folder();
-    bayes.Chain = 0;
-    bayes.ChainDone[0] = c.chainDone;
+    bayes.Run().StatusDirectory = folder();
+    bayes.Run().Chain = 0;
+    bayes.Run().ChainDone[0] = c.chainDone;
     bayes.ProgressBarQuirra0->setMaximum(1000);
     bayes.ProgressBarQuirra0->setValue(7);
-    bayes.Timer2Timer();
+    bayes.Run().Timer2Timer();
     QVERIFY2(bayes.ProgressBarQuirra0->value() == c.expected, c.what);
   }
 }
@@ -104,7 +104,7 @@ void BayesBareHostTest::startChecksRefuseBeforeTheChainStarts() {
     QVERIFY2(bare.host.saves == 0 && bare.host.guard.empty(), c.what);
     QVERIFY2(calibratedCell(bayes) == "0.5", c.what);
     QVERIFY2(bare.status->PanelText(1) == "before", c.what);
-    QVERIFY2(bayes.ButtonRunQuirra->isEnabled() && !bayes.ChainRunning(), c.what);
+    QVERIFY2(bayes.ButtonRunQuirra->isEnabled() && !bayes.Run().ChainRunning(), c.what);
   }
 }
 
@@ -126,8 +126,8 @@ void BayesBareHostTest::aSiteThatCannotBeWrittenGivesTheLastResultsBack() {
   QCOMPARE(bare.status->PanelText(1), QString());
   QCOMPARE(bayes.ProgressBarQuirra0->value(), 0);
   QVERIFY(bayes.ButtonRunQuirra->isEnabled());
-  QVERIFY(!bayes.Timer2->isActive());
-  QVERIFY(!bayes.ChainRunning());
+  QVERIFY(!bayes.Run().Timer2->isActive());
+  QVERIFY(!bayes.Run().ChainRunning());
   // The priors went to the list the library would read.
   std::ifstream list(folder() + calib::kCalParListFile);
   QVERIFY(list.good());

@@ -135,17 +135,17 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
   updateEmptyListNote();
 }
 
-BayesCalibration::~BayesCalibration() { WaitForChain(); }
+BayesCalibration::~BayesCalibration() { run_.WaitForChain(); }
 
 std::unique_ptr<shell::CalibrationServices> BayesCalibration::MakeServices() { return std::make_unique<BayesServices>(*this); }
 
 void BayesCalibration::RegisterCharts(charts::ChartCommands& commands) {
-  const auto graphsShown = [this] { return PageControl2 && PageControl2->currentWidget() == TabSheetGraphs; };
+  const auto graphsShown = [this] { return PageControl2 && PageControl2->currentWidget() == charts_.TabSheetGraphs; };
   charts::PageCharts results;
   results.ChartInFront = [this, graphsShown]() -> QChart* {
     if (!graphsShown()) return nullptr;
-    if (CdfChartSelected) return ChartQuirraCDF;
-    return CorrChartSelected ? ChartQuirraCorr : nullptr;
+    if (charts_.CdfChartSelected) return charts_.ChartQuirraCDF;
+    return charts_.CorrChartSelected ? charts_.ChartQuirraCorr : nullptr;
   };
   results.AwaitsClick = graphsShown;
   commands.Register(&page_, std::move(results), this);
@@ -242,7 +242,7 @@ void BayesCalibration::buildInputsPage() {
   RadioGroupChains->hide();
   RadioGroupChains->setEnabled(false);
   connect(RadioGroupChains, &studio::RadioGroup::itemChanged, this, [this] {
-    if (RadioGroupChains->isEnabled()) DrawCdfGraph();
+    if (RadioGroupChains->isEnabled()) charts_.DrawCdfGraph();
   });
 
   connect(ButtonAddPar, &QPushButton::clicked, this, &BayesCalibration::ButtonAddParClick);
@@ -467,7 +467,7 @@ void BayesCalibration::ButtonSaveQuirraParClick() {
 std::string BayesCalibration::dataDirectory() const { return host_.WorkingDirectory(); }
 
 void BayesCalibration::WaitForChainWhileClosing() {
-  TQuirraThread* thread = QuirraThreads[0].get();
+  TQuirraThread* thread = run_.QuirraThreads[0].get();
   if (!thread || waitingToClose_) return;
   // The window is going: the chain's results are not shown any more.
   disconnect(thread, &QThread::finished, &run_, &ChainRun::CountDown);
@@ -488,7 +488,7 @@ void BayesCalibration::WaitForChainWhileClosing() {
   }
   thread->wait();
   host_.SetChainRunning(false);
-  Timer2->stop();
+  run_.Timer2->stop();
 }
 
 void BayesCalibration::showClosingWait() {
@@ -503,17 +503,17 @@ void BayesCalibration::showClosingWait() {
 void BayesCalibration::setRunControls(bool running) {
   ButtonRunQuirra->setEnabled(!running);
   // The sheet is the chain's input while it runs; results come only at its end.
-  ButtonSaveCali->setEnabled(!running && HasChainResults);
+  ButtonSaveCali->setEnabled(!running && run_.Results.HasChainResults);
   ButtonSaveCali->setToolTip(running ? "A calibration chain is running" : QString());
   if (running) {
-    Timer2->start();
+    run_.Timer2->start();
   } else {
-    Timer2->stop();
+    run_.Timer2->stop();
   }
 }
 
 void BayesCalibration::ButtonRunQuirraClick() {
-  if (ChainRunning()) return;
+  if (run_.ChainRunning()) return;
   if (!CheckCalPars()) return;
 
   // Nothing of the last results is touched until the chain is sure to start.
@@ -581,20 +581,21 @@ void BayesCalibration::endFailedChain(const std::string& message) {
 // Results
 
 void BayesCalibration::ShowQuirraResults() {
-  const int n = shownCount();
+  const ChainResults& last = run_.Results;
+  const int n = last.ShownCount();
   // Graphs step within the priors of this chain, however many the last one had.
-  CdfParam = n > 0 ? std::clamp(CdfParam, 0, n - 1) : 0;
-  ScatParam = n > 0 ? std::clamp(ScatParam, 0, n - 1) : 0;
+  charts_.CdfParam = n > 0 ? std::clamp(charts_.CdfParam, 0, n - 1) : 0;
+  charts_.ScatParam = n > 0 ? std::clamp(charts_.ScatParam, 0, n - 1) : 0;
   std::string acceptance = " ";
-  Chain = 1;
-  Timer2->stop();
+  run_.Chain = 1;
+  run_.Timer2->stop();
   ButtonRunQuirra->setEnabled(true);
-  const auto& results = CalResults[0];
-  if (AcceptedRuns[0] < 1.0f) {
+  const auto& results = last.CalResults[0];
+  if (last.AcceptedRuns[0] < 1.0f) {
     dialogs_.ShowMessage("Cannot calibrate this combination of parameters and observations !");
   } else {
     for (int i = 0; i < n; ++i) {
-      const QString name = q(ChainPriors[static_cast<std::size_t>(i)].Name);
+      const QString name = q(last.ChainPriors[static_cast<std::size_t>(i)].Name);
       for (int row = 1; row < StringGridCalPars->rowCount(); ++row) {
         const QTableWidgetItem* nameItem = StringGridCalPars->item(row, calib::kColName);
         if (nameItem && nameItem->text() == name)
@@ -603,24 +604,24 @@ void BayesCalibration::ShowQuirraResults() {
       }
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(AcceptedRuns[0]));
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(last.AcceptedRuns[0]));
     acceptance = std::string(text) + " % ";
     QuirraResultsReady = true;
     host_.Site().NoteCalibrated();
-    DrawCdfGraph();
-    FillCorrelationGrids();
-    if (AcceptedRuns[0] < 20.0f) dialogs_.ShowMessage("Less than 20 % of runs accepted");
+    charts_.DrawCdfGraph();
+    charts_.FillCorrelationGrids();
+    if (last.AcceptedRuns[0] < 20.0f) dialogs_.ShowMessage("Less than 20 % of runs accepted");
   }
   ReadChainFile();
-  if (n > 1) ScatParam = ScatParam + 1 >= n ? 0 : ScatParam + 1;
-  DrawScatterGraph();
+  if (n > 1) charts_.ScatParam = charts_.ScatParam + 1 >= n ? 0 : charts_.ScatParam + 1;
+  charts_.DrawScatterGraph();
   status_.SetPanelText(kStatusPanel, q(acceptance + " of runs accepted"));
   ButtonSaveCali->setEnabled(true);
   ButtonSaveCali->setToolTip(QuirraResultsReady ? QString() : q(NothingToWriteReason()));
 }
 
 void BayesCalibration::ForgetResults() {
-  if (ChainRunning()) return;  // a site cannot be opened while a chain runs
+  if (run_.ChainRunning()) return;  // a site cannot be opened while a chain runs
   run_.Results.Forget();
   QuirraResultsReady = false;
   for (int row = 1; row < StringGridCalPars->rowCount(); ++row)
@@ -645,10 +646,11 @@ void BayesCalibration::ButtonSaveCaliClick() {
 }
 
 std::string BayesCalibration::NothingToWriteReason() const {
-  if (!HasChainResults) return "No calibration results yet !";
-  if (AcceptedRuns[0] < 1.0f) {
+  const ChainResults& last = run_.Results;
+  if (!last.HasChainResults) return "No calibration results yet !";
+  if (last.AcceptedRuns[0] < 1.0f) {
     char percent[32];
-    std::snprintf(percent, sizeof percent, "%.2g", static_cast<double>(AcceptedRuns[0]));
+    std::snprintf(percent, sizeof percent, "%.2g", static_cast<double>(last.AcceptedRuns[0]));
     return std::string("Nothing written: the last chain accepted ") + percent +
            " % of its runs, too few for calibrated values. Change the priors, the observations or the step size "
            "(Tools, Options) and calibrate again.";
@@ -657,11 +659,12 @@ std::string BayesCalibration::NothingToWriteReason() const {
 }
 
 void BayesCalibration::SaveQuirraToSheet() {
+  const ChainResults& last = run_.Results;
   CModParamList* params = host_.ParamList();
   if (!params) return;
   host_.SheetToParamList();  // what was typed on the sheet stays
-  for (int i = 0; i < shownCount(); ++i) {
-    const kvabi::CalResultRecord& record = CalResults[0][static_cast<std::size_t>(i)];
+  for (int i = 0; i < last.ShownCount(); ++i) {
+    const kvabi::CalResultRecord& record = last.CalResults[0][static_cast<std::size_t>(i)];
     std::string name = calib::ResultName(record);
     name = name.substr(0, name.find(' '));
     char value[64];
@@ -672,15 +675,17 @@ void BayesCalibration::SaveQuirraToSheet() {
 }
 
 void BayesCalibration::ButtonSaveMapClick() {
-  if (!HasChainResults) {
+  const ChainResults& last = run_.Results;
+  if (!last.HasChainResults) {
     dialogs_.ShowMessage("No calibration results yet !");
     return;
   }
   const std::string fileName = dialogs_.AskSaveFileName(host_.BrowseDir(), kAllFiles);
   if (fileName.empty()) return;
-  const std::vector<kvabi::CalResultRecord> results(CalResults[0].begin(), CalResults[0].begin() + shownCount());
-  const flib::SaveResult saved =
-      flib::saveFile(fileName, calib::CalibratedValuesText(results, CalCorr[0].data(), calib::kMaxShownParameters));
+  const std::vector<kvabi::CalResultRecord> results(last.CalResults[0].begin(),
+                                                    last.CalResults[0].begin() + last.ShownCount());
+  const flib::SaveResult saved = flib::saveFile(
+      fileName, calib::CalibratedValuesText(results, last.CalCorr[0].data(), calib::kMaxShownParameters));
   if (saved.stage == flib::SaveResult::Stage::NotCreated)
     dialogs_.ShowMessage("Cannot create calibrated values file " + saved.describe(fileName));
   else if (!saved.saved())

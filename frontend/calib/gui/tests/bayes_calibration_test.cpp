@@ -441,25 +441,25 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
                         {"REFUSE", "xPrior of the first parameter refused"}};
   for (const Case& c : cases) {
     dialogs_.clear();
-    tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + c.variant;
+    tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + c.variant;
     calibrate(tab);
     QCOMPARE(dialogs_.messages, std::vector<std::string>{c.message});
-    QVERIFY(!tab.Timer2->isActive());
+    QVERIFY(!tab.Run().Timer2->isActive());
     QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
     QCOMPARE(tab.ProgressBarQuirra0->value(), 0);
     QVERIFY(!window->Shared.Calibration.Running());
   }
 
   dialogs_.clear();
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   calibrate(tab);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(cell(tab.StringGridCalPars, 1, calib::kColCalibrated), QString("0.5"));
   QCOMPARE(cell(tab.StringGridCalPars, 2, calib::kColCalibrated), QString("1.5"));
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("42 %  of runs accepted"));
   QCOMPARE(tab.ProgressBarQuirra0->value(), 100);
-  QCOMPARE(tab.ChainBuffers.Length(), 10);
-  QCOMPARE(cell(tab.StringGridCor, 1, 2), QString("0.25"));
+  QCOMPARE(tab.Run().Results.ChainBuffers.Length(), 10);
+  QCOMPARE(cell(tab.Charts().StringGridCor, 1, 2), QString("0.25"));
   QVERIFY(tab.ButtonSaveCali->isEnabled());
 
   // A chain that never starts wipes nothing: neither a number of runs the library does not take
@@ -474,7 +474,7 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
       {"100", "REFUSE", "xPrior of the first parameter refused"}};
   for (const Refusal& r : refusals) {
     window->FormOptions->EditNrRunBC->setText(r.runs);
-    tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + r.variant;
+    tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/" + r.variant;
     dialogs_.clear();
     calibrate(tab);
     QCOMPARE(dialogs_.messages, std::vector<std::string>{r.message});
@@ -485,7 +485,7 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   }
   QVERIFY(studio::TFormOptions::RunCountRefusal().find("100000") != std::string::npos);
   window->FormOptions->EditNrRunBC->setText("100");
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
 
   // The calibrated values file of that chain, and one that cannot be created.
   const fs::path values = dir_ / "values.txt";
@@ -510,34 +510,34 @@ void BayesCalibrationTest::stand_inLibrariesShowTheirMessageAndALaterChainRuns()
   // Priors changed after the chain do not change what its graphs show.
   tab.StringGridCalPars->setCurrentCell(1, 0);
   tab.ButtonDelParClick();
-  studio::BayesCalibrationOf(*window).CdfParam = 1;
-  tab.ButtonNextCDFClick();
-  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 0);
-  QVERIFY(!tab.Series45->points().isEmpty());
+  studio::BayesCalibrationOf(*window).Charts().CdfParam = 1;
+  tab.Charts().ButtonNextCDFClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).Charts().CdfParam, 0);
+  QVERIFY(!tab.Charts().Series45->points().isEmpty());
 
   // A failed chain with other priors leaves the results shown with the priors they belong to.
   addPrior(tab, "Ca_we");
   addPrior(tab, "Mg_we");
   setUniform(tab.StringGridCalPars, 2, "0.01", "0.1");
   setUniform(tab.StringGridCalPars, 3, "0.01", "0.1");
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/REFUSE";
   calibrate(tab);
-  QCOMPARE(tab.ChainPriors.size(), std::size_t{2});
-  studio::BayesCalibrationOf(*window).CdfParam = 2;
-  tab.ButtonNextCDFClick();
-  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 0);
-  tab.ButtonPreviousClick();
-  QCOMPARE(studio::BayesCalibrationOf(*window).CdfParam, 1);
+  QCOMPARE(tab.Run().Results.ChainPriors.size(), std::size_t{2});
+  studio::BayesCalibrationOf(*window).Charts().CdfParam = 2;
+  tab.Charts().ButtonNextCDFClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).Charts().CdfParam, 0);
+  tab.Charts().ButtonPreviousClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).Charts().CdfParam, 1);
   // The scatter graph's parameter steps the same way, past either end to the other.
-  studio::BayesCalibrationOf(*window).ScatParam = 1;
-  tab.ButtonNextScatClick();
-  QCOMPARE(studio::BayesCalibrationOf(*window).ScatParam, 0);
-  tab.ButtonPrevScatClick();
-  QCOMPARE(studio::BayesCalibrationOf(*window).ScatParam, 1);
-  QVERIFY(!tab.Series44[0]->points().isEmpty() || !tab.Series44[4]->points().isEmpty());
+  studio::BayesCalibrationOf(*window).Charts().ScatParam = 1;
+  tab.Charts().ButtonNextScatClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).Charts().ScatParam, 0);
+  tab.Charts().ButtonPrevScatClick();
+  QCOMPARE(studio::BayesCalibrationOf(*window).Charts().ScatParam, 1);
+  QVERIFY(!tab.Charts().Series44[0]->points().isEmpty() || !tab.Charts().Series44[4]->points().isEmpty());
 
   // A chain that accepts too few runs has nothing to write, and the button says so.
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/LOW";
   dialogs_.clear();
   calibrate(tab);
   QCOMPARE(dialogs_.messages,
@@ -559,7 +559,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   fs::copy(dir_ / "site", deep, fs::copy_options::recursive);
   auto window = openSite(deep / "spruce_podzol.inp");
   BayesCalibration& tab = studio::BayesCalibrationOf(*window);
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(tab, "lgKAlBC");
   setUniform(tab.StringGridCalPars, 1, "-1", "1");
   dialogs_.clear();
@@ -568,7 +568,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   QCOMPARE(dialogs_.messages[0], "Path too long for the calibration library (at most 128 characters): " +
                                      (deep / "korvelpdata.tmp").string());
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
-  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!tab.Run().QuirraThreads[0]);
   QVERIFY(!fs::exists(deep / "calpar.lst"));
 
   // A directory that leaves room for every name runs one chain after another.
@@ -578,7 +578,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
   fs::copy(dir_ / "site", roomy, fs::copy_options::recursive);
   auto second = openSite(roomy / "spruce_podzol.inp");
   BayesCalibration& roomyTab = studio::BayesCalibrationOf(*second);
-  roomyTab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  roomyTab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(roomyTab, "lgKAlBC");
   setUniform(roomyTab.StringGridCalPars, 1, "-1", "1");
   dialogs_.clear();
@@ -592,7 +592,7 @@ void BayesCalibrationTest::aPathTooLongForTheLibraryIsRefusedBeforeTheStart() {
 void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
   auto window = openSite(site_);
   BayesCalibration& tab = studio::BayesCalibrationOf(*window);
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   addPrior(tab, "lgKAlBC");
   setUniform(tab.StringGridCalPars, 1, "-1", "1");
   window->StatusBarQuirra->SetPanelText(1, "before");
@@ -605,7 +605,7 @@ void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Cannot open calibration file"});
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString("before"));
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
-  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!tab.Run().QuirraThreads[0]);
   fs::remove(list);
 
   // The working copy cannot be written: the start is undone and no chain runs on an older copy.
@@ -616,9 +616,9 @@ void BayesCalibrationTest::filesThatCannotBeWrittenStopTheStart() {
   tab.ButtonRunQuirraClick();
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
-  QVERIFY(!tab.Timer2->isActive());
+  QVERIFY(!tab.Run().Timer2->isActive());
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString());
-  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!tab.Run().QuirraThreads[0]);
   QVERIFY(!window->Shared.Calibration.Running());
   fs::permissions(copy, fs::perms::owner_all);
 }
@@ -657,7 +657,7 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   setUniform(tab.StringGridCalPars, 1, "-1", "1");
   setUniform(tab.StringGridCalPars, 2, "1", "5");
   window->FormOptions->EditNrRunBC->setText("4000");
-  tab.Timer2->setInterval(100);
+  tab.Run().Timer2->setInterval(100);
 
   std::vector<int> positions;
   connect(tab.ProgressBarQuirra0, &QProgressBar::valueChanged, this, [&](int v) { positions.push_back(v); });
@@ -681,37 +681,39 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   QCOMPARE(tab.ProgressBarQuirra0->value(), maximum);
   QVERIFY(std::any_of(positions.begin(), positions.end(), [&](int v) { return v > 0 && v < maximum; }));
 
-  const kvabi::CalResultRecord& kAlBC = tab.CalResults[0][0];
+  const calibgui::ChainResults& chain = tab.Run().Results;
+  QTableWidget* correlations = tab.Charts().StringGridCor;
+  const kvabi::CalResultRecord& kAlBC = chain.CalResults[0][0];
   const double p5 = kAlBC.percentiles[4], p95 = kAlBC.percentiles[94];
   qInfo("lgKAlBC: best %g, 5-95 %% %g .. %g, acceptance %g", double(kAlBC.valueAtBest), p5, p95,
-        double(tab.AcceptedRuns[0]));
+        double(chain.AcceptedRuns[0]));
   QVERIFY(p5 <= 0.0 && 0.0 <= p95);
   QVERIFY(p95 - p5 < 0.5 * 2.0);
 
   QCOMPARE(cell(tab.StringGridCalPars, 1, calib::kColCalibrated),
            QString::fromStdString(calib::FiveDigitText(kAlBC.valueAtBest)));
   char acceptance[32];
-  std::snprintf(acceptance, sizeof acceptance, "%.0f", double(tab.AcceptedRuns[0]));
+  std::snprintf(acceptance, sizeof acceptance, "%.0f", double(chain.AcceptedRuns[0]));
   QCOMPARE(window->StatusBarQuirra->PanelText(1), QString(acceptance) + " %  of runs accepted");
-  const QString offDiagonal = QString::fromStdString(calib::FiveDigitText(tab.CalCorr[0][1]));
-  QCOMPARE(cell(tab.StringGridCor, 2, 1), offDiagonal);
-  QCOMPARE(cell(tab.StringGridCor, 1, 2), QString::fromStdString(calib::FiveDigitText(tab.CalCorr[0][50])));
-  QCOMPARE(cell(tab.StringGridCor, 0, 1), QString("lgKAlBC"));
+  const QString offDiagonal = QString::fromStdString(calib::FiveDigitText(chain.CalCorr[0][1]));
+  QCOMPARE(cell(correlations, 2, 1), offDiagonal);
+  QCOMPARE(cell(correlations, 1, 2), QString::fromStdString(calib::FiveDigitText(chain.CalCorr[0][50])));
+  QCOMPARE(cell(correlations, 0, 1), QString("lgKAlBC"));
   // Names and numbers are shown whole, each on one line.
   {
-    const QFontMetrics metrics(tab.StringGridCor->font());
-    for (int r = 0; r < tab.StringGridCor->rowCount(); ++r) {
-      QVERIFY(tab.StringGridCor->rowHeight(r) < 2 * metrics.height());
-      for (int col = 0; col < tab.StringGridCor->columnCount(); ++col) {
-        const QString text = cell(tab.StringGridCor, r, col);
-        QVERIFY2(tab.StringGridCor->columnWidth(col) > metrics.horizontalAdvance(text), qPrintable(text));
+    const QFontMetrics metrics(correlations->font());
+    for (int r = 0; r < correlations->rowCount(); ++r) {
+      QVERIFY(correlations->rowHeight(r) < 2 * metrics.height());
+      for (int col = 0; col < correlations->columnCount(); ++col) {
+        const QString text = cell(correlations, r, col);
+        QVERIFY2(correlations->columnWidth(col) > metrics.horizontalAdvance(text), qPrintable(text));
       }
     }
-    tab.PageControl2->setCurrentWidget(tab.TabSheetCorrelation);
+    tab.PageControl2->setCurrentWidget(tab.Charts().TabSheetCorrelation);
     QTest::qWait(20);
-    QVERIFY(tab.TabSheetCorrelation->grab().save(ScreenshotFile("bayesian_correlation_table.png")));
+    QVERIFY(tab.Charts().TabSheetCorrelation->grab().save(ScreenshotFile("bayesian_correlation_table.png")));
   }
-  QVERIFY(tab.ChainBuffers.Length() > 3000);
+  QVERIFY(chain.ChainBuffers.Length() > 3000);
 
   dialogs_.clear();
   tab.ButtonSaveCali->click();
@@ -731,12 +733,12 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   QVERIFY(onSheet);
 
   // One picture: the prior grid above the histogram with its prior and the scatter graph.
-  tab.ChartQuirraCDFClick();
-  QVERIFY(tab.CdfChartSelected && !tab.CorrChartSelected);
+  tab.Charts().ChartQuirraCDFClick();
+  QVERIFY(tab.Charts().CdfChartSelected && !tab.Charts().CorrChartSelected);
   tab.PageControl2->setCurrentWidget(tab.TabSheetInputs);
   QTest::qWait(50);
   const QPixmap inputs = window->TabSheetQuirra->grab();
-  tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
+  tab.PageControl2->setCurrentWidget(tab.Charts().TabSheetGraphs);
   QTest::qWait(50);
   const QPixmap graphs = window->TabSheetQuirra->grab();
   QImage picture(std::max(inputs.width(), graphs.width()), inputs.height() + graphs.height(), QImage::Format_RGB32);
@@ -746,10 +748,10 @@ void BayesCalibrationTest::chainFromTheTabToItsResults() {
   painter.drawPixmap(0, inputs.height(), graphs);
   painter.end();
   QVERIFY(picture.save(ScreenshotFile("bayesian_calibration_tab.png")));
-  QVERIFY(!tab.Series43->upperSeries()->points().isEmpty());
+  QVERIFY(!tab.Charts().Series43->upperSeries()->points().isEmpty());
   int scattered = 0;
-  for (const QScatterSeries* s : tab.Series44) scattered += s->count();
-  QCOMPARE(scattered, tab.ChainBuffers.Length());
+  for (const QScatterSeries* s : tab.Charts().Series44) scattered += s->count();
+  QCOMPARE(scattered, chain.ChainBuffers.Length());
 }
 
 // "percol" is offered in extended mode under the site data file's name; the
@@ -763,7 +765,7 @@ void BayesCalibrationTest::percolationOfferedInExtendedModeIsCalibrated() {
   dialogs_.clear();
   calibrate(tab, 60000);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
-  const kvabi::CalResultRecord& percol = tab.CalResults[0][0];
+  const kvabi::CalResultRecord& percol = tab.Run().Results.CalResults[0][0];
   QCOMPARE(std::string(percol.name).substr(0, 7), std::string("percol "));
   QVERIFY(percol.keptStates > 0);
   QVERIFY(percol.percentiles[0] >= 0.4f && percol.percentiles[99] <= 0.7f);
@@ -809,7 +811,7 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   QVERIFY(window->TabSheetQuirra->grab().save(ScreenshotFile("bayesian_calibration_nothing_available.png")));
 
   // One base saturation saved on the tab "Calibration": the list follows at once.
-  calibgui::InitialStateTab& initial = dynamic_cast<calibgui::CalibrationSide&>(window->CalibrationSide()).InitialState();
+  calibgui::InitialStateTab& initial = studio::CalibrationSideOf(*window).InitialState();
   window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
   initial.EditEBcObs->setText(QString::number(measured[2].second));
   initial.EditEBcObsYr->setText(QString::number(measured[2].first));
@@ -842,7 +844,7 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   const std::string& refusal = dialogs_.messages[0];
   QVERIFY2(refusal.find("- bsat (") != std::string::npos, refusal.c_str());
   QVERIFY2(refusal.find("\"Open this observation file\"") != std::string::npos, refusal.c_str());
-  QVERIFY(!tab.QuirraThreads[0]);
+  QVERIFY(!tab.Run().QuirraThreads[0]);
   QVERIFY(tab.ButtonRunQuirra->isEnabled());
 
   // Through the marker: give up the typed observation, then a new file with standard deviations.
@@ -877,7 +879,7 @@ void BayesCalibrationTest::aSiteWithoutObservationsReachesAFinishedChainThroughT
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
   dialogs_.clear();
   tab.ButtonRunQuirra->click();
-  QVERIFY(tab.ChainRunning());
+  QVERIFY(tab.Run().ChainRunning());
   QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QVERIFY(tab.QuirraResultsReady);
@@ -893,18 +895,18 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   VERIFY_WINDOW_SIZE(*window, QSize(1300, 800));
   BayesCalibration& tab = studio::BayesCalibrationOf(*window);
-  const std::string realLibrary = tab.QuirraLibraryDir;
+  const std::string realLibrary = tab.Run().QuirraLibraryDir;
   addPrior(tab, "Ca_we");
   setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
   // A first chain leaves results that could be written; not while the next one runs on the sheet.
   window->FormOptions->EditNrRunBC->setText("100");
-  tab.QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
+  tab.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   calibrate(tab);
   QVERIFY(tab.ButtonSaveCali->isEnabled());
-  tab.QuirraLibraryDir = realLibrary;
+  tab.Run().QuirraLibraryDir = realLibrary;
   window->FormOptions->EditNrRunBC->setText("4000");
   tab.ButtonRunQuirraClick();
-  QVERIFY(tab.ChainRunning());
+  QVERIFY(tab.Run().ChainRunning());
   QVERIFY(!tab.ButtonSaveCali->isEnabled());
   QVERIFY(window->Shared.Calibration.Running());
 
@@ -933,7 +935,7 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
   watch.start();
   QVERIFY(window->close());
   watch.stop();
-  QVERIFY(!tab.ChainRunning());
+  QVERIFY(!tab.Run().ChainRunning());
 
   QVERIFY2(seen.texts.size() >= 2, "closing did not keep the window going while it waited");
   QCOMPARE(seen.questionsBefore, 1);
@@ -971,7 +973,7 @@ void BayesCalibrationTest::theClosingTimerWaitsForTheChainTheSameWay() {
     setUniform(tab.StringGridCalPars, 1, "0.03", "0.09");
     window->FormOptions->EditNrRunBC->setText("6000");
     tab.ButtonRunQuirraClick();
-    started = tab.ChainRunning();
+    started = tab.Run().ChainRunning();
   });
   QTimer watch;
   watch.setInterval(100);

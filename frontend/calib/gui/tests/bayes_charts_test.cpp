@@ -68,21 +68,22 @@ void BayesChartsTest::distributionAndScatterGraphsReadWholeAtEverySize() {
   window->FormOptions->EditNrRunBC->setText("400");
   tab.ButtonRunQuirra->click();
   QTRY_VERIFY_WITH_TIMEOUT(tab.ButtonRunQuirra->isEnabled(), 120000);
-  QVERIFY(tab.HasChainResults);
-  QVERIFY(tab.ChainBuffers.Length() > 0);
+  QVERIFY(tab.Run().Results.HasChainResults);
+  QVERIFY(tab.Run().Results.ChainBuffers.Length() > 0);
 
-  tab.PageControl2->setCurrentWidget(tab.TabSheetGraphs);
+  tab.PageControl2->setCurrentWidget(tab.Charts().TabSheetGraphs);
   for (const QSize size : kWindowSizes) {
     VERIFY_WINDOW_SIZE(*window, size);
     for (int parameter = 0; parameter < 2; ++parameter) {
-      for (const auto& [chart, name] : {std::pair{tab.ChartQuirraCDF, "distribution"}, std::pair{tab.ChartQuirraCorr, "scatter"}}) {
+      for (const auto& [chart, name] :
+           {std::pair{tab.Charts().ChartQuirraCDF, "distribution"}, std::pair{tab.Charts().ChartQuirraCorr, "scatter"}}) {
         const std::vector<std::string> faults =
             ChartTextFaults(chart, QString("%1 graph of parameter %2 at %3").arg(name).arg(parameter).arg(ScreenshotSizeName(size)));
         QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
       }
       if (parameter == 0)
         QVERIFY(window->grab().save(ScreenshotFile(qPrintable("bayesian_graphs_" + ScreenshotSizeName(size) + ".png"))));
-      tab.ButtonNextCDFClick();
+      tab.Charts().ButtonNextCDFClick();
       QApplication::processEvents();
     }
   }

@@ -94,9 +94,7 @@ class InitialStateTabTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openSite();
-  static calibgui::CalibrationSide& side(TForm1& window) {
-    return dynamic_cast<calibgui::CalibrationSide&>(window.CalibrationSide());
-  }
+  static calibgui::CalibrationSide& side(TForm1& window) { return studio::CalibrationSideOf(window); }
   static InitialStateTab& tab(TForm1& window) { return side(window).InitialState(); }
 
   TabDialogs dialogs_;

@@ -9,6 +9,7 @@
 
 namespace calibgui {
 class BayesCalibration;
+class CalibrationSide;
 }
 namespace results {
 struct DisplayState;
@@ -34,6 +35,11 @@ std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options);
 // The tab "Bayesian Calibration" the composition made for a window of
 // CreateStudioWindow (tests drive it); throws std::logic_error for another window.
 calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window);
+
+// The calibration side (the tab "Calibration" with its observation markers, and the
+// tab "Bayesian Calibration") of a window of CreateStudioWindow; throws as
+// BayesCalibrationOf.
+calibgui::CalibrationSide& CalibrationSideOf(const TForm1& window);
 
 // The results side's display state (display records, X-Y and load-chart axes, display
 // changes) of a window of CreateStudioWindow; throws std::logic_error for another window.

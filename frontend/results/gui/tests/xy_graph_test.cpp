@@ -471,14 +471,14 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
 
   auto& bayes = studio::BayesCalibrationOf(*window);
   window->PageControl1->setCurrentWidget(window->TabSheetQuirra);
-  bayes.PageControl2->setCurrentWidget(bayes.TabSheetGraphs);
+  bayes.PageControl2->setCurrentWidget(bayes.Charts().TabSheetGraphs);
   dialogs_.messages.clear();
   QCOMPARE(window->GetActiveChart(true), static_cast<QChart*>(nullptr));
   QCOMPARE(dialogs_.messages, std::vector<std::string>{results::kClickToPrint});
-  bayes.ChartQuirraCorrClick();
-  QCOMPARE(window->GetActiveChart(true), bayes.ChartQuirraCorr);
-  bayes.ChartQuirraCDFClick();
-  QCOMPARE(window->GetActiveChart(true), bayes.ChartQuirraCDF);
+  bayes.Charts().ChartQuirraCorrClick();
+  QCOMPARE(window->GetActiveChart(true), bayes.Charts().ChartQuirraCorr);
+  bayes.Charts().ChartQuirraCDFClick();
+  QCOMPARE(window->GetActiveChart(true), bayes.Charts().ChartQuirraCDF);
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   QCOMPARE(window->GetActiveChart(true), static_cast<QChart*>(nullptr));
 

@@ -20,19 +20,13 @@
 #include "shell/neighbour_services.h"
 #include "kvabi/quirra.h"
 
-class QChart;
 class QComboBox;
 class QLabel;
-class QLineSeries;
-class QAreaSeries;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QScatterSeries;
 class QTabWidget;
 class QTableWidget;
-class QTimer;
-class QValueAxis;
 
 namespace studio {
 class RadioGroup;
@@ -55,8 +49,6 @@ class BayesCalibration : public QObject {
   ChainCharts charts_;
 
  public:
-  static constexpr int kChains = ChainRun::kChains;
-
   // Builds the tab's controls into the context's page "Bayesian Calibration", above
   // its status bar.
   BayesCalibration(const CalibrationContext& context, studio::StatusBar& status);
@@ -70,6 +62,13 @@ class BayesCalibration : public QObject {
   // the graphs; none clicked yet, the user is asked to click one.
   void RegisterCharts(charts::ChartCommands& commands);
 
+  // The tab's parts: the chain's run with what it left (Run().Results), and the
+  // charts of its results with their stepping and controls.
+  ChainRun& Run() { return run_; }
+  const ChainRun& Run() const { return run_; }
+  ChainCharts& Charts() { return charts_; }
+  const ChainCharts& Charts() const { return charts_; }
+
   // Inputs.
   void FillCalibratableParams();
   void ButtonAddParClick();
@@ -81,11 +80,6 @@ class BayesCalibration : public QObject {
   void ButtonSaveQuirraParClick();
   // The chain.
   void ButtonRunQuirraClick();
-  void CountDown() { run_.CountDown(); }
-  void Timer2Timer() { run_.Timer2Timer(); }
-  // Waits until a running chain has ended (closing the window).
-  void WaitForChain() { run_.WaitForChain(); }
-  bool ChainRunning() const { return run_.ChainRunning(); }
   // Closing the window: waits for a running chain with the window painted, saying
   // what it waits for and how far the chain is; its results are not shown.
   void WaitForChainWhileClosing();
@@ -95,22 +89,12 @@ class BayesCalibration : public QObject {
   // the correlations go, as at the start of a chain; the priors stay.
   void ForgetResults();
   void ShowQuirraResults();
-  void DrawCdfGraph() { charts_.DrawCdfGraph(); }
-  void DrawPriorCurve(const calib::CalPar& prior) { charts_.DrawPriorCurve(prior); }
-  void DrawScatterGraph() { charts_.DrawScatterGraph(); }
-  void FillCorrelationGrids() { charts_.FillCorrelationGrids(); }
   void ReadChainFile();
   void SaveQuirraToSheet();
-  void ButtonNextCDFClick() { charts_.ButtonNextCDFClick(); }
-  void ButtonPreviousClick() { charts_.ButtonPreviousClick(); }
-  void ButtonNextScatClick() { charts_.ButtonNextScatClick(); }
-  void ButtonPrevScatClick() { charts_.ButtonPrevScatClick(); }
   void ButtonSaveCaliClick();
   // Why "Write calibration results to 'input data'" has nothing to write.
   std::string NothingToWriteReason() const;
   void ButtonSaveMapClick();
-  void ChartQuirraCDFClick() { charts_.ChartQuirraCDFClick(); }
-  void ChartQuirraCorrClick() { charts_.ChartQuirraCorrClick(); }
 
   // The prior grid as texts, and back.
   calib::GridCells GridCells() const;
@@ -120,28 +104,6 @@ class BayesCalibration : public QObject {
   std::vector<calib::CalPar> CalPars;  // the priors being edited
   bool QuirraResultsReady = false;     // the grid shows calibrated values
   int ComboRow = 0;
-
-  // The run's and the charts' own state under the names the window and its tests
-  // know. The directory the calibration library is loaded from (the program's by
-  // default):
-  std::string& QuirraLibraryDir = run_.QuirraLibraryDir;
-  std::vector<calib::CalPar>& StartedPriors = run_.StartedPriors;
-  std::vector<calib::CalPar>& ChainPriors = run_.Results.ChainPriors;
-  int& Chain = run_.Chain;
-  std::array<bool, kChains>& ChainDone = run_.ChainDone;
-  std::array<std::unique_ptr<TQuirraThread>, kChains>& QuirraThreads = run_.QuirraThreads;
-  std::array<std::array<kvabi::CalResultRecord, calib::kMaxShownParameters>, kChains>& CalResults =
-      run_.Results.CalResults;
-  std::array<std::vector<float>, kChains>& CalCorr = run_.Results.CalCorr;
-  std::array<float, kChains>& AcceptedRuns = run_.Results.AcceptedRuns;
-  bool& HasChainResults = run_.Results.HasChainResults;
-  calib::ChainSamples& ChainBuffers = run_.Results.ChainBuffers;
-  std::string& ChainFileName = run_.Results.ChainFileName;
-  std::string& StatusDirectory = run_.StatusDirectory;
-  bool& CdfChartSelected = charts_.CdfChartSelected;
-  bool& CorrChartSelected = charts_.CorrChartSelected;
-  int& CdfParam = charts_.CdfParam;
-  int& ScatParam = charts_.ScatParam;
 
   // Controls.
   QTabWidget* PageControl2 = nullptr;
@@ -154,19 +116,7 @@ class BayesCalibration : public QObject {
               *ButtonSaveQuirraPar = nullptr, *ButtonRunQuirra = nullptr, *ButtonSaveCali = nullptr,
               *ButtonSaveMap = nullptr;
   QProgressBar* ProgressBarQuirra0 = nullptr;
-  QTimer*& Timer2 = run_.Timer2;
   studio::RadioGroup* RadioGroupChains = nullptr;
-  // The charts' controls.
-  QWidget *&TabSheetGraphs = charts_.TabSheetGraphs, *&TabSheetCorrelation = charts_.TabSheetCorrelation;
-  QPushButton *&ButtonPrevious = charts_.ButtonPrevious, *&ButtonNextCDF = charts_.ButtonNextCDF,
-              *&ButtonPrevScat = charts_.ButtonPrevScat, *&ButtonNextScat = charts_.ButtonNextScat;
-  ClickableChartView *&ChartQuirraCDFView = charts_.ChartQuirraCDFView,
-                     *&ChartQuirraCorrView = charts_.ChartQuirraCorrView;
-  QChart *&ChartQuirraCDF = charts_.ChartQuirraCDF, *&ChartQuirraCorr = charts_.ChartQuirraCorr;
-  QAreaSeries*& Series43 = charts_.Series43;  // the histogram
-  QLineSeries*& Series45 = charts_.Series45;  // the prior
-  std::array<QScatterSeries*, 5>& Series44 = charts_.Series44;  // the samples, one series per fifth of the chain
-  QTableWidget*& StringGridCor = charts_.StringGridCor;
 
  private:
   void buildInputsPage();
@@ -178,8 +128,6 @@ class BayesCalibration : public QObject {
   void showProgress(int steps);
   void chainEnded();
   void endFailedChain(const std::string& message);
-  int priorCount() const { return run_.Results.PriorCount(); }
-  int shownCount() const { return run_.Results.ShownCount(); }
   std::string dataDirectory() const;
 
   std::vector<QString> shownBeforeStart_;  // column "Calibrated values" before the chain last started
