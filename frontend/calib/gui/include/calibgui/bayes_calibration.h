@@ -3,22 +3,19 @@
 // files, the controls of the chain and its results (value at the best state,
 // calibrated values to the sheet or a file). The chain itself runs in ChainRun, its
 // result charts are ChainCharts; this page holds the controls and wires them to
-// both. The computing lives in the plain classes of calib/.
+// both, which keep their own state (Run(), Charts()). The computing lives in the
+// plain classes of calib/.
 #include <QObject>
 #include <QString>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "calib/chain_file.h"
-#include "calib/quirra_chain.h"
 #include "calib/prior_grid.h"
 #include "calibgui/calibration_host.h"
 #include "calibgui/chain_charts.h"
 #include "calibgui/chain_run.h"
 #include "shell/neighbour_services.h"
-#include "kvabi/quirra.h"
 
 class QComboBox;
 class QLabel;
