@@ -16,11 +16,11 @@
 namespace veg {
 
 VegetationSpeciesSelection::VegetationSpeciesSelection(VegetationController& tab,
-                                                       studio::TFormSelSpecies& selectDialog,
-                                                       studio::TFormAddSpecies& addDialog, UserDialogs& dialogs)
+                                                       TFormSelSpecies& selectDialog,
+                                                       TFormAddSpecies& addDialog, UserDialogs& dialogs)
     : tab_(tab) {
   controller_ =
-      std::make_unique<studio::SpeciesSelectionController>(selectDialog, addDialog, *this, *this, dialogs);
+      std::make_unique<SpeciesSelectionController>(selectDialog, addDialog, *this, *this, dialogs);
   tab.ShowSpeciesSelection = [this] { return controller_->OfferHabitatSelection(); };
   QObject::connect(tab.ButtonSelVeg, &QPushButton::clicked, &tab, [this] { controller_->ButtonSelVegClick(); });
   QObject::connect(tab.SpeedButtonAddSpec, &QToolButton::clicked, &tab,
@@ -39,15 +39,15 @@ std::vector<std::string> VegetationSpeciesSelection::FileSpecies() const {
 }
 
 std::vector<SpeciesItem> VegetationSpeciesSelection::SpeciesList() const {
-  return studio::CheckListItems(*tab_.CheckListBoxSpecies);
+  return CheckListItems(*tab_.CheckListBoxSpecies);
 }
 
 void VegetationSpeciesSelection::SetSpeciesList(const std::vector<SpeciesItem>& items) {
-  studio::SetCheckListItems(*tab_.CheckListBoxSpecies, items);
+  SetCheckListItems(*tab_.CheckListBoxSpecies, items);
 }
 
 void VegetationSpeciesSelection::AppendSpecies(const std::string& name) {
-  studio::AppendCheckedItem(*tab_.CheckListBoxSpecies, name);
+  AppendCheckedItem(*tab_.CheckListBoxSpecies, name);
   if (tab_.VegModel) tab_.VegModel->SelectSpecies(name);
 }
 

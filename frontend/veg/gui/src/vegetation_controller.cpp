@@ -83,8 +83,8 @@ VegetationController::VegetationController(std::unique_ptr<VegetationHost> host,
 }
 
 void VegetationController::CreateSpeciesSelection() {
-  FormSelSpecies = new studio::TFormSelSpecies(host_->ProgramDir(), dialogs_, &dialogParent_);
-  FormAddSpecies = new studio::TFormAddSpecies(dialogs_, &dialogParent_);
+  FormSelSpecies = new TFormSelSpecies(host_->ProgramDir(), dialogs_, &dialogParent_);
+  FormAddSpecies = new TFormAddSpecies(dialogs_, &dialogParent_);
   speciesSelection_ = std::make_unique<VegetationSpeciesSelection>(*this, *FormSelSpecies, *FormAddSpecies, dialogs_);
 }
 

@@ -19,8 +19,8 @@
 #include "vegui/sel_species_dialog.h"
 #include "vegui/vegetation_controller.h"
 
-using studio::TFormAddSpecies;
-using studio::TFormSelSpecies;
+using veg::TFormAddSpecies;
+using veg::TFormSelSpecies;
 
 namespace {
 

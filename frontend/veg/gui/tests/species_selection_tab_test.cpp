@@ -52,7 +52,7 @@ class SpeciesSelectionTabTest : public QObject {
     window->Shared.HasResults = true;
     window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 
-    studio::TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
+    veg::TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
     dialogs_.modalAnswers.push_back([form](QDialog& d) {
       form->RadioGroup1->SetItemIndex(0);
       form->TreeView2->setCurrentItem(form->TreeView2->topLevelItem(0)->child(0));  // spruce forest
@@ -74,7 +74,7 @@ class SpeciesSelectionTabTest : public QObject {
     QCOMPARE(checked, 15);  // every spruce-forest species is in the bundled file
 
     // Add species: Calluna vulgaris.
-    studio::TFormAddSpecies* add = vegetationTab(*window).FormAddSpecies;
+    veg::TFormAddSpecies* add = vegetationTab(*window).FormAddSpecies;
     dialogs_.modalAnswers.push_back([add](QDialog& d) {
       for (int i = 0; i < add->CheckListBox1->count(); ++i)
         if (add->CheckListBox1->item(i)->text() == "Calluna vulgaris") add->CheckListBox1->item(i)->setCheckState(Qt::Checked);
