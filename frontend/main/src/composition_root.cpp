@@ -89,6 +89,10 @@ calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window) {
   return composedPart(window, &Composition::Calibration, "BayesCalibrationOf").Bayes();
 }
 
+veg::VegetationController& VegetationOf(const TForm1& window) {
+  return composedPart(window, &Composition::Vegetation, "VegetationOf");
+}
+
 results::DisplayState& DisplayOf(const TForm1& window) {
   return composedPart(window, &Composition::Display, "DisplayOf");
 }

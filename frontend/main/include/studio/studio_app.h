@@ -10,6 +10,9 @@
 namespace calibgui {
 class BayesCalibration;
 }
+namespace veg {
+class VegetationController;
+}
 namespace results {
 struct DisplayState;
 class OutputFields;
@@ -34,6 +37,10 @@ std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options);
 // The tab "Bayesian Calibration" the composition made for a window of
 // CreateStudioWindow (tests drive it); throws std::logic_error for another window.
 calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window);
+
+// The tab "Vegetation" the composition made for a window of CreateStudioWindow (tests
+// drive it); throws std::logic_error for another window.
+veg::VegetationController& VegetationOf(const TForm1& window);
 
 // The results side's display state (display records, X-Y and load-chart axes, display
 // changes) of a window of CreateStudioWindow; throws std::logic_error for another window.
