@@ -66,8 +66,8 @@ void ComposeSpeciesSelection(Composition& composition) {
   tab->CreateSpeciesSelection();
   // The isolines window prints and saves its chart as the chart commands do.
   charts::ChartCommands& commands = *composition.ChartCommands;
-  tab->FormIsoLines->PrintChart = [&commands](QChart& chart) { commands.PrintOneChart(chart); };
-  tab->FormIsoLines->SaveChart = [&commands](QChart& chart) { commands.SaveOneChart(chart); };
+  tab->Page().FormIsoLines->PrintChart = [&commands](QChart& chart) { commands.PrintOneChart(chart); };
+  tab->Page().FormIsoLines->SaveChart = [&commands](QChart& chart) { commands.SaveOneChart(chart); };
 }
 
 }  // namespace studio

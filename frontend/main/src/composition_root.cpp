@@ -93,6 +93,10 @@ calibgui::CalibrationSide& CalibrationSideOf(const TForm1& window) {
   return composedPart(window, &Composition::Calibration, "CalibrationSideOf");
 }
 
+veg::VegetationController& VegetationOf(const TForm1& window) {
+  return composedPart(window, &Composition::Vegetation, "VegetationOf");
+}
+
 results::DisplayState& DisplayOf(const TForm1& window) {
   return composedPart(window, &Composition::Display, "DisplayOf");
 }

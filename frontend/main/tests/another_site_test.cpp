@@ -84,10 +84,11 @@ void AnotherSiteTest::runEverything(TForm1& window) {
   QVERIFY(window.Shared.HasResults);
   QVERIFY(window.TabSheetVEG->isEnabled());
   window.PageControl1->setCurrentWidget(window.TabSheetVEG);
-  auto& veg = dynamic_cast<VegetationController&>(window.Vegetation());
-  QVERIFY(veg.HasVegModel());
+  VegetationController& vegTab = studio::VegetationOf(window);
+  veg::VegetationPage& veg = vegTab.Page();
+  QVERIFY(vegTab.HasVegModel());
   veg.ButtonRunVeg->click();
-  QVERIFY(veg.VegRun());
+  QVERIFY(vegTab.VegRun());
   QVERIFY(veg.ButtonSaveVegRes->isEnabled());
   QVERIFY(pointsIn(veg.ChartVEG->chart()) > 0);
   QVERIFY(pointsIn(veg.ChartDiversity->chart()) > 0);
@@ -123,7 +124,8 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     auto window = OpenSiteWindow(dialogs_, copy_->site, QSize(1400, 900));
     runEverything(*window);
     if (QTest::currentTestFailed()) return;
-    auto& veg = dynamic_cast<VegetationController&>(window->Vegetation());
+    VegetationController& vegTab = studio::VegetationOf(*window);
+    veg::VegetationPage& veg = vegTab.Page();
     BayesCalibration& bayes = studio::BayesCalibrationOf(*window);
 
     dialogs_.clear();
@@ -153,18 +155,18 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
                "\"Save results\" and the comparison enabled");
     const fs::path results = copy_->dir / "old_run.veg";
     dialogs_.saveNames.push_back(results.string());
-    veg.ButtonSaveVegResClick();
+    vegTab.Files().ButtonSaveVegResClick();
     expectGone(!fs::exists(results), "results file of the last run written");
     dialogs_.saveNames.clear();
     // The isolines need the new site's run.
     dialogs_.clear();
-    veg.SpeedButtonIsoLinesClick();
+    vegTab.SpeedButtonIsoLinesClick();
     expectGone(dialogs_.messages == std::vector<std::string>{"No soil model results; run model!"} &&
                    dialogs_.modalDialogs == 0,
                "isolines of the last run");
 
     // The new site's file gets no vegetation block of the last site's run.
-    expectGone(!veg.VegRun(), "vegetation run flag");
+    expectGone(!vegTab.VegRun(), "vegetation run flag");
     const fs::path saved = copy_->dir / (next == Next::Opened ? "other_saved.inp" : "new_saved.inp");
     window->Site().OptionsChanged = true;
     dialogs_.saveNames.push_back(saved.string());

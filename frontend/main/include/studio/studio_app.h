@@ -11,6 +11,9 @@ namespace calibgui {
 class BayesCalibration;
 class CalibrationSide;
 }
+namespace veg {
+class VegetationController;
+}
 namespace results {
 struct DisplayState;
 class OutputFields;
@@ -40,6 +43,10 @@ calibgui::BayesCalibration& BayesCalibrationOf(const TForm1& window);
 // tab "Bayesian Calibration") of a window of CreateStudioWindow; throws as
 // BayesCalibrationOf.
 calibgui::CalibrationSide& CalibrationSideOf(const TForm1& window);
+
+// The tab "Vegetation" the composition made for a window of CreateStudioWindow (tests
+// drive it); throws std::logic_error for another window.
+veg::VegetationController& VegetationOf(const TForm1& window);
 
 // The results side's display state (display records, X-Y and load-chart axes, display
 // changes) of a window of CreateStudioWindow; throws std::logic_error for another window.

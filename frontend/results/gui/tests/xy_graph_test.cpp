@@ -484,7 +484,7 @@ void XYGraphTest::activeChartFollowsThePageInFront() {
 
   // The vegetation tab: the chart of its page shown.
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  auto* veg = dynamic_cast<veg::VegetationController*>(&window->Vegetation());
+  veg::VegetationPage* veg = &studio::VegetationOf(*window).Page();
   QVERIFY(veg && veg->PageControl4);
   veg->PageControl4->setCurrentWidget(veg->TabSheetSpeciesCover);
   QCOMPARE(window->GetActiveChart(true), veg->ChartVEG->chart());

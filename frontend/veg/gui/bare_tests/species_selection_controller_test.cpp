@@ -36,10 +36,10 @@ class CheckListTab : public veg::SpeciesListHost, public veg::SpeciesFileWriter 
   std::string VegDataFile() const override { return vegDataFile; }
   std::string SiteDataFile() const override { return "/sites/spruce_podzol.inp"; }
   std::vector<std::string> FileSpecies() const override { return species; }
-  std::vector<SpeciesItem> SpeciesList() const override { return studio::CheckListItems(list); }
-  void SetSpeciesList(const std::vector<SpeciesItem>& items) override { studio::SetCheckListItems(list, items); }
+  std::vector<SpeciesItem> SpeciesList() const override { return veg::CheckListItems(list); }
+  void SetSpeciesList(const std::vector<SpeciesItem>& items) override { veg::SetCheckListItems(list, items); }
   void AppendSpecies(const std::string& name) override {
-    studio::AppendCheckedItem(list, name);
+    veg::AppendCheckedItem(list, name);
     select(name);
   }
   void SyncSpeciesSelection() override {
@@ -72,7 +72,7 @@ class CheckListTab : public veg::SpeciesListHost, public veg::SpeciesFileWriter 
   }
 };
 
-void chooseSpruceForest(studio::TFormSelSpecies& form) {
+void chooseSpruceForest(veg::TFormSelSpecies& form) {
   form.RadioGroup1->SetItemIndex(0);
   QTreeWidgetItem* spruce = form.TreeView2->topLevelItem(0)->child(0);
   form.TreeView2->setCurrentItem(spruce);
@@ -94,10 +94,10 @@ class SpeciesSelectionControllerTest : public QObject {
  private:
   fs::path dir_;
   ScriptedDialogs dialogs_;
-  std::unique_ptr<studio::TFormSelSpecies> select_;
-  std::unique_ptr<studio::TFormAddSpecies> add_;
+  std::unique_ptr<veg::TFormSelSpecies> select_;
+  std::unique_ptr<veg::TFormAddSpecies> add_;
   std::unique_ptr<CheckListTab> tab_;
-  std::unique_ptr<studio::SpeciesSelectionController> controller_;
+  std::unique_ptr<veg::SpeciesSelectionController> controller_;
 };
 
 void SpeciesSelectionControllerTest::init() {
@@ -105,12 +105,12 @@ void SpeciesSelectionControllerTest::init() {
   fs::remove_all(dir_);
   fs::create_directories(dir_);
   dialogs_.clear();
-  select_ = std::make_unique<studio::TFormSelSpecies>(KV_BIN_DIR, dialogs_);
-  add_ = std::make_unique<studio::TFormAddSpecies>(dialogs_);
+  select_ = std::make_unique<veg::TFormSelSpecies>(KV_BIN_DIR, dialogs_);
+  add_ = std::make_unique<veg::TFormAddSpecies>(dialogs_);
   tab_ = std::make_unique<CheckListTab>();
   tab_->vegDataFile = (dir_ / "NIMBRA5d_20-5-2016_2s.csv.csv").string();
   std::ofstream(tab_->vegDataFile) << "species\n";
-  controller_ = std::make_unique<studio::SpeciesSelectionController>(*select_, *add_, *tab_, *tab_, dialogs_);
+  controller_ = std::make_unique<veg::SpeciesSelectionController>(*select_, *add_, *tab_, *tab_, dialogs_);
 }
 
 void SpeciesSelectionControllerTest::cleanup() {
@@ -124,7 +124,7 @@ void SpeciesSelectionControllerTest::theDefaultFileAsksForAHabitat() {
     select_->Button1->click();
   });
   controller_->SettleInitialChecks("NIMBRA5d_20-5-2016_2s.csv.csv");
-  const auto items = studio::CheckListItems(tab_->list);
+  const auto items = veg::CheckListItems(tab_->list);
   QCOMPARE(items.size(), std::size_t{15});
   QCOMPARE(items[0], (SpeciesItem{"Picea abies", true}));
   QCOMPARE(items[1], (SpeciesItem{"Sorbus aucuparia", false}));  // not in the species file
@@ -142,7 +142,7 @@ void SpeciesSelectionControllerTest::theDefaultFileAsksForAHabitat() {
   });
   controller_->ButtonSelVegClick();
   QCOMPARE(plantSpeciesShown, 0);
-  QCOMPARE(studio::CheckListItems(tab_->list), items);
+  QCOMPARE(veg::CheckListItems(tab_->list), items);
   QCOMPARE(tab_->selected, (std::vector<int>{1, 0, 1, 0, 1, 1, 1}));
   QCOMPARE(tab_->readyForRun, 1);
 }
@@ -165,7 +165,7 @@ void SpeciesSelectionControllerTest::useAllSpeciesAndAnotherFileCheckEveryOne() 
 }
 
 void SpeciesSelectionControllerTest::addSpeciesOnce() {
-  studio::SetCheckListItems(tab_->list, {{"Picea abies", true}, {"Homogyne alpina", false}});
+  veg::SetCheckListItems(tab_->list, {{"Picea abies", true}, {"Homogyne alpina", false}});
   tab_->SyncSpeciesSelection();
   std::vector<bool> offered;
   const auto enabledItems = [this] {

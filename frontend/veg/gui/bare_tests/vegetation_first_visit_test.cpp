@@ -97,22 +97,22 @@ class VegetationFirstVisitTest : public QObject {
                  "No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA",
                  "Max. length of simulation period for vegetation (1500 years) exceeded"}));
     QCOMPARE(tab_->created, 0);
-    QVERIFY(tab_->VegTabPending);
-    QVERIFY(!tab_->SpeedButtonOpenVegDataFile->isEnabled());
+    QVERIFY(tab_->State().VegTabPending);
+    QVERIFY(!tab_->Page().SpeedButtonOpenVegDataFile->isEnabled());
 
     model.LastSimYear = firstYear + 1499;  // a shorter run: 1500 years
-    tab_->UseAllSpecies = true;
+    tab_->State().UseAllSpecies = true;
     tab_->TabShown();
     QCOMPARE(dialogs_.messages.size(), std::size_t{2});
     QCOMPARE(tab_->created, 1);
     QCOMPARE(tab_->yearsGiven, 1500);
-    QCOMPARE(tab_->modelText, tab_->ComboBoxVegModel->itemText(0).toStdString());
-    QVERIFY(!tab_->VegTabPending);
-    QVERIFY(!tab_->UseAllSpecies);
-    QCOMPARE(tab_->VegDataFile, host_->dataDir + tab_->DefaultNimbraFile);
-    QCOMPARE(tab_->EditVegDataFile->text(), QString::fromStdString(tab_->VegDataFile));
+    QCOMPARE(tab_->modelText, tab_->Page().ComboBoxVegModel->itemText(0).toStdString());
+    QVERIFY(!tab_->State().VegTabPending);
+    QVERIFY(!tab_->State().UseAllSpecies);
+    QCOMPARE(tab_->State().VegDataFile, host_->dataDir + tab_->State().DefaultNimbraFile);
+    QCOMPARE(tab_->Page().EditVegDataFile->text(), QString::fromStdString(tab_->State().VegDataFile));
     QCOMPARE(tab_->initVeg, 1);
-    QVERIFY(tab_->SpeedButtonOpenVegDataFile->isEnabled());
+    QVERIFY(tab_->Page().SpeedButtonOpenVegDataFile->isEnabled());
 
     tab_->TabShown();  // set up once
     QCOMPARE(tab_->created, 1);
@@ -123,21 +123,21 @@ class VegetationFirstVisitTest : public QObject {
     tab_->failure = "Cannot find libnimbra2s.so";
     tab_->TabShown();
     QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot find libnimbra2s.so"}));
-    QVERIFY(tab_->VegTabPending);
+    QVERIFY(tab_->State().VegTabPending);
     QCOMPARE(tab_->initVeg, 0);
     tab_->TabShown();
     QCOMPARE(dialogs_.messages.size(), std::size_t{2});
     tab_->failure.reset();
     tab_->TabShown();
     QCOMPARE(tab_->created, 1);
-    QVERIFY(!tab_->VegTabPending);
+    QVERIFY(!tab_->State().VegTabPending);
   }
 
   void withoutTheModelObjectAVisitWaits() {
     host_->model = nullptr;
     tab_->TabShown();
     QVERIFY(dialogs_.messages.empty());
-    QVERIFY(tab_->VegTabPending);
+    QVERIFY(tab_->State().VegTabPending);
     host_->model = site_->model.get();
     tab_->TabShown();
     QCOMPARE(tab_->created, 1);
@@ -147,7 +147,7 @@ class VegetationFirstVisitTest : public QObject {
     for (const char* name : {"ComboBoxVegModel", "EditVegDataFile", "SpeedButtonOpenVegDataFile", "PanelVeg",
                              "CheckListBoxSpecies", "ChartVEG", "ChartDiversity"})
       QVERIFY2(page_->findChild<QWidget*>(name), name);
-    QCOMPARE(tab_->ComboBoxVegModel->currentText(), QString("NIMBRA"));
+    QCOMPARE(tab_->Page().ComboBoxVegModel->currentText(), QString("NIMBRA"));
   }
 
   // What the chart commands of the tool bar act on.
@@ -155,10 +155,10 @@ class VegetationFirstVisitTest : public QObject {
     using Page = veg::VegetationController::ChartPage;
     const veg::VegetationController& setup = *tab_;
     QCOMPARE(setup.ShownChartPage(), Page::SpeciesCover);
-    QCOMPARE(setup.ActiveChart(), tab_->ChartVEG->chart());
-    tab_->PageControl4->setCurrentWidget(tab_->TabSheetDiversity);
+    QCOMPARE(setup.ActiveChart(), tab_->Page().ChartVEG->chart());
+    tab_->Page().PageControl4->setCurrentWidget(tab_->Page().TabSheetDiversity);
     QCOMPARE(setup.ShownChartPage(), Page::Diversity);
-    QCOMPARE(setup.ActiveChart(), tab_->ChartDiversity->chart());
+    QCOMPARE(setup.ActiveChart(), tab_->Page().ChartDiversity->chart());
   }
 
  private:

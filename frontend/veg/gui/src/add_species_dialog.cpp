@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace studio {
+namespace veg {
 
-TFormAddSpecies::TFormAddSpecies(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TFormAddSpecies::TFormAddSpecies(studio::StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormAddSpecies");
   setWindowTitle("Add Species");
   resize(360, 480);
@@ -30,11 +30,11 @@ TFormAddSpecies::TFormAddSpecies(StudioDialogs& dialogs, QWidget* parent) : QDia
   connect(ButtonOK, &QPushButton::clicked, this, &TFormAddSpecies::ButtonOKClick);
 }
 
-void TFormAddSpecies::Fill(const std::vector<veg::AddCandidate>& candidates) {
+void TFormAddSpecies::Fill(const std::vector<AddCandidate>& candidates) {
   candidates_ = candidates;
   added_.clear();
   CheckListBox1->clear();
-  for (const veg::AddCandidate& candidate : candidates_) {
+  for (const AddCandidate& candidate : candidates_) {
     auto* item = new QListWidgetItem(QString::fromStdString(candidate.name), CheckListBox1);
     item->setFlags(candidate.enabled ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable
                                      : Qt::ItemIsUserCheckable);
@@ -42,7 +42,7 @@ void TFormAddSpecies::Fill(const std::vector<veg::AddCandidate>& candidates) {
   }
 }
 
-std::vector<std::string> TFormAddSpecies::ChooseSpecies(const std::vector<veg::AddCandidate>& candidates) {
+std::vector<std::string> TFormAddSpecies::ChooseSpecies(const std::vector<AddCandidate>& candidates) {
   Fill(candidates);
   if (dialogs_.ExecDialog(*this) != QDialog::Accepted) return {};
   return added_;
@@ -52,7 +52,7 @@ void TFormAddSpecies::ButtonOKClick() {
   std::vector<bool> checked;
   for (int i = 0; i < CheckListBox1->count(); ++i)
     checked.push_back(CheckListBox1->item(i)->checkState() == Qt::Checked);
-  added_ = veg::SpeciesToAdd(candidates_, checked);
+  added_ = SpeciesToAdd(candidates_, checked);
   // A species is added once: its item is disabled.
   for (int i = 0; i < CheckListBox1->count(); ++i)
     if (checked[static_cast<std::size_t>(i)]) {
@@ -62,4 +62,4 @@ void TFormAddSpecies::ButtonOKClick() {
   accept();
 }
 
-}  // namespace studio
+}  // namespace veg

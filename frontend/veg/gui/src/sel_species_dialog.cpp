@@ -11,7 +11,7 @@
 
 #include "widgets/radio_group.h"
 
-namespace studio {
+namespace veg {
 namespace {
 
 constexpr int kHabitatIndexRole = Qt::UserRole;
@@ -28,7 +28,7 @@ QTreeWidget* makeTree(const char* name, QWidget* parent) {
 
 }  // namespace
 
-TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDialogs& dialogs, QWidget* parent)
+TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, studio::StudioDialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormSelSpecies");
   setWindowTitle("Select vegetation type");
@@ -50,7 +50,7 @@ TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDial
   Button2->setObjectName("Button2");
   for (QPushButton* button : {Button1, Button2})  // the caption whole, with room on both sides
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
-  RadioGroup1 = new RadioGroup("RadioGroup1", "Habitat definitions", {"CantrelMap Units", "Annex I Habitats"}, 2, this);
+  RadioGroup1 = new studio::RadioGroup("RadioGroup1", "Habitat definitions", {"CantrelMap Units", "Annex I Habitats"}, 2, this);
 
   auto* trees = new QVBoxLayout;
   trees->addWidget(Label1);
@@ -75,10 +75,10 @@ TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDial
   annex_.view = TreeView1;
   units_.view = TreeView2;
   std::string failure;
-  std::vector<veg::ClassNode> annexNodes, unitNodes;
+  std::vector<ClassNode> annexNodes, unitNodes;
   for (auto [target, classification, nodes] :
        {std::tuple{&annex_, 2, &annexNodes}, std::tuple{&units_, 1, &unitNodes}}) {
-    target->tree = std::make_unique<veg::SpeciesTree>(libraryDirectory);
+    target->tree = std::make_unique<SpeciesTree>(libraryDirectory);
     if (!failure.empty()) continue;
     if (!target->tree->IsBound()) {
       failure = target->tree->LoadFailure();
@@ -107,7 +107,7 @@ TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDial
   for (QTreeWidget* view : {TreeView1, TreeView2})
     connect(view, &QTreeWidget::currentItemChanged, this,
             [this, view](QTreeWidgetItem* current) { TreeView1Change(view, current); });
-  connect(RadioGroup1, &RadioGroup::itemChanged, this, &TFormSelSpecies::RadioGroup1Click);
+  connect(RadioGroup1, &studio::RadioGroup::itemChanged, this, &TFormSelSpecies::RadioGroup1Click);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, [this] { done(kUseAllSpecies); });
   ListBox1->installEventFilter(this);
@@ -115,12 +115,12 @@ TFormSelSpecies::TFormSelSpecies(const std::string& libraryDirectory, StudioDial
 
 TFormSelSpecies::~TFormSelSpecies() = default;
 
-void TFormSelSpecies::fill(HabitatView& target, const std::vector<veg::ClassNode>& nodes) {
+void TFormSelSpecies::fill(HabitatView& target, const std::vector<ClassNode>& nodes) {
   target.view->clear();
   target.habitats.clear();
-  for (const veg::ClassNode& node : nodes) {
+  for (const ClassNode& node : nodes) {
     auto* classItem = new QTreeWidgetItem(target.view, {q(node.text)});
-    for (const veg::HabitatNode& habitat : node.habitats) {
+    for (const HabitatNode& habitat : node.habitats) {
       auto* item = new QTreeWidgetItem(classItem, {q(habitat.text)});
       item->setData(0, kHabitatIndexRole, static_cast<int>(target.habitats.size()));
       target.habitats.push_back(habitat);
@@ -141,11 +141,11 @@ void TFormSelSpecies::ClearPlantSpecies() {
   Button1->setEnabled(false);
 }
 
-veg::HabitatDialogResult TFormSelSpecies::ShowModal() {
+HabitatDialogResult TFormSelSpecies::ShowModal() {
   const int result = dialogs_.ExecDialog(*this);
-  if (result == QDialog::Accepted) return veg::HabitatDialogResult::UseHabitatSpecies;
-  if (result == kUseAllSpecies) return veg::HabitatDialogResult::UseAllSpecies;
-  return veg::HabitatDialogResult::Closed;
+  if (result == QDialog::Accepted) return HabitatDialogResult::UseHabitatSpecies;
+  if (result == kUseAllSpecies) return HabitatDialogResult::UseAllSpecies;
+  return HabitatDialogResult::Closed;
 }
 
 void TFormSelSpecies::RadioGroup1Click(int item) {
@@ -180,4 +180,4 @@ bool TFormSelSpecies::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace studio
+}  // namespace veg

@@ -6,18 +6,18 @@
 #include "vegui/add_species_dialog.h"
 #include "vegui/sel_species_dialog.h"
 
-namespace studio {
+namespace veg {
 
-std::vector<veg::SpeciesItem> CheckListItems(const QListWidget& list) {
-  std::vector<veg::SpeciesItem> items;
+std::vector<SpeciesItem> CheckListItems(const QListWidget& list) {
+  std::vector<SpeciesItem> items;
   for (int i = 0; i < list.count(); ++i)
     items.push_back({list.item(i)->text().toStdString(), list.item(i)->checkState() == Qt::Checked});
   return items;
 }
 
-void SetCheckListItems(QListWidget& list, const std::vector<veg::SpeciesItem>& items) {
+void SetCheckListItems(QListWidget& list, const std::vector<SpeciesItem>& items) {
   list.clear();
-  for (const veg::SpeciesItem& item : items) {
+  for (const SpeciesItem& item : items) {
     auto* entry = new QListWidgetItem(QString::fromStdString(item.name), &list);
     entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
     entry->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -31,11 +31,11 @@ void AppendCheckedItem(QListWidget& list, const std::string& name) {
 }
 
 SpeciesSelectionController::SpeciesSelectionController(TFormSelSpecies& selectDialog, TFormAddSpecies& addDialog,
-                                                       veg::SpeciesListHost& host, veg::SpeciesFileWriter& writer,
+                                                       SpeciesListHost& host, SpeciesFileWriter& writer,
                                                        UserDialogs& dialogs)
     : selectDialog_(selectDialog),
       dialogs_(dialogs),
-      commands_(std::make_unique<veg::SpeciesSelectionCommands>(host, writer, selectDialog, addDialog, dialogs)) {}
+      commands_(std::make_unique<SpeciesSelectionCommands>(host, writer, selectDialog, addDialog, dialogs)) {}
 
 SpeciesSelectionController::~SpeciesSelectionController() = default;
 
@@ -76,4 +76,4 @@ void SpeciesSelectionController::SettleInitialChecks(const std::string& defaultF
   });
 }
 
-}  // namespace studio
+}  // namespace veg

@@ -16,63 +16,63 @@
 namespace veg {
 
 VegetationSpeciesSelection::VegetationSpeciesSelection(VegetationController& tab,
-                                                       studio::TFormSelSpecies& selectDialog,
-                                                       studio::TFormAddSpecies& addDialog, UserDialogs& dialogs)
+                                                       TFormSelSpecies& selectDialog,
+                                                       TFormAddSpecies& addDialog, UserDialogs& dialogs)
     : tab_(tab) {
   controller_ =
-      std::make_unique<studio::SpeciesSelectionController>(selectDialog, addDialog, *this, *this, dialogs);
-  tab.ShowSpeciesSelection = [this] { return controller_->OfferHabitatSelection(); };
-  QObject::connect(tab.ButtonSelVeg, &QPushButton::clicked, &tab, [this] { controller_->ButtonSelVegClick(); });
-  QObject::connect(tab.SpeedButtonAddSpec, &QToolButton::clicked, &tab,
+      std::make_unique<SpeciesSelectionController>(selectDialog, addDialog, *this, *this, dialogs);
+  tab.State().ShowSpeciesSelection = [this] { return controller_->OfferHabitatSelection(); };
+  QObject::connect(tab.Page().ButtonSelVeg, &QPushButton::clicked, &tab, [this] { controller_->ButtonSelVegClick(); });
+  QObject::connect(tab.Page().SpeedButtonAddSpec, &QToolButton::clicked, &tab,
                    [this] { controller_->SpeedButtonAddSpecClick(); });
-  QObject::connect(tab.SpeedButtonSaveNimbra, &QToolButton::clicked, &tab,
+  QObject::connect(tab.Page().SpeedButtonSaveNimbra, &QToolButton::clicked, &tab,
                    [this] { controller_->SpeedButtonSaveNimbraClick(); });
 }
 
 VegetationSpeciesSelection::~VegetationSpeciesSelection() = default;
 
-std::string VegetationSpeciesSelection::VegDataFile() const { return tab_.VegDataFile; }
+std::string VegetationSpeciesSelection::VegDataFile() const { return tab_.State().VegDataFile; }
 std::string VegetationSpeciesSelection::SiteDataFile() const { return tab_.Host().SiteDataFile(); }
 
 std::vector<std::string> VegetationSpeciesSelection::FileSpecies() const {
-  return tab_.VegModel ? tab_.VegModel->SpeciesNames : std::vector<std::string>{};
+  return tab_.State().VegModel ? tab_.State().VegModel->SpeciesNames : std::vector<std::string>{};
 }
 
 std::vector<SpeciesItem> VegetationSpeciesSelection::SpeciesList() const {
-  return studio::CheckListItems(*tab_.CheckListBoxSpecies);
+  return CheckListItems(*tab_.Page().CheckListBoxSpecies);
 }
 
 void VegetationSpeciesSelection::SetSpeciesList(const std::vector<SpeciesItem>& items) {
-  studio::SetCheckListItems(*tab_.CheckListBoxSpecies, items);
+  SetCheckListItems(*tab_.Page().CheckListBoxSpecies, items);
 }
 
 void VegetationSpeciesSelection::AppendSpecies(const std::string& name) {
-  studio::AppendCheckedItem(*tab_.CheckListBoxSpecies, name);
-  if (tab_.VegModel) tab_.VegModel->SelectSpecies(name);
+  AppendCheckedItem(*tab_.Page().CheckListBoxSpecies, name);
+  if (tab_.State().VegModel) tab_.State().VegModel->SelectSpecies(name);
 }
 
-void VegetationSpeciesSelection::SyncSpeciesSelection() { tab_.SyncSpeciesSelection(); }
+void VegetationSpeciesSelection::SyncSpeciesSelection() { tab_.Files().SyncSpeciesSelection(); }
 
 void VegetationSpeciesSelection::SetSpeciesLabel(const std::string& text) {
-  tab_.LabelSpecLoaded->setText(QString::fromStdString(text));
+  tab_.Page().LabelSpecLoaded->setText(QString::fromStdString(text));
 }
 
 void VegetationSpeciesSelection::ClearOccurrenceChart() {
-  for (QLineSeries* series : tab_.SpeciesSeries) {
+  for (QLineSeries* series : tab_.Page().SpeciesSeries) {
     series->clear();
-    for (QLegendMarker* marker : tab_.ChartVEG->chart()->legend()->markers(series)) marker->setVisible(false);
+    for (QLegendMarker* marker : tab_.Page().ChartVEG->chart()->legend()->markers(series)) marker->setVisible(false);
     series->setProperty("inLegend", false);
   }
-  tab_.UpdateCoverLegend();
+  tab_.Charts().UpdateCoverLegend();
 }
 
 void VegetationSpeciesSelection::ReadyForRun() {
-  tab_.ButtonRunVeg->setEnabled(true);
-  tab_.VegRunDone = false;
+  tab_.Page().ButtonRunVeg->setEnabled(true);
+  tab_.State().VegRunDone = false;
 }
 
 void VegetationSpeciesSelection::WriteSpeciesFile(const std::string& fileName) {
-  if (tab_.VegModel) tab_.VegModel->WriteSpeciesFile(fileName, tab_.Host().VersionNumber());
+  if (tab_.State().VegModel) tab_.State().VegModel->WriteSpeciesFile(fileName, tab_.Host().VersionNumber());
 }
 
 }  // namespace veg

@@ -64,67 +64,71 @@ VegetationController::VegetationController(std::unique_ptr<VegetationHost> host,
     : host_(std::move(host)),
       dialogs_(dialogs),
       shared_(shared),
-      page_(page),
+      tabPage_(page),
       dialogParent_(dialogParent),
-      charts_(*this, *this, *host_, dialogs_),
-      files_(*this, *this, *host_, dialogs_, charts_, [this] { afterNewObject(); }, [this] { enableObjectCommands(); }) {
+      charts_(page_, state_, *host_, dialogs_),
+      files_(page_, state_, *host_, dialogs_, charts_, [this] { afterNewObject(); },
+             [this] { enableObjectCommands(); }) {
   setObjectName("VegetationController");
   // The species file of the data directory, as the settings name it unless empty or "0".
   if (const std::string stored = host_->StoredSpeciesFileName(); !stored.empty() && stored != "0")
-    DefaultNimbraFile = stored;
-  FormVegOptions = new TFormVegOptions(dialogs_, &dialogParent_);
+    state_.DefaultNimbraFile = stored;
+  page_.FormVegOptions = new TFormVegOptions(dialogs_, &dialogParent_);
   // A threshold stored at an earlier close seeds the dialog once at start.
   if (const std::optional<double> stored = host_->StoredThreshold(); stored && *stored >= 0.0)
-    FormVegOptions->EditLLCov->setText(thresholdText(*stored));
-  BuildPage(page_);
+    page_.FormVegOptions->EditLLCov->setText(thresholdText(*stored));
+  page_.BuildPage(tabPage_);
   wireControls();
-  FormIsoLines = new TFormIsoLines(dialogs_, &dialogParent_);
-  connect(SpeedButtonIsoLines, &QToolButton::clicked, this, [this] { SpeedButtonIsoLinesClick(); });
+  page_.FormIsoLines = new TFormIsoLines(dialogs_, &dialogParent_);
+  connect(page_.SpeedButtonIsoLines, &QToolButton::clicked, this, [this] { SpeedButtonIsoLinesClick(); });
 }
 
 void VegetationController::CreateSpeciesSelection() {
-  FormSelSpecies = new studio::TFormSelSpecies(host_->ProgramDir(), dialogs_, &dialogParent_);
-  FormAddSpecies = new studio::TFormAddSpecies(dialogs_, &dialogParent_);
-  speciesSelection_ = std::make_unique<VegetationSpeciesSelection>(*this, *FormSelSpecies, *FormAddSpecies, dialogs_);
+  page_.FormSelSpecies = new TFormSelSpecies(host_->ProgramDir(), dialogs_, &dialogParent_);
+  page_.FormAddSpecies = new TFormAddSpecies(dialogs_, &dialogParent_);
+  speciesSelection_ =
+      std::make_unique<VegetationSpeciesSelection>(*this, *page_.FormSelSpecies, *page_.FormAddSpecies, dialogs_);
 }
 
 void VegetationController::SpeedButtonIsoLinesClick() {
-  if (!VegModel || !host_->Model()) return;
+  if (!state_.VegModel || !host_->Model()) return;
   try {
-    FormIsoLines->Prepare(*host_->Model(), *VegModel);
+    page_.FormIsoLines->Prepare(*host_->Model(), *state_.VegModel);
   } catch (const std::exception& error) {
     showError(error);
     return;
   }
-  dialogs_.ExecDialog(*FormIsoLines);
+  dialogs_.ExecDialog(*page_.FormIsoLines);
 }
 
 VegetationController::~VegetationController() = default;
 
 void VegetationController::wireControls() {
-  connect(SpeedButtonOpenVegDataFile, &QToolButton::clicked, this,
-          &VegetationController::SpeedButtonOpenVegDataFileClick);
-  connect(ButtonRunVeg, &QPushButton::clicked, this, &VegetationController::ButtonRunVegClick);
-  connect(ButtonVegOptions, &QPushButton::clicked, this, &VegetationController::ButtonVegOptionsClick);
-  connect(ButtonSaveVegRes, &QPushButton::clicked, this, &VegetationController::ButtonSaveVegResClick);
-  connect(SpeedButtonOpenVegCompFile, &QToolButton::clicked, this,
-          &VegetationController::SpeedButtonOpenVegCompFileClick);
-  connect(SpeedButtonSelAll, &QToolButton::clicked, this, &VegetationController::SpeedButtonSelAllClick);
-  connect(SpeedButtonDeSelAll, &QToolButton::clicked, this, &VegetationController::SpeedButtonDeSelAllClick);
-  connect(CheckListBoxSpecies, &QListWidget::itemChanged, this, [this] {
-    if (!files_.Filling()) SyncSpeciesSelection();
+  connect(page_.SpeedButtonOpenVegDataFile, &QToolButton::clicked, this,
+          [this] { files_.SpeedButtonOpenVegDataFileClick(); });
+  connect(page_.ButtonRunVeg, &QPushButton::clicked, this, &VegetationController::ButtonRunVegClick);
+  connect(page_.ButtonVegOptions, &QPushButton::clicked, this, &VegetationController::ButtonVegOptionsClick);
+  connect(page_.ButtonSaveVegRes, &QPushButton::clicked, this, [this] { files_.ButtonSaveVegResClick(); });
+  connect(page_.SpeedButtonOpenVegCompFile, &QToolButton::clicked, this,
+          [this] { files_.SpeedButtonOpenVegCompFileClick(); });
+  connect(page_.SpeedButtonSelAll, &QToolButton::clicked, this, [this] { files_.SpeedButtonSelAllClick(); });
+  connect(page_.SpeedButtonDeSelAll, &QToolButton::clicked, this, [this] { files_.SpeedButtonDeSelAllClick(); });
+  connect(page_.CheckListBoxSpecies, &QListWidget::itemChanged, this, [this] {
+    if (!files_.Filling()) files_.SyncSpeciesSelection();
   });
-  connect(CheckBoxShowCompVeg, &QCheckBox::toggled, this, &VegetationController::CheckBoxShowCompVegClick);
-  connect(RadioGroupSpecCov, &studio::RadioGroup::itemChanged, this, &VegetationController::DrawOccurrenceCharts);
-  connect(RadioGroupScale, &studio::RadioGroup::itemChanged, this, &VegetationController::DrawOccurrenceCharts);
-  connect(RadioGroupDivIndex, &studio::RadioGroup::itemChanged, this, &VegetationController::RadioGroupDivIndexClick);
-  connect(TrackBarDivIndex, &QSlider::valueChanged, this, &VegetationController::TrackBarDivIndexChange);
-  for (int i = 0; i < kSpeciesSeries; ++i) {
+  connect(page_.CheckBoxShowCompVeg, &QCheckBox::toggled, this, [this] { charts_.CheckBoxShowCompVegClick(); });
+  connect(page_.RadioGroupSpecCov, &studio::RadioGroup::itemChanged, this, [this] { charts_.DrawOccurrenceCharts(); });
+  connect(page_.RadioGroupScale, &studio::RadioGroup::itemChanged, this, [this] { charts_.DrawOccurrenceCharts(); });
+  connect(page_.RadioGroupDivIndex, &studio::RadioGroup::itemChanged, this,
+          [this] { charts_.RadioGroupDivIndexClick(); });
+  connect(page_.TrackBarDivIndex, &QSlider::valueChanged, this,
+          [this](int position) { charts_.TrackBarDivIndexChange(position); });
+  for (int i = 0; i < VegetationPage::kSpeciesSeries; ++i) {
     // The species under the mouse becomes the sub-title.
-    connect(SpeciesSeries[i], &QLineSeries::hovered, this, [this, i](const QPointF&, bool inside) {
-      if (!VegModel || !ObjectRun) return;
-      VegHintShown = inside;
-      ChartVEGSubTitle->setText(inside ? SpeciesSeries[i]->name() : QString(" "));
+    connect(page_.SpeciesSeries[i], &QLineSeries::hovered, this, [this, i](const QPointF&, bool inside) {
+      if (!state_.VegModel || !state_.ObjectRun) return;
+      state_.VegHintShown = inside;
+      page_.ChartVEGSubTitle->setText(inside ? page_.SpeciesSeries[i]->name() : QString(" "));
     });
   }
 }
@@ -134,17 +138,17 @@ void VegetationController::wireControls() {
 
 void VegetationController::CreateVegModel(const std::string& vegModelText, int years) {
   auto created = std::make_unique<CVEG>(vegModelText, years, host_->ProgramDir());
-  VegModel = std::move(created);
+  state_.VegModel = std::move(created);
   afterNewObject();
 }
 
 void VegetationController::TabShown() {
   CKorvelp* model = host_->Model();
-  if (!VegTabPending || !model) return;
-  VegTabPending = false;
+  if (!state_.VegTabPending || !model) return;
+  state_.VegTabPending = false;
   if (!model->HasPrecip) {
     dialogs_.ShowMessage("No precipitation data in Korvel+ input file / No model run yet, cannot use NIMBRA");
-    VegTabPending = true;
+    state_.VegTabPending = true;
     return;
   }
   const int years = model->LastSimYear - model->FirstSimYear + 1;
@@ -153,85 +157,88 @@ void VegetationController::TabShown() {
     if (years != vegRefusedPeriod_)
       dialogs_.ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
     vegRefusedPeriod_ = years;
-    VegTabPending = true;
+    state_.VegTabPending = true;
     return;
   }
   try {
-    CreateVegModel(ComboBoxVegModel->currentText().toStdString(), years);
+    CreateVegModel(page_.ComboBoxVegModel->currentText().toStdString(), years);
   } catch (const std::exception& error) {
     // The tab stays to be set up on a later visit; the program goes on.
     showError(error);
-    VegTabPending = true;
+    state_.VegTabPending = true;
     return;
   }
-  UseAllSpecies = false;
-  ComboBoxVegModel->setCurrentIndex(0);
-  VegDataFile = host_->DataDir() + DefaultNimbraFile;
-  EditVegDataFile->setText(q(VegDataFile));
+  state_.UseAllSpecies = false;
+  page_.ComboBoxVegModel->setCurrentIndex(0);
+  state_.VegDataFile = host_->DataDir() + state_.DefaultNimbraFile;
+  page_.EditVegDataFile->setText(q(state_.VegDataFile));
   InitVeg();
-  SpeedButtonOpenVegDataFile->setEnabled(true);
+  page_.SpeedButtonOpenVegDataFile->setEnabled(true);
 }
 
 void VegetationController::InitVeg() { files_.InitVeg(); }
 
-double VegetationController::ProbabilityThreshold() const { return VegModel ? VegModel->Threshold : 1e-6; }
+double VegetationController::ProbabilityThreshold() const {
+  return state_.VegModel ? state_.VegModel->Threshold : 1e-6;
+}
 
 void VegetationController::DeleteVegModel() {
-  VegModel.reset();
+  state_.VegModel.reset();
   enableObjectCommands();
 }
 
 void VegetationController::showError(const std::exception& error) { dialogs_.ShowMessage(error.what()); }
 
 void VegetationController::enableObjectCommands() {
-  const bool withSpecies = VegModel && VegModel->NSpecies > 0;
-  const bool withRun = withSpecies && ObjectRun;
-  ButtonRunVeg->setEnabled(withSpecies);
-  ButtonVegOptions->setEnabled(VegModel != nullptr);
-  SpeedButtonSelAll->setEnabled(withSpecies);
-  SpeedButtonDeSelAll->setEnabled(withSpecies);
+  const bool withSpecies = state_.VegModel && state_.VegModel->NSpecies > 0;
+  const bool withRun = withSpecies && state_.ObjectRun;
+  page_.ButtonRunVeg->setEnabled(withSpecies);
+  page_.ButtonVegOptions->setEnabled(state_.VegModel != nullptr);
+  page_.SpeedButtonSelAll->setEnabled(withSpecies);
+  page_.SpeedButtonDeSelAll->setEnabled(withSpecies);
   if (!withRun) {
-    ButtonSaveVegRes->setEnabled(false);
-    SpeedButtonOpenVegCompFile->setEnabled(false);
+    page_.ButtonSaveVegRes->setEnabled(false);
+    page_.SpeedButtonOpenVegCompFile->setEnabled(false);
   }
-  if (!VegModel || !VegModel->HasComparison()) {
-    const QSignalBlocker quiet(CheckBoxShowCompVeg);
-    CheckBoxShowCompVeg->setChecked(false);
-    CheckBoxShowCompVeg->setEnabled(false);
+  if (!state_.VegModel || !state_.VegModel->HasComparison()) {
+    const QSignalBlocker quiet(page_.CheckBoxShowCompVeg);
+    page_.CheckBoxShowCompVeg->setChecked(false);
+    page_.CheckBoxShowCompVeg->setEnabled(false);
   }
 }
 
 void VegetationController::afterNewObject() {
   // A new object has no run yet: nothing to save, compare or draw.
-  ObjectRun = false;
-  ButtonSaveVegRes->setEnabled(false);
-  SpeedButtonOpenVegCompFile->setEnabled(false);
-  for (QLineSeries* s : SpeciesSeries) s->clear();
-  for (QLineSeries* s : SpeciesCompSeries) s->clear();
-  UpdateCoverLegend();
-  ClearDiversitySeries();
+  state_.ObjectRun = false;
+  page_.ButtonSaveVegRes->setEnabled(false);
+  page_.SpeedButtonOpenVegCompFile->setEnabled(false);
+  for (QLineSeries* s : page_.SpeciesSeries) s->clear();
+  for (QLineSeries* s : page_.SpeciesCompSeries) s->clear();
+  charts_.UpdateCoverLegend();
+  charts_.ClearDiversitySeries();
   enableObjectCommands();
 }
 
 void VegetationController::ForgetSite() {
-  VegRunDone = false;
-  VegHintShown = false;
-  ChartVEGSubTitle->setText(" ");
-  ChartVEG->chart()->setTitle(QString());
-  ChartDiversity->chart()->setTitle(QString());
+  state_.VegRunDone = false;
+  state_.VegHintShown = false;
+  page_.ChartVEGSubTitle->setText(" ");
+  page_.ChartVEG->chart()->setTitle(QString());
+  page_.ChartDiversity->chart()->setTitle(QString());
   afterNewObject();  // no run of the object: nothing to save, compare or draw
-  if (!charts_.VegAxisFixed) charts_.FitLeftAxis(ChartVEG->chart(), VegY, 1.0);  // no scale of the last run either
-  TrackBarDivIndex->setEnabled(false);
-  LabelDivIndexBeg->clear();
-  LabelDivIndexEnd->clear();
-  LabelNoSoilRes->setVisible(VegModel != nullptr);
+  // No scale of the last run either.
+  if (!charts_.VegAxisFixed) charts_.FitLeftAxis(page_.ChartVEG->chart(), page_.VegY, 1.0);
+  page_.TrackBarDivIndex->setEnabled(false);
+  page_.LabelDivIndexBeg->clear();
+  page_.LabelDivIndexEnd->clear();
+  page_.LabelNoSoilRes->setVisible(state_.VegModel != nullptr);
 }
 
 // ---------------------------------------------------------------------------------
 // Run
 
 void VegetationController::ButtonRunVegClick() {
-  if (!VegModel || !host_->Model() || !shared_.Calibration.Allow(dialogs_)) return;
+  if (!state_.VegModel || !host_->Model() || !shared_.Calibration.Allow(dialogs_)) return;
   CKorvelp& model = *host_->Model();
   try {
     host_->Site().SaveWorkingCopyForRun();
@@ -247,52 +254,52 @@ void VegetationController::ButtonRunVegClick() {
   // The results hold the rows of the last soil-model run only.
   if (!shared_.HasResults || !model.HasRunResults() || model.FirstSimYear != model.FirstRunYear ||
       model.LastSimYear != model.LastRunYear) {
-    LabelNoSoilRes->show();
-    dialogs_.ShowMessage(LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
+    page_.LabelNoSoilRes->show();
+    dialogs_.ShowMessage(page_.LabelNoSoilRes->text().toStdString());  // the label alone is easily missed
     return;
   }
-  LabelNoSoilRes->hide();
+  page_.LabelNoSoilRes->hide();
   if (model.LastRunYear - model.FirstRunYear + 1 > kMaxVegYears) {
     dialogs_.ShowMessage("Max. length of simulation period for vegetation (1500 years) exceeded");
     return;
   }
-  VegModel->SetPeriod(model.FirstRunYear, model.LastRunYear);
-  if (!VegModel->HasComparison()) enableObjectCommands();
+  state_.VegModel->SetPeriod(model.FirstRunYear, model.LastRunYear);
+  if (!state_.VegModel->HasComparison()) enableObjectCommands();
   // Precipitation typed in mm/yr would give an empty chart without a word.
-  if (const std::string outside = VegModel->PrecipitationOutsideLimits(model.Precip.data()); !outside.empty()) {
+  if (const std::string outside = state_.VegModel->PrecipitationOutsideLimits(model.Precip.data()); !outside.empty()) {
     dialogs_.ShowMessage(outside);
     return;
   }
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ClearDiversitySeries();
-  ShowInLegend(ChartDiversity->chart(), CompRefYearMarker, false);
-  SyncSpeciesSelection();
-  VegModel->MaxProbOption = FormVegOptions->GetMaxOption();
+  charts_.ClearDiversitySeries();
+  ShowInLegend(page_.ChartDiversity->chart(), page_.CompRefYearMarker, false);
+  files_.SyncSpeciesSelection();
+  state_.VegModel->MaxProbOption = page_.FormVegOptions->GetMaxOption();
   try {
-    VegModel->RunVegetation(model);
-    VegModel->ComputeIndices();
+    state_.VegModel->RunVegetation(model);
+    state_.VegModel->ComputeIndices();
   } catch (const std::exception& error) {
     // The charts keep the last run; the object's tables do not, so nothing of them is saved.
     QApplication::restoreOverrideCursor();
-    ObjectRun = false;
+    state_.ObjectRun = false;
     enableObjectCommands();
     showError(error);
     return;
   }
   {
-    const QSignalBlocker quiet(TrackBarDivIndex);
-    TrackBarDivIndex->setRange(VegModel->FirstYear, VegModel->LastYear);
-    TrackBarDivIndex->setValue(VegModel->FirstYear + VegModel->RefYearOffset);
+    const QSignalBlocker quiet(page_.TrackBarDivIndex);
+    page_.TrackBarDivIndex->setRange(state_.VegModel->FirstYear, state_.VegModel->LastYear);
+    page_.TrackBarDivIndex->setValue(state_.VegModel->FirstYear + state_.VegModel->RefYearOffset);
   }
-  LabelDivIndexBeg->setText(QString::number(VegModel->FirstYear));
-  LabelDivIndexEnd->setText(QString::number(VegModel->LastYear));
-  VegRunDone = true;
-  ObjectRun = true;
-  ButtonSaveVegRes->setEnabled(true);
-  SpeedButtonOpenVegCompFile->setEnabled(true);
-  DrawOccurrenceCharts();
-  DrawDiversityCharts();
+  page_.LabelDivIndexBeg->setText(QString::number(state_.VegModel->FirstYear));
+  page_.LabelDivIndexEnd->setText(QString::number(state_.VegModel->LastYear));
+  state_.VegRunDone = true;
+  state_.ObjectRun = true;
+  page_.ButtonSaveVegRes->setEnabled(true);
+  page_.SpeedButtonOpenVegCompFile->setEnabled(true);
+  charts_.DrawOccurrenceCharts();
+  charts_.DrawDiversityCharts();
   QApplication::restoreOverrideCursor();
 }
 
@@ -300,19 +307,20 @@ void VegetationController::ButtonRunVegClick() {
 // Options and the chart shown
 
 void VegetationController::ButtonVegOptionsClick() {
-  if (!FormVegOptions->ShowModal()) return;
+  if (!page_.FormVegOptions->ShowModal()) return;
   TFormVegOptions::AxisSettings axis;
   double lowerLimit = 0.0;
   try {
-    axis = FormVegOptions->GetAxisSettings();
-    lowerLimit = FormVegOptions->GetLowerLimit();
+    axis = page_.FormVegOptions->GetAxisSettings();
+    lowerLimit = page_.FormVegOptions->GetLowerLimit();
   } catch (const std::exception& error) {
     showError(error);
     return;
   }
-  if (VegModel) VegModel->Threshold = lowerLimit;
+  if (state_.VegModel) state_.VegModel->Threshold = lowerLimit;
   charts_.VegAxisFixed = charts_.DivAxisFixed = !axis.automatic;
-  for (auto [chart, y] : {std::pair{ChartVEG->chart(), VegY}, std::pair{ChartDiversity->chart(), DivY}}) {
+  for (auto [chart, y] :
+       {std::pair{page_.ChartVEG->chart(), page_.VegY}, std::pair{page_.ChartDiversity->chart(), page_.DivY}}) {
     if (axis.automatic) {
       charts_.FitLeftAxis(chart, y, 1.0);
       continue;
@@ -325,18 +333,19 @@ void VegetationController::ButtonVegOptionsClick() {
 }
 
 VegetationController::ChartPage VegetationController::ShownChartPage() const {
-  if (PageControl4->currentWidget() == TabSheetSpeciesCover) return ChartPage::SpeciesCover;
-  if (PageControl4->currentWidget() == TabSheetDiversity) return ChartPage::Diversity;
+  if (page_.PageControl4->currentWidget() == page_.TabSheetSpeciesCover) return ChartPage::SpeciesCover;
+  if (page_.PageControl4->currentWidget() == page_.TabSheetDiversity) return ChartPage::Diversity;
   return ChartPage::None;
 }
 
 void VegetationController::RegisterCharts(charts::ChartCommands& commands) {
   const auto shownChart = [this] { return ShownChartPage() == ChartPage::None ? nullptr : ActiveChart(); };
-  commands.Register(&page_, {shownChart}, this);
+  commands.Register(&tabPage_, {shownChart}, this);
 }
 
 QChart* VegetationController::ActiveChart() const {
-  return PageControl4->currentWidget() == TabSheetDiversity ? ChartDiversity->chart() : ChartVEG->chart();
+  return page_.PageControl4->currentWidget() == page_.TabSheetDiversity ? page_.ChartDiversity->chart()
+                                                                        : page_.ChartVEG->chart();
 }
 
 }  // namespace veg

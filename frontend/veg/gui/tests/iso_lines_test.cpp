@@ -27,6 +27,7 @@
 #include "femodel/korvelp_model.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
+#include "studio/studio_app.h"
 #include "widgets/radio_group.h"
 #include "veg/iso_conditions.h"
 #include "veg/species_selection.h"
@@ -38,6 +39,8 @@ namespace fs = std::filesystem;
 using studio::TForm1;
 using veg::TFormIsoLines;
 using veg::VegetationController;
+using veg::VegetationPage;
+using veg::VegetationState;
 
 namespace {
 
@@ -93,7 +96,7 @@ class IsoLinesTest : public QObject {
   // Opens the example, runs the soil model and the vegetation model.
   std::unique_ptr<TForm1> openAndRun();
   static VegetationController& controllerOf(TForm1& window) {
-    return dynamic_cast<VegetationController&>(window.Vegetation());
+    return studio::VegetationOf(window);
   }
 
   IsoDialogs dialogs_;
@@ -117,7 +120,8 @@ std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
   VegetationController& tab = controllerOf(*window);
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  VegetationPage& page = tab.Page();
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   dialogs_.clear();
   return window;
 }
@@ -125,10 +129,12 @@ std::unique_ptr<TForm1> IsoLinesTest::openAndRun() {
 void IsoLinesTest::aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel() {
   auto window = openAndRun();
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
   QVERIFY(tab.VegRun());
-  QVERIFY(tab.SpeedButtonIsoLines->isVisible() || tab.SpeedButtonIsoLines->isEnabled());
-  TFormIsoLines& form = *tab.FormIsoLines;
-  const veg::CVEG& v = *tab.VegModel;
+  QVERIFY(page.SpeedButtonIsoLines->isVisible() || page.SpeedButtonIsoLines->isEnabled());
+  TFormIsoLines& form = *page.FormIsoLines;
+  const veg::CVEG& v = *state.VegModel;
   int firstEntries = -1;
   for (int opening = 0; opening < 2; ++opening) {
     bool checked = false;
@@ -167,7 +173,7 @@ void IsoLinesTest::aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel() {
       dialog.hide();
       return int(QDialog::Accepted);
     });
-    QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+    QTest::mouseClick(page.SpeedButtonIsoLines, Qt::LeftButton);
     QVERIFY(checked);
   }
   QVERIFY(firstEntries > 0);
@@ -176,8 +182,10 @@ void IsoLinesTest::aChosenSpeciesDrawsAtTheYearWithOneLegendEntryPerLevel() {
 void IsoLinesTest::planesYearAndScaling() {
   auto window = openAndRun();
   VegetationController& tab = controllerOf(*window);
-  TFormIsoLines& form = *tab.FormIsoLines;
-  form.Prepare(*window->Model, *tab.VegModel);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  TFormIsoLines& form = *page.FormIsoLines;
+  form.Prepare(*window->Model, *state.VegModel);
   form.show();
   VERIFY_WINDOW_SIZE(form, QSize(1100, 700));
   form.ComboBox1->setCurrentIndex(0);
@@ -269,8 +277,10 @@ void IsoLinesTest::planesYearAndScaling() {
 void IsoLinesTest::levelsFromTheOptionsAndTheNoteWhenNothingIsDrawn() {
   auto window = openAndRun();
   VegetationController& tab = controllerOf(*window);
-  TFormIsoLines& form = *tab.FormIsoLines;
-  form.Prepare(*window->Model, *tab.VegModel);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  TFormIsoLines& form = *page.FormIsoLines;
+  form.Prepare(*window->Model, *state.VegModel);
   veg::TFormIsoOptions& options = *form.FormIsoOptions;
   QCOMPARE(options.EditIso[0]->text(), QString("0.01"));
   QCOMPARE(options.EditIso[6]->text(), QString("0.8"));
@@ -319,7 +329,8 @@ int main(int argc, char** argv) { return RunWindowTests<IsoLinesTest>(argc, argv
 void IsoLinesTest::saveGraphWritesTheChartAsTheChartCommandsDo() {
   auto window = openAndRun();
   VegetationController& tab = controllerOf(*window);
-  TFormIsoLines& form = *tab.FormIsoLines;
+  VegetationPage& page = tab.Page();
+  TFormIsoLines& form = *page.FormIsoLines;
   const std::string svg = (dir_ / "isolines.svg").string();
   dialogs_.saveNames = {svg, (dir_ / "isolines.txt").string()};
   dialogs_.steps.push_back([&](QDialog&) {
@@ -328,7 +339,7 @@ void IsoLinesTest::saveGraphWritesTheChartAsTheChartCommandsDo() {
     form.Button3->click();  // no known type: a message, no file
     return int(QDialog::Accepted);
   });
-  QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonIsoLines, Qt::LeftButton);
   QVERIFY(fs::file_size(svg) > 0);
   QVERIFY(!fs::exists(dir_ / "isolines.txt"));
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});

@@ -19,8 +19,8 @@
 #include "vegui/sel_species_dialog.h"
 #include "vegui/vegetation_controller.h"
 
-using studio::TFormAddSpecies;
-using studio::TFormSelSpecies;
+using veg::TFormAddSpecies;
+using veg::TFormSelSpecies;
 
 namespace {
 
@@ -292,9 +292,7 @@ std::unique_ptr<studio::TForm1> startProgram(const std::string& programDir, Scri
   return studio::CreateStudioWindow(options);
 }
 
-veg::VegetationController& vegetationTab(studio::TForm1& window) {
-  return dynamic_cast<veg::VegetationController&>(window.Vegetation());
-}
+veg::VegetationPage& vegetationPage(studio::TForm1& window) { return studio::VegetationOf(window).Page(); }
 
 }  // namespace
 
@@ -302,12 +300,12 @@ void SelSpeciesTest::theProgramBuildsBothDialogsAtStart() {
   dialogs_.clear();
   auto window = startProgram(KV_BIN_DIR, dialogs_);
   QVERIFY(dialogs_.messages.empty());
-  QVERIFY(vegetationTab(*window).FormSelSpecies);
-  QVERIFY(vegetationTab(*window).FormAddSpecies);
-  QCOMPARE(vegetationTab(*window).FormSelSpecies->parent(), window.get());
-  QCOMPARE(vegetationTab(*window).FormSelSpecies->TreeView1->topLevelItemCount(), 4);
-  QCOMPARE(vegetationTab(*window).FormSelSpecies->TreeView2->topLevelItemCount(), 4);
-  QCOMPARE(vegetationTab(*window).FormAddSpecies->objectName(), QString("FormAddSpecies"));
+  QVERIFY(vegetationPage(*window).FormSelSpecies);
+  QVERIFY(vegetationPage(*window).FormAddSpecies);
+  QCOMPARE(vegetationPage(*window).FormSelSpecies->parent(), window.get());
+  QCOMPARE(vegetationPage(*window).FormSelSpecies->TreeView1->topLevelItemCount(), 4);
+  QCOMPARE(vegetationPage(*window).FormSelSpecies->TreeView2->topLevelItemCount(), 4);
+  QCOMPARE(vegetationPage(*window).FormAddSpecies->objectName(), QString("FormAddSpecies"));
 }
 
 void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary_data() {
@@ -329,7 +327,7 @@ void SelSpeciesTest::theProgramStartsWithAFailingHabitatLibrary() {
   auto window = startProgram(programDir.path(), dialogs_);
   QCOMPARE(dialogs_.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
   if (!message.isEmpty()) QCOMPARE(QString::fromStdString(dialogs_.messages[0]), message);
-  TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
+  TFormSelSpecies* form = vegetationPage(*window).FormSelSpecies;
   QCOMPARE(form->TreeView1->topLevelItemCount(), classes);
   QCOMPARE(form->TreeView2->topLevelItemCount(), classes);
   whenDialogShows(dialogs_, [form] { form->reject(); });

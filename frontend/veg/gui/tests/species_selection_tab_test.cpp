@@ -24,9 +24,7 @@ using studio::TForm1;
 
 namespace {
 
-veg::VegetationController& vegetationTab(TForm1& window) {
-  return dynamic_cast<veg::VegetationController&>(window.Vegetation());
-}
+veg::VegetationPage& vegetationPage(TForm1& window) { return studio::VegetationOf(window).Page(); }
 
 }  // namespace
 
@@ -52,7 +50,7 @@ class SpeciesSelectionTabTest : public QObject {
     window->Shared.HasResults = true;
     window->TabSheetVEG->setEnabled(true);  // as a successful run leaves it
 
-    studio::TFormSelSpecies* form = vegetationTab(*window).FormSelSpecies;
+    veg::TFormSelSpecies* form = vegetationPage(*window).FormSelSpecies;
     dialogs_.modalAnswers.push_back([form](QDialog& d) {
       form->RadioGroup1->SetItemIndex(0);
       form->TreeView2->setCurrentItem(form->TreeView2->topLevelItem(0)->child(0));  // spruce forest
@@ -63,45 +61,47 @@ class SpeciesSelectionTabTest : public QObject {
     window->PageControl1->setCurrentWidget(window->TabSheetValues);
     window->PageControl1->setCurrentWidget(window->TabSheetVEG);
     QCOMPARE(dialogs_.modalDialogs, 1);
-    auto& tab = dynamic_cast<veg::VegetationController&>(window->Vegetation());
-    QCOMPARE(tab.CheckListBoxSpecies->count(), 15);
-    QCOMPARE(tab.CheckListBoxSpecies->item(0)->text(), QString("Picea abies"));
-    QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);
-    QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;15 selected"));  // the habitat's count stays
+    veg::VegetationController& tab = studio::VegetationOf(*window);
+    veg::VegetationPage& page = tab.Page();
+    veg::VegetationState& state = tab.State();
+    QCOMPARE(page.CheckListBoxSpecies->count(), 15);
+    QCOMPARE(page.CheckListBoxSpecies->item(0)->text(), QString("Picea abies"));
+    QCOMPARE(page.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(page.LabelSpecLoaded->text(), QString("42 species loaded;15 selected"));  // the habitat's count stays
     int checked = 0;
-    for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
-      checked += tab.CheckListBoxSpecies->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < page.CheckListBoxSpecies->count(); ++i)
+      checked += page.CheckListBoxSpecies->item(i)->checkState() == Qt::Checked;
     QCOMPARE(checked, 15);  // every spruce-forest species is in the bundled file
 
     // Add species: Calluna vulgaris.
-    studio::TFormAddSpecies* add = vegetationTab(*window).FormAddSpecies;
+    veg::TFormAddSpecies* add = vegetationPage(*window).FormAddSpecies;
     dialogs_.modalAnswers.push_back([add](QDialog& d) {
       for (int i = 0; i < add->CheckListBox1->count(); ++i)
         if (add->CheckListBox1->item(i)->text() == "Calluna vulgaris") add->CheckListBox1->item(i)->setCheckState(Qt::Checked);
       add->ButtonOK->click();
       return d.result();
     });
-    tab.SpeedButtonAddSpec->click();
-    QCOMPARE(tab.CheckListBoxSpecies->count(), 16);
+    page.SpeedButtonAddSpec->click();
+    QCOMPARE(page.CheckListBoxSpecies->count(), 16);
 
-    QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+    QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-    const veg::CVEG& v = *tab.VegModel;
+    const veg::CVEG& v = *state.VegModel;
     std::vector<std::string> selected;
     for (int s = 0; s < v.NSpecies; ++s)
       if (v.Selected[static_cast<std::size_t>(s)]) selected.push_back(v.SpeciesNames[static_cast<std::size_t>(s)]);
     QCOMPARE(selected.size(), std::size_t{16});
     for (const auto& name : selected) {
       bool listed = false;
-      for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
-        listed |= veg::SameSpecies(tab.CheckListBoxSpecies->item(i)->text().toStdString(), name);
+      for (int i = 0; i < page.CheckListBoxSpecies->count(); ++i)
+        listed |= veg::SameSpecies(page.CheckListBoxSpecies->item(i)->text().toStdString(), name);
       QVERIFY2(listed, name.c_str());
     }
 
     // Save selection: read back by a new object.
     const std::string saved = (dir_ / "selection.csv").string();
     dialogs_.saveNames.push_back(saved);
-    tab.SpeedButtonSaveNimbra->click();
+    page.SpeedButtonSaveNimbra->click();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     veg::CVEG back("NIMBRA", 200, KV_BIN_DIR);
     back.InitSpecies(1900, 2000, saved);

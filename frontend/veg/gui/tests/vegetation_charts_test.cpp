@@ -27,6 +27,7 @@
 
 using studio::TForm1;
 using veg::VegetationController;
+using veg::VegetationPage;
 
 namespace {
 
@@ -86,16 +87,17 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
   window->MIRunModel->trigger();
   QVERIFY(window->Shared.HasResults);
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  auto& tab = dynamic_cast<VegetationController&>(window->Vegetation());
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  VegetationController& tab = studio::VegetationOf(*window);
+  VegetationPage& vegPage = tab.Page();
+  QTest::mouseClick(vegPage.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(tab.VegRun());
 
   for (const QSize size : kWindowSizes) {
     VERIFY_WINDOW_SIZE(*window, size);
-    for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
-      tab.PageControl4->setCurrentWidget(page);
+    for (QWidget* page : {vegPage.TabSheetSpeciesCover, vegPage.TabSheetDiversity}) {
+      vegPage.PageControl4->setCurrentWidget(page);
       QTest::qWait(30);
-      QChartView* view = page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity;
+      QChartView* view = page == vegPage.TabSheetSpeciesCover ? vegPage.ChartVEG : vegPage.ChartDiversity;
       // The picture first, so that a fault can be looked at.
       QVERIFY(window->grab().save(
           ScreenshotFile(qPrintable(QString("vegetation_%1_%2.png").arg(view->objectName(), ScreenshotSizeName(size))))));
@@ -108,9 +110,10 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
   }
 
   // "Print Graph", "Save Graph" and "Clear Graph" act on the chart of the vegetation page in front.
-  for (QWidget* page : {tab.TabSheetSpeciesCover, tab.TabSheetDiversity}) {
-    tab.PageControl4->setCurrentWidget(page);
-    QCOMPARE(window->GetActiveChart(true), (page == tab.TabSheetSpeciesCover ? tab.ChartVEG : tab.ChartDiversity)->chart());
+  for (QWidget* page : {vegPage.TabSheetSpeciesCover, vegPage.TabSheetDiversity}) {
+    vegPage.PageControl4->setCurrentWidget(page);
+    QCOMPARE(window->GetActiveChart(true),
+             (page == vegPage.TabSheetSpeciesCover ? vegPage.ChartVEG : vegPage.ChartDiversity)->chart());
   }
   QVERIFY(dialogs_.messages.empty());
 
@@ -131,7 +134,7 @@ void VegetationChartsTest::coverDiversityAndIsolineChartsReadWholeAtEverySize() 
     }
     looked = true;
   };
-  QTest::mouseClick(tab.SpeedButtonIsoLines, Qt::LeftButton);
+  QTest::mouseClick(vegPage.SpeedButtonIsoLines, Qt::LeftButton);
   QVERIFY(looked);
 }
 

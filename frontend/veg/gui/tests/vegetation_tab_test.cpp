@@ -30,6 +30,7 @@
 #include "studio/main_window.h"
 #include "veg/species_selection.h"
 #include "studio/param_sheet.h"
+#include "studio/studio_app.h"
 #include "widgets/radio_group.h"
 #include "vegui/veg_options_dialog.h"
 #include "vegui/vegetation_controller.h"
@@ -37,6 +38,8 @@
 namespace fs = std::filesystem;
 using studio::TForm1;
 using veg::VegetationController;
+using veg::VegetationPage;
+using veg::VegetationState;
 
 namespace {
 
@@ -69,6 +72,7 @@ class VegetationTabTest : public QObject {
   void aMissingLibraryLeavesTheTabWithoutItsCommands();
   void anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComparison();
   void speciesFileNameComesFromTheSettingsUnlessEmptyOrZero();
+  void eachWindowGivesTheTabBuiltIntoItsOwnPage();
   void aSiteInADeepFolderRunsAndASpeciesFileThereTooLongForTheLibraryIsRefused();
 
  private:
@@ -76,7 +80,7 @@ class VegetationTabTest : public QObject {
   // The Run command's soil-model run, as F9 does it (kept here so the test can switch to F9).
   static void runSoilModel(TForm1& window);
   static VegetationController& controllerOf(TForm1& window) {
-    return dynamic_cast<VegetationController&>(window.Vegetation());
+    return studio::VegetationOf(window);
   }
   static void visitVegetationTab(TForm1& window) {
     window.PageControl1->setCurrentWidget(window.TabSheetValues);
@@ -114,33 +118,35 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   dialogs_.clear();
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(tab.HasVegModel());
-  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded !"));
-  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
-  QCOMPARE(tab.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);  // as if the selection closed without OK
-  QVERIFY(tab.ButtonRunVeg->isEnabled());
-  QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+  QCOMPARE(page.LabelSpecLoaded->text(), QString("42 species loaded !"));
+  QCOMPARE(page.CheckListBoxSpecies->count(), 42);
+  QCOMPARE(page.CheckListBoxSpecies->item(0)->checkState(), Qt::Checked);  // as if the selection closed without OK
+  QVERIFY(page.ButtonRunVeg->isEnabled());
+  QVERIFY(!page.ButtonSaveVegRes->isEnabled());
   QVERIFY(!tab.VegRun());
 
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(tab.VegRun());
-  QVERIFY(tab.LabelNoSoilRes->isHidden());
-  const veg::CVEG& v = *tab.VegModel;
+  QVERIFY(page.LabelNoSoilRes->isHidden());
+  const veg::CVEG& v = *state.VegModel;
   QCOMPARE(v.FirstYear, 1880);
   QCOMPARE(v.LastYear, 2100);
 
   // Species curves: named in the legend, every point the object's probability.
-  QChart* cover = tab.ChartVEG->chart();
+  QChart* cover = page.ChartVEG->chart();
   // The legend: below the curves, 12 point, every name whole.
-  QCOMPARE(tab.LegendVEG->font().pointSize(), 12);
-  QVERIFY(tab.LegendVEG->isVisibleTo(window.get()));
-  QLayout* coverPage = tab.TabSheetSpeciesCover->layout();
-  QCOMPARE(coverPage->indexOf(tab.LegendVEG), coverPage->indexOf(tab.ChartVEG) + 1);
-  QVERIFY(tab.LegendVEG->text().contains("Picea&nbsp;abies"));
+  QCOMPARE(page.LegendVEG->font().pointSize(), 12);
+  QVERIFY(page.LegendVEG->isVisibleTo(window.get()));
+  QLayout* coverPage = page.TabSheetSpeciesCover->layout();
+  QCOMPARE(coverPage->indexOf(page.LegendVEG), coverPage->indexOf(page.ChartVEG) + 1);
+  QVERIFY(page.LegendVEG->text().contains("Picea&nbsp;abies"));
   int curves = 0;
-  for (QLineSeries* series : tab.SpeciesSeries) {
+  for (QLineSeries* series : page.SpeciesSeries) {
     if (!inLegend(cover, series)) continue;
     ++curves;
     const int s = speciesIndex(v, series->name());
@@ -153,19 +159,19 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
     }
   }
   // The species under the mouse becomes the sub-title.
-  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), true);
-  QCOMPARE(tab.ChartVEGSubTitle->text(), tab.SpeciesSeries[2]->name());
-  QVERIFY(tab.VegHintShown);
-  emit tab.SpeciesSeries[2]->hovered(tab.SpeciesSeries[2]->at(10), false);
-  QCOMPARE(tab.ChartVEGSubTitle->text(), QString(" "));
+  emit page.SpeciesSeries[2]->hovered(page.SpeciesSeries[2]->at(10), true);
+  QCOMPARE(page.ChartVEGSubTitle->text(), page.SpeciesSeries[2]->name());
+  QVERIFY(state.VegHintShown);
+  emit page.SpeciesSeries[2]->hovered(page.SpeciesSeries[2]->at(10), false);
+  QCOMPARE(page.ChartVEGSubTitle->text(), QString(" "));
   bool more = false;
   const int counting = static_cast<int>(v.SpeciesToDraw(42, more).size());
   QCOMPARE(curves, std::min(counting, 30));
   QCOMPARE(cover->title().contains("; shown are the most important 30 species only !"), counting > 30);
 
   // The habitat suitability index, every point the object's.
-  QChart* diversity = tab.ChartDiversity->chart();
-  QLineSeries* index = tab.DiversitySeries[0];
+  QChart* diversity = page.ChartDiversity->chart();
+  QLineSeries* index = page.DiversitySeries[0];
   QCOMPARE(index->name(), QString("Habitat Suitability Index"));
   QVERIFY(inLegend(diversity, index));
   QCOMPARE(index->points().size(), v.Years());
@@ -177,14 +183,14 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   }
   QVERIFY(highest - lowest > 0.01);  // the index changes over the period
   QVERIFY(diversity->title().contains("Number of species used: "));
-  QVERIFY(!tab.TrackBarDivIndex->isEnabled());
+  QVERIFY(!page.TrackBarDivIndex->isEnabled());
 
   // Screenshots of both pages.
   window->show();
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  tab.PageControl4->setCurrentWidget(tab.TabSheetSpeciesCover);
+  page.PageControl4->setCurrentWidget(page.TabSheetSpeciesCover);
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_species_cover.png")));
-  tab.PageControl4->setCurrentWidget(tab.TabSheetDiversity);
+  page.PageControl4->setCurrentWidget(page.TabSheetDiversity);
   QVERIFY(window->grab().save(ScreenshotFile("vegetation_diversity_index.png")));
   // In a small window the title is broken into lines, each within the chart; the text stays.
   VERIFY_WINDOW_SIZE(*window, QSize(900, 640));
@@ -199,75 +205,75 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
   }
 
   // Bray-Curtis: the track bar moves the reference year.
-  tab.RadioGroupDivIndex->SetItemIndex(0);
-  QVERIFY(tab.TrackBarDivIndex->isEnabled());
+  page.RadioGroupDivIndex->SetItemIndex(0);
+  QVERIFY(page.TrackBarDivIndex->isEnabled());
   QCOMPARE(index->name(), QString("Bray-Curtis Index"));
-  QCOMPARE(tab.TrackBarDivIndex->minimum(), 1880);
-  QCOMPARE(tab.TrackBarDivIndex->maximum(), 2100);
-  tab.TrackBarDivIndex->setValue(1950);
+  QCOMPARE(page.TrackBarDivIndex->minimum(), 1880);
+  QCOMPARE(page.TrackBarDivIndex->maximum(), 2100);
+  page.TrackBarDivIndex->setValue(1950);
   QCOMPARE(v.RefYearOffset, 70);
   QCOMPARE(index->points()[70].y(), 1.0);
   QCOMPARE(index->points()[0].y(), v.BrayCurtisByYear[0]);
   QVERIFY(index->points()[0].y() < 1.0);
-  QCOMPARE(tab.RefYearMarker->points().size(), 2);
-  QCOMPARE(tab.RefYearMarker->points()[0].x(), 1950.0);
-  tab.TrackBarDivIndex->setValue(2100);
+  QCOMPARE(page.RefYearMarker->points().size(), 2);
+  QCOMPARE(page.RefYearMarker->points()[0].x(), 1950.0);
+  page.TrackBarDivIndex->setValue(2100);
   QCOMPARE(index->points()[220].y(), 1.0);
 
   // Save the run and read it back as the comparison: dashed lines.
   const std::string results = (dir_ / "site" / "run.veg").string();
   dialogs_.saveNames.push_back(results);
-  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonSaveVegRes, Qt::LeftButton);
   QVERIFY(fs::exists(results));
-  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
+  QVERIFY(!page.CheckBoxShowCompVeg->isEnabled());
   dialogs_.openNames.push_back(results);
-  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegCompFile, Qt::LeftButton);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-  QCOMPARE(tab.EditVegCompFile->text(), QString::fromStdString(results));
-  QVERIFY(tab.CheckBoxShowCompVeg->isEnabled());
-  tab.CheckBoxShowCompVeg->setChecked(true);
-  QVERIFY(inLegend(cover, tab.SpeciesCompSeries[0]));
-  QCOMPARE(tab.SpeciesCompSeries[0]->name(), tab.SpeciesSeries[0]->name() + "(comparison)");
-  QCOMPARE(tab.SpeciesCompSeries[0]->pen().style(), Qt::DashLine);
-  QCOMPARE(tab.SpeciesCompSeries[0]->points().size(), v.Years());
-  QVERIFY(std::abs(tab.SpeciesCompSeries[0]->points()[5].y() - tab.SpeciesSeries[0]->points()[5].y()) < 1e-6);
-  QLineSeries* compared = tab.DiversitySeries[1];
+  QCOMPARE(page.EditVegCompFile->text(), QString::fromStdString(results));
+  QVERIFY(page.CheckBoxShowCompVeg->isEnabled());
+  page.CheckBoxShowCompVeg->setChecked(true);
+  QVERIFY(inLegend(cover, page.SpeciesCompSeries[0]));
+  QCOMPARE(page.SpeciesCompSeries[0]->name(), page.SpeciesSeries[0]->name() + "(comparison)");
+  QCOMPARE(page.SpeciesCompSeries[0]->pen().style(), Qt::DashLine);
+  QCOMPARE(page.SpeciesCompSeries[0]->points().size(), v.Years());
+  QVERIFY(std::abs(page.SpeciesCompSeries[0]->points()[5].y() - page.SpeciesSeries[0]->points()[5].y()) < 1e-6);
+  QLineSeries* compared = page.DiversitySeries[1];
   QCOMPARE(compared->name(), QString("Bray-Curtis Index (comparison)"));
   QCOMPARE(compared->pen().style(), Qt::DashLine);
-  QCOMPARE(tab.CompRefYearMarker->points()[0].x(), 2100.0);
-  QVERIFY(tab.CompRefYearMarker->pointLabelsVisible());
-  QCOMPARE(tab.CompRefYearMarker->pointLabelsFormat(), QString("2100"));
+  QCOMPARE(page.CompRefYearMarker->points()[0].x(), 2100.0);
+  QVERIFY(page.CompRefYearMarker->pointLabelsVisible());
+  QCOMPARE(page.CompRefYearMarker->pointLabelsFormat(), QString("2100"));
 
   // A comparison file that fails leaves the comparison as it was.
   std::ofstream(dir_ / "site" / "broken.veg") << "Bray_Curtis reference year: 1900\nx\nSimulation period: 1880 2100\n";
   dialogs_.openNames.push_back((dir_ / "site" / "broken.veg").string());
-  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegCompFile, Qt::LeftButton);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
-  QCOMPARE(tab.EditVegCompFile->text(), QString::fromStdString(results));
-  QCOMPARE(tab.VegCompFile, results);
+  QCOMPARE(page.EditVegCompFile->text(), QString::fromStdString(results));
+  QCOMPARE(state.VegCompFile, results);
   QCOMPARE(v.Comparison().refYear, 2100);
 
   // A comparison run without species selected now: the diversity comparison is
   // refused and switched off.
-  tab.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
-  tab.CheckListBoxSpecies->item(1)->setCheckState(Qt::Unchecked);
-  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;  40 selected"));
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  page.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
+  page.CheckListBoxSpecies->item(1)->setCheckState(Qt::Unchecked);
+  QCOMPARE(page.LabelSpecLoaded->text(), QString("42 species loaded;  40 selected"));
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   const std::string fewer = (dir_ / "site" / "fewer.veg").string();
   dialogs_.saveNames.push_back(fewer);
-  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonSaveVegRes, Qt::LeftButton);
   dialogs_.openNames.push_back(fewer);
-  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
-  QTest::mouseClick(tab.SpeedButtonSelAll, Qt::LeftButton);
-  QCOMPARE(tab.LabelSpecLoaded->text(), QString("42 species loaded;  42 selected"));
+  QTest::mouseClick(page.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonSelAll, Qt::LeftButton);
+  QCOMPARE(page.LabelSpecLoaded->text(), QString("42 species loaded;  42 selected"));
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  tab.CheckBoxShowCompVeg->setChecked(true);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  page.CheckBoxShowCompVeg->setChecked(true);
   QVERIFY(std::find(dialogs_.messages.begin(), dialogs_.messages.end(),
                     "No comparison possible for diversity indices: lists with used species do not match !!") !=
           dialogs_.messages.end());
-  QVERIFY(!tab.CheckBoxShowCompVeg->isChecked());
-  QVERIFY(tab.DiversitySeries[1]->points().isEmpty());
+  QVERIFY(!page.CheckBoxShowCompVeg->isChecked());
+  QVERIFY(page.DiversitySeries[1]->points().isEmpty());
 
   // The next site-file write (here the working copy of the run) carries the vegetation block.
   window->Site().SaveWorkingCopyForRun();
@@ -280,7 +286,8 @@ void VegetationTabTest::runDrawsTheObjectsTablesAndTheComparison() {
 void VegetationTabTest::emptyChartsRepeatNoTickValue() {
   auto window = openExample();
   VegetationController& tab = controllerOf(*window);
-  for (QChartView* view : {tab.ChartVEG, tab.ChartDiversity}) {
+  VegetationPage& page = tab.Page();
+  for (QChartView* view : {page.ChartVEG, page.ChartDiversity}) {
     auto* years = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).front());
     QVERIFY(years);
     QStringList labels;
@@ -292,8 +299,8 @@ void VegetationTabTest::emptyChartsRepeatNoTickValue() {
   // With years the labels are whole years.
   runSoilModel(*window);
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);
-  tab.ButtonRunVeg->click();
-  auto* years = qobject_cast<QValueAxis*>(tab.ChartDiversity->chart()->axes(Qt::Horizontal).front());
+  page.ButtonRunVeg->click();
+  auto* years = qobject_cast<QValueAxis*>(page.ChartDiversity->chart()->axes(Qt::Horizontal).front());
   QCOMPARE(years->labelFormat(), QString("%.0f"));
 }
 
@@ -302,42 +309,43 @@ void VegetationTabTest::runNeedsTheRowsOfTheLastSoilModelRun() {
   window->TabSheetVEG->setEnabled(true);  // an earlier run enabled the tab; its rows are gone now
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
   QVERIFY(tab.HasVegModel());
-  QVERIFY(!tab.LabelNoSoilRes->isHidden());  // no run yet
+  QVERIFY(!page.LabelNoSoilRes->isHidden());  // no run yet
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(!page.LabelNoSoilRes->isHidden());
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
   QVERIFY(!tab.VegRun());
-  QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
+  QVERIFY(page.SpeciesSeries[0]->points().isEmpty());
 
   runSoilModel(*window);
   // Not while a calibration chain uses the model libraries and working files.
   window->Shared.Calibration.SetRunning(true);
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{studio::CalibrationGuard::kRefusal}));
   QVERIFY(!tab.VegRun());
   window->Shared.Calibration.SetRunning(false);
 
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  QVERIFY(tab.LabelNoSoilRes->isHidden());
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(page.LabelNoSoilRes->isHidden());
   QVERIFY(tab.VegRun());
-  const int points = tab.SpeciesSeries[0]->points().size();
+  const int points = page.SpeciesSeries[0]->points().size();
   QCOMPARE(points, 221);
   // A new soil-model run (F9) makes the vegetation run out of date.
   window->MIRunModelClick();
   QVERIFY(!tab.VegRun());
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(tab.VegRun());
 
   // The period read for the vegetation run is not the last soil-model run's.
   window->Model->FirstRunYear = 1881;
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  QVERIFY(!tab.LabelNoSoilRes->isHidden());
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  QVERIFY(!page.LabelNoSoilRes->isHidden());
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"No soil model results; run model!"}));
-  QCOMPARE(tab.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
+  QCOMPARE(page.SpeciesSeries[0]->points().size(), points);  // the charts keep the last run
   window->close();
 }
 
@@ -354,15 +362,16 @@ void VegetationTabTest::precipitationGivenInMillimetresIsNamedBeforeTheRun() {
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
   QVERIFY(tab.HasVegModel());
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY2(dialogs_.messages.front().rfind("Precip is 850 m/yr in the simulated years: outside the species file's "
                                            "precipitation limits", 0) == 0,
            dialogs_.messages.front().c_str());
   QVERIFY(!tab.VegRun());
-  QVERIFY(tab.SpeciesSeries[0]->points().isEmpty());
+  QVERIFY(page.SpeciesSeries[0]->points().isEmpty());
   window->close();
 }
 
@@ -371,20 +380,22 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
-  const std::string bundled = tab.VegDataFile;
-  const veg::CVEG* first = tab.VegModel.get();
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  const std::string bundled = state.VegDataFile;
+  const veg::CVEG* first = state.VegModel.get();
 
   // A file that cannot be read: the old object, file and list stay.
   std::ofstream(dir_ / "site" / "broken.csv") << "!\n!\n1,2,3\n";
   dialogs_.openNames.push_back((dir_ / "site" / "broken.csv").string());
   dialogs_.clear();
-  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegDataFile, Qt::LeftButton);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
-  QCOMPARE(tab.VegModel.get(), first);
-  QCOMPARE(tab.VegDataFile, bundled);
-  QCOMPARE(tab.EditVegDataFile->text().toStdString(), bundled);
-  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
-  QVERIFY(tab.ButtonRunVeg->isEnabled());
+  QCOMPARE(state.VegModel.get(), first);
+  QCOMPARE(state.VegDataFile, bundled);
+  QCOMPARE(page.EditVegDataFile->text().toStdString(), bundled);
+  QCOMPARE(page.CheckListBoxSpecies->count(), 42);
+  QVERIFY(page.ButtonRunVeg->isEnabled());
 
   // A file that gives no species (the bundled header announcing none): said why, and the list stays.
   {
@@ -395,17 +406,17 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
   }
   dialogs_.openNames.push_back((dir_ / "site" / "none.csv").string());
   dialogs_.clear();
-  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegDataFile, Qt::LeftButton);
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
   QVERIFY2(dialogs_.messages[0].find("INITNIMBRA: no species read: line 4 announces none in ") != std::string::npos,
            dialogs_.messages[0].c_str());
-  QCOMPARE(tab.VegModel.get(), first);
-  QCOMPARE(tab.VegDataFile, bundled);
-  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+  QCOMPARE(state.VegModel.get(), first);
+  QCOMPARE(state.VegDataFile, bundled);
+  QCOMPARE(page.CheckListBoxSpecies->count(), 42);
 
   // A file that loads: every species is checked whatever the answer, so a run shows them.
-  tab.VegModel->SelectSpecies("Picea_abies");
-  tab.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
+  state.VegModel->SelectSpecies("Picea_abies");
+  state.VegModel->WriteSpeciesFile((dir_ / "site" / "two.csv").string(), "5.6.3");
   struct Case {
     bool yes;
     Qt::CheckState state;
@@ -414,19 +425,19 @@ void VegetationTabTest::anotherSpeciesFileReplacesTheObjectOnlyWhenItLoads() {
     dialogs_.clear();
     dialogs_.openNames.push_back((dir_ / "site" / "two.csv").string());
     dialogs_.yesNo.push_back(c.yes);
-    QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+    QTest::mouseClick(page.SpeedButtonOpenVegDataFile, Qt::LeftButton);
     QCOMPARE(dialogs_.questions, (std::vector<std::string>{"Use all species from this file | Species selection"}));
-    QCOMPARE(tab.VegDataFile, (dir_ / "site" / "two.csv").string());
-    QCOMPARE(tab.CheckListBoxSpecies->count(), tab.VegModel->NSpecies);
-    for (int i = 0; i < tab.CheckListBoxSpecies->count(); ++i)
-      QCOMPARE(tab.CheckListBoxSpecies->item(i)->checkState(), c.state);
-    QVERIFY(!tab.ButtonSaveVegRes->isEnabled());
+    QCOMPARE(state.VegDataFile, (dir_ / "site" / "two.csv").string());
+    QCOMPARE(page.CheckListBoxSpecies->count(), state.VegModel->NSpecies);
+    for (int i = 0; i < page.CheckListBoxSpecies->count(); ++i)
+      QCOMPARE(page.CheckListBoxSpecies->item(i)->checkState(), c.state);
+    QVERIFY(!page.ButtonSaveVegRes->isEnabled());
     dialogs_.clear();
-    QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+    QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
     QVERIFY(dialogs_.messages.empty());
-    QVERIFY(tab.ChartDiversity->chart()->title() != "NO SPECIES ABOVE OCCURENCE TRESHOLD!!");
-    QVERIFY(!tab.SpeciesSeries[1]->points().isEmpty());
-    QVERIFY(tab.ButtonSaveVegRes->isEnabled());
+    QVERIFY(page.ChartDiversity->chart()->title() != "NO SPECIES ABOVE OCCURENCE TRESHOLD!!");
+    QVERIFY(!page.SpeciesSeries[1]->points().isEmpty());
+    QVERIFY(page.ButtonSaveVegRes->isEnabled());
   }
   window->close();
 }
@@ -436,14 +447,16 @@ void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
-  veg::TFormVegOptions& options = *tab.FormVegOptions;
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  veg::TFormVegOptions& options = *page.FormVegOptions;
   QCOMPARE(options.windowTitle(), QString("Model Options"));
   QCOMPARE(options.EditLLCov->text(), QString("0.000001"));
   QVERIFY(options.CheckBox1->isChecked());
   QVERIFY(!options.EditYLow->isEnabled());
   QVERIFY(!options.EditYUp->isEnabled());
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  const double yMax = tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble();
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  const double yMax = page.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble();
 
   // Cancel (and the close box) restore what the dialog showed.
   for (bool closeBox : {false, true}) {
@@ -461,8 +474,8 @@ void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
     QVERIFY(options.CheckBox1->isChecked());
     QCOMPARE(options.EditLLCov->text(), QString("0.000001"));
     QCOMPARE(options.GetMaxOption(), 0);
-    QCOMPARE(tab.VegModel->Threshold, 1e-6);
-    QCOMPARE(tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble(), yMax);
+    QCOMPARE(state.VegModel->Threshold, 1e-6);
+    QCOMPARE(page.ChartVEG->chart()->axes(Qt::Vertical).front()->property("max").toDouble(), yMax);
   }
 
   // OK with a limit that is not a number: the conversion message, the dialog stays.
@@ -481,14 +494,14 @@ void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
   tab.ButtonVegOptionsClick();
   QVERIFY(stayedOpen);
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"'abc' is not a valid floating point value"}));
-  QCOMPARE(tab.VegModel->Threshold, 0.0);
-  auto* y = qobject_cast<QValueAxis*>(tab.ChartVEG->chart()->axes(Qt::Vertical).front());
+  QCOMPARE(state.VegModel->Threshold, 0.0);
+  auto* y = qobject_cast<QValueAxis*>(page.ChartVEG->chart()->axes(Qt::Vertical).front());
   QCOMPARE(y->min(), 0.1);
   QCOMPARE(y->max(), 0.6);
 
   // A lower limit of 0: every species with a probability above 0 counts as present.
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  const veg::CVEG& v = *tab.VegModel;
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  const veg::CVEG& v = *state.VegModel;
   for (int r : {0, 100, 220}) {
     int positive = 0;
     for (int s = 0; s < v.NSpecies; ++s) positive += v.Prob(r, s) > 0.0 ? 1 : 0;
@@ -500,14 +513,14 @@ void VegetationTabTest::optionsDialogCancelRestoresAndOkNeedsNumbers() {
 void VegetationTabTest::aThresholdStoredAtCloseSeedsTheLowerLimitAtTheNextStart() {
   {
     auto window = openExample();
-    QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.000001"));  // nothing stored
+    QCOMPARE(controllerOf(*window).Page().FormVegOptions->EditLLCov->text(), QString("0.000001"));  // nothing stored
     runSoilModel(*window);
     visitVegetationTab(*window);
-    controllerOf(*window).VegModel->Threshold = 0.0025;
+    controllerOf(*window).State().VegModel->Threshold = 0.0025;
     window->close();
   }
   auto window = openExample();
-  QCOMPARE(controllerOf(*window).FormVegOptions->EditLLCov->text(), QString("0.0025"));
+  QCOMPARE(controllerOf(*window).Page().FormVegOptions->EditLLCov->text(), QString("0.0025"));
   window->close();
 }
 
@@ -516,28 +529,31 @@ void VegetationTabTest::groupAndAverageViews() {
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
-  for (int i = 2; i < tab.CheckListBoxSpecies->count(); ++i) tab.CheckListBoxSpecies->item(i)->setCheckState(Qt::Unchecked);
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
-  const veg::CVEG& v = *tab.VegModel;
-  QChart* cover = tab.ChartVEG->chart();
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  for (int i = 2; i < page.CheckListBoxSpecies->count(); ++i)
+    page.CheckListBoxSpecies->item(i)->setCheckState(Qt::Unchecked);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
+  const veg::CVEG& v = *state.VegModel;
+  QChart* cover = page.ChartVEG->chart();
 
   // Groups: name and number of selected species; a group without any has no points.
-  tab.RadioGroupSpecCov->SetItemIndex(1);
-  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Trees(2)"));
-  QCOMPARE(tab.SpeciesSeries[1]->name(), QString("Dwarf_shrubs(0)"));
-  QVERIFY(inLegend(cover, tab.SpeciesSeries[4]));
-  QVERIFY(!inLegend(cover, tab.SpeciesSeries[5]));
-  QCOMPARE(tab.SpeciesSeries[0]->points().size(), v.Years());
-  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), (v.Prob(10, 0) + v.Prob(10, 1)) / 2);
-  QVERIFY(tab.SpeciesSeries[1]->points().isEmpty());
-  QCOMPARE(tab.ChartVEG->chart()->axes(Qt::Vertical).front()->property("titleText").toString(),
+  page.RadioGroupSpecCov->SetItemIndex(1);
+  QCOMPARE(page.SpeciesSeries[0]->name(), QString("Trees(2)"));
+  QCOMPARE(page.SpeciesSeries[1]->name(), QString("Dwarf_shrubs(0)"));
+  QVERIFY(inLegend(cover, page.SpeciesSeries[4]));
+  QVERIFY(!inLegend(cover, page.SpeciesSeries[5]));
+  QCOMPARE(page.SpeciesSeries[0]->points().size(), v.Years());
+  QCOMPARE(page.SpeciesSeries[0]->points()[10].y(), (v.Prob(10, 0) + v.Prob(10, 1)) / 2);
+  QVERIFY(page.SpeciesSeries[1]->points().isEmpty());
+  QCOMPARE(page.ChartVEG->chart()->axes(Qt::Vertical).front()->property("titleText").toString(),
            QString("Average Ocurrance Probability"));
 
   // Average of the selected species present in each year.
-  tab.RadioGroupSpecCov->SetItemIndex(2);
-  QCOMPARE(tab.SpeciesSeries[0]->name(), QString("Average Occurrence Probability"));
-  QVERIFY(!inLegend(cover, tab.SpeciesSeries[1]));
-  QCOMPARE(tab.SpeciesSeries[0]->points()[10].y(), v.AverageProbByYear[10]);
+  page.RadioGroupSpecCov->SetItemIndex(2);
+  QCOMPARE(page.SpeciesSeries[0]->name(), QString("Average Occurrence Probability"));
+  QVERIFY(!inLegend(cover, page.SpeciesSeries[1]));
+  QCOMPARE(page.SpeciesSeries[0]->points()[10].y(), v.AverageProbByYear[10]);
   window->close();
 }
 
@@ -550,19 +566,21 @@ void VegetationTabTest::aMissingLibraryLeavesTheTabWithoutItsCommands() {
   dialogs_.clear();
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Cannot find/load libnimbra2s.so"}));
   QVERIFY(!tab.HasVegModel());
-  QVERIFY(tab.VegTabPending);
-  for (QWidget* command : {static_cast<QWidget*>(tab.ButtonRunVeg), static_cast<QWidget*>(tab.ButtonVegOptions),
-                           static_cast<QWidget*>(tab.ButtonSaveVegRes),
-                           static_cast<QWidget*>(tab.SpeedButtonOpenVegCompFile)})
+  QVERIFY(state.VegTabPending);
+  for (QWidget* command : {static_cast<QWidget*>(page.ButtonRunVeg), static_cast<QWidget*>(page.ButtonVegOptions),
+                           static_cast<QWidget*>(page.ButtonSaveVegRes),
+                           static_cast<QWidget*>(page.SpeedButtonOpenVegCompFile)})
     QVERIFY(!command->isEnabled());
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);  // nothing happens
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);  // nothing happens
 
   window->ProgramDir = programDir;  // a later visit sets the tab up
   visitVegetationTab(*window);
   QVERIFY(tab.HasVegModel());
-  QVERIFY(tab.ButtonRunVeg->isEnabled());
+  QVERIFY(page.ButtonRunVeg->isEnabled());
   window->close();
 }
 
@@ -571,15 +589,17 @@ void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComp
   runSoilModel(*window);
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
-  tab.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
+  page.CheckListBoxSpecies->item(0)->setCheckState(Qt::Unchecked);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   const std::string results = (dir_ / "site" / "run.veg").string();
   dialogs_.saveNames.push_back(results);
-  QTest::mouseClick(tab.ButtonSaveVegRes, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonSaveVegRes, Qt::LeftButton);
   dialogs_.openNames.push_back(results);
-  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
-  tab.CheckBoxShowCompVeg->setChecked(true);
-  QVERIFY(tab.VegModel->HasComparison());
+  QTest::mouseClick(page.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  page.CheckBoxShowCompVeg->setChecked(true);
+  QVERIFY(state.VegModel->HasComparison());
 
   // The site's period changes on the sheet and the soil model runs again.
   studio::ParamEdit* period = nullptr;
@@ -594,24 +614,24 @@ void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComp
   QCOMPARE(window->Model->FirstRunYear, 1900);
 
   dialogs_.clear();
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QVERIFY(dialogs_.messages.empty());
-  const veg::CVEG& v = *tab.VegModel;
+  const veg::CVEG& v = *state.VegModel;
   QCOMPARE(v.FirstYear, 1900);
   QCOMPARE(v.NSpecies, 42);
   QCOMPARE(v.SelectedCount(), 41);
   QVERIFY(!v.HasComparison());
-  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
-  QVERIFY(!tab.CheckBoxShowCompVeg->isChecked());
-  QVERIFY(tab.SpeciesCompSeries[0]->points().isEmpty());
-  QCOMPARE(tab.SpeciesSeries[0]->points().size(), 201);
-  QCOMPARE(tab.TrackBarDivIndex->minimum(), 1900);
+  QVERIFY(!page.CheckBoxShowCompVeg->isEnabled());
+  QVERIFY(!page.CheckBoxShowCompVeg->isChecked());
+  QVERIFY(page.SpeciesCompSeries[0]->points().isEmpty());
+  QCOMPARE(page.SpeciesSeries[0]->points().size(), 201);
+  QCOMPARE(page.TrackBarDivIndex->minimum(), 1900);
 
   // The old period's file no longer fits.
   dialogs_.openNames.push_back(results);
-  QTest::mouseClick(tab.SpeedButtonOpenVegCompFile, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegCompFile, Qt::LeftButton);
   QCOMPARE(dialogs_.messages, (std::vector<std::string>{"Error: simulation periods do not match !"}));
-  QVERIFY(!tab.CheckBoxShowCompVeg->isEnabled());
+  QVERIFY(!page.CheckBoxShowCompVeg->isEnabled());
   window->close();
 }
 
@@ -633,7 +653,22 @@ void VegetationTabTest::speciesFileNameComesFromTheSettingsUnlessEmptyOrZero() {
     options.ProgramDir = KV_BIN_DIR;
     options.Dialogs = &dialogs_;
     auto window = studio::CreateStudioWindow(options);
-    QCOMPARE(controllerOf(*window).DefaultNimbraFile, std::string(c.used));
+    QCOMPARE(controllerOf(*window).State().DefaultNimbraFile, std::string(c.used));
+  }
+}
+
+// Two programs side by side: each window gives the tab whose controls are on its own
+// "Vegetation" page, found there by their names.
+void VegetationTabTest::eachWindowGivesTheTabBuiltIntoItsOwnPage() {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  const std::unique_ptr<TForm1> windows[] = {studio::CreateStudioWindow(options), studio::CreateStudioWindow(options)};
+  for (const auto& window : windows) {
+    const VegetationPage& page = controllerOf(*window).Page();
+    QCOMPARE(window->TabSheetVEG->findChild<QChartView*>("ChartVEG"), page.ChartVEG);
+    QCOMPARE(window->TabSheetVEG->findChild<QListWidget*>("CheckListBoxSpecies"), page.CheckListBoxSpecies);
+    QCOMPARE(window->TabSheetVEG->findChild<QToolButton*>("SpeedButtonIsoLines"), page.SpeedButtonIsoLines);
   }
 }
 
@@ -654,22 +689,24 @@ void VegetationTabTest::aSiteInADeepFolderRunsAndASpeciesFileThereTooLongForTheL
   dialogs_.clear();
   visitVegetationTab(*window);
   VegetationController& tab = controllerOf(*window);
+  VegetationPage& page = tab.Page();
+  VegetationState& state = tab.State();
   const std::string inSiteFolder = folder + "NIMBRA5d_20-5-2016_2s.csv.csv";
-  QCOMPARE(tab.VegDataFile, inSiteFolder);
+  QCOMPARE(state.VegDataFile, inSiteFolder);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{
                                   "File name longer than the vegetation library's field of 127 characters: " + inSiteFolder});
-  QCOMPARE(tab.CheckListBoxSpecies->count(), 0);
-  QVERIFY(!tab.ButtonRunVeg->isEnabled());
+  QCOMPARE(page.CheckListBoxSpecies->count(), 0);
+  QVERIFY(!page.ButtonRunVeg->isEnabled());
 
   const std::string fits = KV_EXAMPLES_DIR "/NIMBRA5d_20-5-2016_2s.csv.csv";
   QVERIFY(fits.size() <= static_cast<std::size_t>(veg::CVEG::kMaxFileName));
   dialogs_.openNames.push_back(fits);
   dialogs_.clear();
-  QTest::mouseClick(tab.SpeedButtonOpenVegDataFile, Qt::LeftButton);
-  QTest::mouseClick(tab.ButtonRunVeg, Qt::LeftButton);
+  QTest::mouseClick(page.SpeedButtonOpenVegDataFile, Qt::LeftButton);
+  QTest::mouseClick(page.ButtonRunVeg, Qt::LeftButton);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
-  QCOMPARE(tab.VegDataFile, fits);
-  QCOMPARE(tab.CheckListBoxSpecies->count(), 42);
+  QCOMPARE(state.VegDataFile, fits);
+  QCOMPARE(page.CheckListBoxSpecies->count(), 42);
   QVERIFY(tab.VegRun());
 }
 

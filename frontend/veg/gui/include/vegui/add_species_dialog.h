@@ -12,18 +12,18 @@
 class QListWidget;
 class QPushButton;
 
-namespace studio {
+namespace veg {
 
-class TFormAddSpecies : public QDialog, public veg::AddSpeciesDialog {
+class TFormAddSpecies : public QDialog, public AddSpeciesDialog {
   Q_OBJECT
  public:
-  explicit TFormAddSpecies(StudioDialogs& dialogs, QWidget* parent = nullptr);
+  explicit TFormAddSpecies(studio::StudioDialogs& dialogs, QWidget* parent = nullptr);
 
-  // veg::AddSpeciesDialog: fills the list, shows the dialog through the dialog
+  // AddSpeciesDialog: fills the list, shows the dialog through the dialog
   // service; the species to add on OK.
-  std::vector<std::string> ChooseSpecies(const std::vector<veg::AddCandidate>& candidates) override;
+  std::vector<std::string> ChooseSpecies(const std::vector<AddCandidate>& candidates) override;
 
-  void Fill(const std::vector<veg::AddCandidate>& candidates);
+  void Fill(const std::vector<AddCandidate>& candidates);
   void ButtonOKClick();
   // The species OK added last.
   const std::vector<std::string>& Added() const { return added_; }
@@ -32,9 +32,9 @@ class TFormAddSpecies : public QDialog, public veg::AddSpeciesDialog {
   QPushButton *Button1 = nullptr, *ButtonOK = nullptr;
 
  private:
-  StudioDialogs& dialogs_;
-  std::vector<veg::AddCandidate> candidates_;
+  studio::StudioDialogs& dialogs_;
+  std::vector<AddCandidate> candidates_;
   std::vector<std::string> added_;
 };
 
-}  // namespace studio
+}  // namespace veg

@@ -20,10 +20,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace studio {
-
 class RadioGroup;
+}  // namespace studio
 
-class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
+namespace veg {
+
+class TFormSelSpecies : public QDialog, public HabitatDialog {
   Q_OBJECT
  public:
   // The result code of "Use all Species in NIMBRA fle".
@@ -32,13 +34,13 @@ class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
   // Loads the habitat library from `libraryDirectory` for each tree and fills them;
   // a missing library or routine, or a message of the library, is shown once and
   // leaves both trees empty.
-  TFormSelSpecies(const std::string& libraryDirectory, StudioDialogs& dialogs, QWidget* parent = nullptr);
+  TFormSelSpecies(const std::string& libraryDirectory, studio::StudioDialogs& dialogs, QWidget* parent = nullptr);
   ~TFormSelSpecies() override;
 
-  // veg::HabitatDialog
+  // HabitatDialog
   void ClearPlantSpecies() override;
   // Shown through the dialog service.
-  veg::HabitatDialogResult ShowModal() override;
+  HabitatDialogResult ShowModal() override;
   std::vector<std::string> PlantSpecies() const override { return plantSpecies_; }
 
   void RadioGroup1Click(int item);
@@ -50,7 +52,7 @@ class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
   QTreeWidget *TreeView1 = nullptr, *TreeView2 = nullptr;
   QListWidget* ListBox1 = nullptr;
   QPushButton *Button1 = nullptr, *Button2 = nullptr;
-  RadioGroup* RadioGroup1 = nullptr;
+  studio::RadioGroup* RadioGroup1 = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,16 +61,16 @@ class TFormSelSpecies : public QDialog, public veg::HabitatDialog {
   // One tree view with the habitat tree behind it and the habitats of its nodes.
   struct HabitatView {
     QTreeWidget* view = nullptr;
-    std::unique_ptr<veg::SpeciesTree> tree;
-    std::vector<veg::HabitatNode> habitats;  // a habitat item holds its index here
+    std::unique_ptr<SpeciesTree> tree;
+    std::vector<HabitatNode> habitats;  // a habitat item holds its index here
   };
-  void fill(HabitatView& target, const std::vector<veg::ClassNode>& nodes);
+  void fill(HabitatView& target, const std::vector<ClassNode>& nodes);
   HabitatView* viewOf(QTreeWidget* view);
 
-  StudioDialogs& dialogs_;
+  studio::StudioDialogs& dialogs_;
   HabitatView annex_, units_;
   std::vector<std::string> plantSpecies_;
   int treeFetches_ = 0;
 };
 
-}  // namespace studio
+}  // namespace veg

@@ -12,20 +12,20 @@
 
 class QListWidget;
 
-namespace studio {
+namespace veg {
 
 class TFormAddSpecies;
 class TFormSelSpecies;
 
 // A checkable list (the species check list) read as species items and written back.
-std::vector<veg::SpeciesItem> CheckListItems(const QListWidget& list);
-void SetCheckListItems(QListWidget& list, const std::vector<veg::SpeciesItem>& items);
+std::vector<SpeciesItem> CheckListItems(const QListWidget& list);
+void SetCheckListItems(QListWidget& list, const std::vector<SpeciesItem>& items);
 void AppendCheckedItem(QListWidget& list, const std::string& name);
 
 class SpeciesSelectionController {
  public:
-  SpeciesSelectionController(TFormSelSpecies& selectDialog, TFormAddSpecies& addDialog, veg::SpeciesListHost& host,
-                             veg::SpeciesFileWriter& writer, UserDialogs& dialogs);
+  SpeciesSelectionController(TFormSelSpecies& selectDialog, TFormAddSpecies& addDialog, SpeciesListHost& host,
+                             SpeciesFileWriter& writer, UserDialogs& dialogs);
   ~SpeciesSelectionController();
 
   void ButtonSelVegClick();
@@ -44,7 +44,7 @@ class SpeciesSelectionController {
 
   TFormSelSpecies& selectDialog_;
   UserDialogs& dialogs_;
-  std::unique_ptr<veg::SpeciesSelectionCommands> commands_;
+  std::unique_ptr<SpeciesSelectionCommands> commands_;
 };
 
-}  // namespace studio
+}  // namespace veg

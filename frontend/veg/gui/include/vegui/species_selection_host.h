@@ -8,20 +8,17 @@
 
 class UserDialogs;
 
-namespace studio {
+namespace veg {
+
 class SpeciesSelectionController;
 class TFormAddSpecies;
 class TFormSelSpecies;
-}  // namespace studio
-
-namespace veg {
-
 class VegetationController;
 
 class VegetationSpeciesSelection : public SpeciesListHost, public SpeciesFileWriter {
  public:
-  VegetationSpeciesSelection(VegetationController& tab, studio::TFormSelSpecies& selectDialog,
-                             studio::TFormAddSpecies& addDialog, UserDialogs& dialogs);
+  VegetationSpeciesSelection(VegetationController& tab, TFormSelSpecies& selectDialog,
+                             TFormAddSpecies& addDialog, UserDialogs& dialogs);
   ~VegetationSpeciesSelection() override;
 
   std::string VegDataFile() const override;
@@ -38,7 +35,7 @@ class VegetationSpeciesSelection : public SpeciesListHost, public SpeciesFileWri
 
  private:
   VegetationController& tab_;
-  std::unique_ptr<studio::SpeciesSelectionController> controller_;
+  std::unique_ptr<SpeciesSelectionController> controller_;
 };
 
 }  // namespace veg

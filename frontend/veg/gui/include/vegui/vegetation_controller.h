@@ -30,12 +30,7 @@ namespace veg {
 
 class VegetationSpeciesSelection;
 
-// The page's controls and the tab's state are the controller's own members, under
-// the names the window and its tests know.
-class VegetationController : public QObject,
-                             public shell::VegetationSetup,
-                             public VegetationPage,
-                             public VegetationState {
+class VegetationController : public QObject, public shell::VegetationSetup {
   Q_OBJECT
  public:
 
@@ -50,34 +45,27 @@ class VegetationController : public QObject,
   void CreateSpeciesSelection();
   VegetationHost& Host() { return *host_; }
 
+  // The tab's parts: its controls, what it holds between commands, its charts and its
+  // species file commands.
+  VegetationPage& Page() { return page_; }
+  const VegetationPage& Page() const { return page_; }
+  VegetationState& State() { return state_; }
+  const VegetationState& State() const { return state_; }
+  VegetationCharts& Charts() { return charts_; }
+  SpeciesFileCommands& Files() { return files_; }
+
   // VegetationSetup.
   void TabShown() override;
   void CreateVegModel(const std::string& vegModelText, int years) override;
-  bool HasVegModel() const override { return VegModel != nullptr; }
+  bool HasVegModel() const override { return state_.VegModel != nullptr; }
   double ProbabilityThreshold() const override;
   void DeleteVegModel() override;
   void InitVeg() override;
-  bool VegRun() const override { return VegRunDone; }
-  void ClearVegRun() override { VegRunDone = false; }
+  bool VegRun() const override { return state_.VegRunDone; }
+  void ClearVegRun() override { state_.VegRunDone = false; }
   void ForgetSite() override;
 
-  // Copies the checked species of the list into the object's selection.
-  void SyncSpeciesSelection() { files_.SyncSpeciesSelection(); }
-  void SpeedButtonOpenVegDataFileClick() { files_.SpeedButtonOpenVegDataFileClick(); }
   void ButtonRunVegClick();
-  void SpeedButtonSelAllClick() { files_.SpeedButtonSelAllClick(); }
-  void SpeedButtonDeSelAllClick() { files_.SpeedButtonDeSelAllClick(); }
-  void DrawOccurrenceCharts() { charts_.DrawOccurrenceCharts(); }
-  // The legend below the species chart: one entry per series shown in the chart's legend.
-  void UpdateCoverLegend() { charts_.UpdateCoverLegend(); }
-  void DrawDiversityCharts() { charts_.DrawDiversityCharts(); }
-  void DrawRefYearMarkers() { charts_.DrawRefYearMarkers(); }
-  void ClearDiversitySeries() { charts_.ClearDiversitySeries(); }
-  void TrackBarDivIndexChange(int position) { charts_.TrackBarDivIndexChange(position); }
-  void RadioGroupDivIndexClick() { charts_.RadioGroupDivIndexClick(); }
-  void CheckBoxShowCompVegClick() { charts_.CheckBoxShowCompVegClick(); }
-  void ButtonSaveVegResClick() { files_.ButtonSaveVegResClick(); }
-  void SpeedButtonOpenVegCompFileClick() { files_.SpeedButtonOpenVegCompFileClick(); }
   void ButtonVegOptionsClick();
   // Prepares "IsoLines" with the model and vegetation objects and shows it.
   void SpeedButtonIsoLinesClick();
@@ -97,8 +85,10 @@ class VegetationController : public QObject,
   std::unique_ptr<VegetationHost> host_;
   studio::StudioDialogs& dialogs_;
   studio::SharedState& shared_;
-  QWidget& page_;
+  QWidget& tabPage_;  // the "Vegetation" page the controls are built into
   QWidget& dialogParent_;
+  VegetationPage page_;
+  VegetationState state_;
   VegetationCharts charts_;
   SpeciesFileCommands files_;
   std::unique_ptr<VegetationSpeciesSelection> speciesSelection_;

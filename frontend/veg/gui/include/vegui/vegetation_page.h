@@ -23,14 +23,14 @@ class QWidget;
 
 namespace studio {
 class RadioGroup;
-class TFormAddSpecies;
-class TFormSelSpecies;
 }  // namespace studio
 
 namespace veg {
 
-class TFormVegOptions;
+class TFormAddSpecies;
 class TFormIsoLines;
+class TFormSelSpecies;
+class TFormVegOptions;
 
 // The colour of species series `index` (and of its comparison).
 QColor SeriesColour(int index);
@@ -68,8 +68,8 @@ struct VegetationPage {
   QListWidget* CheckListBoxSpecies = nullptr;
   TFormVegOptions* FormVegOptions = nullptr;
   TFormIsoLines* FormIsoLines = nullptr;
-  studio::TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
-  studio::TFormAddSpecies* FormAddSpecies = nullptr;
+  TFormSelSpecies* FormSelSpecies = nullptr;  // species selection by habitat
+  TFormAddSpecies* FormAddSpecies = nullptr;
   QLineSeries* SpeciesSeries[kSpeciesSeries] = {};
   QLineSeries* SpeciesCompSeries[kSpeciesSeries] = {};
   QLineSeries* DiversitySeries[kDiversitySeries] = {};
