@@ -403,8 +403,6 @@ void TForm1::SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup) {
 void TForm1::SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view) { seriesView_ = std::move(view); }
 void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
-std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
-
 bool TForm1::showMessageOf(const std::exception& error) {
   dialogs_->ShowMessage(error.what());
   return false;

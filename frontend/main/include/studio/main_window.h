@@ -118,23 +118,13 @@ class TForm1 : public QMainWindow {
 
   // The site shown: its files, change flags, working copy and save commands.
   site::SiteDocument& Site() { return *site_; }
-  void PageControl1Change(int index);
   // Enables the chart commands (print, clear, save graph) and the output-variable
   // commands (reorder, merge or split, graph settings) by the page shown.
   void EnablePageCommands(const QWidget* page);
   void Timer1Timer();
   void LabelClick(ParamLabel* label);
-  void EditParClick(ParamEdit* edit);
   void EditParDoubleClick(ParamEdit* edit);
   void ShowTimesSeries(ParamLabel* label);
-  // Model options.
-  void ComboBoxOrgAcidsChange(int item);
-  void RadioGroupExcmodClick(int item);
-  void RadioGroupSAdsClick(int item);
-  void RadioGroupPAdsClick(int item);
-  void RadioGroupAlParsClick(int item);
-  void RadioGroupAloxClick(int item);
-  void RadioGroupParentCaClick(int item);
   // Help at a context number of the help topic map; false when it has no page.
   bool ShowHelpContext(int context);
   void SpeedButtonHelpClick();
@@ -148,12 +138,6 @@ class TForm1 : public QMainWindow {
   // document notes whether parameters changed.
   void SheetToParamList();
   void RebuildParameterSheet();
-  void HideParameterPanels();
-  void DisableUntilDataLoaded();
-  void ResetCalibrationInputs();
-  // Another site's data come: what was computed for the last site goes.
-  void AfterDataFileHook();
-  std::string GetVersionString() const;
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
   // The critical-load year and the year range of the options dialog from "period",
   // when the dialog has no year yet.
@@ -255,6 +239,22 @@ class TForm1 : public QMainWindow {
   bool showMessageOf(const std::exception& error);
   // The model options and the parameters they show, as the list just read gives them.
   void showOptionsOfList();
+
+  void PageControl1Change(int index);
+  void EditParClick(ParamEdit* edit);
+  // Model options.
+  void ComboBoxOrgAcidsChange(int item);
+  void RadioGroupExcmodClick(int item);
+  void RadioGroupSAdsClick(int item);
+  void RadioGroupPAdsClick(int item);
+  void RadioGroupAlParsClick(int item);
+  void RadioGroupAloxClick(int item);
+  void RadioGroupParentCaClick(int item);
+  void HideParameterPanels();
+  void DisableUntilDataLoaded();
+  void ResetCalibrationInputs();
+  // Another site's data come: what was computed for the last site goes.
+  void AfterDataFileHook();
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<shell::ResultsServices> results_;
