@@ -80,7 +80,7 @@ class WindowResultsHost : public QObject,
   }
   bool SaveWorkingCopyForRun() override { return window_.Site().SaveWorkingCopyForRun(); }
   bool SaveWorkingCopyForLoadRun() override { return window_.Site().SaveWorkingCopyForLoadRun(); }
-  bool Calibrated() const override { return window_.Site().Calibrated; }
+  bool Calibrated() const override { return window_.Site().Calibrated(); }
 
   // OptionValues
   int GetCLYear() const override { return window_.FormOptions->GetCLYear(); }

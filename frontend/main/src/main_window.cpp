@@ -39,6 +39,7 @@
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "studio/site_commands.h"
+#include "site_view.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
 #include "studio/stand_ins.h"
@@ -69,9 +70,9 @@ std::string buildDate() {
 TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWidget* parent) : QMainWindow(parent) {
   if (!options.Dialogs) throw StartupError("No dialog service");
   dialogs_ = std::make_unique<OncePerCommandDialogs>(*options.Dialogs);
-  siteWindow_ = std::make_unique<WindowSite>(*this);
-  site_ = std::make_unique<site::SiteDocument>(*siteWindow_, *dialogs_);
-  siteCommands_ = std::make_unique<SiteCommands>(*this, *site_);
+  siteView_ = std::make_unique<SiteView>(*this);
+  site_ = std::make_unique<site::SiteDocument>(*siteView_, *dialogs_);
+  siteCommands_ = std::make_unique<SiteCommands>(*siteView_, *site_);
   setObjectName("Form1");
   InstallTabBarAccessibility();  // hidden pages are not announced
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
@@ -402,8 +403,6 @@ void TForm1::SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup) {
 void TForm1::SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view) { seriesView_ = std::move(view); }
 void TForm1::SetLoadPages(std::unique_ptr<shell::LoadPagesView> pages) { loadPages_ = std::move(pages); }
 
-std::string TForm1::GetVersionString() const { return studio::GetVersionString(VersionText); }
-
 bool TForm1::showMessageOf(const std::exception& error) {
   dialogs_->ShowMessage(error.what());
   return false;
@@ -439,20 +438,7 @@ void TForm1::RebuildParameterSheet() {
   if (ParamList) Sheet->Rebuild(*ParamList, ShowExtendedParams, LoadingSheet);
 }
 
-void TForm1::SheetToParamList() {
-  site_->ParamsChanged = false;
-  if (!ParamList) return;
-  for (const auto& row : Sheet->ReadBack(NParamPanels)) {
-    if (!row.AtDefault) {
-      try {
-        ParamList->SetValue(row.Name, row.Value);
-      } catch (const std::exception& error) {
-        dialogs_->ShowMessage(error.what());
-      }
-    }
-    if (row.Modified) site_->ParamsChanged = true;
-  }
-}
+void TForm1::SheetToParamList() { site_->TakeSheetIntoList(); }
 
 void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars) {
   for (StatusBar* bar : bars) bar->SetPanelPath(0, kInputFilePrefix, q(DisplayableText(name)));

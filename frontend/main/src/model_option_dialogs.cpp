@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "fetools/gentools.h"
-#include "studio/main_window.h"
+#include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
 namespace studio {

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -280,6 +281,47 @@ void TForm1::RadioGroupParentCaClick(int item) {
   site_->NoteOptionsChanged();
   RebuildParameterSheet();
   calibration_->FillCalibratableParams();
+}
+
+void TForm1::showOptionsOfList() {
+  if (std::strtof(ParamList->GetValue("Area_c").c_str(), nullptr) > 1e-6f) ShowExtendedParams = true;
+
+  const CModParam* rcoo = ParamList->Find("RCOOmod");
+  int orgItem = -1;
+  if (rcoo && !rcoo->Value.empty()) {
+    orgItem = std::max(std::atoi(rcoo->Value.c_str()) + 1, -1);
+    if (orgItem > 2) {
+      dialogs_->ShowMessage("Invalid organic acid model; RCOO must be in [-1,0,1]");
+      ParamList->SetFromFile("RCOOmod", "-1", "None");
+      orgItem = 0;
+    }
+    RadioGroupAlPars->setEnabled(true);
+  } else if (!ParamList->GetValue("cRCOO").empty()) {
+    orgItem = -1;
+  } else {
+    orgItem = ComboBoxOrgAcids->currentIndex();
+  }
+  {
+    const QSignalBlocker quiet(ComboBoxOrgAcids);
+    ComboBoxOrgAcids->setCurrentIndex(orgItem);
+  }
+
+  RadioGroupExcmod->SetItemIndex(std::atoi(ParamList->GetValue("Excmod").c_str()) - 1);
+  RadioGroupParentCa->SetItemIndex(0);
+  const std::string parentCa = ParamList->GetValue("parentCa");
+  if (!parentCa.empty() && std::strtof(parentCa.c_str(), nullptr) > 0.f) {
+    RadioGroupParentCa->SetItemIndex(1);
+    LabelparentCa->show();
+    EditparentCa->show();
+    EditparentCa->setText(QString::fromStdString(parentCa));
+    ParamList->Disable("parentCa");
+  }
+  calibrationPages_->ShowForSoil(RadioGroupParentCa->ItemIndex() == 1);
+  if (!ParamList->GetValue("SO4admax").empty() || !ParamList->GetValue("SO4half").empty())
+    RadioGroupSAds->SetItemIndex(1);
+  if (!ParamList->GetValue("AlApars").empty()) RadioGroupAlPars->SetItemIndex(1);
+  const std::string alox = ParamList->GetValue("Alox_0");
+  if (!alox.empty() && std::strtof(alox.c_str(), nullptr) < 1e9f) RadioGroupAlox->SetItemIndex(1);
 }
 
 }  // namespace studio

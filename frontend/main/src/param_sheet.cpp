@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "femodel/mod_param.h"
+#include "femodel/user_dialogs.h"
 
 namespace studio {
 
@@ -308,6 +309,21 @@ std::vector<ParameterSheet::ReadBackRow> ParameterSheet::ReadBack(int pairs) con
     }
   }
   return rows;
+}
+
+bool ParameterSheet::ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs) const {
+  bool modified = false;
+  for (const ReadBackRow& row : ReadBack(pairs)) {
+    if (!row.AtDefault) {
+      try {
+        list.SetValue(row.Name, row.Value);
+      } catch (const std::exception& error) {
+        dialogs.ShowMessage(error.what());
+      }
+    }
+    if (row.Modified) modified = true;
+  }
+  return modified;
 }
 
 void ParameterSheet::ClearModified(int pairs) {

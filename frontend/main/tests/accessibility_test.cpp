@@ -138,7 +138,7 @@ void AccessibilityTest::theSitesPagesNameTheirControls() {
   // variables and settings, results, loads, calibration and vegetation.
   auto window = openExample();
   QStringList unnamed;
-  window->PageControl1->setTabVisible(window->PageControl1->indexOf(window->TabSheetValues2), true);
+  window->PageControl1->setTabVisible(window->PageControl1->indexOf(Named<QWidget>(*window, "TabSheetValues2")), true);
   for (int i = 0; i < window->PageControl1->count(); ++i) {
     if (!window->PageControl1->isTabVisible(i)) continue;
     QWidget* page = window->PageControl1->widget(i);
@@ -207,3 +207,4 @@ void AccessibilityTest::theSheetsMouseCommandsHaveKeys() {
 int main(int argc, char** argv) { return RunWindowTests<AccessibilityTest>(argc, argv); }
 
 #include "accessibility_test.moc"
+#include "named_control.h"

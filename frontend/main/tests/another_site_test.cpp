@@ -28,6 +28,7 @@
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
+#include "studio/site_commands.h"
 #include "studio/studio_app.h"
 #include "vegui/vegetation_controller.h"
 
@@ -136,7 +137,7 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
       QCOMPARE(window->Site().DataFile, other.string());
     } else {
       window->NewDataFileClick();
-      QCOMPARE(window->Site().OpenedDataFile, std::string(TForm1::kNewFileName));
+      QCOMPARE(window->Site().OpenedDataFile, std::string(studio::SiteCommands::kNewFileName));
     }
 
     // What is left of the last site, each named: one run of the test shows all of them.
@@ -168,7 +169,7 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
     // The new site's file gets no vegetation block of the last site's run.
     expectGone(!vegTab.VegRun(), "vegetation run flag");
     const fs::path saved = copy_->dir / (next == Next::Opened ? "other_saved.inp" : "new_saved.inp");
-    window->Site().OptionsChanged = true;
+    window->Site().NoteOptionsChanged();
     dialogs_.saveNames.push_back(saved.string());
     window->SaveDataFileClick();
     QVERIFY2(fs::exists(saved), what);

@@ -374,13 +374,13 @@ void DialogsTest::helpOpensAtTheTopicOrSaysItIsMissing() {
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"No such topic in help file !"});
   QVERIFY(!window->HelpWindow->isVisible());  // not opened after the message
 
-  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetModel"));
   window->SpeedButtonHelpClick();
   QVERIFY(window->HelpWindow->Browser->source().toLocalFile().endsWith(
       QString("/%1.html").arg(window->Help->FindTopic("modeloptions"))));
   window->HelpWindow->hide();
-  window->PageControl1->setTabVisible(window->PageControl1->indexOf(window->TabSheetValues2), true);
-  window->PageControl1->setCurrentWidget(window->TabSheetValues2);
+  window->PageControl1->setTabVisible(window->PageControl1->indexOf(Named<QWidget>(*window, "TabSheetValues2")), true);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetValues2"));
   window->SpeedButtonHelpClick();  // no topic for this page: nothing
   QVERIFY(!window->HelpWindow->isVisible());
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
@@ -399,7 +399,7 @@ void DialogsTest::helpOpensAtTheTopicOrSaysItIsMissing() {
 
 void DialogsTest::aboutShowsTheVersionsAndOpensTheLink() {
   auto window = makeWindow();
-  studio::TFormAbout* about = window->FormAbout;
+  studio::TFormAbout* about = Named<studio::TFormAbout>(*window, "FormAbout");
   QUrl opened;
   about->OpenUrl = [&](const QUrl& url) {
     opened = url;
@@ -414,7 +414,7 @@ void DialogsTest::aboutShowsTheVersionsAndOpensTheLink() {
   });
   window->About1Click();
   QVERIFY(studioVersion.startsWith("Version 5.6.3\nBuilt: "));
-  QCOMPARE(modelVersion, QString::fromStdString(window->ModelVersionText));
+  QCOMPARE(modelVersion, QString::fromStdString(window->GetVersionTexts().second));
   QVERIFY(!modelVersion.isEmpty());
   QCOMPARE(about->windowTitle(), QString("About Korvel+ Studio"));
   QCOMPARE(about->Label2->text(), QString("Link to Korvel  Publication"));
@@ -655,3 +655,4 @@ void DialogsTest::dataFileEditorSavesOnlyWhatWasChangedAndConfirmed() {
 int main(int argc, char** argv) { return RunWindowTests<DialogsTest>(argc, argv); }
 
 #include "dialogs_test.moc"
+#include "named_control.h"

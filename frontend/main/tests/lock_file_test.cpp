@@ -98,7 +98,8 @@ void LockFileTest::aLockThatIsADirectorySendsTheWorkingFilesToTheCacheSayingWhy(
     QCOMPARE(window->Model->DataDir, folder);
     const std::string note = "(working files go to " + folder + ": the lock file " + lock.string() +
                              " is a directory and cannot be taken over)";
-    for (studio::StatusBar* bar : {window->StatusBar1, window->StatusBar2, window->StatusBar5})
+    for (studio::StatusBar* bar :
+         {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"), window->StatusBar5})
       QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(note)), qPrintable(bar->PanelText(0)));
     window->resize(1200, 800);
     QVERIFY(window->grab().save(ScreenshotFile("site_whose_lock_file_is_a_directory.png")));
@@ -118,3 +119,4 @@ void LockFileTest::aLockThatIsADirectorySendsTheWorkingFilesToTheCacheSayingWhy(
 int main(int argc, char** argv) { return RunWindowTests<LockFileTest>(argc, argv); }
 
 #include "lock_file_test.moc"
+#include "named_control.h"

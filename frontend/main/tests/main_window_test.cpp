@@ -207,18 +207,18 @@ void MainWindowTest::typeInto(ParamEdit* edit, const QString& text) {
 void MainWindowTest::startShowsTitleAndStartPageAndEnablesOpeningAtTheFirstTick() {
   auto window = makeWindow();
   QCOMPARE(window->windowTitle(), QString("Korvel+Studio, Version 5.6.3"));
-  QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith("html/korvelp_start.html"));
-  QVERIFY(!window->WebBrowser1->toPlainText().isEmpty());
+  QVERIFY(Named<QTextBrowser>(*window, "WebBrowser1")->source().toLocalFile().endsWith("html/korvelp_start.html"));
+  QVERIFY(!Named<QTextBrowser>(*window, "WebBrowser1")->toPlainText().isEmpty());
   QVERIFY(window->PageControl1->isHidden());
-  QVERIFY(!window->OpenDataFile->isEnabled());
-  QVERIFY(!window->SaveDataFile->isEnabled());
+  QVERIFY(!Named<QAction>(*window, "OpenDataFile")->isEnabled());
+  QVERIFY(!Named<QAction>(*window, "SaveDataFile")->isEnabled());
   QCOMPARE(studio::DisplayOf(*window).NOutputVars, 51);
-  QVERIFY(!window->ModelVersionText.empty());
+  QVERIFY(!window->GetVersionTexts().second.empty());
   QVERIFY(dialogs_.messages.empty());  // the help topic map was found
 
   window->Timer1Timer();
-  QVERIFY(window->OpenDataFile->isEnabled());
-  QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith("html/korvelp_text.html"));
+  QVERIFY(Named<QAction>(*window, "OpenDataFile")->isEnabled());
+  QVERIFY(Named<QTextBrowser>(*window, "WebBrowser1")->source().toLocalFile().endsWith("html/korvelp_text.html"));
 
   // Closing without data writes the settings and asks nothing.
   QVERIFY(window->close());
@@ -240,7 +240,7 @@ void MainWindowTest::onlyTheFirstArgumentIsASwitch() {
   for (const Case& c : cases) {
     auto window = makeWindow(c.arguments);
     QCOMPARE(window->ExtendedMode, c.extended);
-    QCOMPARE(window->ShowExtendedParams, c.extended);
+    QCOMPARE(window->ShowsExtendedParams(), c.extended);
     QCOMPARE(!window->findChild<QWidget*>("CheckBoxCaliEBc")->isHidden(), c.initialBcCalibration);
     QCOMPARE(!window->findChild<QWidget*>("EditEBc0")->isHidden(), c.initialBcCalibration);
     QCOMPARE(studio::DisplayOf(*window).NOutputVars, c.outputVariables);
@@ -253,8 +253,8 @@ void MainWindowTest::openEditSaveAndReopenKeepsTheValue() {
   QCOMPARE(window->Site().OpenedDataFile, site_.string());
   QCOMPARE(window->Site().DataDir, (dir_ / "site").string() + "/");
   QVERIFY(!window->PageControl1->isHidden());
-  QVERIFY(window->WebBrowser1->isHidden());
-  QVERIFY(window->SaveDataFile->isEnabled());
+  QVERIFY(Named<QTextBrowser>(*window, "WebBrowser1")->isHidden());
+  QVERIFY(Named<QAction>(*window, "SaveDataFile")->isEnabled());
   QCOMPARE(window->StatusBar1->PanelText(0), QString::fromStdString(" Input file: " + site_.string()));
   // The first open dialog proposes "Korvelp.in": no last data file yet.
   QVERIFY(dialogs_.openProposals.at(0).find("Korvelp.in") != std::string::npos);
@@ -275,7 +275,7 @@ void MainWindowTest::openEditSaveAndReopenKeepsTheValue() {
   QCOMPARE(fileValue(saved, "thick"), std::string("0.65"));
   QCOMPARE(window->Site().DataFile, saved.string());
   QCOMPARE(window->Site().OpenedDataFile, saved.string());
-  QVERIFY(!window->Site().ParamsChanged);
+  QVERIFY(!window->Site().ParamsChanged());
 
   // A second save without changes does nothing, not even the dialog.
   window->SaveDataFileClick();
@@ -369,10 +369,10 @@ void MainWindowTest::typedValuesSurviveARebuildOfTheSheet() {
   // stays on the sheet and still counts as unsaved.
   auto window = openExample();
   typeInto(editOf(*window, "thick"), "0.8");
-  QTimer::singleShot(0, window.get(), [&] { window->FormExcMod->reject(); });
+  QTimer::singleShot(0, window.get(), [&] { Named<studio::TFormExcMod>(*window, "FormExcMod")->reject(); });
   window->RadioGroupExcmod->SetItemIndex(1);  // "Gapon", cancelled: the sheet is rebuilt
   QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
-  QVERIFY(!window->Site().OptionsChanged);
+  QVERIFY(!window->Site().OptionsChanged());
   QCOMPARE(editOf(*window, "thick")->text(), QString("0.8"));
   QVERIFY(editOf(*window, "thick")->isModified());
 
@@ -412,7 +412,7 @@ void MainWindowTest::unreadableFileLeavesNoFileLoaded() {
   QVERIFY(window->Site().OpenedDataFile.empty());
   QVERIFY(window->Site().DataFile.empty());
   QVERIFY(window->PageControl1->isHidden());
-  QVERIFY(!window->SaveDataFile->isEnabled());
+  QVERIFY(!Named<QAction>(*window, "SaveDataFile")->isEnabled());
   QVERIFY(!window->MIRunModel->isEnabled());
   QCOMPARE(window->ParamList->GetValue("thick"), window->ParamList->Find("thick")->Default);  // nothing half-read
 
@@ -496,7 +496,7 @@ void MainWindowTest::workingDataFilesAreWrittenWhereTheyBelong() {
   QCOMPARE(window->Site().DataFile, site_.string());
   QCOMPARE(fileValue(work, "thick"), std::string("0.55"));
   QVERIFY(dialogs_.questions.empty());
-  QVERIFY(window->Site().ParamsChanged || editOf(*window, "thick")->isModified());  // still unsaved for the user
+  QVERIFY(window->Site().ParamsChanged() || editOf(*window, "thick")->isModified());  // still unsaved for the user
 
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
   QVERIFY(window->close());
@@ -554,7 +554,8 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   QVERIFY(userFolder.rfind(cache.string(), 0) == 0);
   QCOMPARE(window->Model->DataDir, userFolder);
   QCOMPARE(window->Site().WorkingDirectory(), userFolder);
-  for (studio::StatusBar* bar : {window->StatusBar1, window->StatusBar2, window->StatusBar5})
+  for (studio::StatusBar* bar :
+       {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"), window->StatusBar5})
     QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
                  "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
              qPrintable(bar->PanelText(0)));
@@ -727,7 +728,7 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
     }
   QCOMPARE(shownEdits, 52);
   QVERIFY2(rightmost > window->TabSheetValues->width() - 20, "the value columns leave the page's right side empty");
-  QVERIFY(window->OpenDataFile->isEnabled());
+  QVERIFY(Named<QAction>(*window, "OpenDataFile")->isEnabled());
   for (QToolButton* b : {window->SpeedButtonPrintGraph, window->SpeedButtonClearGraph, window->SpeedButtonSaveGraph,
                          window->SpeedButtonReorder, window->SpeedButtonMergeOrSplit, window->SpeedButtonSettings})
     QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -738,7 +739,7 @@ void MainWindowTest::screenshotOfTheSheetWithTheExampleSite() {
   typeInto(info, longInfo);
   QCOMPARE(info->TipText(), longInfo);
 
-  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetModel"));
   QVERIFY(window->grab().save(ScreenshotFile("main_window_model_options.png")));
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
@@ -771,10 +772,10 @@ void MainWindowTest::newWithUnsavedChangesAsksFirst() {
 void MainWindowTest::timerRunsOnlyOnTheLoadPagesAfterItsFirstTick() {
   auto window = openExample();
   // Before the first tick the timer runs whatever the page: that tick enables "Open".
-  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetModel"));
   QVERIFY(window->Timer1->isActive());
   window->Timer1Timer();
-  QVERIFY(window->OpenDataFile->isEnabled());
+  QVERIFY(Named<QAction>(*window, "OpenDataFile")->isEnabled());
   QVERIFY(!window->Timer1->isActive());
   QCOMPARE(window->Timer1->interval(), 1000);
 
@@ -782,7 +783,8 @@ void MainWindowTest::timerRunsOnlyOnTheLoadPagesAfterItsFirstTick() {
     QWidget* page;
     bool running;
   };
-  const Case cases[] = {{window->TabSheetCL, true},   {window->TabSheetValues, false}, {window->TabSheetTL, true},
+  QWidget* targetLoads = Named<QWidget>(*window, "TabSheetTL");
+  const Case cases[] = {{window->TabSheetCL, true},   {window->TabSheetValues, false}, {targetLoads, true},
                         {window->TabSheetVars, false}, {window->TabSheetCL, true},     {window->TabSheetKorvelout, false}};
   for (const Case& c : cases) {
     window->PageControl1->setTabVisible(window->PageControl1->indexOf(c.page), true);
@@ -808,15 +810,15 @@ void MainWindowTest::pageCommandsFollowThePageShown() {
     bool chartCommands;
     bool variableCommands;
   };
-  const Case cases[] = {{window->TabSheetModel, timeDevelopment, false, false},
+  const Case cases[] = {{Named<QWidget>(*window, "TabSheetModel"), timeDevelopment, false, false},
                         {window->TabSheetCL, timeDevelopment, true, false},
                         {window->TabSheetVars, timeDevelopment, false, true},
                         {window->TabSheetKorvelout, timeDevelopment, false, true},
                         {window->TabSheetQuirra, timeDevelopment, true, false},
                         {window->TabSheetKorvelout, xy, true, true},
                         {window->TabSheetValues, xy, false, false},
-                        {window->TabSheetTL, xy, true, false},
-                        {window->TabSheetDT, xy, true, false},
+                        {Named<QWidget>(*window, "TabSheetTL"), xy, true, false},
+                        {Named<QWidget>(*window, "TabSheetDT"), xy, true, false},
                         {window->TabSheetGen, xy, false, false}};
   for (const Case& c : cases) {
     outputPages.setCurrentWidget(c.outputPage);
@@ -853,15 +855,15 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
 
 void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
   auto window = openExample();
-  window->EditparentCa->setText("0.3");
-  window->RadioGroupParentCa->SetItemIndex(1);
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0.3");
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(1);
   QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("0.3"));
 
   // A value typed after the choice reaches the list when the page changes; what was
   // typed on the sheet meanwhile stays.
-  window->EditparentCa->setText("0.45");
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0.45");
   typeInto(editOf(*window, "thick"), "0.9");
-  window->PageControl1->setCurrentWidget(window->TabSheetModel);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetModel"));
   const CModParam* parentCa = window->ParamList->Find("parentCa");
   QCOMPARE(parentCa->Value, std::string("0.45"));
   QVERIFY(!parentCa->Editable);
@@ -870,11 +872,11 @@ void MainWindowTest::calcareousParentCaIsTakenOverWhenThePageChanges() {
   QCOMPARE(editOf(*window, "parentCa")->text(), QString("0.45"));
   QVERIFY(editOf(*window, "CEC")->Colour() == EditColour::Disabled);
   window->SheetToParamList();
-  QVERIFY(window->Site().ParamsChanged);
+  QVERIFY(window->Site().ParamsChanged());
 
   // A non-calcareous soil takes nothing over.
-  window->RadioGroupParentCa->SetItemIndex(0);
-  window->EditparentCa->setText("0.6");
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(0);
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0.6");
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
   QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
 }
@@ -904,7 +906,8 @@ void MainWindowTest::extendedParametersFillTheFirstPage() {
   for (const Case& c : cases) {
     auto window = openExample(c.arguments);
     QCOMPARE(window->Sheet->RowsPlaced(), c.rows);
-    QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetValues2)));
+    QVERIFY(!window->PageControl1->isTabVisible(
+        window->PageControl1->indexOf(Named<QWidget>(*window, "TabSheetValues2"))));
     QCOMPARE(editOf(*window, "SO4half") != nullptr, c.rows == 59);
     dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
     QVERIFY(window->close());
@@ -941,7 +944,7 @@ void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
   QCOMPARE(colours[0], colours[2]);
   QVERIFY(colours[0] != colours[1]);
   QVERIFY(colours[0] == QColor(200, 100, 250) || colours[1] == QColor(200, 100, 250));
-  window->PageControl1->setCurrentWidget(window->TabSheetTL);
+  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetTL"));
   window->Timer1Timer();
   QCOMPARE(plain->titleBrush().color(), before);  // only "Seasalt" titles blink
   window->ChartCL = window->ChartTL = nullptr;
@@ -1097,3 +1100,4 @@ void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
 int main(int argc, char** argv) { return RunWindowTests<MainWindowTest>(argc, argv); }
 
 #include "main_window_test.moc"
+#include "named_control.h"

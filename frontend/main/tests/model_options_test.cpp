@@ -90,14 +90,14 @@ ParamEdit* ModelOptionsTest::editOf(TForm1& window, const QString& name) {
 }
 
 void ModelOptionsTest::chooseOrganicAcidModel(TForm1& window, int item) {
-  window.ComboBoxOrgAcids->setCurrentIndex(item);
-  emit window.ComboBoxOrgAcids->activated(item);  // as the user's choice
+  Named<QComboBox>(window, "ComboBoxOrgAcids")->setCurrentIndex(item);
+  emit Named<QComboBox>(window, "ComboBoxOrgAcids")->activated(item);  // as the user's choice
 }
 
 void ModelOptionsTest::organicAcidDialogNeedsTheModelsPkCountAndAConcentration() {
   auto window = openSite(site_);
-  QCOMPARE(window->ComboBoxOrgAcids->currentText(), QString("Monoprotic"));
-  studio::TFormOrgAcids* dialog = window->FormOrgAcids;
+  QCOMPARE(Named<QComboBox>(*window, "ComboBoxOrgAcids")->currentText(), QString("Monoprotic"));
+  studio::TFormOrgAcids* dialog = Named<studio::TFormOrgAcids>(*window, "FormOrgAcids");
   QString shownPars, shownLabel;
   whenDialogShows([&] {
     shownPars = dialog->EditRCOOpars->text();
@@ -117,24 +117,24 @@ void ModelOptionsTest::organicAcidDialogNeedsTheModelsPkCountAndAConcentration()
   QCOMPARE(editOf(*window, "RCOOmod")->text(), QString("Oliver"));
   QCOMPARE(window->ParamList->GetValue("cRCOO"), std::string("0.05"));
   QVERIFY(window->ParamList->GetValue("RCOOpars").rfind("0.96 0.90 -0.039", 0) == 0);
-  QVERIFY(window->Site().OptionsChanged);
-  QCOMPARE(window->OrgAcidModel, 0);
+  QVERIFY(window->Site().OptionsChanged());
+  QCOMPARE(window->OrganicAcidModel(), 0);
 }
 
 void ModelOptionsTest::cancellingTheOrganicAcidDialogReturnsTheComboBox() {
   auto window = openSite(site_);
-  studio::TFormOrgAcids* dialog = window->FormOrgAcids;
+  studio::TFormOrgAcids* dialog = Named<studio::TFormOrgAcids>(*window, "FormOrgAcids");
   whenDialogShows([&] {
     dialog->EditRCOOpars->setText("4.5 5.5");  // two values for a monoprotic acid
     click(dialog, "ButtonOk");
     QVERIFY(dialog->isVisible());
     click(dialog, "ButtonCancel");
   });
-  window->ComboBoxOrgAcids->setCurrentIndex(0);
+  Named<QComboBox>(*window, "ComboBoxOrgAcids")->setCurrentIndex(0);
   chooseOrganicAcidModel(*window, 2);  // Monoprotic again, from "None" shown
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Number of pK values incorrect"});
   // Back to the model of the list: RCOOmod 1 is item 2; the parameters are unchanged.
-  QCOMPARE(window->ComboBoxOrgAcids->currentIndex(), 2);
+  QCOMPARE(Named<QComboBox>(*window, "ComboBoxOrgAcids")->currentIndex(), 2);
   QCOMPARE(window->ParamList->GetValue("RCOOpars"), std::string("4.5 0. 0."));
   QCOMPARE(window->ParamList->GetValue("cRCOO"), std::string("0.08"));
 }
@@ -177,7 +177,7 @@ void ModelOptionsTest::noneClearsTheOrganicAcidParametersAndTheirRequiredMarks()
   }
   auto window = openSite(site);
   QCOMPARE(dialogs_.messages.at(0), std::string("Invalid organic acid model; RCOO must be in [-1,0,1]"));
-  QCOMPARE(window->ComboBoxOrgAcids->currentText(), QString("None"));
+  QCOMPARE(Named<QComboBox>(*window, "ComboBoxOrgAcids")->currentText(), QString("None"));
   QCOMPARE(editOf(*window, "cRCOO")->text(), QString("Missing !"));
   QCOMPARE(editOf(*window, "RCOOpars")->Colour(), EditColour::Missing);
 
@@ -192,12 +192,12 @@ void ModelOptionsTest::noneClearsTheOrganicAcidParametersAndTheirRequiredMarks()
   window->ParamList->ListMissing(0, missing, joined);
   QVERIFY2(joined.find("RCOO") == std::string::npos, joined.c_str());
   QCOMPARE(editOf(*window, "RCOOmod")->text(), QString("None"));
-  QVERIFY(!window->RadioGroupAlPars->isEnabled());
+  QVERIFY(!Named<studio::RadioGroup>(*window, "RadioGroupAlPars")->isEnabled());
 }
 
 void ModelOptionsTest::gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas() {
   auto window = openSite(site_);
-  studio::TFormExcMod* dialog = window->FormExcMod;
+  studio::TFormExcMod* dialog = Named<studio::TFormExcMod>(*window, "FormExcMod");
   int shown = 0;
   QString kAl, kH, expH, status;
   bool expHEnabled = true;
@@ -219,12 +219,12 @@ void ModelOptionsTest::gaponShowsTheFilesConstantsAndCancelReturnsToGainesThomas
   QCOMPARE(status, QString("Exchange Model: Gapon"));
   QCOMPARE(window->RadioGroupExcmod->ItemIndex(), 0);
   QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("1"));
-  QVERIFY(!window->Site().OptionsChanged);
+  QVERIFY(!window->Site().OptionsChanged());
 }
 
 void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
   auto window = openSite(site_);
-  studio::TFormExcMod* dialog = window->FormExcMod;
+  studio::TFormExcMod* dialog = Named<studio::TFormExcMod>(*window, "FormExcMod");
   whenDialogShows([&] {
     dialog->EditlgKAlBC->setText("-1.5");
     click(dialog, "ButtonOK");
@@ -233,7 +233,7 @@ void ModelOptionsTest::gaponAcceptedSetsTheExchangeModelAndConstants() {
   QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("2"));
   QCOMPARE(window->ParamList->GetValue("lgKAlBC"), std::string("-1.5"));
   QCOMPARE(editOf(*window, "Excmod")->text(), QString("Gapon"));
-  QVERIFY(window->Site().OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged());
 }
 
 void ModelOptionsTest::organicAcidOkCountsThePkValuesOfEachModel() {
@@ -296,7 +296,7 @@ void ModelOptionsTest::exchangeConstantsShowFifteenDigitsAndExpHFollowsTheModel(
 
 void ModelOptionsTest::exchangeDialogIsFilledFromTheListOnlyAtTheFirstChange() {
   auto window = openSite(site_);
-  studio::TFormExcMod* dialog = window->FormExcMod;
+  studio::TFormExcMod* dialog = Named<studio::TFormExcMod>(*window, "FormExcMod");
   std::vector<QString> shownKAl;
   auto accept = [&](const char* kAl) {
     whenDialogShows([&, kAl] {
@@ -333,17 +333,17 @@ void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
   auto window = openSite(site_);
   const int calibrationTab = window->PageControl1->indexOf(window->TabSheetCalibrate);
   QVERIFY(window->PageControl1->isTabVisible(calibrationTab));  // the example is not calcareous
-  window->EditparentCa->setText("0.3");
-  window->RadioGroupParentCa->SetItemIndex(1);
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0.3");
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(1);
   const CModParam* parentCa = window->ParamList->Find("parentCa");
   QCOMPARE(parentCa->Value, std::string("0.3"));
   QVERIFY(!parentCa->Editable);
-  QVERIFY(!window->EditparentCa->isHidden());
+  QVERIFY(!Named<QLineEdit>(*window, "EditparentCa")->isHidden());
   QVERIFY(!window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetCalibrate)));
   const char* exchange[] = {"CEC", "bsat_0", "ECa_0", "EMg_0", "EK_0", "lgKAlBC", "lgKHBC"};
   for (const char* name : exchange) QVERIFY2(editOf(*window, name)->Colour() == EditColour::Disabled, name);
 
-  window->RadioGroupParentCa->SetItemIndex(0);
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(0);
   QVERIFY(window->PageControl1->isTabVisible(calibrationTab));
   QCOMPARE(editOf(*window, "parentCa")->text(), QString("Non-Calc."));
   QCOMPARE(window->ParamList->Find("parentCa")->Value, std::string("-1"));
@@ -351,12 +351,12 @@ void ModelOptionsTest::calcareousSoilDisablesTheExchangeParameters() {
     QVERIFY2(editOf(*window, name)->Colour() == EditColour::Window, name);
     QVERIFY(editOf(*window, name)->isEnabled());
   }
-  QVERIFY(window->Site().OptionsChanged);
+  QVERIFY(window->Site().OptionsChanged());
 }
 
 void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
   auto window = openSite(site_);
-  studio::TFormSAds* dialog = window->FormSAds;
+  studio::TFormSAds* dialog = Named<studio::TFormSAds>(*window, "FormSAds");
   bool okEnabledEmpty = true;
   QString label;
   whenDialogShows([&] {
@@ -366,22 +366,23 @@ void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
     label = dialog->LabelSO4Ads->text();
     click(dialog, "ButtonCancel");
   });
-  window->RadioGroupPAds->SetItemIndex(1);
+  Named<studio::RadioGroup>(*window, "RadioGroupPAds")->SetItemIndex(1);
   QVERIFY(!okEnabledEmpty);
   QCOMPARE(label, QString("Maximum Phosphate adsorption capacity (meq/kg)"));
-  QCOMPARE(window->RadioGroupPAds->ItemIndex(), 0);
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupPAds")->ItemIndex(), 0);
   QCOMPARE(window->ParamList->GetValue("SO4admax"), std::string("0."));  // sulphate untouched
   QCOMPARE(window->ParamList->Find("PO4admax")->Value, std::string());
 
-  QCOMPARE(window->RadioGroupSAds->ItemIndex(), 1);  // the file has sulphate adsorption values
-  window->RadioGroupSAds->SetItemIndex(0);
+  // The file has sulphate adsorption values.
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupSAds")->ItemIndex(), 1);
+  Named<studio::RadioGroup>(*window, "RadioGroupSAds")->SetItemIndex(0);
   QCOMPARE(window->ParamList->Find("SO4admax")->Value, std::string());
   whenDialogShows([&] {
     dialog->EditSO4Ads->setText("5");
     dialog->EditSO4Half->setText("0.1");
     click(dialog, "ButtonOK");
   });
-  window->RadioGroupSAds->SetItemIndex(1);
+  Named<studio::RadioGroup>(*window, "RadioGroupSAds")->SetItemIndex(1);
   QCOMPARE(dialog->Substance, std::string("S"));
   QCOMPARE(window->ParamList->GetValue("SO4admax"), std::string("5"));
   QCOMPARE(window->ParamList->GetValue("SO4half"), std::string("0.1"));
@@ -390,7 +391,7 @@ void ModelOptionsTest::cancelledAdsorptionDialogsReturnTheirGroup() {
 
 void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
   auto window = openSite(site_);
-  studio::OneValueDialog* alApars = window->FormAlApars;
+  studio::OneValueDialog* alApars = Named<studio::OneValueDialog>(*window, "FormAlApars");
   QVERIFY(!alApars->ButtonOK->isEnabled());
   whenDialogShows([&] {
     alApars->Edit->setText("3.5");
@@ -399,26 +400,26 @@ void ModelOptionsTest::aluminiumDialogsCheckTheirInput() {
     alApars->Edit->setText("3.5 4.5");
     click(alApars, "ButtonOK");
   });
-  window->RadioGroupAlPars->SetItemIndex(1);
+  Named<studio::RadioGroup>(*window, "RadioGroupAlPars")->SetItemIndex(1);
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"Incorrect number of PK values "});
   // The soil model registers no "AlApars" or "Alox_0": the choices stay on the option controls.
-  QCOMPARE(window->RadioGroupAlPars->ItemIndex(), 1);
-  QVERIFY(window->Site().OptionsChanged);
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupAlPars")->ItemIndex(), 1);
+  QVERIFY(window->Site().OptionsChanged());
 
-  window->Site().OptionsChanged = false;
-  studio::OneValueDialog* alox = window->FormAlox;
+  window->Site().ForgetChanges();
+  studio::OneValueDialog* alox = Named<studio::OneValueDialog>(*window, "FormAlox");
   whenDialogShows([&] { click(alox, "ButtonCancel"); });
-  window->RadioGroupAlox->SetItemIndex(1);
-  QCOMPARE(window->RadioGroupAlox->ItemIndex(), 0);
-  QVERIFY(!window->Site().OptionsChanged);  // a cancelled choice is no change
+  Named<studio::RadioGroup>(*window, "RadioGroupAlox")->SetItemIndex(1);
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupAlox")->ItemIndex(), 0);
+  QVERIFY(!window->Site().OptionsChanged());  // a cancelled choice is no change
 
   whenDialogShows([&] {
     alox->Edit->setText("40");
     click(alox, "ButtonOK");
   });
-  window->RadioGroupAlox->SetItemIndex(1);
-  QCOMPARE(window->RadioGroupAlox->ItemIndex(), 1);
-  QVERIFY(window->Site().OptionsChanged);
+  Named<studio::RadioGroup>(*window, "RadioGroupAlox")->SetItemIndex(1);
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupAlox")->ItemIndex(), 1);
+  QVERIFY(window->Site().OptionsChanged());
 }
 
 void ModelOptionsTest::oneValueDialogsOfferCancelAndWaitForAValueAsAsked() {
@@ -468,3 +469,4 @@ void ModelOptionsTest::oneValueDialogsOfferCancelAndWaitForAValueAsAsked() {
 int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }
 
 #include "model_options_test.moc"
+#include "named_control.h"

@@ -30,8 +30,8 @@ bool SiteDocument::save(SaveMode mode) {
   if (!paramList || !model) return true;
   const bool workingCopy = mode == SaveMode::WorkingCopyForRun || mode == SaveMode::WorkingCopyForLoadRun;
   // A load-tab run saves the list with its own period and deposition, not the sheet.
-  if (mode != SaveMode::WorkingCopyForLoadRun) window_.SheetToParamList();
-  if (window_.BalanceFileModified()) ParamsChanged = true;
+  if (mode != SaveMode::WorkingCopyForLoadRun) TakeSheetIntoList();
+  if (window_.BalanceFileModified()) paramsChanged_ = true;
   WorkFileName = "korvelpdata.tmp";
 
   std::string target;
@@ -40,9 +40,9 @@ bool SiteDocument::save(SaveMode mode) {
     target = WorkFileName;
     WrittenWorkingCopies.insert(target);
   } else {
-    if (!ParamsChanged && !OptionsChanged && !ObsChanged) return true;
+    if (!IsChanged()) return true;
     if (mode == SaveMode::AskFirst) {
-      const bool onlyObservations = ObsChanged && !ParamsChanged && !OptionsChanged;
+      const bool onlyObservations = obsChanged_ && !paramsChanged_ && !optionsChanged_;
       const studio::SaveAnswer answer = dialogs_.AskSaveDiscardCancel(
           "Save changes to data file ?",
           onlyObservations ? "Only observations changed, save anyway" : "Parameter values changed..");
@@ -69,19 +69,18 @@ bool SiteDocument::save(SaveMode mode) {
     paramList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     window_.ClearSheetModified();
     window_.ClearBalanceFileModified();
-    OptionsChanged = false;
-    ObsChanged = false;
-    ParamsChanged = false;
+    optionsChanged_ = false;
+    obsChanged_ = false;
+    paramsChanged_ = false;
     window_.ShowSavedFileName(target);
   }
   OpenedDataFile = target;
   return true;
 }
 
-void SiteDocument::ForgetChanges() {
-  ParamsChanged = ObsChanged = OptionsChanged = false;
-  Calibrated = OutputSettingsChanged = false;
-}
+void SiteDocument::ForgetChanges() { paramsChanged_ = obsChanged_ = optionsChanged_ = calibrated_ = false; }
+
+void SiteDocument::TakeSheetIntoList() { paramsChanged_ = window_.SheetToParamList(); }
 
 // ---------------------------------------------------------------------------------
 // Working copy and scratch files

@@ -41,9 +41,9 @@ class StandInWindow : public site::SiteWindow {
   CModParamList* ParamList() override { return site_.list.get(); }
   CKorvelp* Model() override { return site_.model.get(); }
   // As the window's: the sheet's modified marks say whether parameters changed.
-  void SheetToParamList() override {
+  bool SheetToParamList() override {
     ++sheetReads;
-    document->ParamsChanged = sheetEdited;
+    return sheetEdited;
   }
   void ClearSheetModified() override {
     ++sheetClears;
@@ -56,7 +56,6 @@ class StandInWindow : public site::SiteWindow {
   int SeaSaltOption() override { return 0; }
   bool VegetationRun() override { return false; }
 
-  site::SiteDocument* document = nullptr;
   bool sheetEdited = false;
   bool balanceEdited = false;
   int sheetReads = 0;
@@ -178,7 +177,6 @@ void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays() {
   StandInWindow window(example);
   ScriptedDialogs dialogs;
   site::SiteDocument document(window, dialogs);
-  window.document = &document;
   const std::filesystem::path site = example.siteFile();
   const std::filesystem::path newFile = example.dir / "saved.inp";
   document.DataFile = document.OpenedDataFile = site.string();
@@ -187,8 +185,8 @@ void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays() {
 
   window.sheetEdited = sheetEdited;
   window.balanceEdited = balanceEdited;
-  document.ObsChanged = obsChanged;
-  document.OptionsChanged = optionsChanged;
+  if (obsChanged) document.NoteObsChanged();
+  if (optionsChanged) document.NoteOptionsChanged();
   dialogs.saveAnswers.push_back(answer);
   if (saveAs == "new") dialogs.saveNames.push_back(newFile.string());
   if (saveAs == "site") dialogs.saveNames.push_back(site.string());
@@ -210,7 +208,7 @@ void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays() {
   QCOMPARE(asked, questions);
   QCOMPARE(dialogs.saveDialogs, saveDialogs);
   QCOMPARE(window.sheetReads, sheetReads);
-  QCOMPARE(document.ParamsChanged || document.ObsChanged || document.OptionsChanged, stillChanged);
+  QCOMPARE(document.IsChanged(), stillChanged);
 
   const std::string workingCopy = document.WorkingDirectory() + "korvelpdata.tmp";
   QCOMPARE(std::filesystem::exists(newFile), written == "new");
@@ -251,7 +249,6 @@ void SiteDocumentTest::withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderTha
   std::filesystem::path folder;
   {
     site::SiteDocument document(window, dialogs);
-    window.document = &document;
     document.GiveModelItsDirectory();  // no site opened yet: nowhere of the user's to write
     folder = document.WorkingDirectory();
     QVERIFY(!folder.empty());
@@ -288,7 +285,6 @@ void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpell
     StandInWindow window(example);
     ScriptedDialogs dialogs;
     site::SiteDocument document(window, dialogs);
-    window.document = &document;
     document.DataFile = document.OpenedDataFile = c.openedAs;
     document.DataDir = document.BrowseDir = real.string() + "/";
     document.Stamp().Take(c.openedAs);

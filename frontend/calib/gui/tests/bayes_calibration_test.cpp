@@ -912,7 +912,7 @@ void BayesCalibrationTest::closingDuringAChainWaitsForItPainted() {
 
   // Closing from another tab, with changed data: the question first, then the wait.
   window->PageControl1->setCurrentWidget(window->TabSheetValues);
-  window->Site().ObsChanged = true;
+  window->Site().NoteObsChanged();
   dialogs_.clear();
   dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
   ClosingWait seen;

@@ -180,7 +180,7 @@ void InitialStateTabTest::calibrateAndInsertTheCalibratedValues() {
   QVERIFY(cpool0 > 815 && cpool0 < 81500);
   QVERIFY(t.EditEBc0->text().isEmpty());
   QVERIFY(t.EditKAlBc->text().isEmpty());
-  QVERIFY(tab(*window).CalibDone && window->Site().Calibrated);
+  QVERIFY(tab(*window).CalibDone && window->Site().Calibrated());
   QCOMPARE(window->ParamList->GetValue("CNrat_0"), std::string("25."));  // not inserted yet
   window->PageControl1->setCurrentWidget(window->TabSheetCalibrate);
   QVERIFY(window->grab().save(ScreenshotFile("calibration_tab.png")));
@@ -408,7 +408,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(markerTexts[cAl], std::string("\u00d7"));
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
   QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(cAl)]->HasObs);
-  QVERIFY(window->Site().ObsChanged);
+  QVERIFY(window->Site().ObsChanged());
   QCOMPARE(fills, 1);
 
   // An existing file.
@@ -494,10 +494,10 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
                         editedFile = static_cast<studio::TFormEditDataFile&>(d).FileName;
                         return QDialog::Rejected;
                       }};
-  window->Site().ObsChanged = false;
+  window->Site().ForgetChanges();
   QCOMPARE(markers.MarkerClicked(pH), std::string());
   QCOMPARE(editedFile, (dir_ / "site" / "obs" / "ph.obs").string());
-  QVERIFY(!window->Site().ObsChanged);
+  QVERIFY(!window->Site().ObsChanged());
 
   // Unbinding shows "-" and refills the calibratable parameters.
   fills = 0;

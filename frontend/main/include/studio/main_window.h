@@ -101,7 +101,6 @@ class TForm1 : public QMainWindow {
  public:
   static constexpr const char* kVersionNumber = "5.6.3";
   static constexpr const char* kApplicationTitle = "Korvel+Studio";
-  static constexpr const char* kNewFileName = "file1.inp";
   static constexpr const char* kMissingText = "Missing !";
 
   // Throws StartupError when a library, a routine, the parameter list or the model
@@ -119,23 +118,13 @@ class TForm1 : public QMainWindow {
 
   // The site shown: its files, change flags, working copy and save commands.
   site::SiteDocument& Site() { return *site_; }
-  void PageControl1Change(int index);
   // Enables the chart commands (print, clear, save graph) and the output-variable
   // commands (reorder, merge or split, graph settings) by the page shown.
   void EnablePageCommands(const QWidget* page);
   void Timer1Timer();
   void LabelClick(ParamLabel* label);
-  void EditParClick(ParamEdit* edit);
   void EditParDoubleClick(ParamEdit* edit);
   void ShowTimesSeries(ParamLabel* label);
-  // Model options.
-  void ComboBoxOrgAcidsChange(int item);
-  void RadioGroupExcmodClick(int item);
-  void RadioGroupSAdsClick(int item);
-  void RadioGroupPAdsClick(int item);
-  void RadioGroupAlParsClick(int item);
-  void RadioGroupAloxClick(int item);
-  void RadioGroupParentCaClick(int item);
   // Help at a context number of the help topic map; false when it has no page.
   bool ShowHelpContext(int context);
   void SpeedButtonHelpClick();
@@ -145,15 +134,10 @@ class TForm1 : public QMainWindow {
   // The help topic of a page of the main page control; empty for pages without one.
   std::string HelpTopicOfPage(const QWidget* page) const;
 
-  // The sheet and the list.
+  // The sheet and the list. What was typed on the sheet goes into the list; the site
+  // document notes whether parameters changed.
   void SheetToParamList();
   void RebuildParameterSheet();
-  void HideParameterPanels();
-  void DisableUntilDataLoaded();
-  void ResetCalibrationInputs();
-  // Another site's data come: what was computed for the last site goes.
-  void AfterDataFileHook();
-  std::string GetVersionString() const;
   std::pair<std::string, std::string> GetVersionTexts() const { return {VersionText, ModelVersionText}; }
   // The critical-load year and the year range of the options dialog from "period",
   // when the dialog has no year yet.
@@ -183,47 +167,33 @@ class TForm1 : public QMainWindow {
   SharedState Shared;
   // Members shared with the run, calibration and vegetation sides.
   std::string ProgramDir;  // ends with "/"
-  std::string VersionSuffix;
-  std::string VersionText;
-  std::string ModelVersionText;
   StudioLibraries Libs;
   std::unique_ptr<CModParamList> ParamList;
   std::unique_ptr<CKorvelp> Model;
   std::unique_ptr<HelpBrowser> Help;
   bool ExtendedMode = false;
-  bool ShowExtendedParams = false;
-  bool ShowInitialBcCalibration = false;  // "-a"
+  // Parameters marked extended are on the sheet ("-e", or a site with a catchment area).
+  bool ShowsExtendedParams() const { return ShowExtendedParams; }
+  // The organic acid model last chosen (RCOOmod), -2 before any choice.
+  int OrganicAcidModel() const { return OrgAcidModel; }
   int IdxBsat = -1, IdxCNrat = -1, IdxCpool = -1;
   int NParamPanels = 4;
-  int OrgAcidModel = -2;
   std::string SettingsVersion;  // the settings key's version number
-  bool LoadingSheet = false, ExcModFromList = false, Closing = false;
+  bool LoadingSheet = false, Closing = false;
 
-  // Controls (object names as the window defines them).
+  // Controls (object names as the window defines them) that the sides are handed.
   QTabWidget* PageControl1 = nullptr;
-  QWidget *TabSheetModel = nullptr, *TabSheetValues = nullptr, *TabSheetValues2 = nullptr, *TabSheetVars = nullptr,
-          *TabSheetGen = nullptr, *TabSheetKorvelout = nullptr, *TabSheetCL = nullptr, *TabSheetTL = nullptr,
-          *TabSheetDT = nullptr, *TabSheet3DCL = nullptr, *TabSheetCalibrate = nullptr, *TabSheetQuirra = nullptr,
-          *TabSheetVEG = nullptr, *TabSheetBalances = nullptr;
-  QTextBrowser* WebBrowser1 = nullptr;
+  QWidget *TabSheetValues = nullptr, *TabSheetVars = nullptr, *TabSheetGen = nullptr, *TabSheetKorvelout = nullptr,
+          *TabSheetCL = nullptr, *TabSheet3DCL = nullptr, *TabSheetCalibrate = nullptr, *TabSheetQuirra = nullptr,
+          *TabSheetVEG = nullptr;
   QTimer* Timer1 = nullptr;
-  QAction *OpenDataFile = nullptr, *NewDataFile = nullptr, *SaveDataFile = nullptr, *SaveMonFile = nullptr,
-          *ExitItem = nullptr, *Run = nullptr, *MIRunModel = nullptr, *MIVariables = nullptr, *MITools = nullptr,
-          *Options1 = nullptr, *MIHelp = nullptr, *About1 = nullptr;
-  QToolButton *SpeedButtonRun = nullptr, *SpeedButtonReorder = nullptr, *SpeedButtonSettings = nullptr,
-              *SpeedButtonMergeOrSplit = nullptr, *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr,
-              *SpeedButtonClearGraph = nullptr, *SpeedButtonHelp = nullptr, *SpeedButtonOpen = nullptr,
-              *SpeedButtonNew = nullptr, *SpeedButtonSave = nullptr;
+  QAction *SaveMonFile = nullptr, *ExitItem = nullptr, *MIRunModel = nullptr, *MIVariables = nullptr;
+  QToolButton *SpeedButtonReorder = nullptr, *SpeedButtonSettings = nullptr, *SpeedButtonMergeOrSplit = nullptr,
+              *SpeedButtonPrintGraph = nullptr, *SpeedButtonSaveGraph = nullptr, *SpeedButtonClearGraph = nullptr,
+              *SpeedButtonHelp = nullptr;
   // StatusBar3 and StatusBar5 are the calibration's and the results side's; they show the site's file name too.
-  StatusBar *StatusBar1 = nullptr, *StatusBar2 = nullptr, *StatusBar3 = nullptr, *StatusBar4 = nullptr,
-            *StatusBar5 = nullptr, *StatusBarQuirra = nullptr;
-  // Model options.
-  QGroupBox* GroupBoxOrgAcids = nullptr;
-  QComboBox* ComboBoxOrgAcids = nullptr;
-  RadioGroup *RadioGroupExcmod = nullptr, *RadioGroupSAds = nullptr, *RadioGroupPAds = nullptr,
-             *RadioGroupAlPars = nullptr, *RadioGroupAlox = nullptr, *RadioGroupParentCa = nullptr;
-  QLabel* LabelparentCa = nullptr;
-  QLineEdit* EditparentCa = nullptr;
+  StatusBar *StatusBar1 = nullptr, *StatusBar3 = nullptr, *StatusBar5 = nullptr, *StatusBarQuirra = nullptr;
+  RadioGroup* RadioGroupExcmod = nullptr;
   QLabel* LabelBalanceFile = nullptr;
   QLineEdit* EditBalFile = nullptr;
   QToolButton* SpeedButtonBalFile = nullptr;
@@ -239,14 +209,7 @@ class TForm1 : public QMainWindow {
 
   TFormOptions* FormOptions = nullptr;
   TFormEditDataFile* FormEditDataFile = nullptr;
-  TFormOrgAcids* FormOrgAcids = nullptr;
-  TFormExcMod* FormExcMod = nullptr;
-  TFormSAds* FormSAds = nullptr;
-  OneValueDialog* FormAlApars = nullptr;
-  OneValueDialog* FormAlox = nullptr;
-  OneValueDialog* FormParentCa = nullptr;
   THelpWindow* HelpWindow = nullptr;
-  TFormAbout* FormAbout = nullptr;
   TFormOpenObs* FormOpenObs = nullptr;
   TFormNewObs* FormNewObs = nullptr;
   TFormEditObs* FormEditObs = nullptr;
@@ -257,8 +220,8 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  friend class SiteCommands;
-  friend class WindowSite;
+  // The window as the site document and the site's open and new commands see it.
+  class SiteView;
 
   void buildMenus();
   void buildToolBar();
@@ -274,6 +237,24 @@ class TForm1 : public QMainWindow {
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
   bool showMessageOf(const std::exception& error);
+  // The model options and the parameters they show, as the list just read gives them.
+  void showOptionsOfList();
+
+  void PageControl1Change(int index);
+  void EditParClick(ParamEdit* edit);
+  // Model options.
+  void ComboBoxOrgAcidsChange(int item);
+  void RadioGroupExcmodClick(int item);
+  void RadioGroupSAdsClick(int item);
+  void RadioGroupPAdsClick(int item);
+  void RadioGroupAlParsClick(int item);
+  void RadioGroupAloxClick(int item);
+  void RadioGroupParentCaClick(int item);
+  void HideParameterPanels();
+  void DisableUntilDataLoaded();
+  void ResetCalibrationInputs();
+  // Another site's data come: what was computed for the last site goes.
+  void AfterDataFileHook();
 
   std::unique_ptr<OncePerCommandDialogs> dialogs_;
   std::unique_ptr<shell::ResultsServices> results_;
@@ -282,7 +263,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<shell::InputSeriesView> seriesView_;
   std::unique_ptr<shell::CalibrationPages> calibrationPages_;
   std::unique_ptr<shell::LoadPagesView> loadPages_;
-  std::unique_ptr<site::SiteWindow> siteWindow_;
+  std::unique_ptr<SiteView> siteView_;
   std::unique_ptr<site::SiteDocument> site_;
   std::unique_ptr<SiteCommands> siteCommands_;
   bool textPageShown_ = false;
@@ -290,6 +271,36 @@ class TForm1 : public QMainWindow {
   int lastExcmod_ = 0;  // the exchange model last accepted since the file was opened
   bool blinkPhase_ = false;
   bool closed_ = false;
+
+  std::string VersionSuffix;
+  std::string VersionText;
+  std::string ModelVersionText;
+  bool ShowExtendedParams = false;
+  bool ShowInitialBcCalibration = false;  // "-a"
+  int OrgAcidModel = -2;
+  bool ExcModFromList = false;
+
+  QWidget *TabSheetModel = nullptr, *TabSheetValues2 = nullptr, *TabSheetTL = nullptr, *TabSheetDT = nullptr,
+          *TabSheetBalances = nullptr;
+  QTextBrowser* WebBrowser1 = nullptr;
+  QAction *OpenDataFile = nullptr, *NewDataFile = nullptr, *SaveDataFile = nullptr, *Run = nullptr,
+          *MITools = nullptr, *Options1 = nullptr, *MIHelp = nullptr, *About1 = nullptr;
+  QToolButton *SpeedButtonRun = nullptr, *SpeedButtonOpen = nullptr, *SpeedButtonNew = nullptr,
+              *SpeedButtonSave = nullptr;
+  StatusBar *StatusBar2 = nullptr, *StatusBar4 = nullptr;
+  QGroupBox* GroupBoxOrgAcids = nullptr;
+  QComboBox* ComboBoxOrgAcids = nullptr;
+  RadioGroup *RadioGroupSAds = nullptr, *RadioGroupPAds = nullptr, *RadioGroupAlPars = nullptr,
+             *RadioGroupAlox = nullptr, *RadioGroupParentCa = nullptr;
+  QLabel* LabelparentCa = nullptr;
+  QLineEdit* EditparentCa = nullptr;
+  TFormOrgAcids* FormOrgAcids = nullptr;
+  TFormExcMod* FormExcMod = nullptr;
+  TFormSAds* FormSAds = nullptr;
+  OneValueDialog* FormAlApars = nullptr;
+  OneValueDialog* FormAlox = nullptr;
+  OneValueDialog* FormParentCa = nullptr;
+  TFormAbout* FormAbout = nullptr;
 };
 
 }  // namespace studio

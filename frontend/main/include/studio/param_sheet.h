@@ -14,6 +14,7 @@
 
 class CModParamList;
 class QGridLayout;
+class UserDialogs;
 
 namespace studio {
 
@@ -111,6 +112,10 @@ class ParameterSheet {
   };
   // The rows of the first `pairs` pairs whose label was ever placed.
   std::vector<ReadBackRow> ReadBack(int pairs) const;
+  // Takes those rows into the list: every value but one shown as the default; a value
+  // the list refuses is told through `dialogs` and the rest is still taken. True when
+  // an edit of those rows is modified.
+  bool ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs) const;
   void ClearModified(int pairs);
 
   std::array<ParameterPanelPair, kPairs> Pairs;

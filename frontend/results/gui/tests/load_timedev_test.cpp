@@ -210,7 +210,7 @@ void LoadTimeDevelopmentTest::aClickedPointRunsTwelveGraphsTo4999AndTheSiteComes
 
   // The site's own values are back; a save writes what it wrote before.
   QCOMPARE(siteInputs(*window), before);
-  QVERIFY(!window->Site().ParamsChanged);
+  QVERIFY(!window->Site().ParamsChanged());
   QCOMPARE(savedForRun(*window), savedBefore);
   QCOMPARE(window->Model->LastSimYear, 2100);
 

@@ -48,12 +48,22 @@ class SiteDocument : public shell::SiteEdits {
   // anything changed.
   bool AskAndSave();
 
-  void NoteParamsChanged() override { ParamsChanged = true; }
-  void NoteObsChanged() override { ObsChanged = true; }
-  void NoteCalibrated() override { Calibrated = true; }
-  void NoteOptionsChanged() { OptionsChanged = true; }
+  void NoteParamsChanged() override { paramsChanged_ = true; }
+  void NoteObsChanged() override { obsChanged_ = true; }
+  void NoteCalibrated() override { calibrated_ = true; }
+  void NoteOptionsChanged() { optionsChanged_ = true; }
   // Another site's data come: nothing of them has changed yet.
   void ForgetChanges();
+  // The sheet was read into the parameter list: the parameters changed when an edit
+  // of the sheet is modified (what the list held before counts no more).
+  void TakeSheetIntoList();
+  // Something a save would write changed since the site was read or saved.
+  bool IsChanged() const { return paramsChanged_ || obsChanged_ || optionsChanged_; }
+  bool ParamsChanged() const { return paramsChanged_; }
+  bool ObsChanged() const { return obsChanged_; }
+  bool OptionsChanged() const { return optionsChanged_; }
+  // Calibrated values were taken since the site was opened.
+  bool Calibrated() const { return calibrated_; }
 
   // The directory where scratch files and the working data file live: the data
   // directory, or a private scratch directory while none is set. A data directory
@@ -82,8 +92,6 @@ class SiteDocument : public shell::SiteEdits {
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
   std::string BalFileName;
   std::string SiteTitle = "0";
-  bool ParamsChanged = false, ObsChanged = false, OptionsChanged = false, OutputSettingsChanged = false,
-       Calibrated = false;
 
  private:
   enum class SaveMode { AskFirst, Explicit, WorkingCopyForRun, WorkingCopyForLoadRun };
@@ -92,6 +100,7 @@ class SiteDocument : public shell::SiteEdits {
 
   SiteWindow& window_;
   studio::StudioDialogs& dialogs_;
+  bool paramsChanged_ = false, obsChanged_ = false, optionsChanged_ = false, calibrated_ = false;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
   ScratchLocation scratch_;
   SiteFileStamp stamp_;

@@ -14,8 +14,9 @@ class SiteWindow {
   // The parameter list and the model object; null until the libraries are bound.
   virtual CModParamList* ParamList() = 0;
   virtual CKorvelp* Model() = 0;
-  // Takes what was typed on the sheet into the list; notes whether parameters changed.
-  virtual void SheetToParamList() = 0;
+  // Takes what was typed on the sheet into the list; true when an edit of the sheet
+  // is modified (false without a list).
+  virtual bool SheetToParamList() = 0;
   // The sheet's and the balance-file field's modified marks.
   virtual void ClearSheetModified() = 0;
   virtual bool BalanceFileModified() const = 0;

@@ -609,7 +609,7 @@ void VegetationTabTest::anotherSoilPeriodKeepsSpeciesAndSelectionAndDropsTheComp
   QVERIFY(period);
   period->setText("1900 2100");
   period->setModified(true);
-  window->Site().ParamsChanged = true;
+  window->Site().NoteParamsChanged();
   runSoilModel(*window);
   QCOMPARE(window->Model->FirstRunYear, 1900);
 

@@ -1,0 +1,100 @@
+#include "site_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+#include "studio/options_dialog.h"
+#include "studio/param_sheet.h"
+#include "widgets/radio_group.h"
+#include "widgets/settings.h"
+
+namespace studio {
+
+// ---------------------------------------------------------------------------------
+// What a save asks
+
+bool TForm1::SiteView::SheetToParamList() {
+  return w_.ParamList && w_.Sheet->ReadInto(*w_.ParamList, *w_.dialogs_, w_.NParamPanels);
+}
+void TForm1::SiteView::ClearSheetModified() { w_.Sheet->ClearModified(w_.NParamPanels); }
+bool TForm1::SiteView::BalanceFileModified() const { return w_.EditBalFile->isModified(); }
+void TForm1::SiteView::ClearBalanceFileModified() { w_.EditBalFile->setModified(false); }
+void TForm1::SiteView::ShowSavedFileName(const std::string& fileName) {
+  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5});
+}
+void TForm1::SiteView::AppendToFileNameStatus(const std::string& note) {
+  const QString appended = QString::fromStdString(note);
+  for (StatusBar* bar : {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5}) {
+    const QString text = bar->PanelText(0);
+    if (!text.endsWith(appended)) bar->AppendPanelText(0, appended);
+  }
+}
+int TForm1::SiteView::SeaSaltOption() { return w_.FormOptions->GetIss(); }
+bool TForm1::SiteView::VegetationRun() { return w_.Vegetation().VegRun(); }
+
+// ---------------------------------------------------------------------------------
+// What opening and creating a site ask
+
+bool TForm1::SiteView::AllowWhileNoChain() { return w_.Shared.Calibration.Allow(*w_.dialogs_); }
+void TForm1::SiteView::SetOptions(const StoredOptions& options) { w_.FormOptions->SetOptions(options); }
+
+void TForm1::SiteView::DropModel() {
+  w_.ParamList.reset();
+  w_.Model.reset();
+}
+
+void TForm1::SiteView::ShowObservations() {
+  w_.Calibration().ShowObservations();
+  w_.Results().RefreshOutputVarChecks();
+}
+
+void TForm1::SiteView::EnableDataCommands() {
+  w_.Results().LoadDisplaySettings();
+  w_.EnablePageCommands(w_.PageControl1->currentWidget());
+  w_.showDataCommands(true);
+}
+
+void TForm1::SiteView::ShowStartText(bool shown) {
+  if (shown) {
+    w_.WebBrowser1->show();
+    return;
+  }
+  w_.WebBrowser1->lower();
+  w_.WebBrowser1->hide();
+}
+
+void TForm1::SiteView::ShowInputDataPage() {
+  const QSignalBlocker quiet(w_.PageControl1);
+  w_.PageControl1->setCurrentWidget(w_.TabSheetValues);
+}
+
+void TForm1::SiteView::ShowInputFileName(const std::string& fileName) {
+  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5, w_.StatusBarQuirra});
+}
+
+void TForm1::SiteView::ShowNewFileName(const std::string& fileName) {
+  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar3, w_.StatusBar5});
+}
+
+void TForm1::SiteView::ShowBalanceFile(const std::string& fileName) {
+  w_.EditBalFile->setText(QString::fromStdString(fileName));
+}
+void TForm1::SiteView::ClearBalanceFile() { w_.EditBalFile->clear(); }
+void TForm1::SiteView::ResetExchangeModel() { w_.RadioGroupExcmod->SetItemIndex(0); }
+
+void TForm1::SiteView::ShowCalibrationForSoil() {
+  w_.calibrationPages_->ShowForSoil(w_.RadioGroupParentCa->ItemIndex() == 1);
+}
+
+void TForm1::SiteView::StartWithoutOrganicAcids() {
+  {
+    const QSignalBlocker quiet(w_.ComboBoxOrgAcids);
+    w_.ComboBoxOrgAcids->setCurrentIndex(0);
+  }
+  w_.ComboBoxOrgAcidsChange(w_.ComboBoxOrgAcids->currentIndex());
+}
+
+}  // namespace studio
