@@ -129,7 +129,7 @@ void SiteCommands::OpenDataFileNamed(const std::string& fileName) {
   w_.HideParameterPanels();
   w_.results_->SetupOutputVarControls();
   if (!loadDataFile()) return;
-  w_.results_->PeriodToOptions();
+  w_.CopyPeriodToOptions();
 
   if (w_.FormOptions->GetIss() > 0)
     w_.Dialogs().ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");
@@ -221,7 +221,7 @@ bool SiteCommands::loadDataFile() {
   w_.EnablePageCommands(w_.PageControl1->currentWidget());
   w_.showDataCommands(true);
   w_.calibration_->ShowObservations();
-  w_.results_->RefreshOutputVarChecks();
+  w_.results_->RecolourOutputVariableChecks();
   w_.setInputFileStatus(site_.OpenedDataFile, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5, w_.StatusBarQuirra});
   w_.LoadingSheet = false;
   return true;
