@@ -1,8 +1,7 @@
 // The results side on the window: what it is handed (its host, over the window's
-// shared objects, and the pages it builds into), the chart commands every side
-// registers its charts with, the input series window, the load pages, the run and
-// output controller, output files, saving of the display settings and the menu
-// "Variables".
+// shared objects and the site document, and the pages it builds into), the input
+// series window, the load pages, the run and output controller, output files,
+// saving of the display settings and the menu "Variables".
 #include <QAction>
 #include <QMenu>
 #include <QObject>
@@ -45,6 +44,7 @@ class WindowResultsHost : public QObject,
         window_(window),
         host_{*this,
               *this,
+              window.Site(),
               *this,
               *this,
               display_,
@@ -78,8 +78,6 @@ class WindowResultsHost : public QObject,
                                const std::string& filter) override {
     return window_.Site().AskInputFileName(useLast, mustExist, startDirectory, filter);
   }
-  bool SaveWorkingCopyForRun() override { return window_.Site().SaveWorkingCopyForRun(); }
-  bool SaveWorkingCopyForLoadRun() override { return window_.Site().SaveWorkingCopyForLoadRun(); }
   bool Calibrated() const override { return window_.Site().Calibrated(); }
 
   // OptionValues
@@ -97,7 +95,6 @@ class WindowResultsHost : public QObject,
     const StudioLibraries& libs = window_.Libs;
     return {libs.GETNICEINT, libs.GETSCAFICOL, libs.FREADOBS, libs.GETPANES};
   }
-  shell::ResultsServices& Results() override { return window_.Results(); }
   void EnablePageCommands(const QWidget* page) override { window_.EnablePageCommands(page); }
   void CopyPeriodToOptions() override { window_.CopyPeriodToOptions(); }
   void ClearVegRun() override { window_.Vegetation().ClearVegRun(); }
@@ -186,61 +183,33 @@ class InputSeriesDialog : public shell::InputSeriesView {
   StudioDialogs& dialogs_;
 };
 
-// The File menu's chart commands before "Exit", and the tool bar's buttons for them.
-void addChartCommands(TForm1& window, charts::ChartCommands& commands) {
-  if (QMenu* file = window.findChild<QMenu*>("MIFile")) {
-    for (QAction* action : {commands.PrintGraph1, commands.SaveGraph1, commands.ClearGraph1})
-      file->insertAction(window.ExitItem, action);
-    file->insertSeparator(window.ExitItem);
-  }
-  QObject::connect(window.SpeedButtonPrintGraph, &QToolButton::clicked, &commands,
-                   &charts::ChartCommands::PrintGraph1Click);
-  QObject::connect(window.SpeedButtonSaveGraph, &QToolButton::clicked, &commands,
-                   &charts::ChartCommands::SaveGraph1Click);
-  QObject::connect(window.SpeedButtonClearGraph, &QToolButton::clicked, &commands,
-                   &charts::ChartCommands::ClearGraph1Click);
-  window.SpeedButtonPrintGraph->setToolTip("Print Graph");
-  window.SpeedButtonClearGraph->setToolTip("Clear Graph");
-}
-
 }  // namespace
-
-void ComposeResultsPages(Composition& composition) {
-  TForm1& window = composition.Window;
-  // The side's own fields first, where the window's pages expect them.
-  composition.OutputFields = new results::OutputFields(*window.TabSheetKorvelout, *window.TabSheetGen);
-  window.StatusBar5 = composition.OutputFields->StatusBar5;  // shows the site's file name too
-  auto* resultsHost = new WindowResultsHost(window);
-  results::ResultsHost& host = resultsHost->Host();
-  composition.ResultsHost = &host;
-  composition.Display = &resultsHost->Display();
-  auto* commands = new charts::ChartCommands(
-      window.Dialogs(),
-      {[&window] { return window.PageControl1->currentWidget(); }, [&window] { return window.Site().BrowseDir; },
-       [&window] { return window.Timer1; }},
-      &window);
-  composition.ChartCommands = commands;
-  window.GraphCommands = commands;
-  window.SetInputSeriesView(std::make_unique<InputSeriesDialog>(*new results::TFormTS(&window), window.Dialogs()));
-  auto* criticalLoads = new loads::CriticalLoadPage(host, window.TabSheetCL);
-  criticalLoads->RegisterCharts(*commands);
-  auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);
-  criticalLoads->Redraw3D = [plot] { plot->Draw3DCL(); };
-  composition.PointRun = new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
-  window.SetLoadPages(std::make_unique<LoadPages>(*criticalLoads));
-  composition.CriticalLoads = criticalLoads;
-}
 
 void ComposeResults(Composition& composition) {
   TForm1& window = composition.Window;
-  results::ResultsHost& host = *composition.ResultsHost;
-  auto controller = std::make_unique<results::ResultsController>(
-      host, results::ResultsPages{window, *window.TabSheetVars, *composition.OutputFields});
+  charts::ChartCommands& commands = *composition.ChartCommands;
+  // The side's own fields first, where the window's pages expect them.
+  auto* fields = new results::OutputFields(*window.TabSheetKorvelout, *window.TabSheetGen);
+  window.StatusBar5 = fields->StatusBar5;  // shows the site's file name too
+  auto* resultsHost = new WindowResultsHost(window);
+  results::ResultsHost& host = resultsHost->Host();
+  composition.OutputFields = fields;
+  composition.Display = &resultsHost->Display();
+  window.SetInputSeriesView(std::make_unique<InputSeriesDialog>(*new results::TFormTS(&window), window.Dialogs()));
+  auto* criticalLoads = new loads::CriticalLoadPage(host, window.TabSheetCL);
+  criticalLoads->RegisterCharts(commands);
+  auto* plot = new loads::Plot3DPage(host, window.TabSheet3DCL, criticalLoads);
+  criticalLoads->Redraw3D = [plot] { plot->Draw3DCL(); };
+  auto* pointRun = new loads::PointTimeDevelopment(host, *criticalLoads);  // owned by the critical-load page
+  window.SetLoadPages(std::make_unique<LoadPages>(*criticalLoads));
+
+  // The run and output controller, which reads the model object only when it acts.
+  auto controller =
+      std::make_unique<results::ResultsController>(host, results::ResultsPages{window, *window.TabSheetVars, *fields});
   results::ResultsController& shown = *controller;
   composition.Results = &shown;
-  composition.PointRun->SetRunSide(&shown);
-  shown.RegisterCharts(*composition.ChartCommands);
-  addChartCommands(window, *composition.ChartCommands);
+  pointRun->SetRunSide(&shown);
+  shown.RegisterCharts(commands);
   // The file fields, the saving of the display settings and the menu "Variables".
   new results::OutputFilesController(host, shown);
   auto* displaySave = new results::DisplaySettingsSaveController(host, shown);

@@ -4,7 +4,8 @@
 // is built; each stage creates the capabilities it can, wires them to the window
 // and keeps them here by their own types, so that a later stage uses them without
 // asking the window. One file per capability holds its wiring (compose_<side>.cpp);
-// only these files and the root include capability headers.
+// only these files and the root include capability headers. The root itself makes
+// the chart commands, which serve every side.
 #include <QPointer>
 
 namespace charts {
@@ -13,12 +14,7 @@ class ChartCommands;
 namespace calibgui {
 class CalibrationSide;
 }
-namespace loads {
-class CriticalLoadPage;
-class PointTimeDevelopment;
-}
 namespace results {
-struct ResultsHost;
 struct DisplayState;
 class OutputFields;
 class ResultsController;
@@ -38,22 +34,17 @@ struct Composition {
   explicit Composition(TForm1& window) : Window(window) {}
 
   TForm1& Window;
-  results::OutputFields* OutputFields = nullptr;     // the results side's fields on the output pages
-  results::ResultsHost* ResultsHost = nullptr;       // what the results side is handed, made with the pages
-  results::DisplayState* Display = nullptr;          // the results side's display records and settings, with the host
   charts::ChartCommands* ChartCommands = nullptr;    // print, save and clear of the chart in front
-  loads::CriticalLoadPage* CriticalLoads = nullptr;  // made with the pages; the chart commands act on it
-  loads::PointTimeDevelopment* PointRun = nullptr;   // "Show TimeDevelopment" of the load page
-  QPointer<results::ResultsController> Results;      // once the model object exists
+  results::OutputFields* OutputFields = nullptr;     // the results side's fields on the output pages
+  results::DisplayState* Display = nullptr;          // the results side's display records and settings
+  QPointer<results::ResultsController> Results;      // the run and output controller
   calibgui::CalibrationSide* Calibration = nullptr;  // the tabs "Calibration" and "Bayesian Calibration"
   veg::VegetationController* Vegetation = nullptr;   // the tab "Vegetation"
 };
 
-// The results side: its fields on the output pages, the chart commands, the input
-// series window and the load pages, once the pages exist.
-void ComposeResultsPages(Composition& composition);
-// The run and output controller, the chart commands' menu items and buttons, output
-// files, saving of the display settings and the menu "Variables", once the model object exists.
+// The results side, once the pages exist: its host, its fields on the output pages,
+// the input series window, the load pages, the run and output controller, output
+// files, saving of the display settings and the menu "Variables".
 void ComposeResults(Composition& composition);
 
 // What crosses from one capability to another: the observation markers beside the

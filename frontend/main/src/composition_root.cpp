@@ -1,7 +1,10 @@
 // The program's composition root: the window, and each capability created at the
 // stage of the window's construction it needs.
+#include <QAction>
+#include <QMenu>
 #include <QObject>
 #include <QString>
+#include <QToolButton>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "calibgui/calibration_side.h"
+#include "charts/chart_commands.h"
 #include "composition.h"
 #include "results/results_controller.h"
 #include "studio/main_window.h"
@@ -20,7 +24,33 @@ namespace {
 
 class StudioComposition;
 
-// The compositions of the windows alive, for BayesCalibrationOf and DisplayOf.
+// The chart service, a child of the window: the File menu's chart commands before
+// "Exit", and the tool bar's buttons for them.
+void composeChartCommands(Composition& composition) {
+  TForm1& window = composition.Window;
+  auto* commands = new charts::ChartCommands(
+      window.Dialogs(),
+      {[&window] { return window.PageControl1->currentWidget(); }, [&window] { return window.Site().BrowseDir; },
+       [&window] { return window.Timer1; }},
+      &window);
+  composition.ChartCommands = commands;
+  window.GraphCommands = commands;
+  if (QMenu* file = window.findChild<QMenu*>("MIFile")) {
+    for (QAction* action : {commands->PrintGraph1, commands->SaveGraph1, commands->ClearGraph1})
+      file->insertAction(window.ExitItem, action);
+    file->insertSeparator(window.ExitItem);
+  }
+  QObject::connect(window.SpeedButtonPrintGraph, &QToolButton::clicked, commands,
+                   &charts::ChartCommands::PrintGraph1Click);
+  QObject::connect(window.SpeedButtonSaveGraph, &QToolButton::clicked, commands,
+                   &charts::ChartCommands::SaveGraph1Click);
+  QObject::connect(window.SpeedButtonClearGraph, &QToolButton::clicked, commands,
+                   &charts::ChartCommands::ClearGraph1Click);
+  window.SpeedButtonPrintGraph->setToolTip("Print Graph");
+  window.SpeedButtonClearGraph->setToolTip("Clear Graph");
+}
+
+// The compositions of the windows alive, for BayesCalibrationOf, ResultsOf and DisplayOf.
 std::vector<const StudioComposition*>& liveCompositions() {
   static std::vector<const StudioComposition*> compositions;
   return compositions;
@@ -35,16 +65,14 @@ class StudioComposition : public QObject, public WindowComposition {
 
   void PagesBuilt(TForm1& window) override {
     composition_.emplace(window);
+    composeChartCommands(*composition_);
     ComposeInitialStateCalibration(*composition_);
-    ComposeResultsPages(*composition_);
+    ComposeResults(*composition_);
     ComposeCalibration(*composition_);
+    WireObservationMarkers(*composition_);
   }
   void ShellReady(TForm1&) override { ComposeVegetation(*composition_); }
-  void ModelCreated(TForm1&) override {
-    ComposeResults(*composition_);
-    WireObservationMarkers(*composition_);
-    ComposeSpeciesSelection(*composition_);
-  }
+  void ModelCreated(TForm1&) override { ComposeSpeciesSelection(*composition_); }
 
   const Composition* Composed() const { return composition_ ? &*composition_ : nullptr; }
 
@@ -55,7 +83,6 @@ class StudioComposition : public QObject, public WindowComposition {
 }  // namespace
 
 void WireObservationMarkers(Composition& composition) {
-  if (!composition.Results) return;
   shell::CalibrationPages& calibration = composition.Window.CalibrationSide();
   composition.Results->OnMarkerClick = [&calibration](int variable) { calibration.MarkerClicked(variable); };
   // The controller may have been replaced since (tests): the texts then go nowhere.
@@ -74,9 +101,9 @@ std::unique_ptr<TForm1> CreateStudioWindow(const StartOptions& options) {
 namespace {
 
 // What the composition made for a window of CreateStudioWindow; `what` names the
-// caller in the error for another window or a part not made yet.
-template <typename Part>
-Part& composedPart(const TForm1& window, Part* Composition::*part, const char* what) {
+// caller in the error for another window or a part not made yet (or gone).
+template <typename View>
+auto& composedPart(const TForm1& window, View Composition::*part, const char* what) {
   for (const StudioComposition* live : liveCompositions())
     if (const Composition* composed = live->Composed(); composed && &composed->Window == &window && composed->*part)
       return *(composed->*part);
@@ -101,8 +128,8 @@ results::DisplayState& DisplayOf(const TForm1& window) {
   return composedPart(window, &Composition::Display, "DisplayOf");
 }
 
-results::OutputFields& OutputFieldsOf(const TForm1& window) {
-  return composedPart(window, &Composition::OutputFields, "OutputFieldsOf");
+results::ResultsController& ResultsOf(const TForm1& window) {
+  return composedPart(window, &Composition::Results, "ResultsOf");
 }
 
 }  // namespace studio

@@ -45,7 +45,7 @@ void TForm1::Options1Click() {
   } catch (const std::exception& error) {
     Dialogs().ShowMessage(error.what());
   }
-  Results().PeriodToOptions();
+  CopyPeriodToOptions();
   if (FormOptions->exec() != QDialog::Accepted) return;
   try {
     shell::LoadAxisSettings axes = Results().LoadAxes();

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <unistd.h>
 
@@ -42,7 +43,6 @@
 #include "site_view.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
-#include "studio/stand_ins.h"
 #include "studio/tab_accessibility.h"
 
 namespace studio {
@@ -78,8 +78,6 @@ TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWid
   ProgramDir = options.ProgramDir.empty() ? std::string("./") : options.ProgramDir;
   if (ProgramDir.back() != '/') ProgramDir += '/';
   Help = std::make_unique<HelpBrowser>();
-
-  results_ = std::make_unique<StandInResults>(*this);
 
   buildMenus();
   buildToolBar();
@@ -394,7 +392,10 @@ void TForm1::CopyPeriodToOptions() {
   FormOptions->SetCLYear(last);
 }
 
-void TForm1::SetResultsServices(std::unique_ptr<shell::ResultsServices> services) { results_ = std::move(services); }
+std::unique_ptr<shell::ResultsServices> TForm1::SetResultsServices(std::unique_ptr<shell::ResultsServices> services) {
+  std::swap(results_, services);
+  return services;
+}
 void TForm1::SetCalibrationServices(std::unique_ptr<shell::CalibrationServices> services) {
   calibration_ = std::move(services);
 }
@@ -496,7 +497,7 @@ void TForm1::PageControl1Change(int) {
     results_->DrawTimeDevelopment();
     results_->ResetXYGraphAxes();
     results_->ListSelectedOutputs();
-    results_->ButtonNextXClick();
+    results_->ShowNextXVariable();
   }
 
   if (page == TabSheetVEG) vegetation_->TabShown();

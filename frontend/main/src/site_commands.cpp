@@ -100,7 +100,7 @@ void SiteCommands::OpenDataFileNamed(const std::string& fileName) {
   w_.HideParameterPanels();
   w_.SetupOutputVarControls();
   if (!loadDataFile()) return;
-  w_.PeriodToOptions();
+  w_.CopyPeriodToOptions();
 
   if (w_.SeaSaltCorrectionOn())
     w_.Dialogs().ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");

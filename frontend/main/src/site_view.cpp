@@ -48,7 +48,7 @@ void TForm1::SiteView::DropModel() {
 
 void TForm1::SiteView::ShowObservations() {
   w_.Calibration().ShowObservations();
-  w_.Results().RefreshOutputVarChecks();
+  w_.Results().RecolourOutputVariableChecks();
 }
 
 void TForm1::SiteView::EnableDataCommands() {

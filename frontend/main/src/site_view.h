@@ -39,7 +39,7 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
   void ClearOutputFileNames() override { w_.Results().ClearOutputFileNames(); }
   void AllocOutParams() override { w_.Results().AllocOutParams(); }
   void SetupOutputVarControls() override { w_.Results().SetupOutputVarControls(); }
-  void PeriodToOptions() override { w_.Results().PeriodToOptions(); }
+  void CopyPeriodToOptions() override { w_.CopyPeriodToOptions(); }
   void ShowObservations() override;
   void FillCalibratableParams() override { w_.Calibration().FillCalibratableParams(); }
   void DropModel() override;

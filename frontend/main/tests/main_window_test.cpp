@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "results/display_state.h"
+#include "testing/results_in_front.h"
 #include "testing/window_fixture.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
@@ -34,7 +35,6 @@
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
-#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -104,13 +104,13 @@ class SwitchedDialogs : public studio::StudioDialogs {
   studio::StudioDialogs* to;
 };
 
-// The run side's stand-in, counting what tab switching asks of it.
-class RecordingResults : public studio::StandInResults {
+// In front of the window's results side: records what tab switching asks it to draw,
+// and draws nothing.
+class RecordingResults : public ResultsInFront {
  public:
-  using StandInResults::StandInResults;
   void DrawTimeDevelopment() override { calls.push_back("DrawTimeDevelopment"); }
   void ListSelectedOutputs() override { calls.push_back("ListSelectedOutputs"); }
-  void ButtonNextXClick() override { calls.push_back("ButtonNextXClick"); }
+  void ShowNextXVariable() override { calls.push_back("ShowNextXVariable"); }
   std::vector<std::string> calls;
 };
 
@@ -836,9 +836,7 @@ void MainWindowTest::pageCommandsFollowThePageShown() {
 
 void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
   auto window = openExample();
-  auto results = std::make_unique<RecordingResults>(*window);
-  RecordingResults* seen = results.get();
-  window->SetResultsServices(std::move(results));
+  RecordingResults* seen = &ResultsInFront::PutInFront<RecordingResults>(*window);
 
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);  // no run yet
   QVERIFY(seen->calls.empty());
@@ -848,7 +846,7 @@ void MainWindowTest::outputPageIsRedrawnOnlyWhenResultsExist() {
   studio::DisplayOf(*window).XYIndexX = 7;
   studio::DisplayOf(*window).XYIndexY = 9;
   window->PageControl1->setCurrentWidget(window->TabSheetKorvelout);
-  QCOMPARE(seen->calls, (std::vector<std::string>{"DrawTimeDevelopment", "ListSelectedOutputs", "ButtonNextXClick"}));
+  QCOMPARE(seen->calls, (std::vector<std::string>{"DrawTimeDevelopment", "ListSelectedOutputs", "ShowNextXVariable"}));
   QCOMPARE(studio::DisplayOf(*window).XYIndexX, -1);
   QCOMPARE(studio::DisplayOf(*window).XYIndexY, 1);
 }

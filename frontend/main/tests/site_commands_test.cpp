@@ -50,7 +50,7 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   void ClearOutputFileNames() override { steps << "ClearOutputFileNames"; }
   void AllocOutParams() override { steps << "AllocOutParams"; }
   void SetupOutputVarControls() override { steps << "SetupOutputVarControls"; }
-  void PeriodToOptions() override { steps << "PeriodToOptions"; }
+  void CopyPeriodToOptions() override { steps << "CopyPeriodToOptions"; }
   void ShowObservations() override { steps << "ShowObservations"; }
   void FillCalibratableParams() override { steps << "FillCalibratableParams"; }
   void DropModel() override {
@@ -131,7 +131,7 @@ void SiteCommandsTest::openingAnotherSite_data() {
       << false << studio::SaveAnswer::Discard << "other.inp"
       << kFirstOpening + kFreshModel +
              QStringList{"ShowOptionsOfList", "RebuildParameterSheet", "EnableDataCommands", "ShowObservations",
-                         "ShowInputFileName other.inp", "SetLoadingSheet off", "PeriodToOptions",
+                         "ShowInputFileName other.inp", "SetLoadingSheet off", "CopyPeriodToOptions",
                          "ShowStartText off", "FillCalibratableParams"}
       << "other.inp" << 1;
   // Nothing of the file stays: a fresh list and model, no file named open.

@@ -39,6 +39,7 @@ class FakeHost : public calibgui::CalibrationHost, public shell::SiteEdits {
     if (!saveFailure.empty()) throw std::runtime_error(saveFailure);
     return true;
   }
+  bool SaveWorkingCopyForLoadRun() override { return true; }
   void NoteParamsChanged() override {}
   void NoteObsChanged() override {}
   void NoteCalibrated() override {}

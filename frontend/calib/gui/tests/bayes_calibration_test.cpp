@@ -41,7 +41,6 @@
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
-#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -49,28 +48,6 @@ using calibgui::BayesCalibration;
 using studio::TForm1;
 
 namespace {
-
-// The results side binds the site's observation references to the output
-// variables once the display records are loaded; this stand-in does the same.
-class ObservationBindingResults : public studio::StandInResults {
- public:
-  explicit ObservationBindingResults(TForm1& window) : StandInResults(window), window_(window) {}
-  void RefreshOutputVarChecks() override {
-    for (int i = 0; i < studio::DisplayOf(window_).NOutParams && i < static_cast<int>(window_.ParamList->ObsFiles.size()); ++i) {
-      COutParam& record = *studio::DisplayOf(window_).OutPars[static_cast<std::size_t>(i)];
-      const std::string& reference = window_.ParamList->ObsFiles[static_cast<std::size_t>(i)];
-      record.HasObs = reference.size() > 1;
-      const bool inline_ = !reference.empty() && (std::isdigit(static_cast<unsigned char>(reference[0])) != 0);
-      record.ObsRef =
-          !record.HasObs || inline_ || reference[0] == '/' ? reference : window_.Site().BrowseDir + reference;
-      if (window_.Site().BrowseDir.empty() && record.HasObs && !inline_ && reference[0] != '/')
-        record.ObsRef = window_.Site().DataDir + reference;
-    }
-  }
-
- private:
-  TForm1& window_;
-};
 
 QStringList listItems(const QListWidget* list) {
   QStringList items;
@@ -183,7 +160,6 @@ std::unique_ptr<TForm1> BayesCalibrationTest::openSite(const fs::path& site, std
   options.Arguments = std::move(arguments);
   options.Dialogs = &dialogs_;
   auto window = studio::CreateStudioWindow(options);
-  window->SetResultsServices(std::make_unique<ObservationBindingResults>(*window));
   window->Timer1Timer();
   dialogs_.openNames.push_back(site.string());
   window->OpenDataFileClick();

@@ -42,32 +42,30 @@ class ResultsServices {
   // Loads the output selection and settings (registry or table defaults); returns 0.
   virtual int LoadDisplaySettings() = 0;
   // Recolours the output-variable check boxes from the display records.
-  virtual void RefreshOutputVarChecks() = 0;
+  virtual void RecolourOutputVariableChecks() = 0;
   // Asks "Save display settings ?" when they changed and saves them.
   virtual void SaveMonChanges() = 0;
   // "Save display settings": saves them without the question.
   virtual void SaveMonChangesExplicitly() = 0;
   // Before a run: only builds the selection text, nothing is asked or written.
   virtual void BuildMonSelectionForRun() = 0;
-  // Copies the simulation period into the options dialog when its year edit is empty.
-  virtual void PeriodToOptions() = 0;
   // Draws the time-development charts of the last run.
   virtual void DrawTimeDevelopment() = 0;
   // Collects the displayed output variables for the X-Y graph.
   virtual void ListSelectedOutputs() = 0;
   // Moves the X axis of the X-Y graph to the next variable and redraws.
-  virtual void ButtonNextXClick() = 0;
+  virtual void ShowNextXVariable() = 0;
   // Another site: the output pages say that no results are shown yet.
   virtual void ShowNoResultsYet() = 0;
   // Another site: the names of the output, comparison and PostScript files go.
   virtual void ClearOutputFileNames() = 0;
   // Whether the output page shows a run's charts (rather than the note that there are none).
   virtual bool ResultsShown() const = 0;
-  // The Run command (F9): a normal run of the site.
-  virtual void MIRunModelClick() {}
+  // The Run command (F9): a normal run of the site, unless a calibration runs.
+  virtual void RunSite() = 0;
   // One model run: mode 0 normal, mode 1 from a load tab (no output file, drawn from
   // the second set of display records). Shows its failures; true when it succeeded.
-  virtual bool RunModel(int /*mode*/) { return false; }
+  virtual bool RunModel(int mode) = 0;
 };
 
 // The window that shows one yearly input series (right click on a bold parameter name).

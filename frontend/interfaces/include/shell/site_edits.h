@@ -10,6 +10,9 @@ class SiteEdits {
   // Writes the sheet to the working copy the model reads ("korvelpdata.tmp" in the
   // working directory), no question; throws with the message when it cannot be written.
   virtual bool SaveWorkingCopyForRun() = 0;
+  // The working copy of a run from a load tab: the list as that run set its period and
+  // deposition, without reading the sheet over them.
+  virtual bool SaveWorkingCopyForLoadRun() = 0;
   // Changed parameters or observations, and that calibrated values exist.
   virtual void NoteParamsChanged() = 0;
   virtual void NoteObsChanged() = 0;

@@ -89,6 +89,7 @@ class WindowComposition {
  public:
   virtual ~WindowComposition() = default;
   // The pages, menus, tool bar and the window's dialogs exist; no library is bound yet.
+  // The window has its results side from here on.
   virtual void PagesBuilt(TForm1& window) = 0;
   // The pages are shown or hidden as at start and the settings' version is known.
   virtual void ShellReady(TForm1& window) = 0;
@@ -143,8 +144,9 @@ class TForm1 : public QMainWindow {
   // when the dialog has no year yet.
   void CopyPeriodToOptions();
 
-  // The neighbouring services; the window owns them.
-  void SetResultsServices(std::unique_ptr<shell::ResultsServices> services);
+  // The neighbouring services; the window owns them. Another results side (a test's)
+  // takes the place of the one before, which is handed back.
+  std::unique_ptr<shell::ResultsServices> SetResultsServices(std::unique_ptr<shell::ResultsServices> services);
   void SetCalibrationServices(std::unique_ptr<shell::CalibrationServices> services);
   void SetVegetationSetup(std::unique_ptr<shell::VegetationSetup> setup);
   void SetInputSeriesView(std::unique_ptr<shell::InputSeriesView> view);
@@ -157,7 +159,7 @@ class TForm1 : public QMainWindow {
   // message is shown once.
   OncePerCommandDialogs::Scope EachMessageOnce() { return OncePerCommandDialogs::Scope(*dialogs_); }
   // The Run command (F9) and one model run (0 normal, 1 from a load tab).
-  void MIRunModelClick() { results_->MIRunModelClick(); }
+  void MIRunModelClick() { results_->RunSite(); }
   bool RunModel(int mode) { return results_->RunModel(mode); }
   // The calibration side (the composition gives it); the window owns it.
   void SetCalibrationPages(std::unique_ptr<shell::CalibrationPages> pages);

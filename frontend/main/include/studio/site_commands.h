@@ -43,7 +43,7 @@ class SiteCommandsWindow {
   virtual void AllocOutParams() = 0;
   virtual void SetupOutputVarControls() = 0;
   // The critical-load year and the year range of the options from the site's period.
-  virtual void PeriodToOptions() = 0;
+  virtual void CopyPeriodToOptions() = 0;
   // The site's observations on the calibration pages and the output variables, and
   // the parameters a calibration may change.
   virtual void ShowObservations() = 0;

@@ -16,7 +16,7 @@ class VegetationController;
 }
 namespace results {
 struct DisplayState;
-class OutputFields;
+class ResultsController;
 }
 
 namespace studio {
@@ -48,13 +48,15 @@ calibgui::CalibrationSide& CalibrationSideOf(const TForm1& window);
 // drive it); throws std::logic_error for another window.
 veg::VegetationController& VegetationOf(const TForm1& window);
 
+// The results side (the run and output controller) the composition made for a window
+// of CreateStudioWindow (tests drive it); throws as BayesCalibrationOf, also once a
+// test's results side took its place and it is gone.
+results::ResultsController& ResultsOf(const TForm1& window);
+
 // The results side's display state (display records, X-Y and load-chart axes, display
 // changes) of a window of CreateStudioWindow; throws std::logic_error for another window.
 results::DisplayState& DisplayOf(const TForm1& window);
 
-// The results side's fields on the output pages (the notes shown until a run's charts
-// exist, the file names) of a window of CreateStudioWindow; throws as DisplayOf.
-results::OutputFields& OutputFieldsOf(const TForm1& window);
 
 // Runs the program; the exit code: 1 when the start failed, after its message, or
 // when the site named on the command line could not be opened.

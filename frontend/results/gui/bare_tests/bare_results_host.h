@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "charts/chart_commands.h"
-#include "shell/neighbour_services.h"
+#include "shell/site_edits.h"
 #include "results/display_state.h"
 #include "results/results_host.h"
 #include "results/results_pages.h"
@@ -23,37 +23,12 @@
 #include "widgets/radio_group.h"
 #include "widgets/shared_state.h"
 
-// A run side that does nothing.
-class IdleResults : public shell::ResultsServices {
- public:
-  void SetOutputVariableCount(int) override {}
-  void AllocOutParams() override {}
-  void ForgetDisplayRecords() override {}
-  void ResetDisplayChanges() override {}
-  std::vector<COutParam*> DisplayRecords() override { return {}; }
-  void ResetXYGraphAxes() override {}
-  shell::LoadAxisSettings LoadAxes() const override { return {}; }
-  void SetLoadAxes(const shell::LoadAxisSettings&) override {}
-  void SetupOutputVarControls() override {}
-  int LoadDisplaySettings() override { return 0; }
-  void RefreshOutputVarChecks() override {}
-  void SaveMonChanges() override {}
-  void SaveMonChangesExplicitly() override {}
-  void BuildMonSelectionForRun() override {}
-  void PeriodToOptions() override {}
-  void DrawTimeDevelopment() override {}
-  void ListSelectedOutputs() override {}
-  void ButtonNextXClick() override {}
-  void ShowNoResultsYet() override {}
-  void ClearOutputFileNames() override {}
-  bool ResultsShown() const override { return false; }
-};
-
 // What the stand-ins of the calibration's and the vegetation's pages show in front.
 enum class OtherSidePage { BayesGraphs, VegetationSpeciesCover, VegetationDiversity, Other };
 
 class BareResultsHost : public results::SiteModel,
                         public results::SiteFiles,
+                        public shell::SiteEdits,
                         public results::OptionValues,
                         public results::WindowServices {
  public:
@@ -74,9 +49,14 @@ class BareResultsHost : public results::SiteModel,
   std::string SettingsVersion() const override { return "5.6.3"; }
   std::string WorkingDirectory() const override { return browseDir; }
   std::string AskInputFileName(bool, bool, const std::string&, const std::string&) override { return {}; }
+  bool Calibrated() const override { return calibrated; }
+
+  // SiteEdits: the working copies are written nowhere.
   bool SaveWorkingCopyForRun() override { return true; }
   bool SaveWorkingCopyForLoadRun() override { return true; }
-  bool Calibrated() const override { return calibrated; }
+  void NoteParamsChanged() override {}
+  void NoteObsChanged() override {}
+  void NoteCalibrated() override {}
 
   // OptionValues: the dialog's start values.
   int GetCLYear() const override { return -1; }
@@ -88,7 +68,6 @@ class BareResultsHost : public results::SiteModel,
 
   // WindowServices
   results::ChartRoutines Routines() const override { return {}; }
-  shell::ResultsServices& Results() override { return idle_; }
   void EnablePageCommands(const QWidget*) override {}
   void CopyPeriodToOptions() override {}
   void ClearVegRun() override {}
@@ -173,10 +152,9 @@ class BareResultsHost : public results::SiteModel,
         *this,
         *this,
         *this,
+        *this,
         display,
         dialogs,
         shared};
   }
-
-  IdleResults idle_;
 };

@@ -67,7 +67,7 @@ void ArrangeCommands::Mergeorsplit1Click() {
     host_.Display.DisplayOrderChanged = true;
     host_.Display.NMergedGraphs = FormReorderPars->MergeCounter;
   }
-  results_.RefreshOutputVarChecks();
+  results_.RecolourOutputVariableChecks();
 }
 
 void ArrangeCommands::Changegraphsettings1Click() {
@@ -95,7 +95,7 @@ void ArrangeCommands::Changegraphsettings1Click() {
       table[v].intervals = records[v]->NIntervals;
     }
   }
-  results_.RefreshOutputVarChecks();
+  results_.RecolourOutputVariableChecks();
 }
 
 void ArrangeCommands::Button3Click() {

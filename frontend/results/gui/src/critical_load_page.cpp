@@ -163,7 +163,7 @@ int CriticalLoadPage::CompLoadFunctionAndPlot() {
 
   const results::OptionValues& options = host_.Options;
   model.SeaSaltOption = options.GetIss();
-  host_.Window.Results().PeriodToOptions();
+  host_.Window.CopyPeriodToOptions();
   double xmin = 0, ymin = 0, ymax = 0, xmax = 0;
   host_.Display.AutoAxis = !options.GetAxisLimits(xmin, ymin, ymax, xmax);
   if (!host_.Display.AutoAxis) host_.Display.LoadAxisLimits = {xmin, ymin, xmax, ymax};
@@ -535,7 +535,7 @@ void CriticalLoadPage::ButtonEqCritCLClick() {
   guarded([this] {
     if (!host_.Site.Model() || !host_.Site.ParamList()) return;
     host_.Site.SheetToParamList();
-    host_.Window.Results().PeriodToOptions();
+    host_.Window.CopyPeriodToOptions();
     const int item = std::max(RadioGroupCL->ItemIndex(), 0);
     const QString itemText = RadioGroupCL->ItemText(item);
     if (itemText == "molar [Al]/[Ca]")

@@ -76,7 +76,7 @@ void PointTimeDevelopment::run() {
   // graphs); it stays set while they are shown.
   host_.Display.LoadRunMode = true;
   try {
-    host_.Window.Results().RunModel(1);
+    if (runSide_) runSide_->RunModel(1);
   } catch (...) {
     releaseYearCursor();
     restoreDepositionInputs(kept);

@@ -34,6 +34,7 @@
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
 #include "flib/text_file.h"
+#include "shell/site_edits.h"
 #include "results/display_settings_loader.h"
 #include "results/run_results.h"
 #include "results/time_development_page.h"
@@ -167,10 +168,10 @@ void ResultsController::CheckBox2Click(int variable, bool checked) {
     CheckOutputVariable(records, variable);
   else
     UncheckOutputVariable(records, variable);
-  RefreshOutputVarChecks();
+  RecolourOutputVariableChecks();
 }
 
-void ResultsController::RefreshOutputVarChecks() {
+void ResultsController::RecolourOutputVariableChecks() {
   const std::vector<COutParam*> records = host_.Display.Pointers();
   const int n = std::min(static_cast<int>(records.size()), static_cast<int>(OutputVarChecks.size()));
   std::vector<bool> checked;
@@ -299,17 +300,15 @@ int ResultsController::LoadDisplaySettings() {
     box->setEnabled(!hidden);
     box->setChecked(!hidden && record.DisplayPos >= 0);  // a box set to its record's state changes no position
   }
-  RefreshOutputVarChecks();
+  RecolourOutputVariableChecks();
   sources_.Drop();
 
   host_.Window.ShowPagesAndOutputCommands();
   return 0;
 }
 
-void ResultsController::PeriodToOptions() { host_.Window.CopyPeriodToOptions(); }
-
 void ResultsController::ListSelectedOutputs() { XYPage->ListSelectedOutputs(); }
-void ResultsController::ButtonNextXClick() { XYPage->ButtonNextXClick(); }
+void ResultsController::ShowNextXVariable() { XYPage->ButtonNextXClick(); }
 
 // ---------------------------------------------------------------------------------
 // The Run command
@@ -338,7 +337,7 @@ RunOutputSettings ResultsController::readOutputSettings(int mode) const {
   return in;
 }
 
-void ResultsController::MIRunModelClick() {
+void ResultsController::RunSite() {
   if (!host_.Shared.Calibration.Allow(host_.Dialogs)) return;
   host_.Display.LoadRunMode = false;
   RunModel(0);
@@ -358,9 +357,9 @@ bool ResultsController::RunModel(int mode) {
     XYPage->ChartXY->setTitle(EditTitle->text().section('\n', 0, 0));  // prints and files say which site
     // A load-tab run writes the list with its own period and deposition, not the sheet's.
     if (mode == 1)
-      host_.Files.SaveWorkingCopyForLoadRun();
+      host_.Document.SaveWorkingCopyForLoadRun();
     else
-      host_.Files.SaveWorkingCopyForRun();
+      host_.Document.SaveWorkingCopyForRun();
     int first = 0, last = 0;
     std::sscanf(host_.Site.ParamList()->GetValue("period").c_str(), "%d %d", &first, &last);
     if (last > 5000 || last < 1) throw RunSettingsError("End year for simulation must be between 1 and 5000 !");
@@ -368,7 +367,7 @@ bool ResultsController::RunModel(int mode) {
     std::string joined;
     if (host_.Site.ParamList()->ListMissing(-1, names, joined) > 0)
       throw RunSettingsError("Mandatory parameter(s) missing: " + joined);
-    RefreshOutputVarChecks();
+    RecolourOutputVariableChecks();
     const MonitorBuild build = BuildMonitorSettings(readOutputSettings(mode), host_.Display.Pointers());
     for (const std::string& note : build.notes) host_.Dialogs.ShowMessage(note);
 
@@ -397,7 +396,7 @@ bool ResultsController::RunModel(int mode) {
   pages_.Fields.LabelNoResYetXY->hide();
   host_.Window.EnableVegetationPage();
   ListSelectedOutputs();  // the X-Y graph
-  ButtonNextXClick();
+  ShowNextXVariable();
   SetYearSliderRange();  // the years of the new results
   // The page is shown first so that the panes are laid out on its real size.
   host_.Window.BringToFront(&pages_.Fields.OutputPage, true);

@@ -157,7 +157,9 @@ void ResultsController::buildOutputPages() {
   PageControl3->setObjectName("PageControl3");
   out->insertWidget(0, PageControl3, 1);
 
-  Page = new TimeDevelopmentPage(pages_.Fields.LabelNoResYet, host_.Window.Routines().GETPANES, PageControl3);
+  // The page may outlive this controller (another results side in its place): it asks the host.
+  Page = new TimeDevelopmentPage(
+      pages_.Fields.LabelNoResYet, [&window = host_.Window] { return window.Routines().GETPANES; }, PageControl3);
   LabelSiteInfo = new QLabel(Page);
   LabelSiteInfo->setObjectName("LabelSiteInfo");
   qobject_cast<QVBoxLayout*>(Page->layout())->insertWidget(0, LabelSiteInfo);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "results/chart_overlay.h"
 #include "results/time_development_legend.h"
@@ -59,8 +60,8 @@ void fitYearTicks(QChart* chart, QValueAxis* years, int viewWidth) {
 
 }  // namespace
 
-TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_fn* getPanes, QWidget* parent)
-    : QWidget(parent), LabelNoResYet(noResultsNote), getPanes_(getPanes) {
+TimeDevelopmentPage::TimeDevelopmentPage(QLabel* noResultsNote, PaneRoutine paneRoutine, QWidget* parent)
+    : QWidget(parent), LabelNoResYet(noResultsNote), paneRoutine_(std::move(paneRoutine)) {
   setObjectName("TabSheetTimeSeries");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -406,15 +407,16 @@ void TimeDevelopmentPage::ShowGraphs(std::vector<GraphContent> graphs, const std
 
 void TimeDevelopmentPage::LayoutPanes() {
   const int n = static_cast<int>(shown_.size());
-  if (n == 0) return;
+  kvabi::GETPANES_fn* const getPanes = paneRoutine_();
+  if (n == 0 || !getPanes) return;
   const int32_t one = 1, panes = n;
   const float width = static_cast<float>(ChartArea->width()), height = static_cast<float>(ChartArea->height());
   const float zero = 0.f, margin = 0.05f, aspect = 1.618f;
   int32_t columns = 1, rows = 1;
   std::array<float, 16> left{}, lower{};
   float paneWidth = 0.f, paneHeight = 0.f;
-  getPanes_(&one, &panes, &width, &height, &zero, &zero, &margin, &zero, &aspect, &zero, &zero, &columns, &rows,
-            left.data(), lower.data(), &paneWidth, &paneHeight);
+  getPanes(&one, &panes, &width, &height, &zero, &zero, &margin, &zero, &aspect, &zero, &zero, &columns, &rows,
+           left.data(), lower.data(), &paneWidth, &paneHeight);
   columns_ = std::max(1, columns);
   for (int g = 0; g < n; ++g) {
     makeChart(g);

@@ -105,7 +105,7 @@ class ArrangeAndSaveTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> openExample();
-  static ResultsController& side(TForm1& w) { return dynamic_cast<ResultsController&>(w.Results()); }
+  static ResultsController& side(TForm1& w) { return studio::ResultsOf(w); }
   static COutParam& record(TForm1& w, const char* name) {
     const int v = w.Model->IndexOfOutput(name);
     if (v < 0) throw std::runtime_error(name);

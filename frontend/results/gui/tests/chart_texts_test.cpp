@@ -52,7 +52,7 @@ using studio::TForm1;
 
 namespace {
 
-ResultsController& runSide(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
+ResultsController& runSide(TForm1& window) { return studio::ResultsOf(window); }
 
 // The labels left of a time-development chart's plot area: at least two, each a
 // number in "###0.###" (no trailing zero, no thousands separator, each once), standing
@@ -279,7 +279,7 @@ void ChartTextsTest::theXYGraphAndTheCriticalLoadChartReadWhole() {
       const std::vector<std::string> faults =
           ChartTextFaults(side.XYPage->ChartXY, QString("X-Y graph %1, pair %2").arg(ScreenshotSizeName(size)).arg(step));
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-      side.ButtonNextXClick();
+      side.ShowNextXVariable();
       QApplication::processEvents();
     }
     QVERIFY(window->grab().save(ScreenshotFile(qPrintable("xy_graph_" + ScreenshotSizeName(size) + ".png"))));

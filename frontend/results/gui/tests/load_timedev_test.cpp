@@ -33,6 +33,7 @@
 #include "results/results_controller.h"
 #include "results/time_development_page.h"
 #include "site/site_document.h"
+#include "testing/results_in_front.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -103,8 +104,18 @@ bool typeOnSheet(TForm1& window, const QString& name, const QString& value) {
 }
 
 results::ResultsController& runSide(TForm1& window) {
-  return dynamic_cast<results::ResultsController&>(window.Results());
+  return studio::ResultsOf(window);
 }
+
+// In front of the window's results side: runs nothing, and notes what it was asked to run.
+class RefusingRuns : public ResultsInFront {
+ public:
+  bool RunModel(int mode) override {
+    modes.push_back(mode);
+    return false;
+  }
+  std::vector<int> modes;
+};
 
 }  // namespace
 
@@ -120,6 +131,7 @@ class LoadTimeDevelopmentTest : public WindowTestFixture {
   void aNitrogenCriterionTakesNOxAndNH3FromThePointAndSFromTheSection();
   void aValueTypedWhileThePointRunIsShownReachesTheNextWorkingCopy();
   void onlyALoadRunsWorkingCopyKeepsThePeriodItSet();
+  void thePointRunGoesToTheResultsSideOfThePageNotToTheWindows();
 
  private:
   std::unique_ptr<TForm1> openAndCompute(bool shown);
@@ -430,6 +442,21 @@ void LoadTimeDevelopmentTest::onlyALoadRunsWorkingCopyKeepsThePeriodItSet() {
     QVERIFY((window->Site().*c.save)());
     QCOMPARE(valueIn(workingCopy, "period"), std::string(c.period));
   }
+}
+
+void LoadTimeDevelopmentTest::thePointRunGoesToTheResultsSideOfThePageNotToTheWindows() {
+  auto window = openAndCompute(false);
+  QVERIFY(window);
+  results::ResultsController& pageSide = runSide(*window);
+  const RefusingRuns& front = ResultsInFront::PutInFront<RefusingRuns>(*window);
+  CriticalLoadPage& page = *PartOf<loads::CriticalLoadPage>(*window);
+  page.TlfNodeX = 100;
+  page.TlfNodeY = 100;
+  press(page);
+  QVERIFY2(onlyRunWarnings(dialogs_.messages), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QVERIFY(front.modes.empty());
+  QCOMPARE(pageSide.Page->Shown().size(), std::size_t(12));
+  QVERIFY(window->Shared.HasResults);
 }
 
 int main(int argc, char** argv) { return RunWindowTests<LoadTimeDevelopmentTest>(argc, argv); }

@@ -37,11 +37,11 @@
 #include "results/time_development_page.h"
 #include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
+#include "testing/results_in_front.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
-#include "studio/stand_ins.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +100,7 @@ class RunModelTest : public WindowTestFixture {
 
  private:
   std::unique_ptr<TForm1> openExample();
-  static ResultsController& side(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
+  static ResultsController& side(TForm1& window) { return studio::ResultsOf(window); }
   static int runLineCount(ResultsController& c, int g);
 
   fs::path dir_;
@@ -503,7 +503,9 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   // Another results side replaces this one: its labels stay on the page and do nothing.
   QLabel* marker = c.OutVarMarkers[5];
   QLabel* colour = c.LineColorLabels[0];
-  window->SetResultsServices(std::make_unique<studio::StandInResults>(*window));
+  QCOMPARE(&window->Results(), static_cast<shell::ResultsServices*>(&c));  // the window's side until then
+  window->SetResultsServices(std::make_unique<ResultsInFront>());  // the one handed back goes
+  QVERIFY_THROWS_EXCEPTION(std::logic_error, studio::ResultsOf(*window));
   QTest::mouseClick(marker, Qt::LeftButton);
   QTest::mouseClick(colour, Qt::LeftButton);
   QVERIFY(dialogs_.colourStarts.empty());
@@ -561,7 +563,7 @@ void RunModelTest::runWithoutDataFileOrWithMissingParametersStops() {
     TForm1& window = *windowOwner;
     QVERIFY(!window.RunModel(0));
     QCOMPARE(dialogs_.messages, std::vector<std::string>{"No data file specified yet !"});
-    QVERIFY(!dynamic_cast<ResultsController&>(window.Results()).YearCursorLocked);
+    QVERIFY(!studio::ResultsOf(window).YearCursorLocked);
   }
   dialogs_.clear();
   setFileValue(site_, "CEC", "");
@@ -686,7 +688,7 @@ void RunModelTest::storedSelectionLoadsWithMergesIntegrateFlagsAndOptions() {
   QCOMPARE(pars[26]->DisplayPos, 3);
   pars[26]->DisplayPos = 1;  // merged again, as the merge dialog does
   pars[26]->MergeGroup = 1;
-  c.RefreshOutputVarChecks();
+  c.RecolourOutputVariableChecks();
 
   QCOMPARE(c.EditBegEnd->text(), QString("1900 2050"));
   QCOMPARE(c.EditNrIntX->text(), QString("2 1"));
@@ -813,7 +815,7 @@ void RunModelTest::observationSymbolsAreVectorShapes() {
     QChart* chart = c.Page->ChartView(static_cast<int>(i))->chart();
     results::VectorMarkers* drawn = nullptr;
     for (QGraphicsItem* item : chart->childItems())
-      if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) drawn = markers;
+      if (auto* markers = qobject_cast<results::VectorMarkers*>(item->toGraphicsObject())) drawn = markers;
     const QByteArray what(1, k.symbol);
     QVERIFY2(series->isVisible() && series->count() == 3, what);
     QVERIFY2(series->lightMarker().isNull(), what);  // no bitmap per point
@@ -859,7 +861,7 @@ void RunModelTest::textsAndStatesBeforeAndAfterTheFirstRun() {
   // The deposition years of the load chart are drawn as crosses.
   results::VectorMarkers* crosses = nullptr;
   for (QGraphicsItem* item : PartOf<loads::CriticalLoadPage>(*window)->ChartCL->childItems())
-    if (auto* markers = dynamic_cast<results::VectorMarkers*>(item)) crosses = markers;
+    if (auto* markers = qobject_cast<results::VectorMarkers*>(item->toGraphicsObject())) crosses = markers;
   QVERIFY(crosses);
   QCOMPARE(crosses->MarkerShape(), results::VectorMarkers::Shape::Cross);
 }

@@ -99,7 +99,7 @@ class XYGraphTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> runExample();
-  static ResultsController& side(TForm1& window) { return dynamic_cast<ResultsController&>(window.Results()); }
+  static ResultsController& side(TForm1& window) { return studio::ResultsOf(window); }
   static QString axisTitle(QValueAxis* axis) { return axis->titleText(); }
   static studio::ParamLabel* labelOf(TForm1& window, const QString& name);
 
@@ -576,7 +576,7 @@ void XYGraphTest::oneVariableMakesNoXYGraphAndThePeriodReachesTheOptions() {
   // Opening hands the simulated period to the options dialog; a year set there stays.
   QCOMPARE(window->FormOptions->GetCLYear(), 2100);
   window->FormOptions->SetCLYear(1990);
-  window->Results().PeriodToOptions();
+  window->CopyPeriodToOptions();
   QCOMPARE(window->FormOptions->GetCLYear(), 1990);
 
   ResultsController& c = side(*window);

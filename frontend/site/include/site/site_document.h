@@ -41,7 +41,7 @@ class SiteDocument : public shell::SiteEdits {
   bool SaveWorkingCopyForRun() override;
   // The working copy of a load-tab run: the list as that run set it (its own period and
   // deposition), without taking the sheet over them.
-  bool SaveWorkingCopyForLoadRun();
+  bool SaveWorkingCopyForLoadRun() override;
   // "Save Korvel+ data file": no question, straight to the file dialog, when anything changed.
   bool SaveExplicitly();
   // Before another site is opened or created, or the window closes: asks first when

@@ -33,6 +33,7 @@ class FakeHost : public veg::VegetationHost, public shell::SiteEdits {
   std::string StoredSpeciesFileName() const override { return {}; }
   shell::SiteEdits& Site() override { return *this; }
   bool SaveWorkingCopyForRun() override { return true; }
+  bool SaveWorkingCopyForLoadRun() override { return true; }
   void NoteParamsChanged() override {}
   void NoteObsChanged() override {}
   void NoteCalibrated() override {}

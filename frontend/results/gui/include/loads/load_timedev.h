@@ -24,8 +24,8 @@ class PointTimeDevelopment : public QObject {
   // Connects the button "Show TimeDevelopment" of the critical-load page.
   PointTimeDevelopment(results::ResultsHost& host, CriticalLoadPage& criticalLoads);
 
-  // The run and output controller whose year slider and cursor the point run sets
-  // (none: the run goes without them).
+  // The run and output controller that makes the point's run, its year slider and
+  // cursor set for it (none: nothing runs).
   void SetRunSide(results::ResultsController* runSide);
 
   void ButtonShowTimeDevKorvelpClick() { ButtonShowTimeDevClick(); }

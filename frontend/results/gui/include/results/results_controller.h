@@ -52,15 +52,14 @@ class ResultsController : public QObject, public shell::ResultsServices {
   void SetLoadAxes(const shell::LoadAxisSettings& axes) override;
   void SetupOutputVarControls() override;
   int LoadDisplaySettings() override;
-  void RefreshOutputVarChecks() override;
+  void RecolourOutputVariableChecks() override;
   void SaveMonChanges() override { saveMonChanges(DisplaySaveMode::AskFirst); }
   void SaveMonChangesExplicitly() override { saveMonChanges(DisplaySaveMode::Explicit); }
   void BuildMonSelectionForRun() override { saveMonChanges(DisplaySaveMode::ForRun); }
-  void PeriodToOptions() override;
   void DrawTimeDevelopment() override;
   void ListSelectedOutputs() override;
-  void ButtonNextXClick() override;
-  void MIRunModelClick() override;
+  void ShowNextXVariable() override;
+  void RunSite() override;
   bool RunModel(int mode) override;
   void ShowNoResultsYet() override { pages_.Fields.ShowNoResults(); }
   void ClearOutputFileNames() override { pages_.Fields.ClearFileNames(); }

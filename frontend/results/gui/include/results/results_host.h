@@ -1,9 +1,10 @@
 #pragma once
 // What the results side is handed by the program: small interfaces over what it
 // shares with the window and the other capabilities (the model object, the site's
-// files, the options, the window's pages and commands and questions), and the side's
-// own display state. The pages it builds into come beside it (results_pages.h). The
-// program's start implements them over the window; tests pass their own.
+// files and document, the options, the window's pages and commands and questions),
+// and the side's own display state. The pages it builds into come beside it
+// (results_pages.h). The program's start implements them over the window; tests
+// pass their own.
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@
 class CKorvelp;
 class CModParamList;
 namespace shell {
-class ResultsServices;
+class SiteEdits;
 }  // namespace shell
 class QAction;
 class QChart;
@@ -54,7 +55,7 @@ class SiteModel {
   virtual bool LoadingSheet() const = 0;
 };
 
-// The site's files, and the window's saving of the site data file.
+// The names of the site's files and folders, and the open dialog.
 class SiteFiles {
  public:
   virtual ~SiteFiles() = default;
@@ -68,11 +69,6 @@ class SiteFiles {
   // The open dialog; empty when cancelled.
   virtual std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                        const std::string& filter) = 0;
-  // Writes the sheet to the working data file the model reads, without a question.
-  virtual bool SaveWorkingCopyForRun() = 0;
-  // The working data file of a load-tab run: the list as that run set its period and
-  // deposition, without reading the sheet over them.
-  virtual bool SaveWorkingCopyForLoadRun() = 0;
   // Calibrated values were taken since the site was opened.
   virtual bool Calibrated() const = 0;
 };
@@ -103,8 +99,6 @@ class WindowServices {
  public:
   virtual ~WindowServices() = default;
   virtual ChartRoutines Routines() const = 0;
-  // The run side the window holds (tests may put their own).
-  virtual shell::ResultsServices& Results() = 0;
   // The chart commands and output-variable commands by the page shown.
   virtual void EnablePageCommands(const QWidget* page) = 0;
   // The critical-load year and the year range of the options dialog from "period".
@@ -152,6 +146,7 @@ class WindowServices {
 struct ResultsHost {
   SiteModel& Site;
   SiteFiles& Files;
+  shell::SiteEdits& Document;  // the site document: the working copy a run reads
   const OptionValues& Options;
   WindowServices& Window;
   DisplayState& Display;  // the side's own: display records, X-Y and load-chart axes, display changes

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,10 @@ class VectorMarkers;
 class TimeDevelopmentPage : public QWidget {
   Q_OBJECT
  public:
-  TimeDevelopmentPage(QLabel* noResultsNote, kvabi::GETPANES_fn* getPanes, QWidget* parent = nullptr);
+  // The pane routine is asked for when the panes are laid out: the libraries are bound
+  // after the page is built.
+  using PaneRoutine = std::function<kvabi::GETPANES_fn*()>;
+  TimeDevelopmentPage(QLabel* noResultsNote, PaneRoutine paneRoutine, QWidget* parent = nullptr);
   ~TimeDevelopmentPage() override;
 
   // Shows the graphs (at most 16) with the line colours of lines 1..9, the legend
@@ -104,7 +108,7 @@ class TimeDevelopmentPage : public QWidget {
   // Panning with the right mouse button, both directions; true when the event was one.
   bool pan(Chart& c, QEvent* event);
 
-  kvabi::GETPANES_fn* getPanes_;
+  PaneRoutine paneRoutine_;
   std::array<Chart, kMaxCharts> charts_{};
   std::vector<GraphContent> shown_;
   std::array<QColor, 9> lineColours_{};
