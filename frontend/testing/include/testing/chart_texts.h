@@ -83,10 +83,13 @@ inline std::vector<ChartText> ChartTexts(const QChart* chart) {
     for (const QGraphicsItem* child : item->childItems()) pending.push_back(child);
     QString text;
     QRectF ink;
-    if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) {
+    // Rich texts are graphics objects (the charts' own subclasses among them); simple
+    // texts are told by their item type.
+    const QGraphicsObject* object = const_cast<QGraphicsItem*>(item)->toGraphicsObject();
+    if (const auto* rich = qobject_cast<const QGraphicsTextItem*>(object)) {
       text = rich->toPlainText();
       ink = InkOf(*rich);
-    } else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) {
+    } else if (const auto* simple = qgraphicsitem_cast<const QGraphicsSimpleTextItem*>(item)) {
       text = simple->text();
       ink = InkOf(*simple);
     } else {
