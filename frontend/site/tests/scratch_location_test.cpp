@@ -3,7 +3,8 @@
 // the lock's place is taken over or respected, nothing makes a taker wait, of
 // several takers taking one stale lock at once exactly one holds the folder, and the
 // drafts of a killed lock writer go. Then the working folder in the cache of a program
-// that cannot have its site's folder.
+// that cannot have its site's folder, and its private folder when none in the cache
+// can be held either.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -79,9 +80,12 @@ class LockedFile {
 // Takers of one folder, each a program of its own: told at once, they take it together.
 class Takers {
  public:
-  Takers(const fs::path& folder, int count) {
+  Takers(const fs::path& folder, int count, const std::vector<std::pair<QString, QString>>& environment = {}) {
+    QProcessEnvironment theirs = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) theirs.insert(name, value);
     for (int i = 0; i < count; ++i) {
       auto taker = std::make_unique<QProcess>();
+      taker->setProcessEnvironment(theirs);
       taker->start(KV_LOCK_TAKER, {QString::fromStdString(folder.string())});
       takers_.push_back(std::move(taker));
     }
@@ -99,7 +103,9 @@ class Takers {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
     return toAll(("take " + std::to_string(nanoseconds.count()) + "\n").c_str());
   }
-  // Each gives the folder back (while it keeps running).
+  // Each one's working folder, where it put its working copy ("working in <folder>").
+  std::vector<std::string> Work() { return toAll("work\n"); }
+  // Each removes its working copy and gives the folders back (while it keeps running).
   bool Release() {
     for (const std::string& answer : toAll("release\n"))
       if (answer != "released") return false;
@@ -158,6 +164,7 @@ class ScratchLocationTest : public QObject {
   void ofManyProgramsTakingOneStaleLockAtOnceExactlyOneHoldsIt();
   void draftsOfAKilledLockWriterGoWhenTheFolderIsNextTaken();
   void aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsOwn();
+  void withoutAWorkingFolderInTheCacheAProgramWorksInAPrivateOne();
 
  private:
   fs::path dir_, folder_;
@@ -374,6 +381,58 @@ void ScratchLocationTest::aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsO
   QVERIFY(!site::ScratchLocation::IsUserFolder(own));
   // The other program's folder is left alone.
   QVERIFY(fs::exists(cache / "working-1" / kLockFile));
+}
+
+void ScratchLocationTest::withoutAWorkingFolderInTheCacheAProgramWorksInAPrivateOne() {
+  const fs::path temp = dir_ / "temp";
+  const fs::path cache = dir_ / "cache";
+  fs::create_directories(temp);
+  std::ofstream(dir_ / "a file") << "not a folder\n";
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> environment;
+  };
+  const QString temporary = QString::fromStdString(temp.string());
+  const Case cases[] = {
+      // The first program holds the site's folder; the second finds no cache to work in.
+      {"a cache that cannot be made",
+       {{"XDG_CACHE_HOME", QString::fromStdString((dir_ / "a file" / "cache").string())}, {"TMPDIR", temporary}}},
+      // Nothing can be held, by the first program nor the second, beside the site or in the cache.
+      {"flock failing everywhere",
+       {{"XDG_CACHE_HOME", QString::fromStdString(cache.string())}, {"KV_FLOCK_FAILS", "1"}, {"TMPDIR", temporary}}},
+  };
+  const std::string working = "working in ";
+  for (const Case& c : cases) {
+    Takers first(folder_, 1, c.environment);
+    const std::vector<std::string> firstAnswer = first.Work();
+    QVERIFY2(firstAnswer.size() == 1 && firstAnswer.front().rfind(working, 0) == 0, c.name);
+    const std::string firstFolder = firstAnswer.front().substr(working.size());
+    const std::string firstCopy = text(firstFolder + "korvelpdata.tmp");
+    QVERIFY2(!firstCopy.empty(), c.name);
+
+    Takers second(folder_, 1, c.environment);
+    const std::vector<std::string> secondAnswer = second.Work();
+    QVERIFY2(secondAnswer.size() == 1 && secondAnswer.front().rfind(working, 0) == 0, c.name);
+    const std::string secondFolder = secondAnswer.front().substr(working.size());
+    QVERIFY2(secondFolder != firstFolder, qPrintable(QString("%1: both in %2").arg(c.name, firstFolder.c_str())));
+    QVERIFY2(secondFolder.rfind(temp.string() + "/", 0) == 0,
+             qPrintable(QString("%1: %2").arg(c.name, secondFolder.c_str())));
+    // The second closes: its private folder goes, the first one's working copy stays as it was.
+    QVERIFY2(second.Release(), c.name);
+    QVERIFY2(!fs::exists(secondFolder), c.name);
+    QVERIFY2(text(firstFolder + "korvelpdata.tmp") == firstCopy, c.name);
+    // No working folder it could not hold is left behind, nor the cache folders made for them.
+    QVERIFY2(!fs::exists(cache), c.name);
+    QVERIFY2(first.Release(), c.name);
+    QVERIFY2(fs::is_empty(temp), c.name);
+    QVERIFY2(fs::is_empty(folder_), c.name);
+  }
 }
 
 int main(int argc, char** argv) {
