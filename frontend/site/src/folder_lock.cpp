@@ -238,9 +238,9 @@ bool isDraftName(const std::string& name) {
 // left by writers killed while they wrote. Where flock fails they stay.
 void removeAbandonedDrafts(const std::string& folder) {
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (!isDraftName(entry.path().filename().string())) continue;
-    const std::string draft = entry.path().string();
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (!isDraftName(entry->path().filename().string())) continue;
+    const std::string draft = entry->path().string();
     const Descriptor fd(::open(draft.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
