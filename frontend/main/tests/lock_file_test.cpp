@@ -1,15 +1,20 @@
 // What the program does with a site folder whose lock file "korvelpdata.lock" is no
 // file: a FIFO, or a link to one, is never opened (it would block the window for
-// ever) but taken over, so the program itself starts on the site, runs from the
-// site's folder and closes as always; a directory cannot be taken over, so the
-// working files go to the cache folder and the status bar says why.
+// ever) but taken over, and so is a lock without an owner dated ahead (from a computer
+// whose clock runs ahead), at once rather than when that time comes; so the program
+// itself starts on the site, runs from the site's folder and closes as always. A
+// directory cannot be taken over, so the working files go to the cache folder and the
+// status bar says why.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "testing/isolated_settings.h"
 #include "testing/window_fixture.h"
@@ -25,6 +30,14 @@ constexpr int kCloseAfterMs = 1500;
 // A program told to close after 1.5 s that still runs after this hangs.
 constexpr int kKillAfterMs = 30000;
 
+// A lock file dated `ahead` from now, as one from a computer whose clock runs ahead.
+bool writeDatedAhead(const fs::path& path, const std::string& text, std::chrono::hours ahead) {
+  std::ofstream(path, std::ios::binary) << text;
+  std::error_code error;
+  fs::last_write_time(path, fs::file_time_type::clock::now() + ahead, error);
+  return !error;
+}
+
 }  // namespace
 
 class LockFileTest : public WindowTestFixture {
@@ -32,11 +45,11 @@ class LockFileTest : public WindowTestFixture {
  private slots:
   void init() { StartTest("lock_file"); }
   void cleanup() { copy_.reset(); }
-  void aLockThatIsAFifoIsTakenOverWithoutOpeningIt();
+  void aLockThatIsAFifoOrDatedAheadIsTakenOverWithoutWaiting();
   void aLockThatIsADirectorySendsTheWorkingFilesToTheCacheSayingWhy();
 };
 
-void LockFileTest::aLockThatIsAFifoIsTakenOverWithoutOpeningIt() {
+void LockFileTest::aLockThatIsAFifoOrDatedAheadIsTakenOverWithoutWaiting() {
   const fs::path siteDir = copy_->dir / "site";
   const fs::path lock = siteDir / kLockFile;
   const fs::path fifo = copy_->dir / "fifo";
@@ -52,6 +65,9 @@ void LockFileTest::aLockThatIsAFifoIsTakenOverWithoutOpeningIt() {
          fs::create_symlink(fifo, lock);
          return true;
        }},
+      {"an empty lock dated a year ahead", [&] { return writeDatedAhead(lock, "", std::chrono::hours(24 * 365)); }},
+      {"garbage dated an hour ahead",
+       [&] { return writeDatedAhead(lock, "\x01 not a lock\n", std::chrono::hours(1)); }},
   };
   for (const Case& c : cases) {
     QVERIFY2(c.make(), c.name);

@@ -6,8 +6,9 @@
 // window that runs F9. A's working copy must come through both as A wrote it. Then
 // three programs: the second and the third work from folders of their own in one
 // cache folder, and the second's close leaves the third's working copy alone. Then
-// the lock file that keeps the folder A's: taken over from a program that has ended,
-// respected while the program that holds it runs.
+// the lock file that keeps the folder A's: taken over when nobody holds it locked,
+// whatever process it names, respected while a program holds it or when it names
+// another computer, which the status bar then names.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,7 +103,7 @@ class TwoProgramsTest : public WindowTestFixture {
   void cleanup();
   void aSecondProgramLeavesTheFirstOnesWorkingCopyAlone();
   void aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses();
-  void aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected();
+  void aLockNobodyHoldsIsTakenOverAndOneHeldOrOfAnotherComputerRespected();
 };
 
 void TwoProgramsTest::init() {
@@ -249,7 +252,7 @@ void TwoProgramsTest::aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses() {
   QVERIFY(a->close());
 }
 
-void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgramRespected() {
+void TwoProgramsTest::aLockNobodyHoldsIsTakenOverAndOneHeldOrOfAnotherComputerRespected() {
   const fs::path siteDir = copy_->dir / "site";
   const fs::path lock = siteDir / kLockFile;
   // A program that has ended, and one that runs.
@@ -265,37 +268,52 @@ void TwoProgramsTest::aLockOfAProgramThatEndedIsTakenOverAndOneOfARunningProgram
   struct Case {
     const char* name;
     qint64 pid;
-    bool siteFolder;  // A works beside the site (else in its cache folder)
+    std::string host;
+    bool locked;      // kept locked, as by a program of ours that holds it
+    std::string why;  // why A works in its cache folder; empty when it works beside the site
   };
-  const Case cases[] = {{"ended", endedPid, true}, {"running", running.processId(), false}};
+  const std::string heldHere = "another program works in the folder they belong in";
+  const Case cases[] = {
+      {"a program that ended", endedPid, hostName(), false, ""},
+      // A program of ours keeps its lock locked: unlocked, a lock of this computer is
+      // left over whatever process its number names now.
+      {"process 1, unlocked", 1, hostName(), false, ""},
+      {"a running program, unlocked", running.processId(), hostName(), false, ""},
+      {"a running program, locked", running.processId(), hostName(), true, heldHere},
+      {"a program on another computer", 4711, "another-computer.invalid", false,
+       heldHere + ": process 4711 on the computer another-computer.invalid"},
+  };
   const std::string cacheFolderStart = (copy_->dir / "cache_a").string();
   for (const Case& c : cases) {
     QVERIFY2(c.pid > 0, c.name);
-    std::ofstream(lock) << c.pid << "\nsleep\n" << hostName() << "\n";
+    std::ofstream(lock) << c.pid << "\nsleep\n" << c.host << "\n";
+    const int holder = c.locked ? ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (c.locked) QVERIFY2(holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0, c.name);
     dialogs_.clear();
     {
       auto window = OpenSiteWindow(dialogs_, copy_->site);
       QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
       const std::string folder = window->Site().WorkingDirectory();
-      if (c.siteFolder) {
-        QCOMPARE(folder, siteDir.string() + "/");
+      if (c.why.empty()) {
+        QVERIFY2(folder == siteDir.string() + "/", qPrintable(QString("%1: %2").arg(c.name, folder.c_str())));
         QCOMPARE(window->Model->DataDir, siteDir.string() + "/");
       } else {
         QVERIFY2(folder.rfind(cacheFolderStart, 0) == 0, folder.c_str());
         QCOMPARE(window->Model->DataDir, folder);
-        QVERIFY2(window->StatusBar1->PanelText(0).endsWith(QString::fromStdString(
-                     "(working files go to " + folder + ": another program works in the folder they belong in)")),
+        QVERIFY2(window->StatusBar1->PanelText(0).endsWith(
+                     QString::fromStdString("(working files go to " + folder + ": " + c.why + ")")),
                  qPrintable(window->StatusBar1->PanelText(0)));
       }
       window->MIRunModel->trigger();
       QVERIFY(window->Shared.HasResults);
-      QCOMPARE(fs::exists(siteDir / "korvelpdata.tmp"), c.siteFolder);
+      QCOMPARE(fs::exists(siteDir / "korvelpdata.tmp"), c.why.empty());
       QVERIFY(window->close());
     }
-    // The lock of the running program stays; one taken over goes with the window.
-    QCOMPARE(fs::exists(lock), !c.siteFolder);
+    if (holder >= 0) ::close(holder);
+    // A lock another program holds stays as it was; one taken over goes with the window.
+    QVERIFY2(fs::exists(lock) == !c.why.empty(), c.name);
     if (fs::exists(lock))
-      QCOMPARE(linesOf(lock, 3), (std::vector<std::string>{std::to_string(c.pid), "sleep", hostName()}));
+      QCOMPARE(linesOf(lock, 3), (std::vector<std::string>{std::to_string(c.pid), "sleep", c.host}));
     fs::remove(lock);
   }
   running.kill();

@@ -1,14 +1,20 @@
 #include "site/scratch_location.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "site/folder_lock.h"
 
@@ -45,6 +51,40 @@ std::map<std::string, HeldFolder>& processLocks() {
 std::string& processUserFolder() {
   static std::string folder;
   return folder;
+}
+// The process's private folder, made when no folder of its own could be held, with the
+// number of windows that work in it.
+struct PrivateFolder {
+  std::string path;
+  int windows = 0;
+};
+PrivateFolder& processPrivateFolder() {
+  static PrivateFolder folder;
+  return folder;
+}
+
+// Makes `folder` and what is missing above it; the folders it made, outermost first.
+std::vector<std::string> makeFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  std::error_code error;
+  for (std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+       !path.empty() && !std::filesystem::exists(path, error); path = path.parent_path()) {
+    if (path.has_filename()) missing.insert(missing.begin(), path.string());
+    if (path == path.parent_path()) break;
+  }
+  std::vector<std::string> made;
+  for (const std::string& path : missing) {
+    if (::mkdir(path.c_str(), 0777) == 0)
+      made.push_back(path);
+    else if (errno != EEXIST)  // one made meanwhile by another program is not this one's to remove
+      break;
+  }
+  return made;
+}
+
+// Removes again the folders it made that nobody put anything in, innermost first.
+void removeIfEmpty(const std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
 }
 
 // A working folder just taken over holds what the crashed program before left: only the lock stays.
@@ -96,8 +136,12 @@ std::string ScratchLocation::WhyNotUsable(const std::string& directory) const {
 
 std::string ScratchLocation::FolderFor(const std::string& preferred) const {
   if (CanUse(preferred)) return withSlash(preferred);
-  const std::string user = UserFolder();
-  return user.empty() ? withSlash(preferred) : user;  // nowhere better: the writer reports the failure
+  if (usesPrivateFolder_) return privateFolder();  // it stays where it went
+  if (std::string user = UserFolder(); !user.empty()) return user;
+  if (std::string own = privateFolder(); !own.empty()) return own;
+  // Nowhere of its own at all: a folder that merely cannot be written is no other
+  // program's, and the writer reports the failure; never one another program holds.
+  return WhyNotUsable(preferred) == kNotWritable ? withSlash(preferred) : std::string();
 }
 
 std::string ScratchLocation::UserFolder() const {
@@ -107,30 +151,70 @@ std::string ScratchLocation::UserFolder() const {
     if (!taken.empty() && held_.count(taken)) return taken;
   }
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
-  const std::string root = withSlash(QDir(cache).absolutePath().toStdString());
+  const std::string root = cache.isEmpty() ? std::string() : withSlash(QDir(cache).absolutePath().toStdString());
+  const std::vector<std::string> madeRoot = root.empty() ? std::vector<std::string>() : makeFolders(root);
+  std::error_code error;
+  if (root.empty() || !std::filesystem::is_directory(root, error)) {
+    removeIfEmpty(madeRoot);
+    noUserFolder_ = root.empty() ? "there is no cache folder" : "the cache folder " + root + " cannot be made";
+    return {};
+  }
   std::string taken;
   {
     const std::lock_guard<std::mutex> guard(locksMutex);
     taken = processUserFolder();
   }
   // Another window of this process has one already: they share it, as they share the site's folder.
-  if (!taken.empty() && hold(taken, false)) return taken;
+  if (!taken.empty() && hold(taken, false)) {
+    noUserFolder_.clear();
+    return taken;
+  }
+  std::string why;  // the first refusal that is not another program's holding the folder
   for (int number = 1; number <= kUserFolders; ++number) {
     const std::string folder = root + "working-" + std::to_string(number) + "/";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!IsWritable(folder) || !hold(folder, true)) continue;
+    const std::vector<std::string> made = makeFolders(folder);
+    const bool writable = IsWritable(folder);
+    if (!writable || !hold(folder, true)) {
+      const std::string refusal = writable ? WhyNotUsable(folder) : "the folder " + folder + " cannot be written";
+      if (why.empty() && refusal.rfind(FolderLock::kHeldByAnotherProgram, 0) != 0) why = refusal;
+      refusals_.erase(folder);
+      removeIfEmpty(made);  // a folder it made and could not hold is no use to anybody
+      continue;
+    }
+    noUserFolder_.clear();
     const std::lock_guard<std::mutex> guard(locksMutex);
     processUserFolder() = folder;
     return folder;
   }
+  noUserFolder_ =
+      why.empty() ? "other programs hold working-1 to working-" + std::to_string(kUserFolders) + " in " + root : why;
+  removeIfEmpty(madeRoot);
   return {};
+}
+
+std::string ScratchLocation::privateFolder() const {
+  const std::lock_guard<std::mutex> guard(locksMutex);
+  PrivateFolder& own = processPrivateFolder();
+  if (usesPrivateFolder_) return own.path;
+  if (own.path.empty()) {
+    // Under the temporary folder with a name of its own that nobody else can name.
+    std::string pattern = QFile::encodeName(QDir::tempPath()).toStdString() + "/korvelpstudio-working-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    own.path = pattern + "/";
+  }
+  ++own.windows;
+  usesPrivateFolder_ = true;
+  return own.path;
 }
 
 bool ScratchLocation::IsUserFolder(const std::string& folder) {
   const std::lock_guard<std::mutex> guard(locksMutex);
   return !folder.empty() && processUserFolder() == withSlash(folder);
+}
+
+bool ScratchLocation::IsPrivateFolder(const std::string& folder) {
+  const std::lock_guard<std::mutex> guard(locksMutex);
+  return !folder.empty() && processPrivateFolder().path == withSlash(folder);
 }
 
 void ScratchLocation::ReleaseAll() {
@@ -146,6 +230,13 @@ void ScratchLocation::ReleaseAll() {
     }
   }
   held_.clear();
+  if (usesPrivateFolder_ && --processPrivateFolder().windows == 0) {
+    // Nobody else can name it: what is left in it is this program's alone.
+    std::error_code error;
+    std::filesystem::remove_all(processPrivateFolder().path, error);
+    processPrivateFolder().path.clear();
+  }
+  usesPrivateFolder_ = false;
 }
 
 }  // namespace site

@@ -97,6 +97,7 @@ void SiteDocument::DeleteScratchFiles() {
   // without one nothing is deleted.
   if (DataDir.empty()) return;
   const std::string folder = WorkingDirectory();
+  if (folder.empty()) return;  // none could be had: the names would be the current folder's
   std::error_code ignored;
   for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
 }
@@ -112,10 +113,12 @@ void SiteDocument::GiveModelItsDirectory() {
 
 // Working files away from the site: the status bars under the input file's name say where and why.
 void SiteDocument::noteScratchFolder(const std::string& folder, const std::string& preferred) {
-  if (!ScratchLocation::IsUserFolder(folder)) return;
-  const std::string why = scratch_.WhyNotUsable(preferred);
-  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " +
-                                 (why.empty() ? "the folder they belong in cannot be written" : why) + ")");
+  const bool privateFolder = ScratchLocation::IsPrivateFolder(folder);
+  if (!privateFolder && !ScratchLocation::IsUserFolder(folder)) return;
+  std::string why = scratch_.WhyNotUsable(preferred);
+  if (why.empty()) why = "the folder they belong in cannot be written";
+  if (privateFolder) why += "; and no working folder in the cache can be had: " + scratch_.WhyNoUserFolder();
+  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " + why + ")");
 }
 
 void SiteDocument::RemoveWorkingCopies() {

@@ -1,5 +1,7 @@
 // The site document on a stand-in window and scripted dialogs: which save asks what,
 // what it writes and which change flags it keeps; where the working copy goes.
+#include <QDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <filesystem>
@@ -81,6 +83,7 @@ class SiteDocumentTest : public QObject {
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays_data();
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays();
   void withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument();
+  void withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOneAndTheNoteSaysWhy();
   void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
 };
 
@@ -261,6 +264,43 @@ void SiteDocumentTest::withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderTha
     QVERIFY(std::filesystem::exists(folder / "korvelpdata.tmp"));
   }
   QVERIFY(!std::filesystem::exists(folder));
+}
+
+// The site's folder is held by a program on another computer, and the cache cannot be
+// made: the working copy goes to a private folder, never beside the site, and the note
+// names that computer, the process and why no folder in the cache could be had.
+void SiteDocumentTest::withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOneAndTheNoteSaysWhy() {
+  ExampleSiteModel example("site_document_held_elsewhere");
+  const std::filesystem::path lock = example.dir / "korvelpdata.lock";
+  const std::string otherProgram = "4711\nkorvelpstudio\nlaptop-7.invalid\n";
+  writeFile(lock, otherProgram);
+  writeFile(example.dir / "a file", "not a folder\n");
+  const ScopedCacheHome cacheHome(QByteArray::fromStdString((example.dir / "a file" / "cache").string()));
+  const std::string cache =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).absolutePath().toStdString() + "/";
+  StandInWindow window(example);
+  ScriptedDialogs dialogs;
+  std::string folder;
+  {
+    site::SiteDocument document(window, dialogs);
+    document.DataFile = document.OpenedDataFile = example.siteFile();
+    document.DataDir = document.BrowseDir = example.dir.string() + "/";
+    document.GiveModelItsDirectory();
+    folder = document.WorkingDirectory();
+    QVERIFY2(folder.rfind(example.dir.string(), 0) != 0, folder.c_str());
+    QCOMPARE(example.model->DataDir, folder);
+    const std::string note = "   (working files go to " + folder +
+                             ": another program works in the folder they belong in: process 4711 on the computer "
+                             "laptop-7.invalid; and no working folder in the cache can be had: the cache folder " +
+                             cache + " cannot be made)";
+    QVERIFY(!window.notes.empty());
+    for (const std::string& written : window.notes) QCOMPARE(written, note);
+    QVERIFY(document.SaveWorkingCopyForRun());
+    QVERIFY(std::filesystem::exists(folder + "korvelpdata.tmp"));
+    QVERIFY(!std::filesystem::exists(example.dir / "korvelpdata.tmp"));
+  }
+  QVERIFY(!std::filesystem::exists(folder));
+  QCOMPARE(readFile(lock), otherProgram);  // not this program's to take
 }
 
 void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling() {

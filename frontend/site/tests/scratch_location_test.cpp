@@ -1,14 +1,20 @@
 // The lock file "korvelpdata.lock" that holds a folder for one program, taken by
 // separate programs (lock_taker) as two programs on one site would: what stands in
-// the lock's place is taken over or respected, nothing makes a taker wait, and of
-// several takers taking one stale lock at once exactly one holds the folder. Then the working folder in the
-// cache of a program that cannot have its site's folder.
+// the lock's place is taken over or respected, nothing makes a taker wait, of
+// several takers taking one stale lock at once exactly one holds the folder, and the
+// drafts of a killed lock writer go. Then the working folder in the cache of a program
+// that cannot have its site's folder, and its private folder when none in the cache
+// can be held either.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,18 +47,45 @@ std::string lockText(long long pid, const std::string& host) {
   return std::to_string(pid) + "\nkorvelpstudio\n" + host + "\n";
 }
 
-// A lock file left long ago: no program is writing it this moment.
-void writeOldFile(const fs::path& path, const std::string& text) {
+// A lock file dated `age` ago (ahead for a negative age, as from a computer whose clock runs ahead).
+void writeDatedFile(const fs::path& path, const std::string& text, std::chrono::hours age) {
   std::ofstream(path, std::ios::binary) << text;
-  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(path, fs::file_time_type::clock::now() - age);
 }
+
+// A lock file left long ago: no program is writing it this moment.
+void writeOldFile(const fs::path& path, const std::string& text) { writeDatedFile(path, text, std::chrono::hours(1)); }
+
+constexpr std::chrono::hours kAnHour(1);
+constexpr std::chrono::hours kAYear(24 * 365);
+
+// A file kept locked by this process, as its lock by a program that holds it.
+class LockedFile {
+ public:
+  explicit LockedFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~LockedFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
 
 // Takers of one folder, each a program of its own: told at once, they take it together.
 class Takers {
  public:
-  Takers(const fs::path& folder, int count) {
+  Takers(const fs::path& folder, int count, const std::vector<std::pair<QString, QString>>& environment = {}) {
+    QProcessEnvironment theirs = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) theirs.insert(name, value);
     for (int i = 0; i < count; ++i) {
       auto taker = std::make_unique<QProcess>();
+      taker->setProcessEnvironment(theirs);
       taker->start(KV_LOCK_TAKER, {QString::fromStdString(folder.string())});
       takers_.push_back(std::move(taker));
     }
@@ -69,7 +103,9 @@ class Takers {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
     return toAll(("take " + std::to_string(nanoseconds.count()) + "\n").c_str());
   }
-  // Each gives the folder back (while it keeps running).
+  // Each one's working folder, where it put its working copy ("working in <folder>").
+  std::vector<std::string> Work() { return toAll("work\n"); }
+  // Each removes its working copy and gives the folders back (while it keeps running).
   bool Release() {
     for (const std::string& answer : toAll("release\n"))
       if (answer != "released") return false;
@@ -126,7 +162,9 @@ class ScratchLocationTest : public QObject {
   void cleanup();
   void whatStandsInTheLocksPlaceIsTakenOverOrRespected();
   void ofManyProgramsTakingOneStaleLockAtOnceExactlyOneHoldsIt();
+  void draftsOfAKilledLockWriterGoWhenTheFolderIsNextTaken();
   void aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsOwn();
+  void withoutAWorkingFolderInTheCacheAProgramWorksInAPrivateOne();
 
  private:
   fs::path dir_, folder_;
@@ -158,13 +196,23 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
   struct Case {
     const char* name;
     std::function<void()> make;
-    const char* answer;  // "held" when taken over, else the refusal
+    const char* answer;   // "held" when taken over, else the refusal
+    bool locked = false;  // kept locked meanwhile, as by the program that holds it
   };
   const std::string directoryRefusal =
       "refused: the lock file " + lock.string() + " is a directory and cannot be taken over";
+  const std::string anotherComputer =
+      "refused: another program works in the folder they belong in: process 4711 on the computer "
+      "another-computer.invalid";
+  const char* garbage = "\x01\x02 not a lock \xff\n";
   const Case cases[] = {
-      {"garbage", [&] { writeOldFile(lock, "\x01\x02 not a lock \xff\n"); }, "held"},
+      {"garbage", [&] { writeOldFile(lock, garbage); }, "held"},
       {"an empty file", [&] { writeOldFile(lock, ""); }, "held"},
+      // From a computer whose clock runs ahead: judged at once, not when that time comes.
+      {"garbage dated an hour ahead", [&] { writeDatedFile(lock, garbage, -kAnHour); }, "held"},
+      {"garbage dated a year ahead", [&] { writeDatedFile(lock, garbage, -kAYear); }, "held"},
+      {"an empty file dated an hour ahead", [&] { writeDatedFile(lock, "", -kAnHour); }, "held"},
+      {"an empty file dated a year ahead", [&] { writeDatedFile(lock, "", -kAYear); }, "held"},
       {"a process number alone", [&] { writeOldFile(lock, std::to_string(running) + "\n"); }, "held"},
       {"process number 0", [&] { writeOldFile(lock, lockText(0, hostName())); }, "held"},
       {"process number -5", [&] { writeOldFile(lock, lockText(-5, hostName())); }, "held"},
@@ -179,15 +227,23 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
          fs::create_symlink(fifo, lock);
        },
        "held"},
-      {"a running process of this host", [&] { std::ofstream(lock) << lockText(running, hostName()); },
-       "refused: another program works in the folder they belong in"},
-      {"a program on another computer", [&] { std::ofstream(lock) << lockText(1, "another-computer.invalid"); },
-       "refused: another program works in the folder they belong in"},
+      // A program of ours keeps its lock locked: one of this computer that nobody holds
+      // is left over, whatever process its number names now.
+      {"a running process of this host, unlocked", [&] { std::ofstream(lock) << lockText(running, hostName()); },
+       "held"},
+      {"process 1 of this host, unlocked", [&] { std::ofstream(lock) << lockText(1, hostName()); }, "held"},
+      {"a running program's lock, locked", [&] { std::ofstream(lock) << lockText(running, hostName()); },
+       "refused: another program works in the folder they belong in", true},
+      // The user is told which computer, to judge whether it is left over.
+      {"a program on another computer", [&] { std::ofstream(lock) << lockText(4711, "another-computer.invalid"); },
+       anotherComputer.c_str()},
       {"a directory", [&] { fs::create_directory(lock); }, directoryRefusal.c_str()},
   };
   for (const Case& c : cases) {
     c.make();
     const bool taken = std::string(c.answer) == "held";
+    std::optional<LockedFile> holder;
+    if (c.locked) QVERIFY2(holder.emplace(lock).Locked(), c.name);
     Takers taker(folder_, 1);
     const std::vector<std::string> answers = taker.TakeAtOnce();
     QVERIFY2(answers.size() == 1 && answers.front() == c.answer,
@@ -199,6 +255,7 @@ void ScratchLocationTest::whatStandsInTheLocksPlaceIsTakenOverOrRespected() {
                c.name);
     }
     taker.End();
+    holder.reset();
     // One taken over goes with its holder; what another program holds, or what cannot be removed, stays.
     QVERIFY2(existsOrDangles(lock) == !taken, c.name);
     if (fs::exists(fifo)) QVERIFY2(fs::is_fifo(fifo), c.name);  // the link went, not what it led to
@@ -238,6 +295,45 @@ void ScratchLocationTest::ofManyProgramsTakingOneStaleLockAtOnceExactlyOneHoldsI
     fs::remove_all(lock);
   }
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+}
+
+void ScratchLocationTest::draftsOfAKilledLockWriterGoWhenTheFolderIsNextTaken() {
+  const std::string lock = (folder_ / kLockFile).string();
+  // A writer killed while it wrote its lock, "korvelpdata.lock.<its number>.new": it
+  // kept its draft locked until it died. It learns the draft's name through a pipe, as
+  // a forked child does nothing that might wait for a lock of the test's threads.
+  int toWriter[2], fromWriter[2];
+  QVERIFY(::pipe(toWriter) == 0 && ::pipe(fromWriter) == 0);
+  const pid_t writer = ::fork();
+  QVERIFY(writer >= 0);
+  if (writer == 0) {
+    char draft[4096] = {};
+    const int fd =
+        ::read(toWriter[0], draft, sizeof draft - 1) > 0 ? ::open(draft, O_RDWR | O_CREAT | O_EXCL, 0644) : -1;
+    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "4711\n", 5) == 5 && ::write(fromWriter[1], "w", 1) == 1)
+      for (;;) ::pause();
+    ::_exit(1);
+  }
+  const fs::path killed = lock + "." + std::to_string(writer) + ".new";
+  const bool told = ::write(toWriter[1], killed.c_str(), killed.string().size()) > 0;
+  char wrote = 0;
+  const bool written = told && ::read(fromWriter[0], &wrote, 1) == 1;
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  for (int fd : {toWriter[0], toWriter[1], fromWriter[0], fromWriter[1]}) ::close(fd);
+  QVERIFY(written && fs::exists(killed));
+  // A draft its writer holds locked as it writes it, and a file of the user's named like one.
+  const fs::path beingWritten = lock + "." + std::to_string(::getpid()) + ".new";
+  const LockedFile writing(beingWritten);
+  QVERIFY(writing.Locked());
+  const fs::path users = lock + ".mine.new";
+  std::ofstream(users) << "the user's\n";
+
+  Takers taker(folder_, 1);
+  QCOMPARE(taker.TakeAtOnce(), std::vector<std::string>{"held"});
+  QVERIFY2(!fs::exists(killed), "the killed writer's draft stayed");
+  QVERIFY2(fs::exists(beingWritten), "a draft being written went");
+  QVERIFY(fs::exists(users));
 }
 
 void ScratchLocationTest::aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsOwn() {
@@ -285,6 +381,58 @@ void ScratchLocationTest::aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsO
   QVERIFY(!site::ScratchLocation::IsUserFolder(own));
   // The other program's folder is left alone.
   QVERIFY(fs::exists(cache / "working-1" / kLockFile));
+}
+
+void ScratchLocationTest::withoutAWorkingFolderInTheCacheAProgramWorksInAPrivateOne() {
+  const fs::path temp = dir_ / "temp";
+  const fs::path cache = dir_ / "cache";
+  fs::create_directories(temp);
+  std::ofstream(dir_ / "a file") << "not a folder\n";
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> environment;
+  };
+  const QString temporary = QString::fromStdString(temp.string());
+  const Case cases[] = {
+      // The first program holds the site's folder; the second finds no cache to work in.
+      {"a cache that cannot be made",
+       {{"XDG_CACHE_HOME", QString::fromStdString((dir_ / "a file" / "cache").string())}, {"TMPDIR", temporary}}},
+      // Nothing can be held, by the first program nor the second, beside the site or in the cache.
+      {"flock failing everywhere",
+       {{"XDG_CACHE_HOME", QString::fromStdString(cache.string())}, {"KV_FLOCK_FAILS", "1"}, {"TMPDIR", temporary}}},
+  };
+  const std::string working = "working in ";
+  for (const Case& c : cases) {
+    Takers first(folder_, 1, c.environment);
+    const std::vector<std::string> firstAnswer = first.Work();
+    QVERIFY2(firstAnswer.size() == 1 && firstAnswer.front().rfind(working, 0) == 0, c.name);
+    const std::string firstFolder = firstAnswer.front().substr(working.size());
+    const std::string firstCopy = text(firstFolder + "korvelpdata.tmp");
+    QVERIFY2(!firstCopy.empty(), c.name);
+
+    Takers second(folder_, 1, c.environment);
+    const std::vector<std::string> secondAnswer = second.Work();
+    QVERIFY2(secondAnswer.size() == 1 && secondAnswer.front().rfind(working, 0) == 0, c.name);
+    const std::string secondFolder = secondAnswer.front().substr(working.size());
+    QVERIFY2(secondFolder != firstFolder, qPrintable(QString("%1: both in %2").arg(c.name, firstFolder.c_str())));
+    QVERIFY2(secondFolder.rfind(temp.string() + "/", 0) == 0,
+             qPrintable(QString("%1: %2").arg(c.name, secondFolder.c_str())));
+    // The second closes: its private folder goes, the first one's working copy stays as it was.
+    QVERIFY2(second.Release(), c.name);
+    QVERIFY2(!fs::exists(secondFolder), c.name);
+    QVERIFY2(text(firstFolder + "korvelpdata.tmp") == firstCopy, c.name);
+    // No working folder it could not hold is left behind, nor the cache folders made for them.
+    QVERIFY2(!fs::exists(cache), c.name);
+    QVERIFY2(first.Release(), c.name);
+    QVERIFY2(fs::is_empty(temp), c.name);
+    QVERIFY2(fs::is_empty(folder_), c.name);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -4,13 +4,21 @@
 // locked with flock while held; of several programs that take one folder at once
 // exactly one holds it. It is not a QLockFile itself, which names files in UTF-8
 // only: a folder whose name is not UTF-8 is held as well. What stands in the lock
-// file's place is judged before anything opens it:
+// file's place is judged before anything opens it, within a second or two whatever
+// it holds and however it is dated:
 // - nothing: the lock is created;
-// - a lock naming a running process of this host, or locked, or a lock from another
-//   host (that program cannot be asked): the folder is another program's;
-// - anything else (a lock left by a crash, garbage, an empty file, a FIFO, a link):
+// - a locked lock: the folder is another program's;
+// - a lock from another computer, locked or not (that program cannot be asked, and
+//   the two computers may share no locks): the folder is that program's, and the
+//   reason names the computer and the process number;
+// - anything else (an unlocked lock of this computer, whatever process it names, as
+//   a program of ours keeps its lock locked; garbage, an empty file, a FIFO, a link):
 //   stale, removed and taken over; a FIFO is never opened, so nothing blocks;
 // - a directory, or what cannot be removed: the folder cannot be had, with the reason.
+// Where flock fails (a network file system without locks) nothing can be held: a lock
+// there is judged by the process it names, and the folder is refused with the reason.
+// Drafts of the lock ("korvelpdata.lock.<number>.new") that no writer holds locked,
+// left by a writer that was killed, go when the folder is next taken.
 #include <string>
 
 namespace site {

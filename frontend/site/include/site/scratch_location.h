@@ -10,9 +10,13 @@
 // program and host, kept locked while held); a second program finds the folder held
 // and works in a working folder of its own instead, as for a folder it cannot write.
 // The working folders in the cache ("working-1", "working-2", ...) are held the same
-// way, one per program. The windows of one process share its locks. A lock that does
-// not name a running process of this host (left by a crash, or not a lock at all) is
+// way, one per program. The windows of one process share its locks. A lock of this
+// computer that no program holds locked (left by a crash, or not a lock at all) is
 // taken over, atomically: of several programs taking it at once exactly one holds it.
+// When no working folder in the cache can be held either (the cache cannot be made,
+// or flock fails there, as on a network file system without locks), the program works
+// in a private folder that nobody else can name, made anew under the temporary folder
+// and removed with its last window; it never works in a folder another program holds.
 #include <functional>
 #include <map>
 #include <set>
@@ -42,7 +46,8 @@ class ScratchLocation {
   // empty when it did not.
   std::string WhyNotUsable(const std::string& directory) const;
   // `preferred` when this program can use it, else its own working folder in the
-  // per-user cache folder, ending in "/".
+  // per-user cache folder, else its private folder, ending in "/". Empty only when
+  // even a private folder cannot be made and `preferred` is another program's.
   std::string FolderFor(const std::string& preferred) const;
   // This program's own working folder in the per-user cache folder, ending in "/":
   // the first of the working folders no other program holds, taken over (and emptied
@@ -50,17 +55,28 @@ class ScratchLocation {
   std::string UserFolder() const;
   // Whether `folder` is this program's working folder in the cache.
   static bool IsUserFolder(const std::string& folder);
+  // Whether `folder` is this program's private folder, its working folder when none in
+  // the cache could be held.
+  static bool IsPrivateFolder(const std::string& folder);
+  // Why no working folder in the cache could be had; empty when one could.
+  std::string WhyNoUserFolder() const { return noUserFolder_; }
   // Gives back the folders held (closing the window); the lock file of a folder goes
   // with the last window of the process that holds it, and so does this program's
-  // working folder in the cache when nothing is left in it.
+  // working folder in the cache when nothing is left in it, and its private folder.
   void ReleaseAll();
 
  private:
   bool hold(const std::string& folder, bool emptyWhenTaken) const;
+  // The process's private folder, made at its first use; empty when it cannot be made.
+  std::string privateFolder() const;
 
   WritableCheck writable_;
   mutable std::set<std::string> held_;  // folders this window counts among its process's locks
   mutable std::map<std::string, std::string> refusals_;  // folder: why CanUse refused it
+  // Why UserFolder found none.
+  mutable std::string noUserFolder_;
+  // Whether this window counts among those that work in the process's private folder.
+  mutable bool usesPrivateFolder_ = false;
 };
 
 }  // namespace site
