@@ -90,8 +90,11 @@ void removeIfEmpty(const std::vector<std::string>& made) {
 // A working folder just taken over holds what the crashed program before left: only the lock stays.
 void emptyExceptLock(const std::string& folder) {
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.path().filename() != FolderLock::kFileName) std::filesystem::remove_all(entry.path(), error);
+  // Stepped with an error code: a folder that cannot be read to its end is left as it is, without throwing.
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->path().filename() != FolderLock::kFileName) std::filesystem::remove_all(entry->path(), ignored);
+  }
 }
 
 }  // namespace
