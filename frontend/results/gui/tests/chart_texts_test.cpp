@@ -99,6 +99,15 @@ std::vector<std::string> legendFaults(const QChart* chart, const results::GraphC
   return faults;
 }
 
+// The width a framed label draws its text in: its contents less the margin on both
+// sides and the indent, half an "x" (less the margin) when the label sets none.
+double textRoom(const QLabel& label) {
+  const int indent = label.indent() >= 0 ? label.indent()
+                     : label.frameWidth() > 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label.margin()
+                                              : 0;
+  return label.contentsRect().width() - 2 * label.margin() - std::max(indent, 0);
+}
+
 // Every shown time-development chart: its texts, its legend and its value axis.
 std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QString& when) {
   std::vector<std::string> faults;
@@ -347,7 +356,7 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
     QCOMPARE(so2->TipText(), QString::fromStdString(reference));
     QVERIFY2(showsItsEnd(*so2), ScreenshotSizeName(size).toStdString().c_str());
   }
-  ResizeAndSettle(*window, kWindowSizes[0]);
+  VERIFY_WINDOW_SIZE(*window, kWindowSizes[0]);
   // Edited: the cursor goes where the user puts it; left, the end shows again.
   QApplication::setActiveWindow(window.get());
   so2->setFocus();
@@ -360,20 +369,33 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
   window->SheetToParamList();
   QCOMPARE(window->ParamList->GetValue("SO2_dep"), reference);
 
-  // The status bar shows the file's name, its folders shortened in the middle.
+  // The status bar shows the file's name, its folders shortened in the middle, inside
+  // the room its framed panel draws it in; the hint beside it, when it does not fit,
+  // shows whole in its tool tip. A screen reader is given both whole.
   const QString caption = " Input file: ";
   const auto* panel = window->StatusBar1->findChild<QLabel*>("StatusBar1_Panel0");
-  QVERIFY(panel);
+  const auto* hintPanel = window->StatusBar1->findChild<QLabel*>("StatusBar1_Panel1");
+  QVERIFY(panel && hintPanel);
+  const QString hint = window->StatusBar1->PanelText(1);
+  QVERIFY(hint.startsWith(" Click on parameter name for help"));
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     QCOMPARE(window->StatusBar1->PanelText(0), caption + whole);
     const QString shown = window->StatusBar1->ShownPanelText(0);
     const QFontMetricsF metrics(panel->font());
-    const bool tooWide = metrics.horizontalAdvance(caption + whole) > panel->contentsRect().width();
+    const bool tooWide = metrics.horizontalAdvance(caption + whole) > textRoom(*panel);
     QVERIFY2(shown.startsWith(caption + "/") && shown.endsWith(fileName), qPrintable(shown));
-    QVERIFY2(metrics.horizontalAdvance(shown) <= panel->contentsRect().width(), qPrintable(shown));
+    QVERIFY2(metrics.horizontalAdvance(shown) <= textRoom(*panel), qPrintable(shown));
     QCOMPARE(shown.contains(QChar(0x2026)), tooWide);
     QCOMPARE(panel->toolTip(), tooWide ? caption + whole : QString());
+    QCOMPARE(panel->accessibleDescription(), caption + whole);
+
+    const QFontMetricsF hintMetrics(hintPanel->font());
+    const bool hintFits = hintMetrics.horizontalAdvance(hint) <= textRoom(*hintPanel);
+    if (size.width() == 1024) QVERIFY(!hintFits);
+    QCOMPARE(hintPanel->toolTip(), hintFits ? QString() : hint);
+    QCOMPARE(hintPanel->accessibleDescription(), hint);
+    QVERIFY(hintMetrics.horizontalAdvance(window->StatusBar1->ShownPanelText(1)) <= textRoom(*hintPanel));
   }
 
   // F9 runs on the whole reference; the critical-load chart's caption names the
@@ -389,7 +411,7 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(page.ChartCLFoot->isVisible());
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     const QString where = "critical load chart in a deep folder, " + ScreenshotSizeName(size);
     const std::vector<std::string> faults = ChartTextFaults(page.ChartCL, where);
     QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
