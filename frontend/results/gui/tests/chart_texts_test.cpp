@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,8 @@
 #include <sstream>
 
 #include "results/display_state.h"
+#include "results/legend_swatch.h"
+#include "results/time_development_legend.h"
 #include "testing/chart_texts.h"
 #include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
@@ -108,6 +113,56 @@ double textRoom(const QLabel& label) {
   return label.contentsRect().width() - 2 * label.margin() - std::max(indent, 0);
 }
 
+// The colour samples of chart g's legend as drawn: in the legend, one run of each
+// line's colour, as long as the line's description asks (90 pixels below 5
+// characters, 50 below 10, else 15), inside the chart and over no text.
+std::vector<std::string> swatchFaults(const ResultsController& side, int g, const QString& name) {
+  std::vector<std::string> faults;
+  QChartView* view = side.Page->ChartView(g);
+  const QImage image = view->grab().toImage();
+  const double ratio = image.devicePixelRatio();
+  const results::TimeDevelopmentLegend& legend = *side.Page->Legend(g);
+  const QRect band = view->mapFromScene(legend.mapToScene(legend.boundingRect())).boundingRect();
+  const int top = std::max(0, static_cast<int>(ratio * band.top())), bottom = std::min(image.height(), static_cast<int>(ratio * (band.bottom() + 1)));
+  const results::GraphContent& graph = side.Page->Shown()[static_cast<std::size_t>(g)];
+  for (std::size_t k = 0; k < graph.lines.size(); ++k) {
+    const QColor colour = side.LineColors[k];
+    auto matches = [&](int x, int y) {
+      const QColor c = image.pixelColor(x, y);
+      return std::abs(c.red() - colour.red()) < 30 && std::abs(c.green() - colour.green()) < 30 &&
+             std::abs(c.blue() - colour.blue()) < 30;
+    };
+    int longest = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0, run = 0; x < image.width(); ++x) {
+        run = matches(x, y) ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    const int expected = results::LegendSwatchWidth(graph.lines[k].title);
+    if (std::abs(longest / ratio - expected) > 1.0)
+      faults.push_back(QString("%1: the sample of \"%2\" is %3 pixels long, not %4")
+                           .arg(name, QString::fromStdString(graph.lines[k].title)).arg(longest / ratio).arg(expected)
+                           .toStdString());
+  }
+  // Where they stand: inside the chart, clear of every text and of one another.
+  const std::vector<QRectF> swatches = legend.Swatches();
+  const std::vector<ChartText> texts = ChartTexts(view->chart());
+  if (swatches.size() != graph.lines.size())
+    faults.push_back(QString("%1: %2 colour samples for %3 lines").arg(name).arg(swatches.size()).arg(graph.lines.size()).toStdString());
+  for (std::size_t i = 0; i < swatches.size(); ++i) {
+    const QString title = QString::fromStdString(graph.lines[std::min(i, graph.lines.size() - 1)].title);
+    if (!view->chart()->rect().contains(swatches[i]))
+      faults.push_back(QString("%1: the sample of \"%2\" leaves the chart").arg(name, title).toStdString());
+    for (const ChartText& text : texts)
+      if (swatches[i].intersects(text.box))
+        faults.push_back(QString("%1: the sample of \"%2\" lies over \"%3\"").arg(name, title, text.text).toStdString());
+    for (std::size_t j = i + 1; j < swatches.size(); ++j)
+      if (swatches[i].intersects(swatches[j]))
+        faults.push_back(QString("%1: the samples of lines %2 and %3 overlap").arg(name).arg(i + 1).arg(j + 1).toStdString());
+  }
+  return faults;
+}
+
 // Every shown time-development chart: its texts, its legend and its value axis.
 std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QString& when) {
   std::vector<std::string> faults;
@@ -116,7 +171,8 @@ std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QS
     const results::GraphContent& graph = side.Page->Shown()[g];
     const QString name =
         QString("%1, Chart%2 (%3)").arg(when).arg(g + 1).arg(QString::fromStdString(graph.lines.front().title));
-    for (const auto& list : {ChartTextFaults(chart, name), legendFaults(chart, graph, name), valueAxisFaults(chart, name)})
+    for (const auto& list : {ChartTextFaults(chart, name), legendFaults(chart, graph, name), valueAxisFaults(chart, name),
+                             swatchFaults(side, static_cast<int>(g), name)})
       faults.insert(faults.end(), list.begin(), list.end());
   }
   return faults;
@@ -205,19 +261,30 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
     for (const auto& record : studio::DisplayOf(*window).OutPars) positions.push_back(record->DisplayPos);
     return positions;
   }();
+  // Last, short descriptions (of fewer than 5 and fewer than 10 characters, letters
+  // beyond ASCII among them) merged with long ones: their longer colour samples share
+  // the legend's rows with the others.
   struct Display {
     const char* name;
     std::function<int(int variable, int defaultPos)> position;
+    const char* screenshot = nullptr;
   };
   const Display displays[] = {
-      {"13 graphs", [](int, int pos) { return pos; }},
+      {"13 graphs", [](int, int pos) { return pos; }, "13"},
       {"1 graph", [](int, int pos) { return pos == 4 ? 0 : -1; }},
       {"merged", [](int, int pos) { return pos < 0 ? -1 : pos / 3; }},
-      {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }},
+      {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }, "16"},
+      {"short titles", [](int, int pos) { return pos < 0 ? -1 : pos / 3; }, "short_titles"},
   };
+  const char* const shortTitles[] = {"pH", "\xC2\xB5" "eq/l", "Al\xC2\xB3\xE2\x81\xBA \xC2\xB5" "eq/",
+                                     "[Al\xC2\xB3\xE2\x81\xBA] \xC2\xB5" "eq", "EBc", "Cl dep."};
   for (const Display& display : displays) {
-    for (std::size_t v = 0; v < studio::DisplayOf(*window).OutPars.size(); ++v)
-      studio::DisplayOf(*window).OutPars[v]->DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+    for (std::size_t v = 0; v < studio::DisplayOf(*window).OutPars.size(); ++v) {
+      COutParam& record = *studio::DisplayOf(*window).OutPars[v];
+      record.DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+      if (std::string(display.name) == "short titles" && defaults[v] >= 0 && defaults[v] < 6)
+        record.Description = shortTitles[defaults[v]];
+    }
     side.DrawTimeDevelopment();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {
@@ -225,9 +292,9 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
       const QString when = QString("%1 at %2").arg(display.name, ScreenshotSizeName(size));
       const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-      if (std::string(display.name) == "13 graphs" || std::string(display.name) == "16 graphs")
+      if (display.screenshot)
         QVERIFY(window->grab().save(ScreenshotFile(
-            qPrintable(QString("time_development_%1_%2.png").arg(side.Page->Shown().size()).arg(ScreenshotSizeName(size))))));
+            qPrintable(QString("time_development_%1_%2.png").arg(display.screenshot, ScreenshotSizeName(size))))));
     }
   }
 }
