@@ -36,16 +36,20 @@ void PathLabel::resizeEvent(QResizeEvent* event) {
   fit();
 }
 
+double PathLabel::TextRoom() const {
+  int indentation = indent();
+  if (indentation < 0 && frameWidth() > 0) indentation = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+  const bool indented = alignment() & (Qt::AlignLeft | Qt::AlignRight);  // on the side the text leans to
+  return contentsRect().width() - 2 * margin() - (indented ? std::max(indentation, 0) : 0);
+}
+
 void PathLabel::fit() {
   const QString whole = WholeText();
-  QString shown = whole;
-  if (!path_.isEmpty()) {
-    // The room a label leaves its text: the contents less its margin and indent.
-    const double room = contentsRect().width() - 2 * margin() - std::max(indent(), 0);
-    shown = ShortenPath(before_, path_, after_, room, QFontMetricsF(font()));
-  }
+  const QString shown = ShortenPath(before_, path_, after_, TextRoom(), QFontMetricsF(font()));
   if (text() != shown) setText(shown);
-  setToolTip(shown == whole ? QString() : whole);
+  const QString tip = shown == whole ? QString() : whole;
+  if (toolTip() != tip) setToolTip(tip);
+  if (accessibleDescription() != whole) setAccessibleDescription(whole);
 }
 
 }  // namespace studio

@@ -12,8 +12,8 @@ namespace results {
 
 namespace {
 
-constexpr double kStroke = 18.0;      // the sample of the line's colour
-constexpr double kStrokeGap = 4.0;    // between the sample and the title
+constexpr double kStrokeGap = 4.0;    // between the sample of the line's colour and the title
+constexpr double kStrokePen = 2.0;    // the sample's thickness, that of the line
 constexpr double kEntryGap = 12.0;    // between entries of one row
 constexpr double kSide = 4.0;         // kept free at the chart's left and right
 constexpr double kTop = 2.0;          // above the first row
@@ -63,7 +63,7 @@ TimeDevelopmentLegend::TimeDevelopmentLegend(QChart* chart, double gapBelow)
 void TimeDevelopmentLegend::SetEntries(std::vector<Entry> entries) {
   const bool same = entries.size() == entries_.size() &&
                     std::equal(entries.begin(), entries.end(), entries_.begin(), [](const Entry& a, const Entry& b) {
-                      return a.title == b.title && a.colour == b.colour;
+                      return a.title == b.title && a.colour == b.colour && a.swatchWidth == b.swatchWidth;
                     });
   if (same) return;
   entries_ = std::move(entries);
@@ -79,16 +79,16 @@ void TimeDevelopmentLegend::SetFont(const QFont& font) {
 std::vector<TimeDevelopmentLegend::Placed> TimeDevelopmentLegend::layout(const QFont& font, double width,
                                                                          int maxLines, double& height) const {
   const QFontMetricsF metrics(font);
-  const double textWidth = width - kStroke - kStrokeGap;
   std::vector<Placed> placed;
   std::vector<double> widths;
   for (const Entry& entry : entries_) {
+    const double textWidth = width - entry.swatchWidth - kStrokeGap;
     const std::optional<QStringList> lines = wrap(entry.title, metrics, textWidth, maxLines);
     if (!lines) return {};
     double widest = 0.0;
     for (const QString& line : *lines) widest = std::max(widest, metrics.horizontalAdvance(line));
     placed.push_back({*lines, {}});
-    widths.push_back(kStroke + kStrokeGap + widest);
+    widths.push_back(entry.swatchWidth + kStrokeGap + widest);
   }
   // Rows from left to right, each centred.
   height = 0.0;
@@ -104,7 +104,7 @@ std::vector<TimeDevelopmentLegend::Placed> TimeDevelopmentLegend::layout(const Q
     }
     double x = std::max(0.0, (width - rowWidth) / 2);
     for (std::size_t i = first; i < end; ++i) {
-      placed[i].at = QPointF(x, height);
+      placed[i].at = QPointF(std::round(x), height);
       x += widths[i] + kEntryGap;
     }
     height += rowHeight;
@@ -115,7 +115,9 @@ std::vector<TimeDevelopmentLegend::Placed> TimeDevelopmentLegend::layout(const Q
 
 void TimeDevelopmentLegend::Fit() {
   const QRectF area = chart_->rect();
-  const double width = std::max(area.width() - 2 * kSide, kStroke + kStrokeGap + 1.0);
+  double widestSwatch = 0.0;
+  for (const Entry& entry : entries_) widestSwatch = std::max(widestSwatch, entry.swatchWidth);
+  const double width = std::max(area.width() - 2 * kSide, widestSwatch + kStrokeGap + 1.0);
   // The largest letters (from the font given down) at which every title reads whole
   // in one line, or else in two, without taking the plot's room.
   double height = 0.0;
@@ -141,7 +143,7 @@ void TimeDevelopmentLegend::Fit() {
   shownFont_ = font;
   placed_ = std::move(*chosen);
   box_ = QRectF(0, 0, width, height);
-  setPos(area.left() + kSide, area.top() + kTop);
+  setPos(std::round(area.left() + kSide), std::round(area.top() + kTop));
 
   while (texts_.size() < placed_.size()) texts_.push_back(new QGraphicsSimpleTextItem(this));
   for (std::size_t i = 0; i < texts_.size(); ++i) {
@@ -152,7 +154,7 @@ void TimeDevelopmentLegend::Fit() {
     const QString lines = placed_[i].lines.join('\n');
     if (text->text() != lines) text->setText(lines);
     if (text->font() != font) text->setFont(font);
-    text->setPos(placed_[i].at + QPointF(kStroke + kStrokeGap, 0));
+    text->setPos(placed_[i].at + QPointF(entries_[i].swatchWidth + kStrokeGap, 0));
   }
   update();
 
@@ -170,14 +172,20 @@ std::vector<QStringList> TimeDevelopmentLegend::ShownLines() const {
   return lines;
 }
 
+QRectF TimeDevelopmentLegend::swatch(std::size_t i) const {
+  // Whole pixels, so that the stroke is as long as its width says.
+  const double top = std::round(placed_[i].at.y() + QFontMetricsF(shownFont_).height() / 2 - kStrokePen / 2);
+  return {std::round(placed_[i].at.x()), top, entries_[i].swatchWidth, kStrokePen};
+}
+
+std::vector<QRectF> TimeDevelopmentLegend::Swatches() const {
+  std::vector<QRectF> swatches;
+  for (std::size_t i = 0; i < placed_.size() && i < entries_.size(); ++i) swatches.push_back(mapRectToParent(swatch(i)));
+  return swatches;
+}
+
 void TimeDevelopmentLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  const double middle = QFontMetricsF(shownFont_).height() / 2;
-  painter->setRenderHint(QPainter::Antialiasing);
-  for (std::size_t i = 0; i < placed_.size() && i < entries_.size(); ++i) {
-    painter->setPen(QPen(entries_[i].colour, 2));
-    const QPointF at = placed_[i].at + QPointF(0, middle);
-    painter->drawLine(at, at + QPointF(kStroke, 0));
-  }
+  for (std::size_t i = 0; i < placed_.size() && i < entries_.size(); ++i) painter->fillRect(swatch(i), entries_[i].colour);
 }
 
 }  // namespace results

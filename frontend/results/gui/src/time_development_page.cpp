@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "results/chart_overlay.h"
+#include "results/legend_swatch.h"
 #include "results/time_development_legend.h"
 #include "results/value_axis_labels.h"
 #include "results/vector_markers.h"
@@ -374,7 +375,7 @@ void TimeDevelopmentPage::fillChart(int g, const GraphContent& graph, const std:
   std::vector<TimeDevelopmentLegend::Entry> entries;
   for (std::size_t k = 0; k < graph.lines.size() && k < lineColours.size(); ++k) {
     titles << QString::fromStdString(graph.lines[k].title);
-    entries.push_back({titles.back(), lineColours[k]});
+    entries.push_back({titles.back(), lineColours[k], static_cast<double>(LegendSwatchWidth(graph.lines[k].title))});
   }
   c.legend->SetEntries(std::move(entries));
   c.view->setAccessibleName(titles.join(", "));

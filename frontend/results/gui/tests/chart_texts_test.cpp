@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,8 @@
 #include <sstream>
 
 #include "results/display_state.h"
+#include "results/legend_swatch.h"
+#include "results/time_development_legend.h"
 #include "testing/chart_texts.h"
 #include "testing/window_fixture.h"
 #include "femodel/korvelp_model.h"
@@ -99,6 +104,65 @@ std::vector<std::string> legendFaults(const QChart* chart, const results::GraphC
   return faults;
 }
 
+// The width a framed label draws its text in: its contents less the margin on both
+// sides and the indent, half an "x" (less the margin) when the label sets none.
+double textRoom(const QLabel& label) {
+  const int indent = label.indent() >= 0 ? label.indent()
+                     : label.frameWidth() > 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label.margin()
+                                              : 0;
+  return label.contentsRect().width() - 2 * label.margin() - std::max(indent, 0);
+}
+
+// The colour samples of chart g's legend as drawn: in the legend, one run of each
+// line's colour, as long as the line's description asks (90 pixels below 5
+// characters, 50 below 10, else 15), inside the chart and over no text.
+std::vector<std::string> swatchFaults(const ResultsController& side, int g, const QString& name) {
+  std::vector<std::string> faults;
+  QChartView* view = side.Page->ChartView(g);
+  const QImage image = view->grab().toImage();
+  const double ratio = image.devicePixelRatio();
+  const results::TimeDevelopmentLegend& legend = *side.Page->Legend(g);
+  const QRect band = view->mapFromScene(legend.mapToScene(legend.boundingRect())).boundingRect();
+  const int top = std::max(0, static_cast<int>(ratio * band.top())), bottom = std::min(image.height(), static_cast<int>(ratio * (band.bottom() + 1)));
+  const results::GraphContent& graph = side.Page->Shown()[static_cast<std::size_t>(g)];
+  for (std::size_t k = 0; k < graph.lines.size(); ++k) {
+    const QColor colour = side.LineColors[k];
+    auto matches = [&](int x, int y) {
+      const QColor c = image.pixelColor(x, y);
+      return std::abs(c.red() - colour.red()) < 30 && std::abs(c.green() - colour.green()) < 30 &&
+             std::abs(c.blue() - colour.blue()) < 30;
+    };
+    int longest = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0, run = 0; x < image.width(); ++x) {
+        run = matches(x, y) ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    const int expected = results::LegendSwatchWidth(graph.lines[k].title);
+    if (std::abs(longest / ratio - expected) > 1.0)
+      faults.push_back(QString("%1: the sample of \"%2\" is %3 pixels long, not %4")
+                           .arg(name, QString::fromStdString(graph.lines[k].title)).arg(longest / ratio).arg(expected)
+                           .toStdString());
+  }
+  // Where they stand: inside the chart, clear of every text and of one another.
+  const std::vector<QRectF> swatches = legend.Swatches();
+  const std::vector<ChartText> texts = ChartTexts(view->chart());
+  if (swatches.size() != graph.lines.size())
+    faults.push_back(QString("%1: %2 colour samples for %3 lines").arg(name).arg(swatches.size()).arg(graph.lines.size()).toStdString());
+  for (std::size_t i = 0; i < swatches.size(); ++i) {
+    const QString title = QString::fromStdString(graph.lines[std::min(i, graph.lines.size() - 1)].title);
+    if (!view->chart()->rect().contains(swatches[i]))
+      faults.push_back(QString("%1: the sample of \"%2\" leaves the chart").arg(name, title).toStdString());
+    for (const ChartText& text : texts)
+      if (swatches[i].intersects(text.box))
+        faults.push_back(QString("%1: the sample of \"%2\" lies over \"%3\"").arg(name, title, text.text).toStdString());
+    for (std::size_t j = i + 1; j < swatches.size(); ++j)
+      if (swatches[i].intersects(swatches[j]))
+        faults.push_back(QString("%1: the samples of lines %2 and %3 overlap").arg(name).arg(i + 1).arg(j + 1).toStdString());
+  }
+  return faults;
+}
+
 // Every shown time-development chart: its texts, its legend and its value axis.
 std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QString& when) {
   std::vector<std::string> faults;
@@ -107,7 +171,8 @@ std::vector<std::string> timeDevelopmentFaults(ResultsController& side, const QS
     const results::GraphContent& graph = side.Page->Shown()[g];
     const QString name =
         QString("%1, Chart%2 (%3)").arg(when).arg(g + 1).arg(QString::fromStdString(graph.lines.front().title));
-    for (const auto& list : {ChartTextFaults(chart, name), legendFaults(chart, graph, name), valueAxisFaults(chart, name)})
+    for (const auto& list : {ChartTextFaults(chart, name), legendFaults(chart, graph, name), valueAxisFaults(chart, name),
+                             swatchFaults(side, static_cast<int>(g), name)})
       faults.insert(faults.end(), list.begin(), list.end());
   }
   return faults;
@@ -196,19 +261,30 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
     for (const auto& record : studio::DisplayOf(*window).OutPars) positions.push_back(record->DisplayPos);
     return positions;
   }();
+  // Last, short descriptions (of fewer than 5 and fewer than 10 characters, letters
+  // beyond ASCII among them) merged with long ones: their longer colour samples share
+  // the legend's rows with the others.
   struct Display {
     const char* name;
     std::function<int(int variable, int defaultPos)> position;
+    const char* screenshot = nullptr;
   };
   const Display displays[] = {
-      {"13 graphs", [](int, int pos) { return pos; }},
+      {"13 graphs", [](int, int pos) { return pos; }, "13"},
       {"1 graph", [](int, int pos) { return pos == 4 ? 0 : -1; }},
       {"merged", [](int, int pos) { return pos < 0 ? -1 : pos / 3; }},
-      {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }},
+      {"16 graphs", [](int v, int) { return v < 16 ? v : -1; }, "16"},
+      {"short titles", [](int, int pos) { return pos < 0 ? -1 : pos / 3; }, "short_titles"},
   };
+  const char* const shortTitles[] = {"pH", "\xC2\xB5" "eq/l", "Al\xC2\xB3\xE2\x81\xBA \xC2\xB5" "eq/",
+                                     "[Al\xC2\xB3\xE2\x81\xBA] \xC2\xB5" "eq", "EBc", "Cl dep."};
   for (const Display& display : displays) {
-    for (std::size_t v = 0; v < studio::DisplayOf(*window).OutPars.size(); ++v)
-      studio::DisplayOf(*window).OutPars[v]->DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+    for (std::size_t v = 0; v < studio::DisplayOf(*window).OutPars.size(); ++v) {
+      COutParam& record = *studio::DisplayOf(*window).OutPars[v];
+      record.DisplayPos = display.position(static_cast<int>(v), defaults[v]);
+      if (std::string(display.name) == "short titles" && defaults[v] >= 0 && defaults[v] < 6)
+        record.Description = shortTitles[defaults[v]];
+    }
     side.DrawTimeDevelopment();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     for (const QSize size : kWindowSizes) {
@@ -216,9 +292,9 @@ void ChartTextsTest::timeDevelopmentChartsShowTheirValueLabelsWholeAtEverySize()
       const QString when = QString("%1 at %2").arg(display.name, ScreenshotSizeName(size));
       const std::vector<std::string> faults = timeDevelopmentFaults(side, when);
       QVERIFY2(faults.empty(), JoinFaults(faults).c_str());
-      if (std::string(display.name) == "13 graphs" || std::string(display.name) == "16 graphs")
+      if (display.screenshot)
         QVERIFY(window->grab().save(ScreenshotFile(
-            qPrintable(QString("time_development_%1_%2.png").arg(side.Page->Shown().size()).arg(ScreenshotSizeName(size))))));
+            qPrintable(QString("time_development_%1_%2.png").arg(display.screenshot, ScreenshotSizeName(size))))));
     }
   }
 }
@@ -347,7 +423,7 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
     QCOMPARE(so2->TipText(), QString::fromStdString(reference));
     QVERIFY2(showsItsEnd(*so2), ScreenshotSizeName(size).toStdString().c_str());
   }
-  ResizeAndSettle(*window, kWindowSizes[0]);
+  VERIFY_WINDOW_SIZE(*window, kWindowSizes[0]);
   // Edited: the cursor goes where the user puts it; left, the end shows again.
   QApplication::setActiveWindow(window.get());
   so2->setFocus();
@@ -360,20 +436,33 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
   window->SheetToParamList();
   QCOMPARE(window->ParamList->GetValue("SO2_dep"), reference);
 
-  // The status bar shows the file's name, its folders shortened in the middle.
+  // The status bar shows the file's name, its folders shortened in the middle, inside
+  // the room its framed panel draws it in; the hint beside it, when it does not fit,
+  // shows whole in its tool tip. A screen reader is given both whole.
   const QString caption = " Input file: ";
   const auto* panel = window->StatusBar1->findChild<QLabel*>("StatusBar1_Panel0");
-  QVERIFY(panel);
+  const auto* hintPanel = window->StatusBar1->findChild<QLabel*>("StatusBar1_Panel1");
+  QVERIFY(panel && hintPanel);
+  const QString hint = window->StatusBar1->PanelText(1);
+  QVERIFY(hint.startsWith(" Click on parameter name for help"));
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     QCOMPARE(window->StatusBar1->PanelText(0), caption + whole);
     const QString shown = window->StatusBar1->ShownPanelText(0);
     const QFontMetricsF metrics(panel->font());
-    const bool tooWide = metrics.horizontalAdvance(caption + whole) > panel->contentsRect().width();
+    const bool tooWide = metrics.horizontalAdvance(caption + whole) > textRoom(*panel);
     QVERIFY2(shown.startsWith(caption + "/") && shown.endsWith(fileName), qPrintable(shown));
-    QVERIFY2(metrics.horizontalAdvance(shown) <= panel->contentsRect().width(), qPrintable(shown));
+    QVERIFY2(metrics.horizontalAdvance(shown) <= textRoom(*panel), qPrintable(shown));
     QCOMPARE(shown.contains(QChar(0x2026)), tooWide);
     QCOMPARE(panel->toolTip(), tooWide ? caption + whole : QString());
+    QCOMPARE(panel->accessibleDescription(), caption + whole);
+
+    const QFontMetricsF hintMetrics(hintPanel->font());
+    const bool hintFits = hintMetrics.horizontalAdvance(hint) <= textRoom(*hintPanel);
+    if (size.width() == 1024) QVERIFY(!hintFits);
+    QCOMPARE(hintPanel->toolTip(), hintFits ? QString() : hint);
+    QCOMPARE(hintPanel->accessibleDescription(), hint);
+    QVERIFY(hintMetrics.horizontalAdvance(window->StatusBar1->ShownPanelText(1)) <= textRoom(*hintPanel));
   }
 
   // F9 runs on the whole reference; the critical-load chart's caption names the
@@ -389,7 +478,7 @@ void ChartTextsTest::aSiteInADeepFolderKeepsItsFileNameInSight() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
   QVERIFY(page.ChartCLFoot->isVisible());
   for (const QSize size : kWindowSizes) {
-    ResizeAndSettle(*window, size);
+    VERIFY_WINDOW_SIZE(*window, size);
     const QString where = "critical load chart in a deep folder, " + ScreenshotSizeName(size);
     const std::vector<std::string> faults = ChartTextFaults(page.ChartCL, where);
     QVERIFY2(faults.empty(), JoinFaults(faults).c_str());

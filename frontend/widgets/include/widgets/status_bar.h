@@ -9,7 +9,9 @@ class PathLabel;
 
 // A row of text panels at the bottom of a page. A panel that names a file keeps
 // the file's own name in sight: when the panel is too narrow, the folders of the
-// path give way in their middle and the whole text shows in the panel's tool tip.
+// path give way in their middle. Any other text too wide for its panel gives way
+// at its end. A panel's whole text shows in its tool tip whenever the panel shows
+// less, and is always its accessible description.
 class StatusBar : public QWidget {
   Q_OBJECT
  public:

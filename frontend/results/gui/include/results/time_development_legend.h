@@ -1,10 +1,11 @@
 #pragma once
 // The legend of a time-development chart: one entry per line, a stroke of the
-// line's colour and its title, the entries flowing in rows across the top of the
-// chart. A title too long for the chart's width wraps to a second line, and the
-// letters get smaller where that is not enough, so that every title reads whole,
-// unit included, even in the small panes of sixteen charts. The legend is an item
-// of the chart: printed and saved charts carry it as shown.
+// line's colour (as long as the entry asks, in pixels) and its title, the entries
+// flowing in rows across the top of the chart. A title too long for the chart's
+// width wraps to a second line, and the letters get smaller where that is not
+// enough, so that every title reads whole, unit included, even in the small panes
+// of sixteen charts. The legend is an item of the chart: printed and saved charts
+// carry it as shown.
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
@@ -21,6 +22,7 @@ class TimeDevelopmentLegend : public QGraphicsItem {
   struct Entry {
     QString title;
     QColor colour;
+    double swatchWidth = 0.0;  // the stroke of the line's colour, in pixels
   };
 
   // `gapBelow`: the room kept between the legend and the plot area (what the value
@@ -38,6 +40,8 @@ class TimeDevelopmentLegend : public QGraphicsItem {
   // The point size the entries are drawn in, and each entry's lines as drawn.
   double PointSize() const { return shownFont_.pointSizeF(); }
   std::vector<QStringList> ShownLines() const;
+  // Each entry's stroke of its line's colour as drawn, in the chart's coordinates.
+  std::vector<QRectF> Swatches() const;
 
   QRectF boundingRect() const override { return box_; }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -50,6 +54,8 @@ class TimeDevelopmentLegend : public QGraphicsItem {
   // The entries laid out in `font` within `width`, each title in at most `maxLines`
   // lines; empty when a line is wider than `width` allows.
   std::vector<Placed> layout(const QFont& font, double width, int maxLines, double& height) const;
+  // Entry i's stroke of its line's colour, in the legend's coordinates.
+  QRectF swatch(std::size_t i) const;
 
   QChart* chart_;
   std::vector<Entry> entries_;
