@@ -1,6 +1,8 @@
-// The whole window on the example site copied into folders whose names hold blanks
-// and non-ASCII letters: it opens without a message, runs (F9), saves under a name
-// with blanks through File, Save and opens that file again with the same values.
+// The whole window on the example site copied into folders whose names hold blanks,
+// non-ASCII letters, or what a site file's value uses for its syntax ("!", a quote
+// mark, ";", a TAB): it opens without a message, runs (F9), saves under a name with
+// blanks through File, Save, opens that file again with the same values, saves over
+// the site file itself and, opened again, gives the results of the first run.
 // (What the libraries compute from such folders is walked headless in the roads test.)
 #include <QTest>
 #include <filesystem>
@@ -33,6 +35,20 @@ std::string firstMessage(const ScriptedDialogs& dialogs) {
   return dialogs.messages.empty() ? std::string() : dialogs.messages.front();
 }
 
+// Every output variable of the last run, year by year.
+std::vector<float> resultsOf(studio::TForm1& window) {
+  std::vector<float> out;
+  const CKorvelp& model = *window.Model;
+  for (int row = 0; row < model.NOutVars; ++row)
+    for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) out.push_back(model.ResultAt(row, y));
+  return out;
+}
+
+void typeInto(studio::ParamEdit* edit, const char* text) {
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
 }  // namespace
 
 class BlankFolderTest : public WindowTestFixture {
@@ -47,13 +63,22 @@ class BlankFolderTest : public WindowTestFixture {
 
 void BlankFolderTest::openRunSaveAndReopen_data() {
   QTest::addColumn<QString>("tag");
-  QTest::newRow("two blanks in a row") << "studio  with space";
-  QTest::newRow("leading blank") << " studio leading";
-  QTest::newRow("non-ASCII letters and blanks") << "Buche L\u00f6ss \u2013 Niederung";
+  // A folder whose name holds what a value's syntax uses: the saved file names its
+  // files relative to itself, since an absolute name would not read back.
+  QTest::addColumn<bool>("relative");
+  QTest::newRow("two blanks in a row") << "studio  with space" << false;
+  QTest::newRow("leading blank") << " studio leading" << false;
+  QTest::newRow("non-ASCII letters and blanks") << "Buche L\u00f6ss \u2013 Niederung" << false;
+  QTest::newRow("exclamation mark") << "bang!site" << true;
+  QTest::newRow("apostrophe") << "Peter's Standorte" << true;
+  QTest::newRow("semicolon") << "semi;colon" << true;
+  QTest::newRow("blank and exclamation mark") << "Wald !Versuch" << true;
+  QTest::newRow("TAB") << "tab\there" << true;
 }
 
 void BlankFolderTest::openRunSaveAndReopen() {
   QFETCH(QString, tag);
+  QFETCH(bool, relative);
   StartTest(tag.toStdString());
   const fs::path site = copy_->site;
   auto window = OpenSiteWindow(dialogs_, site);
@@ -64,18 +89,18 @@ void BlankFolderTest::openRunSaveAndReopen() {
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(window->Shared.HasResults);
   QVERIFY(window->Model->HasPrecip);
+  const std::vector<float> firstRun = resultsOf(*window);
 
   // File, Save: every reference of the saved file names the files of the copy's folder.
   const fs::path saved = site.parent_path() / "Kopie  von spruce.inp";
   studio::ParamEdit* thick = editOf(*window, "thick");
   QVERIFY(thick);
-  thick->selectAll();
-  QTest::keyClicks(thick, "0.55");
+  typeInto(thick, "0.55");
   dialogs_.saveNames.push_back(saved.string());
   window->SaveDataFileClick();
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   const std::string text = readAll(saved);
-  const std::string folder = site.parent_path().string() + "/";
+  const std::string folder = relative ? std::string() : site.parent_path().string() + "/";
   for (const std::string& reference : {std::string("thick       0.55"),
                                        "Precip      " + folder + "climate.txt;0.001*Precip ! m/yr",
                                       "SO2_dep     " + folder + "deposition.txt;SO4dep",
@@ -91,6 +116,20 @@ void BlankFolderTest::openRunSaveAndReopen() {
   window->MIRunModelClick();
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(window->Model->HasPrecip);
+
+  // Saved over the site file itself with the first value, opened again and run: the
+  // results of the first run.
+  typeInto(editOf(*window, "thick"), "0.5");
+  dialogs_.saveNames.push_back(site.string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  dialogs_.openNames.push_back(site.string());
+  window->OpenDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.5"));
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(resultsOf(*window) == firstRun);
   QVERIFY(window->close());
 }
 
