@@ -5,6 +5,8 @@
 // the site file itself and, opened again, gives the results of the first run.
 // (What the libraries compute from such folders is walked headless in the roads test.)
 #include <QTest>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,7 @@ class BlankFolderTest : public WindowTestFixture {
   void cleanup() { copy_.reset(); }
   void openRunSaveAndReopen_data();
   void openRunSaveAndReopen();
+  void aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused();
 };
 
 void BlankFolderTest::openRunSaveAndReopen_data() {
@@ -130,6 +133,47 @@ void BlankFolderTest::openRunSaveAndReopen() {
   window->MIRunModelClick();
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(resultsOf(*window) == firstRun);
+  QVERIFY(window->close());
+}
+
+// From a folder whose name holds ";": a save beside it names the site's files
+// relative to itself ("../site/"); a save into a folder outside it would name them
+// through the ";", and no form of that name reads back: File, Save says so, naming
+// the character and the folder, writes nothing and keeps the sheet's change and
+// the site's file.
+void BlankFolderTest::aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused() {
+  StartTest("semi;colon");
+  const fs::path site = copy_->site;
+  auto window = OpenSiteWindow(dialogs_, site);
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  typeInto(editOf(*window, "thick"), "0.55");
+  // Beside the site, within the folder named with ";", a relative name reads back.
+  const fs::path beside = copy_->dir / "Kopien";
+  fs::create_directories(beside);
+  dialogs_.saveNames.push_back((beside / "spruce.inp").string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(readAll(beside / "spruce.inp").find("SO2_dep     ../site/deposition.txt;SO4dep") != std::string::npos);
+
+  typeInto(editOf(*window, "thick"), "0.6");
+  const fs::path elsewhere = copy_->dir.parent_path() / ("elsewhere " + std::to_string(::getpid()));
+  fs::create_directories(elsewhere);
+  dialogs_.saveNames.push_back((elsewhere / "spruce.inp").string());
+  window->SaveDataFileClick();
+  const bool written = fs::exists(elsewhere / "spruce.inp");
+  fs::remove_all(elsewhere);
+  QVERIFY(!written);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  const std::string expected = "the folder " + site.parent_path().string() + "/ holds the character ;";
+  QVERIFY2(dialogs_.messages.front().find(expected) != std::string::npos, dialogs_.messages.front().c_str());
+  QCOMPARE(window->Site().DataFile, (beside / "spruce.inp").string());
+  QVERIFY(window->Site().IsChanged());
+  dialogs_.messages.clear();
+  dialogs_.saveNames.push_back(site.string());  // saved where it reads back
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(!window->Site().IsChanged());
+  QVERIFY(readAll(site).find("thick       0.6") != std::string::npos);
   QVERIFY(window->close());
 }
 
