@@ -242,7 +242,7 @@ bool fillGaps(std::span<float> range, float missingBound) {
 }
 
 void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t iyre, std::int32_t n,
-                    float missingBound, std::span<float> stretch) {
+                    float missingBound, std::span<float> stretch, std::string_view directory) {
   if (n < 1) kvabi::fail("VARIN01: Number of values per year below 1!");
   if (iyre < iyrb) kvabi::fail("VARIN01: Last year before first year!");
   const std::size_t slots = static_cast<std::size_t>(n) * static_cast<std::size_t>(iyre - iyrb + 1);
@@ -268,7 +268,7 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
   }
   const std::string_view filePart = trimmed(parts[0]);
   refuseDrivePrefix(filePart);
-  const std::string fileName = withForwardSlashes(filePart);
+  const std::string fileName = withDirectory(directory, filePart);
   const ResolvedColumn column = resolveColumn(fileName, parts[1]);
   const std::vector<DataRow> rows = readDataRows(fileName, column.column);
   // An empty file, or one of comment and blank lines only, says so: its column is not the fault.
@@ -339,7 +339,8 @@ std::string withDirectory(std::string_view directory, std::string_view fileName)
   const std::string completed =
       withForwardSlashes(filePart) + std::string(semicolon == std::string_view::npos ? "" : name.substr(semicolon));
   if (completed[0] == '/') return completed;
-  std::string dir(trimmedRight(tidy(directory)));
+  // A directory field may end in NULs; a TAB inside a folder's name is part of it.
+  std::string dir(trimmedRight(directory.substr(0, directory.find('\0'))));
   if (dir.empty()) return completed;
   if (dir.back() != '/') dir += '/';
   return dir + completed;

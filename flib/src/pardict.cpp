@@ -70,7 +70,8 @@ std::string severalNumbers(std::string_view key, std::string_view value) {
 
 // Reads a reference into the vector that starts at index span.iy0; returns the
 // column reader's message ("" on success).
-std::string readSeriesInto(std::string_view text, const SeriesSpan& span, std::span<float> vec) {
+std::string readSeriesInto(std::string_view text, std::string_view directory, const SeriesSpan& span,
+                           std::span<float> vec) {
   try {
     if (span.iy1 < span.iy0) kvabi::fail("VARINO1: iyrb < n0!");
     if (span.nval < 1 || span.iy2 < span.iy1) kvabi::fail("VARIN01: No years or values to read!");
@@ -78,7 +79,7 @@ std::string readSeriesInto(std::string_view text, const SeriesSpan& span, std::s
       kvabi::fail("VARIN01: Vector too short for the simulated years!");
     }
     readYearSeries(text, span.iy1, span.iy2, span.nval, kSeriesMissingBound,
-                   vec.subspan(static_cast<std::size_t>(span.iy1 - span.iy0)));
+                   vec.subspan(static_cast<std::size_t>(span.iy1 - span.iy0)), directory);
   } catch (const kvabi::Failure& failure) {
     return failure.what();
   } catch (const std::exception& e) {
@@ -238,17 +239,18 @@ void ParDict::getReals(std::string_view key, std::span<float> values, std::span<
 
 void ParDict::getSeries(std::string_view key, const SeriesSpan& span, std::span<float> vec, std::optional<float> dflt) {
   if (const std::int32_t i = find(key)) {
-    if (isColumnReference(lineField(rec_, i))) {
-      // The completed reference stays in the dictionary.
-      const std::string completed = withDirectory(directory(), lineField(rec_, i));
-      assignField(rec_.LINE[i - 1], completed);
-    }
+    const std::string value(lineField(rec_, i));
+    const bool reference = isColumnReference(value);
+    // The completed reference stays in the dictionary.
+    if (reference) assignField(rec_.LINE[i - 1], withDirectory(directory(), value));
     if (isCommaSeparatedNumbers(tidy(lineField(rec_, i)))) {
       keepFirstError("xGETPARTS: " + std::string(trimmed(key)) + ": \"" + std::string(trimmed(lineField(rec_, i))) +
                      "\" is not a number: a comma separates values");
       return;
     }
-    keepFirstError(readSeriesInto(lineField(rec_, i), span, vec));
+    // The value is split as it stood; the directory goes in front of its file part
+    // only, so a directory holding ";" or a quote mark is never read as syntax.
+    keepFirstError(readSeriesInto(value, reference ? directory() : std::string(), span, vec));
     rec_.GOT[i - 1] = 1;
   } else if (dflt) {
     if (span.iy1 < span.iy0 || vec.size() < static_cast<std::size_t>(std::max(span.lengthFromFirstIndex(), 0))) {
@@ -283,8 +285,7 @@ void ParDict::getSeriesSet(std::int32_t ldv, std::int32_t nv, std::string_view k
     for (std::int32_t j = 1; j <= nv; ++j) {
       if (j <= static_cast<std::int32_t>(items.size())) {
         const std::string& item = items[static_cast<std::size_t>(j - 1)];
-        const std::string reference = isColumnReference(item) ? withDirectory(dir, item) : item;
-        keepFirstError(readSeriesInto(reference, span, work));
+        keepFirstError(readSeriesInto(item, isColumnReference(item) ? dir : std::string(), span, work));
         rec_.GOT[i - 1] = 1;
       }
       // Rows beyond the items repeat the last item's series.

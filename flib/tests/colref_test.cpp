@@ -426,6 +426,9 @@ TEST(FileNames, CompletedWithTheDirectory) {
       {"/data/", "D:dep.txt", "D:dep.txt"},
       {"   ", "dep.txt", "dep.txt"},
       {"/data/", "   ", ""},
+      // A folder's name keeps its TAB; a directory field may end in NULs.
+      {"/data/tab\there/", "dep.txt;2", "/data/tab\there/dep.txt;2"},
+      {std::string("/data/\0\0", 8), "dep.txt", "/data/dep.txt"},
   };
   for (const auto& c : cases) {
     std::string result(64, '?');

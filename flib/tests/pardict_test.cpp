@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flib/pardict.h"
 #include "flib/text.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -245,3 +247,33 @@ TEST(RequiredKeys, CheckNamesTheMissingKey) {
 }
 
 }  // namespace
+
+// Series from a column file in folders whose names hold what a reference's syntax
+// uses: the value is split as it stands and the folder goes in front of its file
+// part only, so every folder reads what a plain one reads.
+class SeriesInOddFolders : public flib::testing::ScratchFiles {};
+
+TEST_F(SeriesInOddFolders, TheFolderIsNeverReadAsTheReferencesSyntax) {
+  const std::string folders[] = {"plain", "bang!site", "Peter's Standorte", "semi;colon", "Wald !Versuch",
+                                 "tab\there", "say \"when\""};
+  for (const std::string& folder : folders) {
+    std::filesystem::create_directories(dir() / folder);
+    write(folder + "/dep.txt", "!year dep other\n1990 1 10\n1991 2 20\n1992 3 30\n");
+    flib::blankErrorMessage();
+    Dictionary d;
+    flib::assignField(d->DIR, path(folder) + "/");
+    d.add("SO2_dep", "dep.txt;dep").add("NOx_dep", "dep.txt;2*#3+1").add("both", "dep.txt;dep|dep.txt;\\2");
+    const std::int32_t iy0 = 1990, iy1 = 1990, iy2 = 1992, nval = 1, ldv = 2, nv = 2;
+    std::vector<float> so2(3, 0.0f), nox(3, 0.0f), both(6, 0.0f);
+    GETPARTS(d.get(), "SO2_dep", 7, &iy0, &iy1, &iy2, &nval, so2.data());
+    GETPARTS(d.get(), "NOx_dep", 7, &iy0, &iy1, &iy2, &nval, nox.data());
+    GETPARTSV(&ldv, &nv, d.get(), "both", 4, &iy0, &iy1, &iy2, &nval, both.data());
+    EXPECT_EQ(flib::errorMessage(), "") << folder;
+    EXPECT_EQ(so2, (std::vector<float>{1, 2, 3})) << folder;
+    EXPECT_EQ(nox, (std::vector<float>{21, 41, 61})) << folder;
+    EXPECT_EQ(both, (std::vector<float>{1, 10, 2, 20, 3, 30})) << folder;
+    // The completed reference stays in the dictionary, as for any folder.
+    EXPECT_EQ(flib::ParDict(*d.get()).value(1), path(folder) + "/dep.txt;dep") << folder;
+  }
+  flib::blankErrorMessage();
+}

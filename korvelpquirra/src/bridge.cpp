@@ -109,9 +109,8 @@ struct SoilModelBridge::SiteInputs {
 };
 
 void SoilModelBridge::SiteInputs::checkInput(const std::string& fileNameIn, std::span<kvabi::ObsDefRecord> obsDefs) {
-  std::string fileName = fileNameIn;
-  for (char& c : fileName)
-    if (c == '\0' || c == '\t') c = ' ';
+  // A NUL ends the name; a TAB inside it belongs to a folder's name.
+  const std::string fileName = fileNameIn.substr(0, fileNameIn.find('\0'));
   if (trimmed(fileName).empty()) refuse("No such input file");
 
   std::memset(&dict, ' ', sizeof dict);

@@ -58,9 +58,11 @@ bool fillGaps(std::span<float> range, float missingBound);
 
 // Reads a reference into `stretch`: n values per year for the years iyrb..iyre,
 // value k of year y at stretch[n*(y - iyrb) + k - 1]. The marker "=" sets only
-// stretch[0]. `stretch` must hold n*(iyre - iyrb + 1) values.
+// stretch[0]. `stretch` must hold n*(iyre - iyrb + 1) values. A relative file
+// part is completed with `directory` after the reference is split, so that the
+// directory's own characters (";", quotes) are never read as the reference's.
 void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t iyre, std::int32_t n,
-                    float missingBound, std::span<float> stretch);
+                    float missingBound, std::span<float> stretch, std::string_view directory = {});
 
 // The drive prefix ("C:") of a file name written on another system; empty when none.
 std::string_view drivePrefix(std::string_view fileName);

@@ -1,8 +1,12 @@
-// The whole window on the example site copied into folders whose names hold blanks
-// and non-ASCII letters: it opens without a message, runs (F9), saves under a name
-// with blanks through File, Save and opens that file again with the same values.
+// The whole window on the example site copied into folders whose names hold blanks,
+// non-ASCII letters, or what a site file's value uses for its syntax ("!", a quote
+// mark, ";", a TAB): it opens without a message, runs (F9), saves under a name with
+// blanks through File, Save, opens that file again with the same values, saves over
+// the site file itself and, opened again, gives the results of the first run.
 // (What the libraries compute from such folders is walked headless in the roads test.)
 #include <QTest>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +37,20 @@ std::string firstMessage(const ScriptedDialogs& dialogs) {
   return dialogs.messages.empty() ? std::string() : dialogs.messages.front();
 }
 
+// Every output variable of the last run, year by year.
+std::vector<float> resultsOf(studio::TForm1& window) {
+  std::vector<float> out;
+  const CKorvelp& model = *window.Model;
+  for (int row = 0; row < model.NOutVars; ++row)
+    for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) out.push_back(model.ResultAt(row, y));
+  return out;
+}
+
+void typeInto(studio::ParamEdit* edit, const char* text) {
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
 }  // namespace
 
 class BlankFolderTest : public WindowTestFixture {
@@ -43,17 +61,27 @@ class BlankFolderTest : public WindowTestFixture {
   void cleanup() { copy_.reset(); }
   void openRunSaveAndReopen_data();
   void openRunSaveAndReopen();
+  void aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused();
 };
 
 void BlankFolderTest::openRunSaveAndReopen_data() {
   QTest::addColumn<QString>("tag");
-  QTest::newRow("two blanks in a row") << "studio  with space";
-  QTest::newRow("leading blank") << " studio leading";
-  QTest::newRow("non-ASCII letters and blanks") << "Buche L\u00f6ss \u2013 Niederung";
+  // A folder whose name holds what a value's syntax uses: the saved file names its
+  // files relative to itself, since an absolute name would not read back.
+  QTest::addColumn<bool>("relative");
+  QTest::newRow("two blanks in a row") << "studio  with space" << false;
+  QTest::newRow("leading blank") << " studio leading" << false;
+  QTest::newRow("non-ASCII letters and blanks") << "Buche L\u00f6ss \u2013 Niederung" << false;
+  QTest::newRow("exclamation mark") << "bang!site" << true;
+  QTest::newRow("apostrophe") << "Peter's Standorte" << true;
+  QTest::newRow("semicolon") << "semi;colon" << true;
+  QTest::newRow("blank and exclamation mark") << "Wald !Versuch" << true;
+  QTest::newRow("TAB") << "tab\there" << true;
 }
 
 void BlankFolderTest::openRunSaveAndReopen() {
   QFETCH(QString, tag);
+  QFETCH(bool, relative);
   StartTest(tag.toStdString());
   const fs::path site = copy_->site;
   auto window = OpenSiteWindow(dialogs_, site);
@@ -64,18 +92,18 @@ void BlankFolderTest::openRunSaveAndReopen() {
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(window->Shared.HasResults);
   QVERIFY(window->Model->HasPrecip);
+  const std::vector<float> firstRun = resultsOf(*window);
 
   // File, Save: every reference of the saved file names the files of the copy's folder.
   const fs::path saved = site.parent_path() / "Kopie  von spruce.inp";
   studio::ParamEdit* thick = editOf(*window, "thick");
   QVERIFY(thick);
-  thick->selectAll();
-  QTest::keyClicks(thick, "0.55");
+  typeInto(thick, "0.55");
   dialogs_.saveNames.push_back(saved.string());
   window->SaveDataFileClick();
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   const std::string text = readAll(saved);
-  const std::string folder = site.parent_path().string() + "/";
+  const std::string folder = relative ? std::string() : site.parent_path().string() + "/";
   for (const std::string& reference : {std::string("thick       0.55"),
                                        "Precip      " + folder + "climate.txt;0.001*Precip ! m/yr",
                                       "SO2_dep     " + folder + "deposition.txt;SO4dep",
@@ -91,6 +119,61 @@ void BlankFolderTest::openRunSaveAndReopen() {
   window->MIRunModelClick();
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(window->Model->HasPrecip);
+
+  // Saved over the site file itself with the first value, opened again and run: the
+  // results of the first run.
+  typeInto(editOf(*window, "thick"), "0.5");
+  dialogs_.saveNames.push_back(site.string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  dialogs_.openNames.push_back(site.string());
+  window->OpenDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QCOMPARE(editOf(*window, "thick")->text(), QString("0.5"));
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(resultsOf(*window) == firstRun);
+  QVERIFY(window->close());
+}
+
+// From a folder whose name holds ";": a save beside it names the site's files
+// relative to itself ("../site/"); a save into a folder outside it would name them
+// through the ";", and no form of that name reads back: File, Save says so, naming
+// the character and the folder, writes nothing and keeps the sheet's change and
+// the site's file.
+void BlankFolderTest::aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused() {
+  StartTest("semi;colon");
+  const fs::path site = copy_->site;
+  auto window = OpenSiteWindow(dialogs_, site);
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  typeInto(editOf(*window, "thick"), "0.55");
+  // Beside the site, within the folder named with ";", a relative name reads back.
+  const fs::path beside = copy_->dir / "Kopien";
+  fs::create_directories(beside);
+  dialogs_.saveNames.push_back((beside / "spruce.inp").string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(readAll(beside / "spruce.inp").find("SO2_dep     ../site/deposition.txt;SO4dep") != std::string::npos);
+
+  typeInto(editOf(*window, "thick"), "0.6");
+  const fs::path elsewhere = copy_->dir.parent_path() / ("elsewhere " + std::to_string(::getpid()));
+  fs::create_directories(elsewhere);
+  dialogs_.saveNames.push_back((elsewhere / "spruce.inp").string());
+  window->SaveDataFileClick();
+  const bool written = fs::exists(elsewhere / "spruce.inp");
+  fs::remove_all(elsewhere);
+  QVERIFY(!written);
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  const std::string expected = "the folder " + site.parent_path().string() + "/ holds the character ;";
+  QVERIFY2(dialogs_.messages.front().find(expected) != std::string::npos, dialogs_.messages.front().c_str());
+  QCOMPARE(window->Site().DataFile, (beside / "spruce.inp").string());
+  QVERIFY(window->Site().IsChanged());
+  dialogs_.messages.clear();
+  dialogs_.saveNames.push_back(site.string());  // saved where it reads back
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(!window->Site().IsChanged());
+  QVERIFY(readAll(site).find("thick       0.6") != std::string::npos);
   QVERIFY(window->close());
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "femodel/mod_param.h"
+#include "femodel/reference_writer.h"
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
 #include "flib/text_file.h"
@@ -53,9 +54,10 @@ int indexOfName(const std::vector<std::string>& names, std::string_view name) {
   return -1;
 }
 
-// A reference to a file that exists next to the site file, made absolute so that
-// it still resolves from a copy written elsewhere; any other text unchanged.
-std::string absoluteIfFileNearby(const std::string& value, const std::string& directory) {
+// A reference to a file that exists next to the site file, written so that it
+// still resolves from a copy written elsewhere; any other text unchanged.
+std::string completedIfFileNearby(const std::string& value, const std::string& directory,
+                                  const ReferenceWriter& references) {
   if (value.empty() || value.front() == '/' || directory.empty() || IsNumber(value)) return value;
   std::string file = directory + CutAtSemicolon(value);
   std::error_code error;
@@ -64,9 +66,7 @@ std::string absoluteIfFileNearby(const std::string& value, const std::string& di
     const bool hasMarker = file.size() > 2 && file[file.size() - 2] == '/';
     if (!hasMarker || !std::filesystem::is_regular_file(file.substr(0, file.size() - 2), error)) return value;
   }
-  std::string absolute = value;
-  MakeAbsolutePath(absolute, directory);
-  return absolute;
+  return references.Write(value);
 }
 
 // Collects the lines of a file and saves them at once (see flib::saveFile): the
@@ -94,29 +94,27 @@ class AtomicTextFile {
 
 }  // namespace
 
-std::string CModParamList::WrittenValue(const CModParam& p, const std::string& directory) const {
+std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceWriter& references) const {
   if (IsNumber(p.Value) || p.Name == "SiteInfo") return p.Value;
   if (p.Name == "growthfunc") {
     const auto items = SplitString(p.Value, ",");
     if (items.size() >= 2) {
       std::string joined;
       for (std::size_t i = 0; i < items.size(); ++i) {
-        std::string item = items[i];
-        if (!IsNumber(item)) MakeAbsolutePath(item, directory);
+        const std::string item = IsNumber(items[i]) ? items[i] : references.Write(items[i], ",");
         joined += (i ? "," : "") + item;
       }
       return joined;
     }
   }
-  std::string value = p.Value;
-  MakeAbsolutePath(value, directory);
-  return value;
+  return references.Write(p.Value);
 }
 
 bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
                                   const std::vector<std::string>& outputNames, const std::string& balanceFileName,
                                   int seaSaltOption, bool vegetationBlock, bool forTheModel) const {
   const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
+  const ReferenceWriter references(base, fileName);
   AtomicTextFile file(fileName);
   std::map<std::string, SourcePlace, std::less<>> places;
 
@@ -124,15 +122,15 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     const CModParam& p = *item;
     if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
-    places[p.Name] = {file.add(keyLine(p.Name, WrittenValue(p, base), p.Comment)), p.Value};
+    places[p.Name] = {file.add(keyLine(p.Name, WrittenValue(p, references), p.Comment)), p.Value};
   }
 
   // Keys the model does not register pass through unchanged; a value that names a
-  // file next to the site file is made absolute like a parameter's file reference.
+  // file next to the site file is written like a parameter's file reference.
   for (const KeptLine& kept : KeptLines) {
     if (kept.Key == "AddSO4ss") continue;                          // the current option replaces it
     if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
-    const std::string value = absoluteIfFileNearby(kept.Value, base);
+    const std::string value = completedIfFileNearby(kept.Value, base, references);
     file.add(value == kept.Value ? kept.Raw : keyLine(kept.Key, value, kept.Comment));
   }
 
@@ -143,7 +141,7 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     const std::string& reference = ObsFiles[static_cast<std::size_t>(slot)];
     if (reference.empty() || static_cast<std::size_t>(slot) >= outputNames.size()) continue;
     file.add(format("%-11s %s", outputNames[static_cast<std::size_t>(slot)] + "obs",
-                    absoluteIfFileNearby(reference, base)));
+                    completedIfFileNearby(reference, base, references)));
   }
 
   if (vegetationBlock) {

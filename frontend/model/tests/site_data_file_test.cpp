@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
+#include "flib/pardict.h"
+#include "flib/text.h"
 #include "fetools/gentools.h"
 #include "flib_testing/save_faults.h"
 #include "flib_testing/scratch_base.h"
@@ -465,5 +469,151 @@ TEST_F(SiteDataFileTest, ASaveReplacesOnlyWhatAnOpenForWritingWould) {
   EXPECT_EQ(readAll(dir_ / "shared.inp"), "thick       0.5\n");
   EXPECT_EQ(fs::status(dir_ / "shared.inp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
+
+}  // namespace
+
+namespace {
+
+// Folders whose names hold what a value's syntax uses. `named` is the character a
+// refused save into another folder names; 0 where the absolute form reads back.
+struct FolderRow {
+  const char* label;
+  std::string folder;
+  char named;
+  friend void PrintTo(const FolderRow& row, std::ostream* out) { *out << "\"" << row.folder << "\""; }
+};
+
+const FolderRow kFolderRows[] = {
+    {"Plain", "plain", 0},
+    {"Blanks", "two  blanks", 0},
+    {"Bang", "bang!site", '!'},
+    {"Apostrophe", "Peter's Standorte", '\''},
+    {"Semicolon", "semi;colon", ';'},
+    {"BlankBang", "Wald !Versuch", '!'},
+    {"Tab", "tab\there", '\t'},
+    {"ClosedQuotes", "say \"when\" it's Anna's", 0},
+    {"OpenQuote", "say \"when", '"'},
+};
+
+// The site's references, each followed to its file and column, and the series
+// the library's dictionary reads from them when the file lies in `folder`.
+struct ReadBack {
+  std::vector<std::string> values;  // file references completed and normalised
+  std::vector<std::string> comments;
+  std::vector<std::vector<float>> series;
+  std::string message;  // of the series reader
+};
+
+const char* const kReferenceKeys[] = {"SO2_dep", "TempC", "Precip", "percol"};
+
+std::string completed(const std::string& value, const std::string& folder) {
+  if (value.empty() || IsNumber(value) || value.front() == '/') return value;
+  const std::size_t semicolon = value.find(';');
+  const fs::path file = (fs::path(folder) / value.substr(0, semicolon)).lexically_normal();
+  return file.string() + (semicolon == std::string::npos ? "" : value.substr(semicolon));
+}
+
+ReadBack readBack(CModParamList& list, const fs::path& file) {
+  std::string bal, title;
+  list.ReadDataFile(file, kCurrentMode, kNames, bal, title);
+  const std::string folder = file.parent_path().string() + "/";
+  ReadBack out;
+  auto record = std::make_unique<kvabi::ParDictRecord>();
+  std::memset(record.get(), 0, sizeof *record);
+  flib::assignField(record->DIR, folder);
+  for (const char* key : kReferenceKeys) {
+    const std::string value = list.GetValue(key);
+    out.values.push_back(completed(value, folder));
+    out.comments.push_back(list.Find(key)->Comment);
+    const std::int32_t entry = record->NPAR++;
+    std::memcpy(record->KEY[entry], key, std::strlen(key));
+    for (std::size_t i = std::strlen(key); i < 16; ++i) record->KEY[entry][i] = ' ';
+    flib::assignField(record->LINE[entry], value);
+  }
+  out.values.push_back(completed(list.ObsFiles[2], folder));
+  out.values.push_back(completed(list.KeptLines.at(0).Value, folder));
+  flib::blankErrorMessage();
+  flib::ParDict dictionary(*record);
+  for (const char* key : kReferenceKeys) {
+    std::vector<float> years(3, 0.f);
+    dictionary.getSeries(key, flib::SeriesSpan{1990, 1990, 1992, 1}, years);
+    out.series.push_back(years);
+  }
+  out.message = flib::errorMessage();
+  flib::blankErrorMessage();
+  return out;
+}
+
+class SiteInOddFolder : public ::testing::TestWithParam<FolderRow> {
+ protected:
+  void SetUp() override {
+    root_ = flib_testing::scratchBase() / ("femodel_odd_" + std::to_string(::getpid()));
+    site_ = root_ / GetParam().folder;
+    fs::create_directories(site_ / "obs");
+    fs::create_directories(root_ / "elsewhere");
+    writeAll(site_ / "dep.txt", "!year SO4dep\n1990 1\n1992 3\n");
+    writeAll(site_ / "climate.txt", "!year Tanom Precip\n1990 0.5 800\n1992 1.5 900\n");
+    writeAll(site_ / "percol.txt", "1990 0.4\n1992 0.5\n");
+    writeAll(site_ / "obs" / "bsat.obs", "!year Obs Sd\n1990 0.3 0.05\n");
+    writeAll(site_ / "site.inp",
+             "SiteInfo    Test site ! shown in titles\nthick       0.5\nSO2_dep     dep.txt;SO4dep\n"
+             "TempC       climate.txt;Tanom+6.5 ! mean 6.5 oC plus the anomaly\n"
+             "Precip      climate.txt;0.001*Precip\npercol      percol.txt\nCpar_1      dep.txt;2\n"
+             "bsatobs     obs/bsat.obs;\\1 \\2\n! a comment\n");
+    RegisterKorvelpParams(list_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_, site_;
+  CModParamList list_;
+};
+
+// Writing the list and reading it back gives the same values, from every folder:
+// saved over the site file, under another name beside it and as the model's copy.
+TEST_P(SiteInOddFolder, WritingTheListAndReadingItBackGivesTheSameValues) {
+  const ReadBack first = readBack(list_, site_ / "site.inp");
+  ASSERT_EQ(first.message, "");
+  EXPECT_EQ(first.series[0], (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(first.values[1], (site_ / "climate.txt").string() + ";Tanom+6.5");
+  for (const char* name : {"site.inp", "Kopie von site.inp", "korvelpdata.tmp"}) {
+    list_.WriteDataFile(site_ / name, "/unused/", kNames, "", 0, false, name == std::string("korvelpdata.tmp"));
+    CModParamList again;
+    RegisterKorvelpParams(again);
+    const ReadBack second = readBack(again, site_ / name);
+    EXPECT_EQ(second.message, "") << name;
+    EXPECT_EQ(second.values, first.values) << name;
+    EXPECT_EQ(second.comments, first.comments) << name;
+    EXPECT_EQ(second.series, first.series) << name;
+  }
+}
+
+// Into another folder a reference names the site's folder: absolute where that
+// reads back; else refused before anything is written, naming the character and
+// the folder.
+TEST_P(SiteInOddFolder, ASaveIntoAnotherFolderReadsBackOrIsRefusedUnwritten) {
+  const ReadBack first = readBack(list_, site_ / "site.inp");
+  const fs::path target = root_ / "elsewhere" / "site.inp";
+  if (GetParam().named == 0) {
+    list_.WriteDataFile(target, "/unused/", kNames, "", 0, false);
+    CModParamList again;
+    RegisterKorvelpParams(again);
+    const ReadBack second = readBack(again, target);
+    EXPECT_EQ(second.values, first.values);
+    EXPECT_EQ(second.series, first.series);
+    return;
+  }
+  try {
+    list_.WriteDataFile(target, "/unused/", kNames, "", 0, false);
+    ADD_FAILURE() << "written";
+  } catch (const ModelError& e) {
+    const std::string message = e.what();
+    const std::string character = GetParam().named == '\t' ? "a TAB" : std::string("the character ") + GetParam().named;
+    EXPECT_NE(message.find("the folder " + site_.string() + "/ holds " + character), std::string::npos) << message;
+  }
+  EXPECT_FALSE(fs::exists(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SiteInOddFolder, ::testing::ValuesIn(kFolderRows),
+                         [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.label); });
 
 }  // namespace

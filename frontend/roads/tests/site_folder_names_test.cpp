@@ -8,6 +8,8 @@
 // in a folder without blanks. In a folder of 150 characters what a library's field
 // cannot hold (the chain's 128 characters, the 127 of PostScript, species and
 // selection file names) is refused with a message naming the field; the rest equals.
+// Folders whose names hold "!", a quote mark, ";" or a TAB give the same: their
+// saved site names its files relative to itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,22 +218,26 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
     }
   }
 
-  // Save under another name and reopen: every reference resolves as before.
-  const std::string saved = siteDir + "Kopie von spruce podzol.inp";
-  list.WriteDataFile(saved, siteDir, names, "Bilanz der Fl\xc3\xa4" "che.bal", 0, false);
-  walk.saved = replaceAll(readAll(saved), siteDir, "<site>/");
-  std::string balance, title;
-  EXPECT_GT(list.ReadDataFile(saved, model.NOutVars, names, balance, title), 0);
-  EXPECT_EQ(balance, "Bilanz der Fl\xc3\xa4" "che.bal");
-  for (const char* key : {"SO2_dep", "Precip", "TempC", "percol"}) walk.reopened += list.GetValue(key) + "\n";
-  for (const char* name : {"bsat", "pH", "CNrat"})
-    walk.reopened += list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))] + "\n";
-  EXPECT_TRUE(model.Run());
-  std::vector<float> again;
-  for (int row = 0; row < model.NOutVars; ++row)
-    for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) again.push_back(model.ResultAt(row, y));
-  EXPECT_TRUE(std::equal(again.begin(), again.end(), walk.results.begin()));
-  walk.reopened = replaceAll(walk.reopened, siteDir, "<site>/");
+  // Save under another name, then over the site file itself, reopening and running
+  // after each: every reference resolves as before.
+  for (const std::string& saved : {siteDir + "Kopie von spruce podzol.inp", site.siteFile()}) {
+    list.WriteDataFile(saved, siteDir, names, "Bilanz der Fl\xc3\xa4" "che.bal", 0, false);
+    walk.saved = replaceAll(readAll(saved), siteDir, "<site>/");
+    std::string balance, title;
+    EXPECT_GT(list.ReadDataFile(saved, model.NOutVars, names, balance, title), 0);
+    EXPECT_EQ(balance, "Bilanz der Fl\xc3\xa4" "che.bal");
+    walk.reopened.clear();
+    for (const char* key : {"SO2_dep", "Precip", "TempC", "percol", "growthfunc"})
+      walk.reopened += list.GetValue(key) + "\n";
+    for (const char* name : {"bsat", "pH", "CNrat"})
+      walk.reopened += list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))] + "\n";
+    EXPECT_TRUE(model.Run()) << saved;
+    std::vector<float> again;
+    for (int row = 0; row < model.NOutVars; ++row)
+      for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) again.push_back(model.ResultAt(row, y));
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), walk.results.begin())) << saved;
+    walk.reopened = replaceAll(walk.reopened, siteDir, "<site>/");
+  }
   return walk;
 }
 
@@ -240,6 +246,9 @@ struct FolderCase {
   std::string folder;  // under the test's scratch folder
   DataFileNames dataFiles;
   bool beyondLibraryFields = false;  // deeper than the fields of the chain, plot and species file names
+  // The folder's name holds what a value's syntax uses ("!", a quote mark, ";", a
+  // TAB): a saved site names its files relative to itself, not with absolute paths.
+  bool relativeReferences = false;
   friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << "\"" << c.folder << "\""; }
 };
 
@@ -301,8 +310,9 @@ TEST_P(SiteFolderNames, EveryStepGivesWhatAFolderWithoutBlanksGives) {
     EXPECT_NE(walk.saved.find(c.dataFiles.climate + ";0.001*Precip"), std::string::npos) << walk.saved;
     return;
   }
-  EXPECT_EQ(walk.saved, plain.saved);
-  EXPECT_EQ(walk.reopened, plain.reopened);
+  const std::string inFolder = c.relativeReferences ? "" : "<site>/";
+  EXPECT_EQ(walk.saved, replaceAll(plain.saved, "<site>/", inFolder));
+  EXPECT_EQ(walk.reopened, replaceAll(plain.reopened, "<site>/", inFolder));
 }
 
 // A site folder of 150 characters: its data file references run to about 215, within
@@ -320,8 +330,61 @@ INSTANTIATE_TEST_SUITE_P(
                    kLongFolder,
                    {"Klima und Deposition der Messstation am Hang 1880 bis 2100.txt",
                     "Deposition der Messstation am Hang  1880 bis 2100.txt"},
-                   true}),
+                   true},
+        // Names whose characters the readers of a site file take for syntax.
+        FolderCase{"Bang", "bang!site", {}, false, true},
+        FolderCase{"Apostrophe", "Peter's Standorte", {}, false, true},
+        FolderCase{"Semicolon", "semi;colon", {}, false, true},
+        FolderCase{"BlankBang", "Wald !Versuch", {}, false, true},
+        FolderCase{"Tab", "tab\there", {}, false, true}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
+
+// The working copy away from the site, as when its folder is read-only and the copy
+// lies in the user's cache: it must name the site's files from there. From a plain
+// folder it names them absolute and the run gives what a run beside the site gives;
+// from a folder whose name holds a quote mark or ";" no form of the name reads back,
+// and the run is refused before the copy is written, naming the character and the folder.
+TEST(SiteFolderNamesWorkingCopyElsewhere, RunsOrIsRefusedNamingTheCharacterAndTheFolder) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libraries not built";
+  struct Case {
+    std::string folder;
+    std::string refusal;  // what the message names; empty: the run goes on
+  } const cases[] = {{"read-only/plain", ""},
+                     {"read-only/Peter's Standorte", "holds the character '"},
+                     {"read-only/semi;colon", "holds the character ;"}};
+  for (const Case& c : cases) {
+    const fs::path dir = scratchRoot() / c.folder;
+    const fs::path cache = scratchRoot() / "cache" / "korvelpstudio";
+    fs::create_directories(dir.parent_path());
+    fs::create_directories(cache);
+    ExampleSiteModel site(dir, {});
+    CKorvelp& model = *site.model;
+    std::vector<float> beside;
+    auto results = [&model] {
+      std::vector<float> out;
+      for (int row = 0; row < model.NOutVars; ++row)
+        for (int y = model.FirstSimYear; y <= model.LastSimYear; ++y) out.push_back(model.ResultAt(row, y));
+      return out;
+    };
+    ASSERT_TRUE(model.Run()) << c.folder;
+    beside = results();
+    model.DataDir = cache.string() + "/";
+    fs::remove(cache / CMOD::kWorkingDataFile);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(model.Run()) << c.folder;
+      EXPECT_EQ(results(), beside) << c.folder;
+      continue;
+    }
+    try {
+      model.Run();
+      ADD_FAILURE() << c.folder << ": no refusal";
+    } catch (const ModelError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("the folder " + dir.string() + "/ " + c.refusal), std::string::npos) << message;
+    }
+    EXPECT_FALSE(fs::exists(cache / CMOD::kWorkingDataFile)) << c.folder;
+  }
+}
 
 // Line number of the first line of `text` that starts with `key` and a blank; 0 when none.
 int lineOf(const std::string& text, const std::string& key) {

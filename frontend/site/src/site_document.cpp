@@ -56,15 +56,17 @@ bool SiteDocument::save(SaveMode mode) {
         !dialogs_.AskYesNo(target + " was changed by another program since it was opened. Replace it?",
                            "Save Korvel+ data file"))
       return false;
-    DataFile = target;
   }
 
-  std::string directory = DirectoryOfPath(DataFile);
+  // The site becomes the file chosen only once it is written: a refused or failed
+  // write leaves it the file it was.
+  std::string directory = DirectoryOfPath(workingCopy ? DataFile : target);
   if (directory.empty()) directory = DataDir;
   paramList->WriteDataFile(target, directory, model->OutVarNames(), BalFileName, window_.SeaSaltOption(),
                            window_.VegetationRun(), workingCopy);
 
   if (!workingCopy) {
+    DataFile = target;
     stamp_.Take(target);
     paramList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
     window_.ClearSheetModified();

@@ -67,6 +67,25 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
   return item;
 }
 
+// Names an existing file, also with a marker kind ("file/o") at its end.
+bool namesFile(std::string_view filePart, const std::string& directory) {
+  const std::string name = flib::withDirectory(directory, trim(filePart));
+  if (isRegularFile(name)) return true;
+  const std::size_t n = name.size();
+  return n >= 3 && name[n - 2] == '/' && isMarkerKind(name[n - 1]) && isRegularFile(name.substr(0, n - 2));
+}
+
+// Where the file part ends: at the first ";", unless the text before it names no
+// file and a later ";" (or the end) closes a file part that does. So a reference
+// made absolute in a folder whose name holds ";" still reads its file.
+std::size_t filePartEnd(std::string_view reference, const std::string& directory) {
+  const std::size_t first = reference.find(';');
+  if (first == std::string_view::npos || namesFile(reference.substr(0, first), directory)) return first;
+  for (std::size_t at = reference.find(';', first + 1); at != std::string_view::npos; at = reference.find(';', at + 1))
+    if (namesFile(reference.substr(0, at), directory)) return at;
+  return namesFile(reference, directory) ? std::string_view::npos : first;
+}
+
 }  // namespace
 
 bool isBlankReference(std::string_view text) { return trim(text).empty(); }
@@ -76,7 +95,7 @@ ObservationReference parseObservationReference(std::string_view text, const std:
   if (reference.empty()) kvabi::fail("empty observation reference");
   ObservationReference ref;
 
-  const std::size_t semicolon = reference.find(';');
+  const std::size_t semicolon = filePartEnd(reference, directory);
   if (semicolon == std::string_view::npos) {
     if (const auto numbers = numbersOnly(reference)) {
       if (numbers->size() < 2)

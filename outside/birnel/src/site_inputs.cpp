@@ -97,11 +97,11 @@ class SiteValues {
     }
     if (value->empty()) unreadable(key, *value);
     // The dictionary's series getter decides what is a file reference, so the
-    // model's own readers complete a value exactly as this reader does.
-    const std::string reference =
-        flib::isColumnReference(*value) ? flib::withDirectory(file_.directory, *value) : *value;
+    // model's own readers complete a value exactly as this reader does: split as
+    // it stands, the site's directory in front of its file part only.
+    const std::string folder = flib::isColumnReference(*value) ? file_.directory : std::string();
     try {
-      flib::readYearSeries(reference, period.first, period.last, 1, kMissingBound, stretch);
+      flib::readYearSeries(*value, period.first, period.last, 1, kMissingBound, stretch, folder);
     } catch (const kvabi::Failure& f) {
       const std::string message = f.what();
       kvabi::fail(std::string(key) + ": " + (message.empty() ? message : message.substr(1)));

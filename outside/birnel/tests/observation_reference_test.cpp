@@ -131,3 +131,38 @@ TEST(ObservationReference, RecordRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reference the program made absolute in a folder whose name holds ";": the
+// file part ends at the ";" that closes the name of an existing file, whatever
+// the form of the reference; while no such file exists, at the first ";".
+TEST(ObservationReference, AnAbsoluteReferenceInAFolderWithASemicolonFindsItsFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("birnel_obs_" + std::to_string(::getpid())) / "semi;colon;dir";
+  std::filesystem::create_directories(dir / "obs");
+  std::ofstream(dir / "obs" / "cn.obs") << "!year Obs Sd\n1990 25 2\n";
+  const std::string folder = dir.string() + "/";
+  struct Case {
+    std::string text, file;
+    char kind;
+    int valueItem, sdItem;
+  } const cases[] = {
+      {folder + "obs/cn.obs;\\1 \\2", folder + "obs/cn.obs", 'o', 2, 3},
+      {folder + "obs/cn.obs/x;#2 #3", folder + "obs/cn.obs", 'x', 2, 3},
+      {folder + "obs/cn.obs;Obs Sd", folder + "obs/cn.obs", 'o', 2, 3},
+      {folder + "obs/cn.obs", folder + "obs/cn.obs", 'o', 2, 0},
+  };
+  for (const Case& c : cases) {
+    const birnel::ObservationReference ref = birnel::parseObservationReference(c.text, "");
+    EXPECT_EQ(ref.fileName, c.file) << c.text;
+    EXPECT_EQ(ref.kind, c.kind) << c.text;
+    EXPECT_EQ(ref.valueItem, c.valueItem) << c.text;
+    EXPECT_EQ(ref.sdItem, c.sdItem) << c.text;
+  }
+  // Nothing there: cut at the first ";" as ever, and the reader names that file.
+  EXPECT_EQ(birnel::parseObservationReference("/nowhere/a;b/x.obs;\\1", "").fileName, "/nowhere/a");
+  std::filesystem::remove_all(dir.parent_path());
+}
+
+}  // namespace

@@ -323,3 +323,35 @@ TEST_F(ReadinpTest, ReversedPeriodInsideTheBoundsReadsNoSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example site copied into folders whose names hold what a value's syntax
+// uses: the folder is put in front of a reference only after the value is cut
+// and split, so every folder reads what the bundled example reads.
+TEST_F(ReadinpTest, FoldersWhoseNamesHoldSyntaxReadWhatAPlainFolderReads) {
+  ReadinpCall plain(0, 5000);
+  ASSERT_EQ(plain.run(readinp, kExamples + "/spruce_podzol.inp"), "");
+  for (const std::string folder : {"bang!site", "Peter's Standorte", "semi;colon", "Wald !Versuch", "tab\there"}) {
+    const std::filesystem::path dir = scratch / folder;
+    std::filesystem::copy(kExamples, dir, std::filesystem::copy_options::recursive);
+    ReadinpCall c(0, 5000);
+    ASSERT_EQ(c.run(readinp, (dir / "spruce_podzol.inp").string()), "") << folder;
+    EXPECT_EQ(c.tempC, plain.tempC) << folder;
+    EXPECT_EQ(c.precip, plain.precip) << folder;
+    EXPECT_EQ(c.percol, plain.percol) << folder;
+    for (std::size_t y = 1880; y <= 2100; ++y) {
+      EXPECT_EQ(c.deposition[y].SO4, plain.deposition[y].SO4) << folder << " " << y;
+      EXPECT_EQ(c.deposition[y].Cl, plain.deposition[y].Cl) << folder << " " << y;
+    }
+    for (std::size_t k = 0; k < c.obs.size(); ++k) {
+      EXPECT_EQ(c.obs[k].inUse, plain.obs[k].inUse) << folder << " " << k;
+      if (!c.obs[k].inUse || plain.obs[k].fileName[0] != '/') continue;
+      EXPECT_EQ(kvabi::fromFixed(c.obs[k].fileName, 256),
+                dir.string() + kvabi::fromFixed(plain.obs[k].fileName, 256).substr(kExamples.size()))
+          << folder;
+    }
+  }
+}
+
+}  // namespace

@@ -2,6 +2,10 @@
 // through GETNICEINT.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "flib/colref.h"
@@ -40,6 +44,34 @@ TEST_F(SeriesAndAxes, GetvecReadsAColumnLikeTheModel) {
   EXPECT_EQ(message[0], 'x');
   getvec("/nonexistent/dep.txt;\\1", &first, &last, &from, &to, &one, &missing, series.data(), message);
   EXPECT_EQ(message[0], 'x');
+}
+
+// The program completes a site's reference with the site's folder before it asks:
+// a folder whose name holds ";", a quote mark or a TAB still gives the file's series.
+TEST_F(SeriesAndAxes, GetvecReadsAnAbsoluteReferenceInAFolderWhoseNameHoldsSyntax) {
+  auto* getvec = library.symbol<kvabi::GETVEC_fn>("GETVEC");
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("morvix_getvec_" + std::to_string(::getpid()));
+  const int32_t first = 0, last = 5000, from = 1880, to = 2100, one = 1;
+  const float missing = -99999.0f;
+  char message[128];
+  std::vector<float> plain(5001, 7.0f);
+  const std::string example = std::string(KV_EXAMPLES_DIR) + "/deposition.txt";
+  for (const std::string column : {";0.6*Bcdep", ";\\2", ""}) {
+    getvec((example + column).c_str(), &first, &last, &from, &to, &one, &missing, plain.data(), message);
+    ASSERT_EQ(message[0], ' ') << message;
+    for (const std::string folder : {"Peter's Standorte", "semi;colon", "tab\there", "bang!site", "say \"when"}) {
+      std::filesystem::create_directories(root / folder);
+      std::filesystem::copy_file(example, root / folder / "deposition.txt",
+                                 std::filesystem::copy_options::overwrite_existing);
+      std::vector<float> series(5001, 7.0f);
+      const std::string reference = (root / folder / "deposition.txt").string() + column;
+      getvec(reference.c_str(), &first, &last, &from, &to, &one, &missing, series.data(), message);
+      EXPECT_EQ(message[0], ' ') << message;
+      EXPECT_EQ(series, plain) << reference;
+    }
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SeriesAndAxes, NiceIntervals) {

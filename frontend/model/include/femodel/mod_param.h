@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "femodel/model_error.h"
+#include "femodel/reference_writer.h"
 
 namespace kvabi {
 class DynamicLibrary;
@@ -98,7 +99,10 @@ class CModParamList {
   int ListMissing(int task, std::vector<std::string>& names, std::string& joined) const;
 
   // Writes the site data file. File references are made absolute against the
-  // directory the file was read from (SourceDir), or `directory` when nothing was read.
+  // directory the file was read from (SourceDir), or `directory` when nothing was read;
+  // where that folder's name holds a character the readers take for syntax, they
+  // are written relative to the folder of `fileName`, and where that cannot be
+  // read back either, the write is refused (ModelError) before anything is written.
   // `outputNames` are the names of the whole output-variable table.
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
@@ -152,7 +156,7 @@ class CModParamList {
   void ResetVegDefaults();
   void ApplySoilRules();
   bool IsKnownKey(std::string_view key, const std::vector<std::string>& outputNames) const;
-  std::string WrittenValue(const CModParam& param, const std::string& directory) const;
+  std::string WrittenValue(const CModParam& param, const ReferenceWriter& references) const;
 
   FMdxRoutine* fMdx_ = nullptr;
   UserDialogs* dialogs_ = nullptr;

@@ -208,13 +208,17 @@ void ResultsController::resolveObservation(int v) {
   }
   if (!IsNumber(obs)) {
     const std::string directory = DirectoryOfPath(host_.Files.DataFile());
-    MakeAbsolutePath(obs, directory);
-    const std::string tooLong = flib::overlongPathMessage(obs.substr(0, obs.find(';')));
+    // The reference is split as it stands, then its file is put in the site's
+    // folder: the folder's own ";" or quote marks are never read as its syntax.
+    std::string filePart = obs.substr(0, obs.find(';'));
+    MakeAbsolutePath(filePart, directory);
+    const std::string tooLong = flib::overlongPathMessage(filePart);  // the record below would cut it
     kvabi::ColumnRefRecord columns{};
     host_.Window.Routines().GETSCAFICOL(obs.c_str(), &columns);
     std::string file(columns.fileName, sizeof columns.fileName);
     file = TrimText(file.substr(0, file.find('\0')));
     MakeAbsolutePath(file, directory);
+    MakeAbsolutePath(obs, directory);
     // The name's bytes as they are (not through QString): a folder whose name is not
     // UTF-8 holds its observation files too. "file/x" names the file with the marker
     // kind of its observations.
