@@ -10,12 +10,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -41,6 +39,7 @@
 #include "studio/param_sheet.h"
 #include "studio/site_commands.h"
 #include "site_view.h"
+#include "work_area_fit.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
 #include "studio/tab_accessibility.h"
@@ -104,11 +103,10 @@ TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWid
 
   QApplication::setApplicationName(kApplicationTitle);
   setWindowTitle(q(std::string(kApplicationTitle) + VersionSuffix));
-  // Room for the three columns of the parameter sheet, within the screen.
-  QSize size(1280, 800);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableGeometry().size());
-  resize(size);
+  // Room for the three columns of the parameter sheet, within the screen's work
+  // area; once shown, within it with the window manager's frame too.
+  resize(WorkAreaFit::OpeningSize(*this, QSize(1280, 800)));
+  new WorkAreaFit(*this);
 
   // Model-option controls.
   GroupBoxOrgAcids->show();
