@@ -52,8 +52,9 @@ std::uint32_t frameExtentsAtom() {
 
 WorkAreaFit::WorkAreaFit(QWidget& window)
     : QObject(&window), window_(window), frameExtentsAtom_(frameExtentsAtom()) {
+  if (!frameExtentsAtom_) return;  // not on X11
   window.installEventFilter(this);
-  if (frameExtentsAtom_) QCoreApplication::instance()->installNativeEventFilter(this);
+  QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 WorkAreaFit::~WorkAreaFit() {
@@ -122,7 +123,10 @@ WorkAreaFit::Fit WorkAreaFit::fitWhenFramed() {
   const QScreen* screen = screenOf(window_);
   if (!screen) return Fit::Inside;
   const QRect area = screen->availableGeometry();
-  const QSize size = window_.size().boundedTo(area.size().shrunkBy(frame));
+  // No smaller than the window can be: a window larger than the work area at its
+  // smallest goes to the work area's corner.
+  const QSize smallest = window_.minimumSizeHint().expandedTo(window_.minimumSize());
+  const QSize size = window_.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(smallest).boundedTo(window_.size());
   const QPoint corner = handle->framePosition();
   const QPoint place = placeInside(QRect(corner, size.grownBy(frame)), area);
   if (size == window_.size() && place == corner) return Fit::Inside;

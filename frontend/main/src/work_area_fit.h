@@ -1,12 +1,13 @@
 #pragma once
-// Keeps a main window whole inside its screen's work area, its frame included. The
-// frame (title bar and borders) is the window manager's: nobody knows it before the
-// window is shown. Once the window manager has framed the shown window, a window
-// whose frame reaches beyond the work area is made smaller and moved inside it; the
-// window manager restores a maximized window to that size. A window without a frame
-// (no window manager) is left as it is; so is a window the user moves or sizes later.
+// Keeps a main window whole inside its screen's work area, its frame included, on
+// X11. There the frame (title bar and borders) is the window manager's, put around
+// the window once it is shown: nobody knows it before. Once the window manager has
+// framed the shown window, a window whose frame reaches beyond the work area is made
+// smaller and moved inside it; the window manager restores a maximized window to
+// that size. A window without a frame (no window manager) is left as it is; so is a
+// window the user moves or sizes later, and a window on another platform.
 //
-// On X11 the window manager tells the frame in a property of the window
+// The window manager tells the frame in a property of the window
 // (_NET_FRAME_EXTENTS), which Qt may read after the window's last event of being
 // placed: a change of it is a window event too.
 #include <QAbstractNativeEventFilter>
