@@ -69,7 +69,11 @@ bool WorkAreaFit::nativeEventFilter(const QByteArray& eventType, void* message, 
   if (change->atom != frameExtentsAtom_ || change->window != window_.effectiveWinId()) return false;
   // Qt reads the new frame after this filter: look at it once Qt has.
   QMetaObject::invokeMethod(
-      this, [this] { if (pending_) onWindowEvent(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (pending_) onWindowEvent();
+      },
+      Qt::QueuedConnection);
   return false;
 }
 
@@ -126,7 +130,8 @@ WorkAreaFit::Fit WorkAreaFit::fitWhenFramed() {
   // No smaller than the window can be: a window larger than the work area at its
   // smallest goes to the work area's corner.
   const QSize smallest = window_.minimumSizeHint().expandedTo(window_.minimumSize());
-  const QSize size = window_.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(smallest).boundedTo(window_.size());
+  const QSize room = area.size().shrunkBy(frame);
+  const QSize size = window_.size().boundedTo(room).expandedTo(smallest).boundedTo(window_.size());
   const QPoint corner = handle->framePosition();
   const QPoint place = placeInside(QRect(corner, size.grownBy(frame)), area);
   if (size == window_.size() && place == corner) return Fit::Inside;

@@ -5,7 +5,8 @@
 // framed the shown window, a window whose frame reaches beyond the work area is made
 // smaller and moved inside it; the window manager restores a maximized window to
 // that size. A window without a frame (no window manager) is left as it is; so is a
-// window the user moves or sizes later, and a window on another platform.
+// window the user moves or sizes later, one first shown maximized (the window
+// manager sizes it), and a window on another platform.
 //
 // The window manager tells the frame in a property of the window
 // (_NET_FRAME_EXTENTS), which Qt may read after the window's last event of being

@@ -112,9 +112,6 @@ class WindowManagerTest : public WindowTestFixture {
   void theWindowOpensStaysAndRestoresInsideTheWorkArea();
 
  private:
-  // The window as the program makes it, not shown yet.
-  std::unique_ptr<TForm1> makeWindow();
-
   TestScreen screen_ = testScreen();
 };
 
@@ -131,16 +128,12 @@ void WindowManagerTest::initTestCase() {
   QCOMPARE(qRound(screen.availableGeometry().top() * ratio), screen_.topBand);
 }
 
-std::unique_ptr<TForm1> WindowManagerTest::makeWindow() {
+void WindowManagerTest::theWindowOpensStaysAndRestoresInsideTheWorkArea() {
+  // As the program starts: the window shown, then the site opened in it.
   studio::StartOptions options;
   options.ProgramDir = KV_BIN_DIR;
   options.Dialogs = &dialogs_;
-  return studio::CreateStudioWindow(options);
-}
-
-void WindowManagerTest::theWindowOpensStaysAndRestoresInsideTheWorkArea() {
-  // As the program starts: the window shown, then the site opened in it.
-  std::unique_ptr<TForm1> window = makeWindow();
+  std::unique_ptr<TForm1> window = studio::CreateStudioWindow(options);
   window->show();
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
   QTRY_VERIFY2_WITH_TIMEOUT(framed(*window), "no window manager framed the window", kWaitMs);
@@ -175,18 +168,18 @@ void WindowManagerTest::theWindowOpensStaysAndRestoresInsideTheWorkArea() {
   }
 
   // Maximized, and back: the window comes back as it was, inside the work area.
-  const QRect normal = window->geometry();
+  const QSize normal = window->size();
   window->showMaximized();
   // A window that fills the work area already is maximized once its size changes
   // (openbox takes the borders off a maximized window).
-  QTRY_VERIFY_WITH_TIMEOUT(maximizedByTheWindowManager(*window) && window->size() != normal.size(), kWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(maximizedByTheWindowManager(*window) && window->size() != normal, kWaitMs);
   QVERIFY2(outsideWorkArea(*window).isEmpty(), qPrintable("maximized: " + outsideWorkArea(*window)));
   const QSize maximized = window->size();
   window->showNormal();
   QTRY_VERIFY_WITH_TIMEOUT(restoredFrom(*window, maximized), kWaitMs);
   QTRY_VERIFY2_WITH_TIMEOUT(outsideWorkArea(*window).isEmpty(), qPrintable("restored: " + outsideWorkArea(*window)),
                             kWaitMs);
-  QCOMPARE(SizeText(window->size()), SizeText(normal.size()));
+  QCOMPARE(SizeText(window->size()), SizeText(normal));
   saveScreen(*window, "window_manager_" + screen_.name + "_restored.png");
 
   dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
