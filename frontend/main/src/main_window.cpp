@@ -10,12 +10,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -41,6 +39,7 @@
 #include "studio/param_sheet.h"
 #include "studio/site_commands.h"
 #include "site_view.h"
+#include "work_area_fit.h"
 #include "widgets/radio_group.h"
 #include "widgets/settings.h"
 #include "studio/tab_accessibility.h"
@@ -104,11 +103,10 @@ TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWid
 
   QApplication::setApplicationName(kApplicationTitle);
   setWindowTitle(q(std::string(kApplicationTitle) + VersionSuffix));
-  // Room for the three columns of the parameter sheet, within the screen.
-  QSize size(1280, 800);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableGeometry().size());
-  resize(size);
+  // Room for the three columns of the parameter sheet, within the screen's work
+  // area; once shown, within it with the window manager's frame too.
+  resize(WorkAreaFit::OpeningSize(*this, QSize(1280, 800)));
+  new WorkAreaFit(*this);
 
   // Model-option controls.
   GroupBoxOrgAcids->show();
@@ -119,7 +117,7 @@ TForm1::TForm1(const StartOptions& options, WindowComposition& composition, QWid
     w->hide();
   StatusBar4->SetPanelText(0, "Options for the Korvel+ model");
 
-  for (QWidget* page : {TabSheet3DCL, TabSheetCalibrate, TabSheetTL, TabSheetDT, TabSheetBalances, TabSheetValues2})
+  for (QWidget* page : {TabSheet3DCL, TabSheetCalibrate, TabSheetValues2})
     PageControl1->setTabVisible(PageControl1->indexOf(page), false);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheetCL), true);
   PageControl1->setTabText(PageControl1->indexOf(TabSheetKorvelout), "Korvel+ output");
@@ -306,14 +304,22 @@ void TForm1::buildPages() {
   addPage(TabSheetGen, "TabSheetGen", "Output settings");
   addPage(TabSheetKorvelout, "TabSheetKorvelout", "Korvel output");
   addPage(TabSheetCL, "TabSheetCL", "Critical Loads");
-  addPage(TabSheetTL, "TabSheetTL", "Target Loads");
-  addPage(TabSheetDT, "TabSheetDT", "Delay Times");
   addPage(TabSheet3DCL, "TabSheet3DCL", "3D Critical Loads");
   addPage(TabSheetCalibrate, "TabSheetCalibrate", "Calibration");
   addPage(TabSheetQuirra, "TabSheetQuirra", "Bayesian Calibration");
   addPage(TabSheetVEG, "TabSheetVEG", "Vegetation");
   TabSheetVEG->setEnabled(false);  // the vegetation model runs on simulated soil: from the first run on
-  addPage(TabSheetBalances, "TabSheetBalances", "Balances");
+  // Pages the window never shows stay out of the row of tabs: a hidden tab at the row's
+  // end makes the tab bar scroll wrongly once the row overflows (an empty stretch
+  // before the first tab, the last tabs out of reach).
+  auto keepPage = [this](QWidget*& page, const char* name) {
+    page = new QWidget(this);
+    page->setObjectName(name);
+    page->hide();
+  };
+  keepPage(TabSheetTL, "TabSheetTL");
+  keepPage(TabSheetDT, "TabSheetDT");
+  keepPage(TabSheetBalances, "TabSheetBalances");
   connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
 
   // The two pages of the parameter sheet: panels above, status bar below.

@@ -333,9 +333,13 @@ void DialogsTest::topicMapSkipsBlankAndMalformedLinesAndFindsAnyCase() {
 void DialogsTest::everyTabAndParameterHasAHelpPage() {
   auto window = makeWindow();
   QVERIFY(dialogs_.messages.empty());
+  std::vector<const QWidget*> pages;
+  for (int i = 0; i < window->PageControl1->count(); ++i) pages.push_back(window->PageControl1->widget(i));
+  // The pages kept out of the row of tabs keep their topics.
+  for (const char* name : {"TabSheetTL", "TabSheetDT"}) pages.push_back(Named<QWidget>(*window, name));
   std::vector<std::string> topics;
-  for (int i = 0; i < window->PageControl1->count(); ++i) {
-    const std::string topic = window->HelpTopicOfPage(window->PageControl1->widget(i));
+  for (const QWidget* page : pages) {
+    const std::string topic = window->HelpTopicOfPage(page);
     if (!topic.empty()) topics.push_back(topic);
   }
   QCOMPARE(topics.size(), std::size_t{11});

@@ -114,6 +114,16 @@ class RecordingResults : public ResultsInFront {
   std::vector<std::string> calls;
 };
 
+// Puts `page` in front of the window's page control with its tab shown. The pages
+// the window keeps out of its row of tabs (target loads, delay times) go into the
+// row first: what the window does for them in front is still the window's.
+void bringToFront(TForm1& window, QWidget* page) {
+  QTabWidget& tabs = *window.PageControl1;
+  if (tabs.indexOf(page) < 0) tabs.addTab(page, page->objectName());
+  tabs.setTabVisible(tabs.indexOf(page), true);
+  tabs.setCurrentWidget(page);
+}
+
 }  // namespace
 
 class MainWindowTest : public WindowTestFixture {
@@ -787,8 +797,7 @@ void MainWindowTest::timerRunsOnlyOnTheLoadPagesAfterItsFirstTick() {
   const Case cases[] = {{window->TabSheetCL, true},   {window->TabSheetValues, false}, {targetLoads, true},
                         {window->TabSheetVars, false}, {window->TabSheetCL, true},     {window->TabSheetKorvelout, false}};
   for (const Case& c : cases) {
-    window->PageControl1->setTabVisible(window->PageControl1->indexOf(c.page), true);
-    window->PageControl1->setCurrentWidget(c.page);
+    bringToFront(*window, c.page);
     QVERIFY2(window->Timer1->isActive() == c.running, qPrintable(c.page->objectName()));
   }
 }
@@ -822,8 +831,7 @@ void MainWindowTest::pageCommandsFollowThePageShown() {
                         {window->TabSheetGen, xy, false, false}};
   for (const Case& c : cases) {
     outputPages.setCurrentWidget(c.outputPage);
-    window->PageControl1->setTabVisible(window->PageControl1->indexOf(c.page), true);
-    window->PageControl1->setCurrentWidget(c.page);
+    bringToFront(*window, c.page);
     const QString where = c.page->objectName() + " / " + outputPages.tabText(outputPages.indexOf(c.outputPage));
     for (QToolButton* b : {window->SpeedButtonPrintGraph, window->SpeedButtonClearGraph, window->SpeedButtonSaveGraph})
       QVERIFY2(b->isEnabled() == c.chartCommands, qPrintable(where + ": " + b->objectName()));
@@ -942,7 +950,7 @@ void MainWindowTest::seaSaltOptionShowsAtOpeningAndBlinksTheLoadChartTitle() {
   QCOMPARE(colours[0], colours[2]);
   QVERIFY(colours[0] != colours[1]);
   QVERIFY(colours[0] == QColor(200, 100, 250) || colours[1] == QColor(200, 100, 250));
-  window->PageControl1->setCurrentWidget(Named<QWidget>(*window, "TabSheetTL"));
+  bringToFront(*window, Named<QWidget>(*window, "TabSheetTL"));
   window->Timer1Timer();
   QCOMPARE(plain->titleBrush().color(), before);  // only "Seasalt" titles blink
   window->ChartCL = window->ChartTL = nullptr;
