@@ -201,7 +201,10 @@ std::string ScratchLocation::privateFolder() const {
   if (usesPrivateFolder_) return own.path;
   if (own.path.empty()) {
     // Under the temporary folder with a name of its own that nobody else can name.
-    std::string pattern = QFile::encodeName(QDir::tempPath()).toStdString() + "/korvelpstudio-working-XXXXXX";
+    // Qt names no temporary folder where $TMPDIR names none that exists: then there is none, not "/".
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty()) return {};
+    std::string pattern = QFile::encodeName(temporary).toStdString() + "/korvelpstudio-working-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return {};
     own.path = pattern + "/";
   }

@@ -6,6 +6,7 @@
 
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "femodel/model_error.h"
 #include "fetools/gentools.h"
 #include "site/site_window.h"
 #include "widgets/studio_dialogs.h"
@@ -36,7 +37,15 @@ bool SiteDocument::save(SaveMode mode) {
 
   std::string target;
   if (workingCopy) {
-    WorkFileName = WorkingDirectory() + "korvelpdata.tmp";
+    const std::string folder = WorkingDirectory();
+    // Without a folder the name would be the current folder's, perhaps another program's.
+    if (folder.empty())
+      throw ModelError("The working copy of " + DataFile + " cannot be written: no folder can be had for it (" +
+                       scratch_.WhyNotUsable(DataDir) + "; no working folder in the cache: " +
+                       scratch_.WhyNoUserFolder() + "; and no private folder can be made in the temporary folder " +
+                       (qEnvironmentVariableIsEmpty("TMPDIR") ? std::string("/tmp") : qgetenv("TMPDIR").toStdString()) +
+                       ")");
+    WorkFileName = folder + "korvelpdata.tmp";
     target = WorkFileName;
     WrittenWorkingCopies.insert(target);
   } else {
@@ -90,8 +99,10 @@ void SiteDocument::TakeSheetIntoList() { paramsChanged_ = window_.SheetToParamLi
 std::string SiteDocument::WorkingDirectory() const {
   if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
   // No data directory yet: a private scratch directory, removed with the document.
-  if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
-  return scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
+  // Where $TMPDIR names no folder that exists Qt names none, and the pattern alone would lie in "/".
+  if (!scratchDir_ && !QDir::tempPath().isEmpty())
+    scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
+  return scratchDir_ && scratchDir_->isValid() ? scratchDir_->path().toStdString() + "/" : std::string();
 }
 
 void SiteDocument::DeleteScratchFiles() {

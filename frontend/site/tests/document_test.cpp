@@ -84,6 +84,7 @@ class SiteDocumentTest : public QObject {
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays();
   void withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument();
   void withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOneAndTheNoteSaysWhy();
+  void withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere();
   void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
 };
 
@@ -301,6 +302,45 @@ void SiteDocumentTest::withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOne
   }
   QVERIFY(!std::filesystem::exists(folder));
   QCOMPARE(readFile(lock), otherProgram);  // not this program's to take
+}
+
+// As above, and not even a private folder can be made (the temporary folder is missing):
+// the working copy is refused with the reason, and written nowhere, least of all into
+// the folder the program was started in.
+void SiteDocumentTest::withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere() {
+  ExampleSiteModel example("site_document_nowhere");
+  writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
+  writeFile(example.dir / "a file", "not a folder\n");
+  const ScopedCacheHome cacheHome(QByteArray::fromStdString((example.dir / "a file" / "cache").string()));
+  const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+  const QByteArray tmpBefore = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString((example.dir / "a file" / "tmp").string()));
+  const std::filesystem::path startedIn = example.dir / "started here";
+  std::filesystem::create_directory(startedIn);
+  const std::filesystem::path cwdBefore = std::filesystem::current_path();
+  std::filesystem::current_path(startedIn);
+  StandInWindow window(example);
+  ScriptedDialogs dialogs;
+  QString refusal;
+  {
+    site::SiteDocument document(window, dialogs);
+    document.DataFile = document.OpenedDataFile = example.siteFile();
+    document.DataDir = document.BrowseDir = example.dir.string() + "/";
+    try {
+      document.SaveWorkingCopyForRun();
+    } catch (const std::exception& e) {
+      refusal = QString::fromStdString(e.what());
+    }
+  }
+  std::filesystem::current_path(cwdBefore);
+  if (hadTmpDir)
+    qputenv("TMPDIR", tmpBefore);
+  else
+    qunsetenv("TMPDIR");
+  QVERIFY2(refusal.contains("working copy") && refusal.contains("laptop-7.invalid") && refusal.contains("cache"),
+           qPrintable(refusal));
+  QVERIFY(std::filesystem::is_empty(startedIn));
+  QVERIFY(!std::filesystem::exists(example.dir / "korvelpdata.tmp"));
 }
 
 void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling() {
