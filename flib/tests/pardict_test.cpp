@@ -10,6 +10,7 @@
 
 #include "flib/pardict.h"
 #include "flib/text.h"
+#include "flib_testing/folder_names.h"
 #include "scratch_files.h"
 
 namespace {
@@ -248,15 +249,14 @@ TEST(RequiredKeys, CheckNamesTheMissingKey) {
 
 }  // namespace
 
-// Series from a column file in folders whose names hold what a reference's syntax
-// uses: the value is split as it stands and the folder goes in front of its file
-// part only, so every folder reads what a plain one reads.
+// Series from a column file in a folder of each of the shared names: the value is
+// split as it stands and the folder goes in front of its file part only, so every
+// folder reads what a plain one reads, whatever its name holds.
 class SeriesInOddFolders : public flib::testing::ScratchFiles {};
 
 TEST_F(SeriesInOddFolders, TheFolderIsNeverReadAsTheReferencesSyntax) {
-  const std::string folders[] = {"plain", "bang!site", "Peter's Standorte", "semi;colon", "Wald !Versuch",
-                                 "tab\there", "say \"when\""};
-  for (const std::string& folder : folders) {
+  for (const flib_testing::FolderName& name : flib_testing::SiteFolderNames()) {
+    const std::string& folder = name.name;
     std::filesystem::create_directories(dir() / folder);
     write(folder + "/dep.txt", "!year dep other\n1990 1 10\n1991 2 20\n1992 3 30\n");
     flib::blankErrorMessage();

@@ -42,6 +42,21 @@ void FREADOBS(const char* reference, int32_t* count, int32_t* years, float* valu
 // fields are written.
 void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record);
 
+// The same three with the folder of the file the reference was read from handed
+// over apart, as the first argument: a NUL-terminated text ending in "/" (or
+// empty), whose characters (";", quotes, "!", TABs, blanks) are never read as the
+// reference's. GETVEC, FREADOBS and GETSCAFICOL split the reference at the first
+// ";" outside quotes whatever it holds; these do the same and only then put the
+// folder in front of the file part, when that is relative. A completed name that
+// the record of GETSCAFICOLDIR cannot hold leaves its file name blank.
+void GETVECDIR(const char* directory, const char* reference, const int32_t* firstYear,
+               const int32_t* lastYear, const int32_t* fromYear, const int32_t* toYear,
+               const int32_t* nval, const float* missingValue, float* series, char* errmsg);
+void FREADOBSDIR(const char* directory, const char* reference, int32_t* count, int32_t* years,
+                 float* values, float* sds, char* kind, int32_t* valueItem, int32_t* sdItem,
+                 char* errmsg);
+void GETSCAFICOLDIR(const char* directory, const char* reference, kvabi::ColumnRefRecord* record);
+
 // Rounds lower..upper outwards to convenient axis bounds. Missing values
 // (-99999 or below) are ignored; a zero-width range is widened.
 void GETNICEINT(const float* lower, const float* upper, float* niceLower, float* niceUpper);
@@ -89,6 +104,9 @@ namespace kvabi {
 using GETVEC_fn = decltype(::GETVEC);
 using FREADOBS_fn = decltype(::FREADOBS);
 using GETSCAFICOL_fn = decltype(::GETSCAFICOL);
+using GETVECDIR_fn = decltype(::GETVECDIR);
+using FREADOBSDIR_fn = decltype(::FREADOBSDIR);
+using GETSCAFICOLDIR_fn = decltype(::GETSCAFICOLDIR);
 using GETNICEINT_fn = decltype(::GETNICEINT);
 using EFROMLOG_fn = decltype(::EFROMLOG);
 using LOGFROME_fn = decltype(::LOGFROME);

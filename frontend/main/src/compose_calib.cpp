@@ -22,7 +22,7 @@ class WindowCalibrationHost : public calibgui::CalibrationHost {
 
   CKorvelp* Model() override { return w_.Model.get(); }
   CModParamList* ParamList() override { return w_.ParamList.get(); }
-  kvabi::FREADOBS_fn* ObservationReader() override { return w_.Libs.FREADOBS; }
+  kvabi::FREADOBSDIR_fn* ObservationReader() override { return w_.Libs.FREADOBSDIR; }
   std::vector<COutParam*> DisplayRecords() override { return w_.Results().DisplayRecords(); }
   calibgui::ObservedOutputs Observed() const override { return {w_.IdxBsat, w_.IdxCNrat, w_.IdxCpool}; }
   bool ExtendedMode() const override { return w_.ExtendedMode; }

@@ -27,6 +27,10 @@ bool StudioLibraries::Load(const std::string& directory) {
   if (!GETSCAFICOL) return fail("Cannot find routine GETSCAFICOL" + inMorvix);
   FREADOBS = hMorvixLib.symbol<kvabi::FREADOBS_fn>("FREADOBS");
   if (!FREADOBS) return fail("Cannot find routine fReadObs" + inMorvix);
+  GETSCAFICOLDIR = hMorvixLib.symbol<kvabi::GETSCAFICOLDIR_fn>("GETSCAFICOLDIR");
+  if (!GETSCAFICOLDIR) return fail("Cannot find routine GETSCAFICOLDIR" + inMorvix);
+  FREADOBSDIR = hMorvixLib.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
+  if (!FREADOBSDIR) return fail("Cannot find routine FREADOBSDIR" + inMorvix);
 
   GETPANES = hBirnelLib.symbol<kvabi::GETPANES_fn>("GETPANES");
   if (!GETPANES) return fail(std::string("Cannot find routine GETPANES in ") + kBirnelFile);

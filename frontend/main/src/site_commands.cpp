@@ -4,6 +4,7 @@
 
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "femodel/reference_form.h"
 #include "fetools/gentools.h"
 #include "shell/neighbour_services.h"
 #include "widgets/settings.h"
@@ -111,6 +112,8 @@ void SiteCommands::OpenDataFileNamed(const std::string& fileName) {
   w_.FillCalibratableParams();
   try {
     w_.Model()->ReadModelInput();
+  } catch (const FolderNotNameable& refusal) {
+    w_.Dialogs().ShowMessage(site_.WithRemedy(refusal));
   } catch (const std::exception& error) {
     showMessageOf(error);
   }

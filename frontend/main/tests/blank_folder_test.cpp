@@ -4,6 +4,10 @@
 // blanks through File, Save, opens that file again with the same values, saves over
 // the site file itself and, opened again, gives the results of the first run.
 // (What the libraries compute from such folders is walked headless in the roads test.)
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <unistd.h>
 
@@ -11,6 +15,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "calib/prior_grid.h"
+#include "calibgui/bayes_calibration.h"
+#include "flib_testing/folder_names.h"
+#include "studio/main_window.h"
+#include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "testing/window_fixture.h"
 
@@ -62,6 +71,8 @@ class BlankFolderTest : public WindowTestFixture {
   void openRunSaveAndReopen_data();
   void openRunSaveAndReopen();
   void aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused();
+  void aSiteOpenedAfterAPlainOneRunsAndCalibrates_data();
+  void aSiteOpenedAfterAPlainOneRunsAndCalibrates();
 };
 
 void BlankFolderTest::openRunSaveAndReopen_data() {
@@ -69,14 +80,8 @@ void BlankFolderTest::openRunSaveAndReopen_data() {
   // A folder whose name holds what a value's syntax uses: the saved file names its
   // files relative to itself, since an absolute name would not read back.
   QTest::addColumn<bool>("relative");
-  QTest::newRow("two blanks in a row") << "studio  with space" << false;
-  QTest::newRow("leading blank") << " studio leading" << false;
-  QTest::newRow("non-ASCII letters and blanks") << "Buche L\u00f6ss \u2013 Niederung" << false;
-  QTest::newRow("exclamation mark") << "bang!site" << true;
-  QTest::newRow("apostrophe") << "Peter's Standorte" << true;
-  QTest::newRow("semicolon") << "semi;colon" << true;
-  QTest::newRow("blank and exclamation mark") << "Wald !Versuch" << true;
-  QTest::newRow("TAB") << "tab\there" << true;
+  for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames())
+    QTest::newRow(folder.label) << QString::fromStdString(folder.name) << (folder.syntax != 0);
 }
 
 void BlankFolderTest::openRunSaveAndReopen() {
@@ -166,6 +171,8 @@ void BlankFolderTest::aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused() {
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   const std::string expected = "the folder " + site.parent_path().string() + "/ holds the character ;";
   QVERIFY2(dialogs_.messages.front().find(expected) != std::string::npos, dialogs_.messages.front().c_str());
+  QVERIFY2(dialogs_.messages.front().find("Save into the site's folder.") != std::string::npos,
+           dialogs_.messages.front().c_str());
   QCOMPARE(window->Site().DataFile, (beside / "spruce.inp").string());
   QVERIFY(window->Site().IsChanged());
   dialogs_.messages.clear();
@@ -174,6 +181,59 @@ void BlankFolderTest::aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused() {
   QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
   QVERIFY(!window->Site().IsChanged());
   QVERIFY(readAll(site).find("thick       0.6") != std::string::npos);
+  QVERIFY(window->close());
+}
+
+void BlankFolderTest::aSiteOpenedAfterAPlainOneRunsAndCalibrates_data() {
+  QTest::addColumn<QString>("folder");
+  for (const flib_testing::FolderName& folder : flib_testing::OddSiteFolderNames())
+    QTest::newRow(folder.label) << QString::fromStdString(folder.name);
+}
+
+// Started on a site in a plain folder, which becomes the data directory, the program
+// opens a site whose folder's name the readers take for syntax: from the data
+// directory no working copy could name that site's files, so F9 and a Bayesian chain
+// work beside the site, and give what the plain site gave.
+void BlankFolderTest::aSiteOpenedAfterAPlainOneRunsAndCalibrates() {
+  QFETCH(QString, folder);
+  StartTest("plain first");
+  auto window = OpenSiteWindow(dialogs_, copy_->site);
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  window->MIRunModelClick();
+  QVERIFY(window->Shared.HasResults);
+  const std::vector<float> plainRun = resultsOf(*window);
+
+  const ExampleSiteCopy odd(folder.toStdString());
+  dialogs_.openNames.push_back(odd.site.string());
+  window->OpenDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QCOMPARE(window->Site().DataFile, odd.site.string());
+  QCOMPARE(window->Site().DataDir, copy_->site.parent_path().string() + "/");
+  window->MIRunModelClick();  // F9
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(resultsOf(*window) == plainRun);
+
+  calibgui::BayesCalibration& bayes = studio::BayesCalibrationOf(*window);
+  const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
+  QVERIFY(!items.isEmpty());
+  bayes.ListBoxCalPars->setCurrentItem(items.front());
+  bayes.ButtonAddPar->click();
+  bayes.StringGridCalPars->item(1, calib::kColDistribution)->setText("uniform");
+  bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
+  bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
+  window->FormOptions->EditNrRunBC->setText("60");
+  bayes.ButtonRunQuirra->click();
+  QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 120000);
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(bayes.Run().Results.HasChainResults);
+  // The chain read the working copy the run wrote: it lies where its references read back.
+  const std::string workingCopy = window->Site().OpenedDataFile;
+  QVERIFY2(workingCopy.rfind(odd.site.parent_path().string() + "/", 0) == 0 ||
+               workingCopy.rfind(window->Site().DataDir, 0) == 0,
+           workingCopy.c_str());
+
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
   QVERIFY(window->close());
 }
 

@@ -33,6 +33,10 @@ void StartupTest::missingLibraryOrRoutineEndsTheStart_data() {
                                   << "Cannot find routine GETSCAFICOL in libMorvix.so";
   QTest::newRow("no FREADOBS") << "korvelp_NONE" << "morvix_FREADOBS" << "birnel_NONE"
                                << "Cannot find routine fReadObs in libMorvix.so";
+  QTest::newRow("no GETSCAFICOLDIR") << "korvelp_NONE" << "morvix_GETSCAFICOLDIR" << "birnel_NONE"
+                                     << "Cannot find routine GETSCAFICOLDIR in libMorvix.so";
+  QTest::newRow("no FREADOBSDIR") << "korvelp_NONE" << "morvix_FREADOBSDIR" << "birnel_NONE"
+                                  << "Cannot find routine FREADOBSDIR in libMorvix.so";
   QTest::newRow("no Birnel") << "korvelp_NONE" << "morvix_NONE" << ""
                              << "Cannot find routine GETPANES in libBirnel.so";
   QTest::newRow("no GETPANES") << "korvelp_NONE" << "morvix_NONE" << "birnel_GETPANES"

@@ -32,6 +32,7 @@
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
+#include "flib_testing/folder_names.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -103,6 +104,8 @@ class TwoProgramsTest : public WindowTestFixture {
   void cleanup();
   void aSecondProgramLeavesTheFirstOnesWorkingCopyAlone();
   void aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses();
+  void aSecondProgramOnASiteInAnOddFolderRunsOrSaysWhatToDo_data();
+  void aSecondProgramOnASiteInAnOddFolderRunsOrSaysWhatToDo();
   void aLockNobodyHoldsIsTakenOverAndOneHeldOrOfAnotherComputerRespected();
 };
 
@@ -252,6 +255,55 @@ void TwoProgramsTest::aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses() {
   QVERIFY(a->close());
 }
 
+void TwoProgramsTest::aSecondProgramOnASiteInAnOddFolderRunsOrSaysWhatToDo_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<bool>("runs");
+  // Its working copy lies in the cache and names the site's files absolutely where
+  // its readers read that name back: a "!" after a letter starts no comment for them.
+  for (const flib_testing::FolderName& folder : flib_testing::OddSiteFolderNames())
+    QTest::newRow(folder.label) << QString::fromStdString(folder.name) << (folder.name == "bang!site");
+}
+
+// A holds a site whose folder's name holds a character of a value's syntax; B, this
+// test's program as a second program, opens it, works in its cache folder and runs,
+// or, where no name of the site's files reads back from there, says so and what to do.
+void TwoProgramsTest::aSecondProgramOnASiteInAnOddFolderRunsOrSaysWhatToDo() {
+  QFETCH(QString, folder);
+  QFETCH(bool, runs);
+  const ExampleSiteCopy odd(folder.toStdString());
+  auto a = OpenSiteWindow(dialogs_, odd.site);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+  a->MIRunModel->trigger();
+  QVERIFY(a->Shared.HasResults);
+
+  QProcess b;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("LC_ALL", "C");
+  environment.insert("XDG_CONFIG_HOME", QString::fromStdString((copy_->dir / "config_b").string()));
+  environment.insert("XDG_CACHE_HOME", QString::fromStdString((copy_->dir / "cache_b").string()));
+  environment.insert(kSecondProgramSite, QString::fromStdString(odd.site.string()));
+  b.setProcessEnvironment(environment);
+  fs::create_directories(copy_->dir / "cwd_b");
+  b.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_b").string()));
+  b.start(QCoreApplication::applicationFilePath(), {});
+  QVERIFY(b.waitForStarted(10000));
+  QVERIFY(b.waitForFinished(120000));
+  const QString errors = QString::fromLocal8Bit(b.readAllStandardError());
+  if (runs) {
+    QVERIFY2(b.exitStatus() == QProcess::NormalExit && b.exitCode() == 0,
+             qPrintable(QString("exit %1\n%2").arg(b.exitCode()).arg(errors)));
+  } else {
+    // Told which character of which folder, and what to do.
+    QVERIFY2(b.exitCode() != 0, qPrintable(errors));
+    const QString siteFolder = QString::fromStdString(odd.site.parent_path().string() + "/");
+    QVERIFY2(errors.contains("the folder " + siteFolder + " holds "), qPrintable(errors));
+    QVERIFY2(errors.contains("Close the other program that works on this site"), qPrintable(errors));
+  }
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  QVERIFY(a->close());
+}
+
 void TwoProgramsTest::aLockNobodyHoldsIsTakenOverAndOneHeldOrOfAnotherComputerRespected() {
   const fs::path siteDir = copy_->dir / "site";
   const fs::path lock = siteDir / kLockFile;
@@ -326,9 +378,14 @@ void TwoProgramsTest::aLockNobodyHoldsIsTakenOverAndOneHeldOrOfAnotherComputerRe
 int RunAsSecondProgram(const std::string& site, bool waits) {
   ScriptedDialogs dialogs;
   auto window = OpenSiteWindow(dialogs, site);
-  if (window->Site().OpenedDataFile.empty()) return 2;
+  // What it was told goes to the first program, which reads its errors.
+  const auto tell = [&dialogs](int code) {
+    for (const std::string& message : dialogs.messages) std::cerr << message << std::endl;
+    return code;
+  };
+  if (window->Site().OpenedDataFile.empty()) return tell(2);
   window->MIRunModel->trigger();
-  if (!window->Shared.HasResults) return 3;
+  if (!window->Shared.HasResults) return tell(3);
   if (waits) {
     const std::string folder = window->Site().WorkingDirectory();
     std::cout << "working in " << folder << std::endl;

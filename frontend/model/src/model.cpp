@@ -30,6 +30,27 @@ void checkReferenceLength(const std::string& reference) {
   throw ModelError(longPath.empty() ? "File reference too long: " + reference : longPath);
 }
 
+// What an observation reader fills; the caller's spans get at most what they hold.
+struct ObservationBuffers {
+  std::vector<int32_t> years = std::vector<int32_t>(kObservationBuffer, 0);
+  std::vector<float> values = std::vector<float>(kObservationBuffer, 0.f);
+  std::vector<float> sds = std::vector<float>(kObservationBuffer, 0.f);
+  int32_t n = 0, valueItem = 0, sdItem = 0;
+  char kind = ' ';
+  CallMessage message;
+
+  void copyTo(std::span<int> toYears, std::span<double> toValues, int& count) const {
+    const std::size_t room = std::min(toYears.size(), toValues.size());
+    const std::size_t copied = std::min<std::size_t>({static_cast<std::size_t>(std::max(n, 0)), room,
+                                                      static_cast<std::size_t>(kObservationBuffer)});
+    for (std::size_t i = 0; i < copied; ++i) {
+      toYears[i] = years[i];
+      toValues[i] = values[i];
+    }
+    count = static_cast<int>(copied);
+  }
+};
+
 void checkYears(int fromYear, int toYear, int firstYear, int lastYear) {
   if (fromYear < firstYear || toYear > lastYear)
     throw ModelError("Years " + std::to_string(fromYear) + " to " + std::to_string(toYear) + " lie outside " +
@@ -57,9 +78,11 @@ CMOD::CMOD(const kvabi::DynamicLibrary& birnelLib, const kvabi::DynamicLibrary& 
   BindRoutine(birnelLib, "SEASALTS", "SeaSalts", SEASALTS);
   BindRoutine(birnelLib, "VAL_CRIT", "Val_crit", VAL_CRIT);
   BindRoutine(morvixLib, "GETVEC", "GETVEC", GETVEC);
+  BindRoutine(morvixLib, "GETVECDIR", "GETVECDIR", GETVECDIR);
   BindRoutine(morvixLib, "MONWRITE", "Monwrite", MONWRITE);
   BindRoutine(morvixLib, "MONPLOT", "MONPLOT", MONPLOT);
   BindRoutine(morvixLib, "GETSCAFICOL", "GETSCAFICOL", GETSCAFICOL);
+  BindRoutine(morvixLib, "GETSCAFICOLDIR", "GETSCAFICOLDIR", GETSCAFICOLDIR);
   BindRoutine(morvixLib, "EFROMLOG", "EFROMLOG", EFROMLOG);
   BindRoutine(morvixLib, "LOGFROME", "LOGFROME", LOGFROME);
 }
@@ -85,11 +108,14 @@ std::vector<std::string> CMOD::OutVarNames() const {
 void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, const std::string& path,
                      kvabi::IndexRoutine* indexRoutine, int nOutVars) {
   if (!ParamList) throw ModelError("No parameter list");
+  // Without a folder the copy would land in whatever folder the program was started in.
+  if (DataDir.empty()) throw ModelError("No folder can be had for the working data file " + path);
   if (path.size() > kMaxWorkingCopyPath)
     throw ModelError("Path of the working data file too long (at most " + std::to_string(kMaxWorkingCopyPath) +
                      " characters): " + path);
   std::memset(dict.FILES, 0, sizeof dict.FILES);
-  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false, true);
+  ParamList->WriteDataFile(path, DataDir, OutVarNames(), kBalanceScratchFile, SeaSaltOption, false,
+                           SiteFileUse::WorkingCopy);
 
   kvabi::toCString(dict.MODEL, sizeof dict.MODEL, modelTag);
   kvabi::toCString(dict.FILES, sizeof dict.FILES, path);
@@ -144,24 +170,32 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
   HasPrecip = false;
   std::string precipValue;
   if (FindKeywordValue(path, "Precip", precipValue) && !precipValue.empty()) {
-    ReadSeries(FirstSimYear, LastSimYear, precipValue, Precip.data(), true);
+    // The value is read from the working copy: a relative file in it lies beside that copy.
+    readSeriesIn(DirectoryOfPath(path), FirstSimYear, LastSimYear, precipValue, Precip.data());
     HasPrecip = true;
   }
 }
 
 int CMOD::ReadSeries(int fromYear, int toYear, const std::string& name, float* series, bool nameIsValue) {
-  std::string text = nameIsValue ? name : (ParamList ? ParamList->GetValue(name) : std::string());
-  if (text.empty()) return 0;
-  if (!IsNumber(text) && text.front() != '/') text.insert(0, ReferenceDir());
+  const std::string text = nameIsValue ? name : (ParamList ? ParamList->GetValue(name) : std::string());
+  readSeriesIn(ReferenceDir(), fromYear, toYear, text, series);
+  return 0;
+}
+
+void CMOD::readSeriesIn(const std::string& folder, int fromYear, int toYear, const std::string& text,
+                        float* series) {
+  if (text.empty()) return;
+  // Only a file named relative to the folder gets it; numbers and absolute names are read as they stand.
+  const std::string directory = !IsNumber(text) && text.front() != '/' ? folder : std::string();
   checkYears(fromYear, toYear, FirstYear, LastYear);
   checkReferenceLength(text);
 
   const int32_t one = 1;
   const float noData = kNoData;
   CallMessage message;
-  GETVEC(text.c_str(), &FirstYear, &LastYear, &fromYear, &toYear, &one, &noData, series, message.data());
+  GETVECDIR(directory.c_str(), text.c_str(), &FirstYear, &LastYear, &fromYear, &toYear, &one, &noData, series,
+            message.data());
   FailUnlessBlank(message.data());
-  return 0;
 }
 
 void CMOD::ReadDepositionSeries() {
@@ -172,28 +206,15 @@ void CMOD::ReadDepositionSeries() {
     NDep[static_cast<std::size_t>(y)] = NOxDep[static_cast<std::size_t>(y)] + NH3Dep[static_cast<std::size_t>(y)];
 }
 
-void CMOD::ReadObservations(const std::string& reference, std::span<int> years, std::span<double> values,
-                            int& count, ObservationReader* reader) {
+void CMOD::ReadObservations(const std::string& folder, const std::string& reference, std::span<int> years,
+                            std::span<double> values, int& count, FolderObservationReader* reader) {
   if (!reader) throw ModelError("No observation reader");
   checkReferenceLength(reference);
-  std::vector<int32_t> readYears(kObservationBuffer, 0);
-  std::vector<float> readValues(kObservationBuffer, 0.f);
-  std::vector<float> readSds(kObservationBuffer, 0.f);
-  int32_t n = 0, valueItem = 0, sdItem = 0;
-  char kind = ' ';
-  CallMessage message;
-  reader(reference.c_str(), &n, readYears.data(), readValues.data(), readSds.data(), &kind, &valueItem, &sdItem,
-         message.data());
-  FailUnlessBlank(message.data());  // before anything is copied
-
-  const std::size_t room = std::min(years.size(), values.size());
-  const std::size_t copied = std::min<std::size_t>({static_cast<std::size_t>(std::max(n, 0)), room,
-                                                    static_cast<std::size_t>(kObservationBuffer)});
-  for (std::size_t i = 0; i < copied; ++i) {
-    years[i] = readYears[i];
-    values[i] = readValues[i];
-  }
-  count = static_cast<int>(copied);
+  ObservationBuffers read;
+  reader(folder.c_str(), reference.c_str(), &read.n, read.years.data(), read.values.data(), read.sds.data(),
+         &read.kind, &read.valueItem, &read.sdItem, read.message.data());
+  FailUnlessBlank(read.message.data());  // before anything is copied
+  read.copyTo(years, values, count);
 }
 
 void CMOD::WriteMonitor(kvabi::MonitorSettings settings) {

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "femodel/mod_param.h"
-#include "femodel/reference_writer.h"
+#include "femodel/reference_form.h"
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
 #include "flib/text_file.h"
@@ -57,7 +57,7 @@ int indexOfName(const std::vector<std::string>& names, std::string_view name) {
 // A reference to a file that exists next to the site file, written so that it
 // still resolves from a copy written elsewhere; any other text unchanged.
 std::string completedIfFileNearby(const std::string& value, const std::string& directory,
-                                  const ReferenceWriter& references) {
+                                  const ReferenceForm& references) {
   if (value.empty() || value.front() == '/' || directory.empty() || IsNumber(value)) return value;
   std::string file = directory + CutAtSemicolon(value);
   std::error_code error;
@@ -66,7 +66,7 @@ std::string completedIfFileNearby(const std::string& value, const std::string& d
     const bool hasMarker = file.size() > 2 && file[file.size() - 2] == '/';
     if (!hasMarker || !std::filesystem::is_regular_file(file.substr(0, file.size() - 2), error)) return value;
   }
-  return references.Write(value);
+  return references.Of(value);
 }
 
 // Collects the lines of a file and saves them at once (see flib::saveFile): the
@@ -94,27 +94,27 @@ class AtomicTextFile {
 
 }  // namespace
 
-std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceWriter& references) const {
+std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceForm& references) const {
   if (IsNumber(p.Value) || p.Name == "SiteInfo") return p.Value;
   if (p.Name == "growthfunc") {
     const auto items = SplitString(p.Value, ",");
     if (items.size() >= 2) {
       std::string joined;
       for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string item = IsNumber(items[i]) ? items[i] : references.Write(items[i], ",");
+        const std::string item = IsNumber(items[i]) ? items[i] : references.Of(items[i], ",");
         joined += (i ? "," : "") + item;
       }
       return joined;
     }
   }
-  return references.Write(p.Value);
+  return references.Of(p.Value);
 }
 
 bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
                                   const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                                  int seaSaltOption, bool vegetationBlock, bool forTheModel) const {
+                                  int seaSaltOption, bool vegetationBlock, SiteFileUse use) const {
   const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
-  const ReferenceWriter references(base, fileName);
+  const ReferenceForm references(base, fileName, use);
   AtomicTextFile file(fileName);
   std::map<std::string, SourcePlace, std::less<>> places;
 
@@ -157,7 +157,7 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     if (vegetationBlock && comment == kVegHeader) continue;  // written with the block above
     // Free text is no key for the model's readers either: a comment in their copy.
     const bool freeText = !comment.starts_with("!") && !TrimText(comment).empty();
-    file.add(forTheModel && freeText ? "!" + comment : comment);
+    file.add(use == SiteFileUse::WorkingCopy && freeText ? "!" + comment : comment);
   }
 
   file.commit();

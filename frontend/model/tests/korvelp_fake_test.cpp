@@ -271,12 +271,12 @@ TEST_F(KorvelpFakeTest, AMissingLoadFunctionAndYearsOutsideTheSimulatedPeriodAre
 }
 
 TEST_F(KorvelpFakeTest, ObservationsRespectTheMessageAndTheCapacity) {
-  auto* reader = libs_.morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+  auto* reader = libs_.morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
   std::array<int, 5> years{};
   std::array<double, 5> values{};
   int count = -1;
   FakeLibraries::set(libs_.morvix, "obs.count", "900");
-  model_->ReadObservations("obs.txt;\\1", years, values, count, reader);
+  model_->ReadObservations(model_->ReferenceDir(), "obs.txt;\\1", years, values, count, reader);
   EXPECT_EQ(count, 5);
   EXPECT_EQ(years[4], 1994);
   EXPECT_DOUBLE_EQ(values[4], 6.0);
@@ -284,7 +284,8 @@ TEST_F(KorvelpFakeTest, ObservationsRespectTheMessageAndTheCapacity) {
   values.fill(-1.0);
   count = -1;
   FakeLibraries::set(libs_.morvix, "message.FREADOBS", "xcannot open obs.txt");
-  EXPECT_THROW(model_->ReadObservations("obs.txt;\\1", years, values, count, reader), ModelError);
+  EXPECT_THROW(model_->ReadObservations(model_->ReferenceDir(), "obs.txt;\\1", years, values, count, reader),
+               ModelError);
   EXPECT_DOUBLE_EQ(values[0], -1.0);
   EXPECT_EQ(count, -1);
 }
@@ -324,8 +325,8 @@ TEST_F(KorvelpFakeTest, SeriesReferencesResolveAgainstTheSiteDirectory) {
   std::array<int, 5> years{};
   std::array<double, 5> values{};
   int count = -1;
-  EXPECT_THROW(model_->ReadObservations(deep, years, values, count,
-                                        libs_.morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS")),
+  EXPECT_THROW(model_->ReadObservations(std::string(), deep, years, values, count,
+                                        libs_.morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR")),
                ModelError);
   EXPECT_EQ(count, -1);
 }

@@ -122,23 +122,23 @@ TEST_F(RealSiteTest, ObservationsAndOutputIndicesThroughMorvix) {
   EXPECT_EQ(list_->ModelVarIndex("Korvelp", "bsat"), model_->IndexOfOutput("bsat"));
   EXPECT_EQ(list_->ModelVarIndex("Korvelp", "nothing"), -1);
 
-  auto* reader = site_->morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+  auto* reader = site_->morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
   ASSERT_NE(reader, nullptr);
-  const std::string reference = model_->ReferenceDir() + list_->ObsFiles[static_cast<std::size_t>(model_->IndexOfOutput("bsat"))];
+  const std::string folder = model_->ReferenceDir();
+  const std::string reference = list_->ObsFiles[static_cast<std::size_t>(model_->IndexOfOutput("bsat"))];
   std::vector<int> years(800);
   std::vector<double> values(800);
   int count = 0;
-  model_->ReadObservations(reference, years, values, count, reader);
+  model_->ReadObservations(folder, reference, years, values, count, reader);
   ASSERT_GT(count, 0);
   EXPECT_GT(years[0], 1800);
   EXPECT_TRUE(values[0] > 0.0 && values[0] < 1.0);  // a base saturation
 
   std::vector<int> oneYear(1);
   std::vector<double> oneValue(1);
-  model_->ReadObservations(reference, oneYear, oneValue, count, reader);
+  model_->ReadObservations(folder, reference, oneYear, oneValue, count, reader);
   EXPECT_EQ(count, 1);
-  EXPECT_THROW(model_->ReadObservations(model_->ReferenceDir() + "missing.obs;\\1", years, values, count, reader),
-               ModelError);
+  EXPECT_THROW(model_->ReadObservations(folder, "missing.obs;\\1", years, values, count, reader), ModelError);
 }
 
 }  // namespace

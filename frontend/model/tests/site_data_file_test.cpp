@@ -14,6 +14,8 @@
 #include "flib/pardict.h"
 #include "flib/text.h"
 #include "fetools/gentools.h"
+#include "flib/items.h"
+#include "flib_testing/folder_names.h"
 #include "flib_testing/save_faults.h"
 #include "flib_testing/scratch_base.h"
 #include "recording_dialogs.h"
@@ -145,7 +147,7 @@ TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
   write(dir_ / "again.inp");
   EXPECT_EQ(readAll(dir_ / "again.inp"), readAll(dir_ / "saved.inp"));
   // The model's copy holds the notes as comments: no reader of the model takes them for keys.
-  list_.WriteDataFile(dir_ / "model.tmp", "/unused/", kNames, "", 0, false, true);
+  list_.WriteDataFile(dir_ / "model.tmp", "/unused/", kNames, "", 0, false, SiteFileUse::WorkingCopy);
   EXPECT_EQ(readAll(dir_ / "model.tmp"), "thick       0.5\nbulkdens    1.1\nCEC         45\n\n!notes\n"
                                          "!Measured twice in 2010, see below\n!see dep.txt\n!  indented: 1990-2010\n"
                                          "! a comment\n");
@@ -474,26 +476,14 @@ TEST_F(SiteDataFileTest, ASaveReplacesOnlyWhatAnOpenForWritingWould) {
 
 namespace {
 
-// Folders whose names hold what a value's syntax uses. `named` is the character a
-// refused save into another folder names; 0 where the absolute form reads back.
-struct FolderRow {
-  const char* label;
-  std::string folder;
-  char named;
-  friend void PrintTo(const FolderRow& row, std::ostream* out) { *out << "\"" << row.folder << "\""; }
-};
-
-const FolderRow kFolderRows[] = {
-    {"Plain", "plain", 0},
-    {"Blanks", "two  blanks", 0},
-    {"Bang", "bang!site", '!'},
-    {"Apostrophe", "Peter's Standorte", '\''},
-    {"Semicolon", "semi;colon", ';'},
-    {"BlankBang", "Wald !Versuch", '!'},
-    {"Tab", "tab\there", '\t'},
-    {"ClosedQuotes", "say \"when\" it's Anna's", 0},
-    {"OpenQuote", "say \"when", '"'},
-};
+// The shared folder names. A save of the user's site file into another folder
+// names the character the front end's reader or the site-input reader takes for
+// syntax (the comment mark, a quote mark left open, the column separator, a TAB, a
+// "\\" read as "/"), or writes the absolute form where none is there: quote marks
+// closed again read as they stand.
+char refusedCharacter(const flib_testing::FolderName& folder) {
+  return std::string_view(folder.label) == "ClosedQuotes" ? '\0' : folder.syntax;
+}
 
 // The site's references, each followed to its file and column, and the series
 // the library's dictionary reads from them when the file lies in `folder`.
@@ -544,11 +534,11 @@ ReadBack readBack(CModParamList& list, const fs::path& file) {
   return out;
 }
 
-class SiteInOddFolder : public ::testing::TestWithParam<FolderRow> {
+class SiteInOddFolder : public ::testing::TestWithParam<flib_testing::FolderName> {
  protected:
   void SetUp() override {
     root_ = flib_testing::scratchBase() / ("femodel_odd_" + std::to_string(::getpid()));
-    site_ = root_ / GetParam().folder;
+    site_ = root_ / GetParam().name;
     fs::create_directories(site_ / "obs");
     fs::create_directories(root_ / "elsewhere");
     writeAll(site_ / "dep.txt", "!year SO4dep\n1990 1\n1992 3\n");
@@ -569,14 +559,15 @@ class SiteInOddFolder : public ::testing::TestWithParam<FolderRow> {
 };
 
 // Writing the list and reading it back gives the same values, from every folder:
-// saved over the site file, under another name beside it and as the model's copy.
+// saved over the site file and under another name beside it. (A working copy is
+// read by the site-input reader: see the readers' table of the tools.)
 TEST_P(SiteInOddFolder, WritingTheListAndReadingItBackGivesTheSameValues) {
   const ReadBack first = readBack(list_, site_ / "site.inp");
   ASSERT_EQ(first.message, "");
   EXPECT_EQ(first.series[0], (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(first.values[1], (site_ / "climate.txt").string() + ";Tanom+6.5");
-  for (const char* name : {"site.inp", "Kopie von site.inp", "korvelpdata.tmp"}) {
-    list_.WriteDataFile(site_ / name, "/unused/", kNames, "", 0, false, name == std::string("korvelpdata.tmp"));
+  for (const char* name : {"site.inp", "Kopie von site.inp"}) {
+    list_.WriteDataFile(site_ / name, "/unused/", kNames, "", 0, false);
     CModParamList again;
     RegisterKorvelpParams(again);
     const ReadBack second = readBack(again, site_ / name);
@@ -593,7 +584,8 @@ TEST_P(SiteInOddFolder, WritingTheListAndReadingItBackGivesTheSameValues) {
 TEST_P(SiteInOddFolder, ASaveIntoAnotherFolderReadsBackOrIsRefusedUnwritten) {
   const ReadBack first = readBack(list_, site_ / "site.inp");
   const fs::path target = root_ / "elsewhere" / "site.inp";
-  if (GetParam().named == 0) {
+  const char named = refusedCharacter(GetParam());
+  if (named == 0) {
     list_.WriteDataFile(target, "/unused/", kNames, "", 0, false);
     CModParamList again;
     RegisterKorvelpParams(again);
@@ -605,15 +597,79 @@ TEST_P(SiteInOddFolder, ASaveIntoAnotherFolderReadsBackOrIsRefusedUnwritten) {
   try {
     list_.WriteDataFile(target, "/unused/", kNames, "", 0, false);
     ADD_FAILURE() << "written";
-  } catch (const ModelError& e) {
+  } catch (const FolderNotNameable& e) {
     const std::string message = e.what();
-    const std::string character = GetParam().named == '\t' ? "a TAB" : std::string("the character ") + GetParam().named;
+    const std::string character = named == '\t' ? "a TAB" : std::string("the character ") + named;
     EXPECT_NE(message.find("the folder " + site_.string() + "/ holds " + character), std::string::npos) << message;
+    EXPECT_EQ(e.Folder(), site_.string() + "/");
+    EXPECT_EQ(e.Character(), named);
   }
   EXPECT_FALSE(fs::exists(target));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, SiteInOddFolder, ::testing::ValuesIn(kFolderRows),
-                         [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.label); });
+// The file a written value names, resolved from the folder of the file it stands in
+// as the system resolves it (links followed).
+fs::path fileNamedBy(const std::string& value, const fs::path& writtenFolder) {
+  const std::string filePart(flib::trimmed(flib::splitAt(value, ';', 2)[0]));
+  return filePart.front() == '/' ? fs::path(filePart) : writtenFolder / filePart;
+}
+
+// Saved into a folder below the site's, a reference names the site's own file as
+// the system resolves it: from a real subfolder, from a link to a folder inside the
+// site's folder, and from a link to a folder elsewhere, beside which lie files of
+// the same names; a reference to a file that does not exist yet is no reason to
+// refuse. Where no form names the site's folder, the save is refused unwritten.
+TEST_P(SiteInOddFolder, ASaveBelowTheSiteNamesItsOwnFilesAlsoThroughALink) {
+  fs::create_directories(root_ / "away" / "target" / "obs");
+  fs::create_directories(root_ / "away" / "obs");
+  for (const char* decoy : {"dep.txt", "climate.txt", "percol.txt", "obs/bsat.obs", "nothere.txt"})
+    writeAll(root_ / "away" / decoy, "1990 99\n");
+  fs::create_directory_symlink(root_ / "away" / "target", site_ / "lnk");
+  fs::create_directories(site_ / "inner" / "deeper");
+  fs::create_directory_symlink(site_ / "inner" / "deeper", site_ / "inside");
+  fs::create_directories(site_ / "sub");
+
+  std::string bal, title;
+  list_.ReadDataFile(site_ / "site.inp", kCurrentMode, kNames, bal, title);
+  list_.SetValue("NOx_dep", "nothere.txt;1");
+  const struct {
+    const char* folder;
+    bool written;
+  } cases[] = {{"sub", true}, {"inside", true}, {"lnk", refusedCharacter(GetParam()) == 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path target = site_ / c.folder / "saved.inp";
+    try {
+      list_.WriteDataFile(target, "/unused/", kNames, "", 0, false);
+    } catch (const FolderNotNameable& e) {
+      EXPECT_FALSE(c.written) << e.what();
+      EXPECT_FALSE(fs::exists(target));
+      continue;
+    }
+    EXPECT_TRUE(c.written);
+    CModParamList again;
+    RegisterKorvelpParams(again);
+    again.ReadDataFile(target, kCurrentMode, kNames, bal, title);
+    const struct {
+      std::string value;
+      const char* meant;
+    } references[] = {{again.GetValue("SO2_dep"), "dep.txt"},   {again.GetValue("TempC"), "climate.txt"},
+                      {again.GetValue("percol"), "percol.txt"}, {again.GetValue("NOx_dep"), "nothere.txt"},
+                      {again.ObsFiles[2], "obs/bsat.obs"},      {again.KeptLines.at(0).Value, "dep.txt"}};
+    for (const auto& reference : references) {
+      const fs::path named = fileNamedBy(reference.value, target.parent_path());
+      const fs::path meant = site_ / reference.meant;
+      std::error_code error;
+      EXPECT_TRUE(fs::equivalent(named.parent_path(), meant.parent_path(), error) &&
+                  named.filename() == meant.filename())
+          << reference.value << " names " << named << ", not " << meant;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SiteInOddFolder, ::testing::ValuesIn(flib_testing::SiteFolderNames()),
+                         [](const ::testing::TestParamInfo<flib_testing::FolderName>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace

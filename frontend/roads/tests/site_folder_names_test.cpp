@@ -27,6 +27,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "flib_testing/folder_names.h"
 #include "flib_testing/scratch_base.h"
 #include "fetools/comparison_file.h"
 #include "results/monitor_settings_builder.h"
@@ -136,14 +137,14 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
   EXPECT_EQ(comparison->NRows, 1);
 
   // The observation files of three variables, through the library's reader.
-  auto* reader = site.morvix.symbol<kvabi::FREADOBS_fn>("FREADOBS");
+  auto* reader = site.morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
   EXPECT_NE(reader, nullptr);
   for (const char* name : {"bsat", "pH", "CNrat"}) {
     const std::string reference = list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))];
     std::vector<int> years(100);
     std::vector<double> values(100);
     int count = 0;
-    model.ReadObservations(siteDir + reference, years, values, count, reader);
+    model.ReadObservations(siteDir, reference, years, values, count, reader);
     EXPECT_GT(count, 0) << name;
     walk.observations.insert(walk.observations.end(), values.begin(), values.begin() + count);
   }
@@ -319,39 +320,47 @@ TEST_P(SiteFolderNames, EveryStepGivesWhatAFolderWithoutBlanksGives) {
 // the site-input reader's 255; the chain's and the species files' names do not fit.
 const std::string kLongFolder = FolderOfLength(150);
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, SiteFolderNames,
-    ::testing::Values(
-        FolderCase{"OneBlank", "with space", {}}, FolderCase{"TwoBlanksInARow", "two  blanks/site", {}},
-        FolderCase{"LeadingBlank", " leading/site", {}},
-        FolderCase{"NonAsciiWithBlanks", "Eigene Dateien/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung", {}},
-        FolderCase{"DataFileNamesWithBlanks", "plain/names", {"Klima und Depo.txt", "Deposition  1880 - 2100.txt"}},
-        FolderCase{"LongPathWithBlanks",
-                   kLongFolder,
-                   {"Klima und Deposition der Messstation am Hang 1880 bis 2100.txt",
-                    "Deposition der Messstation am Hang  1880 bis 2100.txt"},
-                   true},
-        // Names whose characters the readers of a site file take for syntax.
-        FolderCase{"Bang", "bang!site", {}, false, true},
-        FolderCase{"Apostrophe", "Peter's Standorte", {}, false, true},
-        FolderCase{"Semicolon", "semi;colon", {}, false, true},
-        FolderCase{"BlankBang", "Wald !Versuch", {}, false, true},
-        FolderCase{"Tab", "tab\there", {}, false, true}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
+// The folders of hand-made cases, then every name of the shared list (under "names/").
+std::vector<FolderCase> FolderCases() {
+  std::vector<FolderCase> cases = {
+      FolderCase{"OneBlank", "with space", {}},
+      FolderCase{"DataFileNamesWithBlanks", "plain/names", {"Klima und Depo.txt", "Deposition  1880 - 2100.txt"}},
+      FolderCase{"LongPathWithBlanks",
+                 kLongFolder,
+                 {"Klima und Deposition der Messstation am Hang 1880 bis 2100.txt",
+                  "Deposition der Messstation am Hang  1880 bis 2100.txt"},
+                 true}};
+  // A name holding what a value's syntax uses: the saved site names its files relative to itself.
+  for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames())
+    cases.push_back(FolderCase{folder.label, "names/" + folder.name, {}, false, folder.syntax != 0});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SiteFolderNames, ::testing::ValuesIn(FolderCases()),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // The working copy away from the site, as when its folder is read-only and the copy
-// lies in the user's cache: it must name the site's files from there. From a plain
-// folder it names them absolute and the run gives what a run beside the site gives;
-// from a folder whose name holds a quote mark or ";" no form of the name reads back,
-// and the run is refused before the copy is written, naming the character and the folder.
+// lies in the user's cache: it must name the site's files from there, absolute. It
+// does so from a folder whose name its readers read as it stands (also "bang!site":
+// a "!" after a letter starts no comment for them), and the run gives what a run
+// beside the site gives; from any other the run is refused before the copy is
+// written, naming the folder and the character.
 TEST(SiteFolderNamesWorkingCopyElsewhere, RunsOrIsRefusedNamingTheCharacterAndTheFolder) {
   if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libraries not built";
   struct Case {
     std::string folder;
     std::string refusal;  // what the message names; empty: the run goes on
-  } const cases[] = {{"read-only/plain", ""},
-                     {"read-only/Peter's Standorte", "holds the character '"},
-                     {"read-only/semi;colon", "holds the character ;"}};
+  };
+  std::vector<Case> cases;
+  for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames()) {
+    const bool named = folder.syntax == 0 || folder.name == "bang!site";
+    cases.push_back({"read-only/" + folder.name,
+                     named ? std::string() : "holds " + (folder.syntax == '\t' ? std::string("a TAB")
+                                                                               : std::string("the character ") +
+                                                                                     folder.syntax)});
+  }
   for (const Case& c : cases) {
     const fs::path dir = scratchRoot() / c.folder;
     const fs::path cache = scratchRoot() / "cache" / "korvelpstudio";

@@ -147,6 +147,16 @@ std::string ScratchLocation::FolderFor(const std::string& preferred) const {
   return WhyNotUsable(preferred) == kNotWritable ? withSlash(preferred) : std::string();
 }
 
+std::string ScratchLocation::WhyNoFolder(const std::string& preferred) const {
+  std::string why = WhyNotUsable(preferred);
+  if (why.empty()) why = kNotWritable;
+  const QString temporary = QDir::tempPath();
+  return why + "; no working folder in the cache: " + WhyNoUserFolder() +
+         (temporary.isEmpty() ? std::string("; and no temporary folder is named")
+                              : "; and no private folder can be made in the temporary folder " +
+                                    QFile::encodeName(temporary).toStdString());
+}
+
 std::string ScratchLocation::UserFolder() const {
   {
     const std::lock_guard<std::mutex> guard(locksMutex);

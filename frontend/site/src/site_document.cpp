@@ -7,7 +7,9 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/model_error.h"
+#include "femodel/reference_form.h"
 #include "fetools/gentools.h"
+#include "site/folder_lock.h"
 #include "site/site_window.h"
 #include "widgets/studio_dialogs.h"
 
@@ -41,10 +43,7 @@ bool SiteDocument::save(SaveMode mode) {
     // Without a folder the name would be the current folder's, perhaps another program's.
     if (folder.empty())
       throw ModelError("The working copy of " + DataFile + " cannot be written: no folder can be had for it (" +
-                       scratch_.WhyNotUsable(DataDir) + "; no working folder in the cache: " +
-                       scratch_.WhyNoUserFolder() + "; and no private folder can be made in the temporary folder " +
-                       (qEnvironmentVariableIsEmpty("TMPDIR") ? std::string("/tmp") : qgetenv("TMPDIR").toStdString()) +
-                       ")");
+                       scratch_.WhyNoFolder(DataDir) + ")");
     WorkFileName = folder + "korvelpdata.tmp";
     target = WorkFileName;
     WrittenWorkingCopies.insert(target);
@@ -71,8 +70,12 @@ bool SiteDocument::save(SaveMode mode) {
   // write leaves it the file it was.
   std::string directory = DirectoryOfPath(workingCopy ? DataFile : target);
   if (directory.empty()) directory = DataDir;
-  paramList->WriteDataFile(target, directory, model->OutVarNames(), BalFileName, window_.SeaSaltOption(),
-                           window_.VegetationRun(), workingCopy);
+  try {
+    paramList->WriteDataFile(target, directory, model->OutVarNames(), BalFileName, window_.SeaSaltOption(),
+                             window_.VegetationRun(), workingCopy ? SiteFileUse::WorkingCopy : SiteFileUse::UserFile);
+  } catch (const FolderNotNameable& refusal) {
+    throw ModelError(workingCopy ? WithRemedy(refusal) : std::string(refusal.what()) + ". Save into the site's folder.");
+  }
 
   if (!workingCopy) {
     DataFile = target;
@@ -96,8 +99,29 @@ void SiteDocument::TakeSheetIntoList() { paramsChanged_ = window_.SheetToParamLi
 // ---------------------------------------------------------------------------------
 // Working copy and scratch files
 
+std::string SiteDocument::siteFolder() const {
+  const std::string folder = DirectoryOfPath(DataFile);
+  return folder.empty() ? BrowseDir : folder;
+}
+
 std::string SiteDocument::WorkingDirectory() const {
-  if (!DataDir.empty()) return scratch_.FolderFor(DataDir);
+  if (!DataDir.empty()) {
+    const std::string dataFolder = scratch_.FolderFor(DataDir);
+    const std::string site = siteFolder();
+    // Judged at every call against the site's present folder: a Save as may have moved it.
+    if (site.empty() || (!dataFolder.empty() &&
+                         ReferenceForm::WhyUnnameable(site, dataFolder + CMOD::kWorkingDataFile,
+                                                      SiteFileUse::WorkingCopy).empty())) {
+      if (!dataFolder.empty()) scratchFolders_.insert(dataFolder);
+      return dataFolder;
+    }
+    // From the data directory the site's files cannot be named: the copy and the
+    // scratch files go where the model writes its own copy, the site's folder or the
+    // working folder that stands in for it.
+    const std::string modelFolder = scratch_.FolderFor(site);
+    if (!modelFolder.empty()) scratchFolders_.insert(modelFolder);
+    return modelFolder;
+  }
   // No data directory yet: a private scratch directory, removed with the document.
   // Where $TMPDIR names no folder that exists Qt names none, and the pattern alone would lie in "/".
   if (!scratchDir_ && !QDir::tempPath().isEmpty())
@@ -109,10 +133,12 @@ void SiteDocument::DeleteScratchFiles() {
   // Only the data directory (or the folder standing in for it) holds scratch files;
   // without one nothing is deleted.
   if (DataDir.empty()) return;
-  const std::string folder = WorkingDirectory();
-  if (folder.empty()) return;  // none could be had: the names would be the current folder's
+  // Wherever they went since: the data directory, or the folder the site's files could be named from.
+  WorkingDirectory();
   std::error_code ignored;
-  for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
+  for (const std::string& folder : scratchFolders_)
+    for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
+  scratchFolders_.clear();
 }
 
 void SiteDocument::GiveModelItsDirectory() {
@@ -121,11 +147,28 @@ void SiteDocument::GiveModelItsDirectory() {
   model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
   WrittenWorkingCopies.insert(model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
   noteScratchFolder(model->DataDir, BrowseDir);
-  noteScratchFolder(WorkingDirectory(), DataDir);  // the run's scratch files
+  // The run's scratch files, unless they go with the model's copy (noted above).
+  if (const std::string scratch = WorkingDirectory(); scratch != model->DataDir || scratch.empty())
+    noteScratchFolder(scratch, DataDir);
+}
+
+std::string SiteDocument::WithRemedy(const FolderNotNameable& refusal) const {
+  // The copy lies away from the site's folder only because that folder cannot be
+  // used: the way out depends on why.
+  const std::string why = scratch_.WhyNotUsable(siteFolder());
+  const std::string remedy = why.rfind(FolderLock::kHeldByAnotherProgram, 0) == 0
+                                 ? "Close the other program that works on this site, then open it again here."
+                                 : "Copy the site into a folder whose name has no such character.";
+  return std::string(refusal.what()) + ". " + remedy;
 }
 
 // Working files away from the site: the status bars under the input file's name say where and why.
 void SiteDocument::noteScratchFolder(const std::string& folder, const std::string& preferred) {
+  if (folder.empty()) {
+    window_.AppendToFileNameStatus("   (working files cannot be written anywhere: " + scratch_.WhyNoFolder(preferred) +
+                                   ")");
+    return;
+  }
   const bool privateFolder = ScratchLocation::IsPrivateFolder(folder);
   if (!privateFolder && !ScratchLocation::IsUserFolder(folder)) return;
   std::string why = scratch_.WhyNotUsable(preferred);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "example_site_model.h"
+#include "flib_testing/folder_names.h"
 #include "site/site_document.h"
 #include "site/site_window.h"
 #include "testing/isolated_settings.h"
@@ -86,6 +87,8 @@ class SiteDocumentTest : public QObject {
   void withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOneAndTheNoteSaysWhy();
   void withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere();
   void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
+  void withADataInstallationFolderASiteInAnyFolderRunsAndItsScratchFilesGo();
+  void withNoFolderAtAllTheStatusNoteSaysWhyFromTheOpening();
 };
 
 // mode: "ask" (AskAndSave), "explicit" (SaveExplicitly), "run" (SaveWorkingCopyForRun).
@@ -378,6 +381,102 @@ void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpell
              c.name);
     QCOMPARE(readFile(site), std::string(kOtherProgramText));
   }
+}
+
+// The settings name a data installation folder: the data directory is that folder,
+// whatever site is opened. A site whose folder's name holds a character a reader
+// takes for syntax cannot be named from there: its working copy and scratch files go
+// where the model writes its own copy, beside the site, and it runs as the plain one
+// does; opening the next site clears them there.
+void SiteDocumentTest::withADataInstallationFolderASiteInAnyFolderRunsAndItsScratchFilesGo() {
+  const std::filesystem::path root =
+      flib_testing::scratchBase() / ("site_document_installation_" + std::to_string(::getpid()));
+  const std::filesystem::path installation = root / "installed data";
+  std::filesystem::create_directories(installation);
+  std::vector<float> plainResults;
+  for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames()) {
+    ExampleSiteModel example(root / folder.name, {});
+    StandInWindow window(example);
+    ScriptedDialogs dialogs;
+    const std::string siteFolder = example.dir.string() + "/";
+    std::string workingFolder;
+    {
+      site::SiteDocument document(window, dialogs);
+      document.DataDir = installation.string() + "/";
+      document.DataFile = document.OpenedDataFile = example.siteFile();
+      document.BrowseDir = siteFolder;
+      document.GiveModelItsDirectory();
+      QCOMPARE(example.model->DataDir, siteFolder);
+      try {
+        QVERIFY(document.SaveWorkingCopyForRun());
+        QVERIFY(example.model->Run());
+      } catch (const std::exception& e) {
+        QFAIL(qPrintable(QString::fromStdString(folder.name + ": " + e.what())));
+      }
+      workingFolder = document.WorkingDirectory();
+      QCOMPARE(document.OpenedDataFile, workingFolder + "korvelpdata.tmp");
+      // Beside the site where the data directory cannot name its files, else in the data directory.
+      QVERIFY2(workingFolder == siteFolder || workingFolder == document.DataDir, workingFolder.c_str());
+      if (folder.syntax == 0) QCOMPARE(workingFolder, document.DataDir);
+      std::vector<float> results;
+      for (int row = 0; row < example.model->NOutVars; ++row)
+        for (int y = example.model->FirstSimYear; y <= example.model->LastSimYear; ++y)
+          results.push_back(example.model->ResultAt(row, y));
+      if (plainResults.empty()) plainResults = results;
+      QVERIFY2(results == plainResults, folder.label);
+
+      writeFile(workingFolder + "monitor.tmp", "a run's scratch file\n");
+      document.DeleteScratchFiles();  // as the next site opens
+      QVERIFY2(!std::filesystem::exists(workingFolder + "korvelpdata.tmp"), folder.label);
+      QVERIFY2(!std::filesystem::exists(workingFolder + "monitor.tmp"), folder.label);
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Nowhere at all for the working files (the site's folder held by a program of
+// another computer, no cache, no temporary folder): the status note says why from
+// the opening, not only at the first run, and the model writes its copy nowhere.
+void SiteDocumentTest::withNoFolderAtAllTheStatusNoteSaysWhyFromTheOpening() {
+  ExampleSiteModel example("site_document_nowhere_note");
+  writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
+  writeFile(example.dir / "a file", "not a folder\n");
+  const ScopedCacheHome cacheHome(QByteArray::fromStdString((example.dir / "a file" / "cache").string()));
+  const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+  const QByteArray tmpBefore = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString((example.dir / "a file" / "tmp").string()));
+  const std::filesystem::path startedIn = example.dir / "started here";
+  std::filesystem::create_directory(startedIn);
+  const std::filesystem::path cwdBefore = std::filesystem::current_path();
+  std::filesystem::current_path(startedIn);
+  StandInWindow window(example);
+  ScriptedDialogs dialogs;
+  bool modelRefused = false;
+  {
+    site::SiteDocument document(window, dialogs);
+    document.DataFile = document.OpenedDataFile = example.siteFile();
+    document.DataDir = document.BrowseDir = example.dir.string() + "/";
+    document.GiveModelItsDirectory();
+    // The model's own copy, as the opening reads the site: nowhere, not in the folder started in.
+    try {
+      example.model->ReadModelInput();
+    } catch (const std::exception&) {
+      modelRefused = true;
+    }
+  }
+  std::filesystem::current_path(cwdBefore);
+  QVERIFY(modelRefused);
+  QVERIFY(std::filesystem::is_empty(startedIn));
+  if (hadTmpDir)
+    qputenv("TMPDIR", tmpBefore);
+  else
+    qunsetenv("TMPDIR");
+  QVERIFY(!window.notes.empty());
+  const std::string& note = window.notes.front();
+  QVERIFY2(note.find("cannot be written anywhere") != std::string::npos &&
+               note.find("laptop-7.invalid") != std::string::npos && note.find("cache") != std::string::npos &&
+               note.find("temporary folder") != std::string::npos,
+           note.c_str());
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 
 namespace {
@@ -47,16 +48,12 @@ bool allItemsAreDecimals(std::string_view text) {
 
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// The value text up to its comment (a "!" that starts it or follows a blank or a
-// TAB, as the site-input reader cuts it) or a line end. Blanks inside the value
-// stay: a file reference may name folders and files with blanks
-// ("/Eigene Dateien/dep.txt;2").
-std::string_view valueBeforeComment(std::string_view rest) {
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (isLineEnd(rest[i])) return rest.substr(0, i);
-    if (rest[i] == '!' && (i == 0 || rest[i - 1] == ' ' || rest[i - 1] == '\t')) return rest.substr(0, i);
-  }
-  return rest;
+// The value text up to its line end and its comment, cut where the site-input
+// reader cuts it (flib::commentStart). Blanks inside the value stay: a file
+// reference may name folders and files with blanks ("/Eigene Dateien/dep.txt;2").
+std::string_view valueText(std::string_view rest) {
+  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  return rest.substr(0, flib::commentStart(rest));
 }
 
 template <class Key, class... Companions>
@@ -167,7 +164,7 @@ bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std
     if (!parts.empty() && TrimText(parts[0]) == wanted) {
       const std::size_t keyEnd = line.find(parts[0]) + parts[0].size();
       const std::size_t start = line.find_first_not_of(" \t,", keyEnd);
-      value = start == std::string::npos ? std::string() : TrimText(valueBeforeComment(line.substr(start)));
+      value = start == std::string::npos ? std::string() : TrimText(valueText(line.substr(start)));
       std::fclose(file);
       return true;
     }

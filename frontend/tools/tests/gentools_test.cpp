@@ -140,6 +140,7 @@ TEST(FindKeywordValue, TakesTheWholeValueUpToItsComment) {
       {"Precip /a  two/ lead/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung/c.txt;\\2\t! mm\n",
        "/a  two/ lead/Buche L\xc3\xb6ss \xe2\x80\x93 Niederung/c.txt;\\2"},
       {"Precip /sites/wow!/c.txt;2\n", "/sites/wow!/c.txt;2"},  // a "!" inside a name is no comment
+      {"Precip '/a !b/c.txt';2 ! mm\n", "'/a !b/c.txt';2"},    // nor inside quotes, as for the site-input reader
       {"Precip 1200 1300\n", "1200 1300"},
       {"Precip a b.txt;2\rx\n", "a b.txt;2"},  // a lone carriage return ends the line
       {"Precip   ! not given\n", ""},

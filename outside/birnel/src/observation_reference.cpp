@@ -67,35 +67,23 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
   return item;
 }
 
-// Names an existing file, also with a marker kind ("file/o") at its end.
-bool namesFile(std::string_view filePart, const std::string& directory) {
-  const std::string name = flib::withDirectory(directory, trim(filePart));
-  if (isRegularFile(name)) return true;
-  const std::size_t n = name.size();
-  return n >= 3 && name[n - 2] == '/' && isMarkerKind(name[n - 1]) && isRegularFile(name.substr(0, n - 2));
-}
-
-// Where the file part ends: at the first ";", unless the text before it names no
-// file and a later ";" (or the end) closes a file part that does. So a reference
-// made absolute in a folder whose name holds ";" still reads its file.
-std::size_t filePartEnd(std::string_view reference, const std::string& directory) {
-  const std::size_t first = reference.find(';');
-  if (first == std::string_view::npos || namesFile(reference.substr(0, first), directory)) return first;
-  for (std::size_t at = reference.find(';', first + 1); at != std::string_view::npos; at = reference.find(';', at + 1))
-    if (namesFile(reference.substr(0, at), directory)) return at;
-  return namesFile(reference, directory) ? std::string_view::npos : first;
-}
-
 }  // namespace
 
 bool isBlankReference(std::string_view text) { return trim(text).empty(); }
+
+std::size_t filePartEnd(std::string_view reference) {
+  // flib::splitAt is the one place that knows which ";" separates: its first piece
+  // ends right before that ";" (and runs to the last character when there is none).
+  const std::size_t end = flib::splitAt(reference, ';', 2)[0].size();
+  return end < reference.size() && reference[end] == ';' ? end : std::string_view::npos;
+}
 
 ObservationReference parseObservationReference(std::string_view text, const std::string& directory) {
   const std::string_view reference = trim(text);
   if (reference.empty()) kvabi::fail("empty observation reference");
   ObservationReference ref;
 
-  const std::size_t semicolon = filePartEnd(reference, directory);
+  const std::size_t semicolon = filePartEnd(reference);
   if (semicolon == std::string_view::npos) {
     if (const auto numbers = numbersOnly(reference)) {
       if (numbers->size() < 2)

@@ -4,30 +4,12 @@
 #include <fstream>
 
 #include "blank_text.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
 namespace birnel {
-namespace {
-
-// Position of the "!" that starts an unquoted comment of the value text, or npos.
-std::size_t commentStart(std::string_view rest) {
-  char quote = 0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '!' && (i == 0 || isSpace(rest[i - 1]))) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
 
 SiteLine parseSiteLine(std::string_view line) {
   SiteLine out;
@@ -38,7 +20,7 @@ SiteLine parseSiteLine(std::string_view line) {
   while (keyEnd < text.size() && !isSpace(text[keyEnd])) ++keyEnd;
   out.key = std::string(text.substr(0, keyEnd));
   std::string_view rest = text.substr(keyEnd);
-  if (const std::size_t bang = commentStart(rest); bang != std::string_view::npos) rest = rest.substr(0, bang);
+  if (const std::size_t bang = flib::commentStart(rest); bang != std::string_view::npos) rest = rest.substr(0, bang);
   out.value = std::string(trim(rest));
   return out;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "birnel/observation_reference.h"
+#include "flib_testing/folder_names.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
@@ -134,35 +135,113 @@ TEST(ObservationReference, RecordRoundTrip) {
 
 namespace {
 
-// A reference the program made absolute in a folder whose name holds ";": the
-// file part ends at the ";" that closes the name of an existing file, whatever
-// the form of the reference; while no such file exists, at the first ";".
-TEST(ObservationReference, AnAbsoluteReferenceInAFolderWithASemicolonFindsItsFile) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("birnel_obs_" + std::to_string(::getpid())) / "semi;colon;dir";
-  std::filesystem::create_directories(dir / "obs");
-  std::ofstream(dir / "obs" / "cn.obs") << "!year Obs Sd\n1990 25 2\n";
-  const std::string folder = dir.string() + "/";
+// Where a reference is split depends on its text alone: at the first ";" outside
+// quotes, the folder handed over put in front of the file part only then, whatever
+// files lie in that folder or beside it.
+class ObservationReferenceSplit : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(root_); }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string folder(const std::string& name) const {
+    std::filesystem::create_directories(root_ / name);
+    return (root_ / name).string() + "/";
+  }
+  void write(const std::string& file, const std::string& text) const {
+    std::ofstream(root_ / file, std::ios::binary) << text;
+  }
+  const std::filesystem::path root_ =
+      std::filesystem::temp_directory_path() / ("birnel_obsref_split_" + std::to_string(::getpid()));
+};
+
+TEST_F(ObservationReferenceSplit, TheFilePartEndsAtTheFirstSemicolonWhateverFilesExist) {
+  const std::string dir = folder("site");
   struct Case {
-    std::string text, file;
+    const char* text;
+    const char* file;  // in `dir`
     char kind;
     int valueItem, sdItem;
   } const cases[] = {
-      {folder + "obs/cn.obs;\\1 \\2", folder + "obs/cn.obs", 'o', 2, 3},
-      {folder + "obs/cn.obs/x;#2 #3", folder + "obs/cn.obs", 'x', 2, 3},
-      {folder + "obs/cn.obs;Obs Sd", folder + "obs/cn.obs", 'o', 2, 3},
-      {folder + "obs/cn.obs", folder + "obs/cn.obs", 'o', 2, 0},
+      {"a;b;c;\\1 \\2", "a", 'o', 2, 3},  // "b;c;\1" names a column of "a"
+      {"a/x;b;c;\\1", "a", 'x', 2, 0},
+      {"'a;b'.obs;\\1 \\2", "'a;b'.obs", 'o', 2, 3},  // a ";" inside quotes belongs to the name
+      {"say \"a;b\" 'c;d';#2", "say \"a;b\" 'c;d'", 'o', 2, 0},
+  };
+  const char* const names[] = {"a", "a;b", "a;b;c"};
+  for (int present = 0; present < 8; ++present) {  // each of the three files there or not
+    for (int k = 0; k < 3; ++k) {
+      std::filesystem::remove(root_ / "site" / names[k]);
+      if (present & (1 << k))
+        write(std::string("site/") + names[k],
+              k == 0 ? "!Year b;c;\\1 Sd\n1990 1 0.1\n" : "!Year Value Sd\n1990 2 0.2\n");
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " with files " + std::to_string(present));
+      const birnel::ObservationReference ref = birnel::parseObservationReference(c.text, dir);
+      EXPECT_EQ(ref.fileName, dir + c.file);
+      EXPECT_EQ(ref.kind, c.kind);
+      EXPECT_EQ(ref.valueItem, c.valueItem);
+      EXPECT_EQ(ref.sdItem, c.sdItem);
+    }
+  }
+}
+
+// The folder handed over is put in front of the file only after the split: in a
+// folder of any name a reference names its file there, with the marker kind and
+// the columns (header names read from that file) a plain folder gives.
+TEST_F(ObservationReferenceSplit, EveryFolderNameGivesWhatAPlainFolderGives) {
+  const std::string forms[] = {"obs/bsat.obs;\\1 \\2", "obs/ph.obs/x;\\1 \\2", "obs/cn.obs;#2 #3",
+                               "obs/cn.obs;Observed_Value Standard_Deviation", "obs\\cn.obs", " obs/cn.obs ; \\1"};
+  for (const flib_testing::FolderName& name : flib_testing::SiteFolderNames()) {
+    const std::string site = folder(name.name);
+    std::filesystem::copy(kDir + "obs", root_ / name.name / "obs", std::filesystem::copy_options::recursive);
+    for (const std::string& text : forms) {
+      SCOPED_TRACE(name.label + std::string(": ") + text);
+      const birnel::ObservationReference plain = birnel::parseObservationReference(text, kDir);
+      const birnel::ObservationReference ref = birnel::parseObservationReference(text, site);
+      EXPECT_EQ(ref.fileName, site + plain.fileName.substr(kDir.size()));
+      EXPECT_EQ(ref.kind, plain.kind);
+      EXPECT_EQ(ref.valueItem, plain.valueItem);
+      EXPECT_EQ(ref.sdItem, plain.sdItem);
+    }
+  }
+}
+
+// A site in "<w>/x;y/" with a file "<w>/x" beside it: the reference is read in
+// the site's folder, never in "<w>/x".
+TEST_F(ObservationReferenceSplit, AFolderHoldingASemicolonBesideAFileOfItsFirstPart) {
+  const std::string site = folder("x;y");
+  write("x", "!Year Other\n1990 5\n");
+  std::filesystem::create_directories(root_ / "x;y" / "obs");
+  write("x;y/obs/cn.obs", "!Year Observed_Value Standard_Deviation\n1990 25 2\n");
+  struct Case {
+    const char* text;
+    char kind;
+    int valueItem, sdItem;
+  } const cases[] = {
+      {"obs/cn.obs;#2 #3", 'o', 2, 3},
+      {"obs/cn.obs/x;\\1 \\2", 'x', 2, 3},
+      {"obs/cn.obs;Observed_Value Standard_Deviation", 'o', 2, 3},
+      {"obs/cn.obs", 'o', 2, 0},
   };
   for (const Case& c : cases) {
-    const birnel::ObservationReference ref = birnel::parseObservationReference(c.text, "");
-    EXPECT_EQ(ref.fileName, c.file) << c.text;
+    const birnel::ObservationReference ref = birnel::parseObservationReference(c.text, site);
+    EXPECT_EQ(ref.fileName, site + "obs/cn.obs") << c.text;
     EXPECT_EQ(ref.kind, c.kind) << c.text;
     EXPECT_EQ(ref.valueItem, c.valueItem) << c.text;
     EXPECT_EQ(ref.sdItem, c.sdItem) << c.text;
   }
-  // Nothing there: cut at the first ";" as ever, and the reader names that file.
-  EXPECT_EQ(birnel::parseObservationReference("/nowhere/a;b/x.obs;\\1", "").fileName, "/nowhere/a");
-  std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(ObservationReference, FilePartEndIsTheFirstSemicolonOutsideQuotes) {
+  struct Case {
+    const char* text;
+    std::size_t end;
+  } const cases[] = {
+      {"a;b;c", 1},        {"obs/cn.obs", std::string_view::npos}, {";\\1", 0},
+      {"'a;b';c", 5},      {"\"a;b\";c", 5},                       {"'a\";b';c", 3},  // one quote state for both marks
+      {"'open;c", std::string_view::npos},
+  };
+  for (const Case& c : cases) EXPECT_EQ(birnel::filePartEnd(c.text), c.end) << c.text;
 }
 
 }  // namespace

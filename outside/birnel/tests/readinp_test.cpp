@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+// The shared folder names (header only; this library's tests do not link flib_testing).
+#include "flib_testing/folder_names.h"
 #include "kvabi/birnel.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
@@ -326,13 +328,14 @@ TEST_F(ReadinpTest, ReversedPeriodInsideTheBoundsReadsNoSeries) {
 
 namespace {
 
-// The example site copied into folders whose names hold what a value's syntax
-// uses: the folder is put in front of a reference only after the value is cut
-// and split, so every folder reads what the bundled example reads.
+// The example site copied into a folder of each of the shared names: the folder is
+// put in front of a reference only after the value is cut and split, so every
+// folder reads what the bundled example reads, whatever its name holds.
 TEST_F(ReadinpTest, FoldersWhoseNamesHoldSyntaxReadWhatAPlainFolderReads) {
   ReadinpCall plain(0, 5000);
   ASSERT_EQ(plain.run(readinp, kExamples + "/spruce_podzol.inp"), "");
-  for (const std::string folder : {"bang!site", "Peter's Standorte", "semi;colon", "Wald !Versuch", "tab\there"}) {
+  for (const flib_testing::FolderName& name : flib_testing::SiteFolderNames()) {
+    const std::string& folder = name.name;
     const std::filesystem::path dir = scratch / folder;
     std::filesystem::copy(kExamples, dir, std::filesystem::copy_options::recursive);
     ReadinpCall c(0, 5000);

@@ -2,17 +2,17 @@
 // values, calls the C++ core and writes results and the message back.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
-#include "birnel/observation_reference.h"
-#include "flib/colref.h"
 #include "flib/ion.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
+#include "morvix/column_reference.h"
 #include "morvix/model_index.h"
 #include "morvix/nice_interval.h"
 #include "morvix/observations.h"
@@ -26,6 +26,7 @@ namespace {
 std::string pendingWriteFailure;
 
 constexpr std::size_t kReferenceLength = 256;
+constexpr std::size_t kDirectoryLength = 4096;  // a folder's path, its NUL included
 constexpr std::int32_t kMaxTableEntries = 200;  // rows of the front end's results and table
 
 std::span<const std::int32_t> selected(const int32_t* nSelected, const int32_t* variables) {
@@ -44,25 +45,61 @@ void refuseOverlongReference(const char* reference) {
                   : "the reference " + start + "\u2026 is longer than " + std::to_string(flib::kMaxPathChars) + " characters");
 }
 
-// Fills the parts of a non-blank column or observation reference.
-void splitReference(const std::string& text, kvabi::ColumnRefRecord* record) {
-  record->found = 1;
+// The folder a caller hands over apart from a reference: a NUL-terminated text
+// of any characters (blanks, TABs, ";" and quotes included), ending in "/" or
+// empty. None when no NUL ends it within kDirectoryLength bytes.
+std::optional<std::string> directoryText(const char* directory) {
+  const std::size_t n = strnlen(directory, kDirectoryLength);
+  if (n == kDirectoryLength) return std::nullopt;
+  return std::string(directory, n);
+}
+
+std::string directoryOrFail(const char* directory) {
+  std::optional<std::string> text = directoryText(directory);
+  if (!text)
+    kvabi::fail("the folder " + std::string(directory, 64) + "\u2026 is longer than " +
+                std::to_string(kDirectoryLength - 1) + " characters");
+  return *std::move(text);
+}
+
+void readSeriesInto(const char* reference, const std::string& directory, const int32_t* firstYear,
+                    const int32_t* lastYear, const int32_t* fromYear, const int32_t* toYear, const int32_t* nval,
+                    const float* missingValue, float* series) {
+  if (*lastYear < *firstYear) kvabi::fail("GETVEC: last year held is before the first");
+  refuseOverlongReference(reference);
+  const morvix::SeriesRequest request{*firstYear, *lastYear, *fromYear, *toYear, *nval, *missingValue};
+  morvix::readSeries(kvabi::fromCString(reference, kReferenceLength), request,
+                     std::span<float>(series, static_cast<std::size_t>(*lastYear - *firstYear + 1)), directory);
+}
+
+void readObservationsInto(const char* reference, const std::string& directory, int32_t* count, int32_t* years,
+                          float* values, float* sds, char* kind, int32_t* valueItem, int32_t* sdItem) {
+  refuseOverlongReference(reference);
+  const auto read = morvix::readReferencedObservations(kvabi::fromCString(reference, kReferenceLength), directory,
+                                                       kvabi::kMaxObservations);
+  if (!read) return;
+  *kind = read->kind;
+  *valueItem = read->valueItem;
+  *sdItem = read->sdItem;
+  for (const morvix::Observation& o : read->set.observations) {
+    years[*count] = o.year;
+    values[*count] = o.value;
+    sds[*count] = o.sd;
+    ++*count;
+  }
+  if (!read->set.message.empty()) throw kvabi::Failure(read->set.message);
+}
+
+// GETSCAFICOL has no message: a folder without an end, or a failure beyond the
+// reference's text, leaves the record not found.
+void splitReference(const char* reference, const std::optional<std::string>& directory,
+                    kvabi::ColumnRefRecord* record) {
+  record->found = 0;
+  if (!directory) return;
   try {
-    if (text.find(';') == std::string::npos && text.find('#') != std::string::npos) {
-      flib::splitColumnReference(text, *record);  // "[factor*]file#col [col2][/kind]"
-      return;
-    }
-    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
-    kvabi::toFixed(record->fileName, sizeof record->fileName, ref.fileName);
-    record->kind = ref.kind;
-    record->column = ref.valueItem;
-    record->column2 = ref.sdItem;
-    record->factor = ref.scale;
+    morvix::splitColumnReference(kvabi::fromCString(reference, kReferenceLength), *directory, *record);
   } catch (...) {
-    // A reference whose columns cannot be understood still names its file.
-    std::string file = text.substr(0, text.find(';'));
-    file.erase(0, std::min(file.size(), file.find_first_not_of(" \t")));
-    kvabi::toFixed(record->fileName, sizeof record->fileName, file);
+    record->found = 0;
   }
 }
 
@@ -76,11 +113,17 @@ void GETVEC(const char* reference, const int32_t* firstYear, const int32_t* last
             const int32_t* toYear, const int32_t* nval, const float* missingValue, float* series, char* errmsg) {
   kvabi::clearMessage(errmsg);
   kvabi::guard(errmsg, [&] {
-    if (*lastYear < *firstYear) kvabi::fail("GETVEC: last year held is before the first");
-    refuseOverlongReference(reference);
-    const morvix::SeriesRequest request{*firstYear, *lastYear, *fromYear, *toYear, *nval, *missingValue};
-    morvix::readSeries(kvabi::fromCString(reference, kReferenceLength), request,
-                       std::span<float>(series, static_cast<std::size_t>(*lastYear - *firstYear + 1)));
+    readSeriesInto(reference, "", firstYear, lastYear, fromYear, toYear, nval, missingValue, series);
+  });
+}
+
+void GETVECDIR(const char* directory, const char* reference, const int32_t* firstYear, const int32_t* lastYear,
+               const int32_t* fromYear, const int32_t* toYear, const int32_t* nval, const float* missingValue,
+               float* series, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  kvabi::guard(errmsg, [&] {
+    readSeriesInto(reference, directoryOrFail(directory), firstYear, lastYear, fromYear, toYear, nval, missingValue,
+                   series);
   });
 }
 
@@ -88,34 +131,25 @@ void FREADOBS(const char* reference, int32_t* count, int32_t* years, float* valu
               int32_t* valueItem, int32_t* sdItem, char* errmsg) {
   kvabi::clearMessage(errmsg);
   *count = 0;
+  kvabi::guard(errmsg,
+               [&] { readObservationsInto(reference, "", count, years, values, sds, kind, valueItem, sdItem); });
+}
+
+void FREADOBSDIR(const char* directory, const char* reference, int32_t* count, int32_t* years, float* values,
+                 float* sds, char* kind, int32_t* valueItem, int32_t* sdItem, char* errmsg) {
+  kvabi::clearMessage(errmsg);
+  *count = 0;
   kvabi::guard(errmsg, [&] {
-    refuseOverlongReference(reference);
-    const std::string text = kvabi::fromCString(reference, kReferenceLength);
-    if (birnel::isBlankReference(text)) return;
-    const birnel::ObservationReference ref = birnel::parseObservationReference(text, "");
-    *kind = ref.kind;
-    *valueItem = ref.valueItem;
-    *sdItem = ref.sdItem;
-    const morvix::ObservationSet set = morvix::readObservations(ref, kvabi::kMaxObservations);
-    for (const morvix::Observation& o : set.observations) {
-      years[*count] = o.year;
-      values[*count] = o.value;
-      sds[*count] = o.sd;
-      ++*count;
-    }
-    if (!set.message.empty()) throw kvabi::Failure(set.message);
+    readObservationsInto(reference, directoryOrFail(directory), count, years, values, sds, kind, valueItem, sdItem);
   });
 }
 
 void GETSCAFICOL(const char* reference, kvabi::ColumnRefRecord* record) {
-  const std::string text = kvabi::fromCString(reference, kReferenceLength);
-  if (birnel::isBlankReference(text)) {
-    record->found = 0;
-    return;
-  }
-  splitReference(text, record);
-  // Blank-padded and NUL-terminated: a caller reading it as a C text stops inside the field.
-  record->fileName[sizeof record->fileName - 1] = '\0';
+  splitReference(reference, std::string(), record);
+}
+
+void GETSCAFICOLDIR(const char* directory, const char* reference, kvabi::ColumnRefRecord* record) {
+  splitReference(reference, directoryText(directory), record);
 }
 
 void GETNICEINT(const float* lower, const float* upper, float* niceLower, float* niceUpper) {

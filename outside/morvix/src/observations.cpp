@@ -119,3 +119,14 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
 }
 
 }  // namespace morvix
+
+namespace morvix {
+
+std::optional<ReferencedObservations> readReferencedObservations(std::string_view reference,
+                                                                 std::string_view directory, std::size_t capacity) {
+  if (birnel::isBlankReference(reference)) return std::nullopt;
+  const birnel::ObservationReference ref = birnel::parseObservationReference(reference, std::string(directory));
+  return ReferencedObservations{ref.kind, ref.valueItem, ref.sdItem, readObservations(ref, capacity)};
+}
+
+}  // namespace morvix

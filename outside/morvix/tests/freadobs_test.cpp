@@ -8,10 +8,11 @@
 #include <fstream>
 #include <vector>
 
+#include "flib_testing/folder_names.h"
+#include "flib_testing/scratch_base.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/message.h"
 #include "kvabi/morvix.h"
-#include "flib_testing/scratch_base.h"
 
 namespace {
 
@@ -42,6 +43,13 @@ class FreadobsTest : public ::testing::Test {
     Read r;
     freadobs(reference.c_str(), &r.count, r.years.data(), r.values.data(), r.sds.data(), &r.kind, &r.valueItem,
              &r.sdItem, r.message);
+    return r;
+  }
+  Read readIn(const std::string& directory, const std::string& reference) {
+    auto* freadobsdir = library.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
+    Read r;
+    freadobsdir(directory.c_str(), reference.c_str(), &r.count, r.years.data(), r.values.data(), r.sds.data(),
+                &r.kind, &r.valueItem, &r.sdItem, r.message);
     return r;
   }
   std::string write(const std::string& name, const std::string& text) {
@@ -215,4 +223,68 @@ TEST_F(FreadobsTest, ColumnSplitterKeepsTheFileName) {
   }
 }
 
+// The program hands the site's folder over apart from the reference: in a folder
+// of any name the observations, the marker kind and the file the column splitter
+// names are those of a plain folder.
+TEST_F(FreadobsTest, TheFolderApartEntriesReadInEveryFolderWhatAPlainFolderReads) {
+  auto* getscaficoldir = library.symbol<kvabi::GETSCAFICOLDIR_fn>("GETSCAFICOLDIR");
+  ASSERT_NE(getscaficoldir, nullptr);
+  const struct {
+    std::string reference, file;
+  } cases[] = {
+      {"obs/bsat.obs;\\1 \\2", "obs/bsat.obs"},
+      {"obs/ph.obs/x;\\1 \\2", "obs/ph.obs"},
+      {"obs/cn.obs;Observed_Value Standard_Deviation", "obs/cn.obs"},
+      {"obs\\cn.obs;#2 #3", "obs/cn.obs"},
+      {"1995   8150.000  600.", ""},
+  };
+  for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames()) {
+    const std::filesystem::path dir = scratch / folder.name;
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(kObs, dir / "obs", std::filesystem::copy_options::recursive);
+    const std::string site = dir.string() + "/";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(folder.label + std::string(": ") + c.reference);
+      const Read plain = read(c.file.empty() ? c.reference : std::string(KV_EXAMPLES_DIR) + "/" + c.reference);
+      const Read r = readIn(site, c.reference);
+      EXPECT_EQ(kvabi::message(r.message), "");
+      ASSERT_EQ(r.count, plain.count);
+      EXPECT_EQ(r.years, plain.years);
+      EXPECT_EQ(r.values, plain.values);
+      EXPECT_EQ(r.sds, plain.sds);
+      EXPECT_EQ(r.kind, plain.kind);
+      EXPECT_EQ(r.sdItem, plain.sdItem);
+
+      kvabi::ColumnRefRecord record{};
+      getscaficoldir(site.c_str(), c.reference.c_str(), &record);
+      EXPECT_EQ(record.found, 1);
+      EXPECT_EQ(kvabi::fromFixed(record.fileName, sizeof record.fileName), c.file.empty() ? "" : site + c.file);
+    }
+  }
+}
+
+// A name the column record cannot hold is left out rather than cut (cut, it would
+// name another file); a folder without its NUL is refused rather than read cut.
+TEST_F(FreadobsTest, TheFolderApartIsNeverCut) {
+  auto* getscaficoldir = library.symbol<kvabi::GETSCAFICOLDIR_fn>("GETSCAFICOLDIR");
+  const std::string deep = std::string(1, '/').append(244, 'd').append("/");
+  kvabi::ColumnRefRecord record;
+  std::memset(&record, 'Z', sizeof record);
+  getscaficoldir(deep.c_str(), "obs/cn.obs;\\1", &record);
+  EXPECT_EQ(record.found, 1);
+  EXPECT_EQ(kvabi::fromFixed(record.fileName, sizeof record.fileName), "");
+  getscaficoldir(deep.c_str(), "cn.obs;\\1", &record);  // 246 + 6 characters fit
+  EXPECT_EQ(kvabi::fromFixed(record.fileName, sizeof record.fileName), deep + "cn.obs");
+
+  const std::string endless(5000, 'e');  // no NUL within the folder's room
+  std::memset(&record, 'Z', sizeof record);
+  getscaficoldir(endless.c_str(), "cn.obs;\\1", &record);
+  EXPECT_EQ(record.found, 0);
+  const Read r = readIn(endless, "cn.obs;\\1");
+  EXPECT_EQ(r.count, 0);
+  EXPECT_EQ(r.message[0], 'x');
+  EXPECT_NE(std::string(r.message).find("is longer than 4095 characters"), std::string::npos) << r.message;
+}
+
 }  // namespace
+

@@ -19,7 +19,8 @@ class MorvixLibrary : public ::testing::Test {
 
 TEST_F(MorvixLibrary, EveryRoutineResolves) {
   for (const char* name :
-       {"GETNICEINT", "GETSCAFICOL", "FREADOBS", "GETVEC", "MONWRITE", "MONPLOT", "EFROMLOG", "LOGFROME", "F_MDX"})
+       {"GETNICEINT", "GETSCAFICOL", "FREADOBS", "GETVEC", "GETSCAFICOLDIR", "FREADOBSDIR", "GETVECDIR", "MONWRITE",
+        "MONPLOT", "EFROMLOG", "LOGFROME", "F_MDX"})
     EXPECT_NE(library.rawSymbol(name), nullptr) << name;
   EXPECT_EQ(library.rawSymbol("VARIN01"), nullptr);  // the utility library stays hidden
 }

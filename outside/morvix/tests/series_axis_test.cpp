@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "flib/colref.h"
+#include "flib_testing/folder_names.h"
+#include "flib_testing/scratch_base.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/morvix.h"
 
@@ -46,29 +48,36 @@ TEST_F(SeriesAndAxes, GetvecReadsAColumnLikeTheModel) {
   EXPECT_EQ(message[0], 'x');
 }
 
-// The program completes a site's reference with the site's folder before it asks:
-// a folder whose name holds ";", a quote mark or a TAB still gives the file's series.
-TEST_F(SeriesAndAxes, GetvecReadsAnAbsoluteReferenceInAFolderWhoseNameHoldsSyntax) {
+// The program hands the site's folder over apart from the reference: in a folder
+// of any name a reference, relative or into a subfolder, gives the series the
+// bundled example gives; an absolute one is read where it points.
+TEST_F(SeriesAndAxes, GetvecdirReadsInEveryFolderWhatAPlainFolderReads) {
   auto* getvec = library.symbol<kvabi::GETVEC_fn>("GETVEC");
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("morvix_getvec_" + std::to_string(::getpid()));
+  auto* getvecdir = library.symbol<kvabi::GETVECDIR_fn>("GETVECDIR");
+  ASSERT_NE(getvecdir, nullptr);
+  const std::filesystem::path root = flib_testing::scratchBase() / ("morvix_getvecdir_" + std::to_string(::getpid()));
   const int32_t first = 0, last = 5000, from = 1880, to = 2100, one = 1;
   const float missing = -99999.0f;
   char message[128];
-  std::vector<float> plain(5001, 7.0f);
   const std::string example = std::string(KV_EXAMPLES_DIR) + "/deposition.txt";
   for (const std::string column : {";0.6*Bcdep", ";\\2", ""}) {
+    std::vector<float> plain(5001, 7.0f);
     getvec((example + column).c_str(), &first, &last, &from, &to, &one, &missing, plain.data(), message);
     ASSERT_EQ(message[0], ' ') << message;
-    for (const std::string folder : {"Peter's Standorte", "semi;colon", "tab\there", "bang!site", "say \"when"}) {
-      std::filesystem::create_directories(root / folder);
-      std::filesystem::copy_file(example, root / folder / "deposition.txt",
-                                 std::filesystem::copy_options::overwrite_existing);
-      std::vector<float> series(5001, 7.0f);
-      const std::string reference = (root / folder / "deposition.txt").string() + column;
-      getvec(reference.c_str(), &first, &last, &from, &to, &one, &missing, series.data(), message);
-      EXPECT_EQ(message[0], ' ') << message;
-      EXPECT_EQ(series, plain) << reference;
+    for (const flib_testing::FolderName& folder : flib_testing::SiteFolderNames()) {
+      const std::filesystem::path dir = root / folder.name;
+      std::filesystem::create_directories(dir / "data");
+      for (const auto& copy : {dir / "deposition.txt", dir / "data" / "deposition.txt"})
+        std::filesystem::copy_file(example, copy, std::filesystem::copy_options::overwrite_existing);
+      for (const std::string& reference : {"deposition.txt" + column, "data/deposition.txt" + column,
+                                          " deposition.txt" + column, example + column}) {
+        SCOPED_TRACE(folder.label + std::string(": ") + reference);
+        std::vector<float> series(5001, 7.0f);
+        getvecdir((dir.string() + "/").c_str(), reference.c_str(), &first, &last, &from, &to, &one, &missing,
+                  series.data(), message);
+        EXPECT_EQ(message[0], ' ') << message;
+        EXPECT_EQ(series, plain);
+      }
     }
   }
   std::filesystem::remove_all(root);

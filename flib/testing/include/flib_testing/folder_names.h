@@ -29,7 +29,8 @@ inline const std::vector<FolderName>& SiteFolderNames() {
       {"BlankBang", "Wald !Versuch", '!'},
       {"ApostropheBlankBang", "Peter's Wald !Versuch", '\''},
       {"Apostrophe", "Peter's Standorte", '\''},
-      {"ClosedQuotes", "say \"when\" it's Anna's", '"'},
+      // Quotes closed again: every reader reads the name as it stands.
+      {"ClosedQuotes", "say \"when\" it's Anna's", 0},
       {"OpenQuote", "say \"when", '"'},
       {"Semicolon", "semi;colon", ';'},
       {"Tab", "tab\there", '\t'},

@@ -74,8 +74,10 @@ bool isCalcareous(const CModParamList& params) {
 
 }  // namespace
 
-ObservationCounter MorvixObservationCounter(kvabi::FREADOBS_fn* reader) {
-  return [spread = MorvixSpreadReader(reader)](const std::string& reference) { return spread(reference).Count; };
+ObservationCounter MorvixObservationCounter(kvabi::FREADOBSDIR_fn* reader, const std::string& folder) {
+  return [spread = MorvixSpreadReader(reader, folder)](const std::string& reference) {
+    return spread(reference).Count;
+  };
 }
 
 bool CanCalibrate(const std::string& parameter, const COutParam* const* records, int count,

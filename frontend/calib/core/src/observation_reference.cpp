@@ -70,16 +70,18 @@ std::optional<std::string> InlineTextReference(const std::string& yearText, cons
   return format("%4s %8s", TrimText(yearText), TrimText(valueText).c_str());
 }
 
-bool IsInlineObservation(const std::string& reference) { return IsNumber(reference); }
-
-std::string AbsoluteReference(const std::string& reference, const std::string& siteDir) {
-  std::string absolute = reference;
-  if (!IsInlineObservation(reference)) MakeAbsolutePath(absolute, siteDir);
-  return absolute;
+std::string ReferencedFileName(const std::string& fileName, const std::string& siteDir) {
+  if (siteDir.empty() || siteDir.back() != '/' || fileName.size() <= siteDir.size() || !fileName.starts_with(siteDir))
+    return fileName;
+  const std::string relative = fileName.substr(siteDir.size());
+  return relative.front() == ' ' ? "./" + relative : relative;  // the readers drop a leading blank
 }
 
+bool IsInlineObservation(const std::string& reference) { return IsNumber(reference); }
+
 std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir) {
-  const std::string absolute = AbsoluteReference(reference, siteDir);
+  std::string absolute = reference;
+  if (!IsInlineObservation(reference)) MakeAbsolutePath(absolute, siteDir);
   if (absolute.size() <= kMaxObservationReference) return std::nullopt;
   return "Observation reference longer than " + std::to_string(kMaxObservationReference) +
          " characters: " + absolute;
@@ -93,7 +95,7 @@ ObservationEntries CollectObservationEntries(const CalibrationObservationRefs& r
   auto first = [&](const std::string& reference) -> std::optional<Observation> {
     try {
       if (auto refusal = ReferenceTooLong(reference, siteDir)) throw std::runtime_error(*refusal);
-      const std::vector<Observation> observations = read(AbsoluteReference(reference, siteDir));
+      const std::vector<Observation> observations = read(reference);
       if (observations.empty()) throw std::runtime_error("No observations in " + reference);
       return observations.front();
     } catch (const std::exception& error) {

@@ -9,8 +9,8 @@
 
 namespace calib {
 
-ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBS_fn* reader) {
-  return [reader](const std::string& reference) {
+ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBSDIR_fn* reader, const std::string& folder) {
+  return [reader, folder](const std::string& reference) {
     if (!reader) throw std::runtime_error("No observation reader");
     std::vector<int32_t> years(kvabi::kMaxObservations, 0);
     std::vector<float> values(kvabi::kMaxObservations, 0.f), sds(kvabi::kMaxObservations, 0.f);
@@ -18,7 +18,8 @@ ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBS_fn* reader) {
     char kind = ' ';
     char message[kvabi::kMessageSize];
     kvabi::clearMessage(message);
-    reader(reference.c_str(), &count, years.data(), values.data(), sds.data(), &kind, &valueItem, &sdItem, message);
+    reader(folder.c_str(), reference.c_str(), &count, years.data(), values.data(), sds.data(), &kind, &valueItem,
+           &sdItem, message);
     if (message[0] != ' ' && message[0] != '\0') throw std::runtime_error(kvabi::message(message));
     ObservationSpread spread;
     spread.Count = std::max(0, std::min<int>(count, kvabi::kMaxObservations));

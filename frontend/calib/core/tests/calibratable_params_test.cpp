@@ -1,14 +1,21 @@
 // Which parameters the Bayesian calibration offers for the observations bound.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 
 #include "calib/calibratable_params.h"
+#include "calib/observation_sds.h"
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "flib_testing/scratch_base.h"
+#include "kvabi/dynamic_library.h"
 
 using namespace calib;
 
@@ -139,3 +146,39 @@ TEST_F(AvailableParams, AnUnreadableReferenceIsReportedOnceAndTheOthersAreListed
   EXPECT_EQ(result.Names, (std::vector<std::string>{"Ca_we", "Mg_we", "K_we"}));
   EXPECT_EQ(result.Messages, std::vector<std::string>{"xFile not found: ref:bsat"});
 }
+
+// A site in "<w>/x;y/" with a file "<w>/x" beside it: the observation references
+// bound as written are read through Morvix with the site's folder apart, so the
+// site's observations offer their parameters and "<w>/x" is never read.
+TEST(SiteObservations, AFolderHoldingASemicolonBesideAFileOfItsFirstPartReadsItsObservations) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "libMorvix.so")) GTEST_SKIP() << "libraries not built";
+  kvabi::DynamicLibrary morvix("libMorvix.so", KV_BIN_DIR);
+  ASSERT_TRUE(morvix.isLoaded()) << morvix.error();
+  auto* reader = morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
+  ASSERT_NE(reader, nullptr);
+
+  const fs::path root = flib_testing::scratchBase() / ("calib_site_obs_" + std::to_string(::getpid()));
+  fs::create_directories(root / "x;y");
+  std::ofstream(root / "x") << "!Year Other\n1990 5\n";
+  fs::copy(fs::path(KV_EXAMPLES_DIR) / "obs", root / "x;y" / "obs", fs::copy_options::recursive);
+  const std::string folder = (root / "x;y").string() + "/";
+
+  Site site({});
+  const std::map<std::string, std::string> bound = {
+      {"bsat", "obs/bsat.obs;\\1 \\2"}, {"pH", "obs/ph.obs/x;\\1 \\2"}, {"CNrat", "obs/cn.obs;#2 #3"}};
+  for (const auto& record : site.records) {
+    if (!bound.count(record->Name)) continue;
+    record->HasObs = true;
+    record->ObsRef = bound.at(record->Name);
+  }
+  const int n = static_cast<int>(site.pointers.size());
+  const ObservationCounter counter = MorvixObservationCounter(reader, folder);
+  EXPECT_EQ(counter("obs/cn.obs;#2 #3"), 4);
+  EXPECT_EQ(counter("obs/bsat.obs;\\1 \\2"), 4);
+  for (const char* parameter : {"lgKHBC", "lgKAlBC", "CNrat_0", "Ca_we"})
+    EXPECT_TRUE(CanCalibrate(parameter, site.pointers.data(), n, counter)) << parameter;
+  EXPECT_TRUE(ObservationsWithoutStdDev(site.pointers.data(), n, MorvixSpreadReader(reader, folder)).empty());
+  fs::remove_all(root);
+}
+

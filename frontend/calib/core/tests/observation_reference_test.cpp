@@ -50,11 +50,26 @@ TEST(ObservationReference, FileReferencesNameTheirColumns) {
   EXPECT_STREQ(MarkerText(ObsMarker::Existing), "x");
 }
 
+// A file chosen or saved in a dialog is named relative to the site's folder when it
+// lies there: the folder's own ";" or quote marks would split the reference.
+TEST(ObservationReference, AChosenFileInTheSiteFolderIsNamedRelativeToIt) {
+  struct Case {
+    std::string file, siteDir, named;
+  } const cases[] = {
+      {"/w/x;y/obs/cn.obs", "/w/x;y/", "obs/cn.obs"},
+      {"/w/Peter's Wald/cn.obs", "/w/Peter's Wald/", "cn.obs"},
+      {"/w/x;y/ sub/cn.obs", "/w/x;y/", "./ sub/cn.obs"},  // the readers drop a leading blank
+      {"/w/other/cn.obs", "/w/x;y/", "/w/other/cn.obs"},
+      {"/w/x;y2/cn.obs", "/w/x;y/", "/w/x;y2/cn.obs"},      // a folder whose name only begins alike
+      {"/w/cn.obs", "", "/w/cn.obs"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReferencedFileName(c.file, c.siteDir), c.named) << c.file;
+}
+
 TEST(ObservationReference, AReferenceTooLongForTheReaderIsRefusedNotCut) {
   const std::string dir = "/data/" + std::string(200, 'd') + "/";
   // Relative: the site directory counts; inline observations stay as they are.
-  EXPECT_EQ(AbsoluteReference("obs/bsat.obs;\\1", dir), dir + "obs/bsat.obs;\\1");
-  EXPECT_EQ(AbsoluteReference("1995   8150.000  600.", dir), "1995   8150.000  600.");
+  EXPECT_FALSE(ReferenceTooLong("1995   8150.000  600.", std::string(300, 'd')));
   const std::string fits(255 - dir.size(), 'f');
   EXPECT_FALSE(ReferenceTooLong(fits, dir));
   const auto refusal = ReferenceTooLong(fits + "g", dir);
@@ -80,10 +95,11 @@ ObservationReader tableReader(std::map<std::string, std::vector<Observation>> ta
 }  // namespace
 
 TEST(ObservationEntries, FirstObservationsFillTheEntries) {
+  // The reader is handed each reference as written; it knows the site's folder itself.
   const std::map<std::string, std::vector<Observation>> table = {
-      {"/site/obs/cn.obs;#2 #3", {{1987, 24.8}, {1995, 24.5}}},
+      {"obs/cn.obs;#2 #3", {{1987, 24.8}, {1995, 24.5}}},
       {"1995   8150.000  600.", {{1995, 8150.0}}},
-      {"/site/obs/bsat.obs;\\1 \\2", {{1987, 0.14}, {1995, 0.118}}},
+      {"obs/bsat.obs;\\1 \\2", {{1987, 0.14}, {1995, 0.118}}},
       {"/site/eca", {{1990, 0.1}}},
       {"/site/emg", {{1991, 0.05}}},
       {"/site/ek", {{1992, 0.02}}},
@@ -110,7 +126,7 @@ TEST(ObservationEntries, FirstObservationsFillTheEntries) {
       {"a reference of one character is no binding", {"x", "-", "", "", "", "1"}, {}, {}, {}, {}, {}, {}},
       {"an unreadable file leaves the others",
        {"obs/none.obs", "1995   8150.000  600.", "", "", "", ""},
-       {}, 8150.0, {}, {}, {}, {"cannot read /site/obs/none.obs"}},
+       {}, 8150.0, {}, {}, {}, {"cannot read obs/none.obs"}},
   };
   for (const Case& c : cases) {
     const ObservationEntries e = CollectObservationEntries(c.refs, "/site/", tableReader(table, nullptr));

@@ -22,7 +22,7 @@ class FakeHost : public calibgui::CalibrationHost, public shell::SiteEdits {
 
   CKorvelp* Model() override { return nullptr; }
   CModParamList* ParamList() override { return nullptr; }
-  kvabi::FREADOBS_fn* ObservationReader() override { return nullptr; }
+  kvabi::FREADOBSDIR_fn* ObservationReader() override { return nullptr; }
   std::vector<COutParam*> DisplayRecords() override { return {}; }
   calibgui::ObservedOutputs Observed() const override { return {}; }
   bool ExtendedMode() const override { return false; }

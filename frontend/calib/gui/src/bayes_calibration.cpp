@@ -40,6 +40,7 @@
 #include "flib/file_save.h"
 #include "calibgui/quirra_thread.h"
 #include "flib/text_file.h"
+#include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
 #include "widgets/radio_group.h"
@@ -358,9 +359,10 @@ calib::CalibratableList siteCalibratable(CalibrationHost& host, const std::vecto
   if (!params) return {};
   const std::vector<COutParam*> records = host.DisplayRecords();
   const std::vector<const COutParam*> constRecords(records.begin(), records.end());
+  const std::string folder = host.Model() ? host.Model()->ReferenceDir() : std::string();
   return calib::ListCalibratableParams(*params, constRecords.data(), static_cast<int>(constRecords.size()),
-                                       host.ExtendedMode(), calib::MorvixObservationCounter(host.ObservationReader()),
-                                       chosen);
+                                       host.ExtendedMode(),
+                                       calib::MorvixObservationCounter(host.ObservationReader(), folder), chosen);
 }
 
 }  // namespace

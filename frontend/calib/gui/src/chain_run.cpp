@@ -6,6 +6,7 @@
 
 #include "calib/observation_sds.h"
 #include "calibgui/quirra_thread.h"
+#include "femodel/korvelp_model.h"
 #include "femodel/out_param.h"
 
 namespace calibgui {
@@ -52,8 +53,10 @@ std::string ChainRun::refusalBeforeStart(CalibrationHost& host, int runs) {
   if (runs < 1 || runs > kvabi::kMaxChainSteps) return host.RunCountRefusal() + " (Tools, Options)";
   const std::vector<COutParam*> records = host.DisplayRecords();
   const std::vector<const COutParam*> constRecords(records.begin(), records.end());
-  return calib::NoStdDevMessage(calib::ObservationsWithoutStdDev(
-      constRecords.data(), static_cast<int>(constRecords.size()), calib::MorvixSpreadReader(host.ObservationReader())));
+  const std::string folder = host.Model() ? host.Model()->ReferenceDir() : std::string();
+  return calib::NoStdDevMessage(
+      calib::ObservationsWithoutStdDev(constRecords.data(), static_cast<int>(constRecords.size()),
+                                       calib::MorvixSpreadReader(host.ObservationReader(), folder)));
 }
 
 std::string ChainRun::Prepare(CalibrationHost& host, const std::string& dataDir,

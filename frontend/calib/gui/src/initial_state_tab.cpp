@@ -451,7 +451,7 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
   params->ObsFiles[i] = reference;
   const std::vector<COutParam*> records = host_.DisplayRecords();
   if (i < records.size() && records[i]) {
-    records[i]->ObsRef = reference.empty() ? std::string() : calib::AbsoluteReference(reference, siteDir);
+    records[i]->ObsRef = reference;  // as written; read with the model's ReferenceDir beside it
     records[i]->HasObs = !reference.empty();
   }
   if (SetMarkerText) SetMarkerText(outputVariable, calib::MarkerText(reference.empty() ? calib::ObsMarker::None : marker));
@@ -500,12 +500,13 @@ void InitialStateTab::ShowObservations() {
   refs.EK = referenceOf("EK");
   refs.bsat = referenceOf("bsat");
   auto* reader = host_.ObservationReader();
+  const std::string folder = model.ReferenceDir();
   const calib::ObservationEntries entries = calib::CollectObservationEntries(
-      refs, model.ReferenceDir(), [&model, reader](const std::string& reference) {
+      refs, folder, [&model, &folder, reader](const std::string& reference) {
         std::vector<int> years(100);
         std::vector<double> values(100);
         int count = 0;
-        model.ReadObservations(reference, years, values, count, reader);
+        model.ReadObservations(folder, reference, years, values, count, reader);
         std::vector<calib::Observation> observations;
         for (int k = 0; k < count; ++k)
           observations.push_back({years[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]});

@@ -13,18 +13,22 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "kvabi/fixed_text.h"
 #include "widgets/studio_dialogs.h"
 
 namespace calibgui {
 
 namespace {
 
-// The file of a file reference: the part before ";", without the marker kind "/x"
-// that the reader takes after the file name.
-std::string fileOfReference(const std::string& reference) {
-  std::string file = CutAtSemicolon(reference);
-  if (file.size() > 2 && file[file.size() - 2] == '/' && file.back() == 'x') file.resize(file.size() - 2);
-  return file;
+// The file a reference as written names, through Morvix's column splitter with the
+// site's folder apart: the reference is split as the readers split it, without the
+// marker kind they take after the file name. Empty when the name does not fit the
+// splitter's record.
+std::string fileOfReference(CMOD& model, const std::string& reference) {
+  const std::string folder = model.ReferenceDir();
+  kvabi::ColumnRefRecord columns{};
+  model.GETSCAFICOLDIR(folder.c_str(), reference.c_str(), &columns);
+  return TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
 }
 
 }  // namespace
@@ -66,8 +70,11 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
       marker = calib::MarkerText(calib::ObsMarker::Made);
     }
   } else {
-    std::string file = fileOfReference(reference);
-    MakeAbsolutePath(file, host_.Model()->ReferenceDir());
+    const std::string file = fileOfReference(*host_.Model(), reference);
+    if (file.empty()) {
+      dialogs.ShowMessage("Cannot find observation file: " + reference);
+      return false;
+    }
     bool edited = false;
     try {
       edited = host_.EditObservationFile(file);
@@ -117,7 +124,8 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
       return false;
     }
     if (!savedAs) return true;
-    if (!tab_.BindReference(outputVariable, calib::NewFileReference(*savedAs, withStdDev), calib::ObsMarker::Made))
+    const std::string file = calib::ReferencedFileName(*savedAs, host_.Model()->ReferenceDir());
+    if (!tab_.BindReference(outputVariable, calib::NewFileReference(file, withStdDev), calib::ObsMarker::Made))
       return false;
     marker = calib::MarkerText(calib::ObsMarker::Made);
     return true;
@@ -125,8 +133,9 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
 
   const std::string name = dialogs.AskOpenFileName(host_.BrowseDir(), "All files (*.*)|*.*");
   if (name.empty()) return true;
-  const std::string reference = calib::ExistingFileReference(name, withStdDev);
   CKorvelp& model = *host_.Model();
+  const std::string reference =
+      calib::ExistingFileReference(calib::ReferencedFileName(name, model.ReferenceDir()), withStdDev);
   if (auto refusal = calib::ReferenceTooLong(reference, model.ReferenceDir())) {
     dialogs.ShowMessage(*refusal);
     return false;
@@ -135,8 +144,7 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
     std::vector<int> years(100);
     std::vector<double> values(100);
     int count = 0;
-    model.ReadObservations(calib::AbsoluteReference(reference, model.ReferenceDir()), years, values, count,
-                           host_.ObservationReader());
+    model.ReadObservations(model.ReferenceDir(), reference, years, values, count, host_.ObservationReader());
   } catch (const std::exception&) {
     dialogs.ShowMessage("error reading data from observation file !");
     return false;

@@ -90,6 +90,7 @@ class InitialStateTabTest : public QObject {
   void calibrateRefusesWhatItCannotUse();
   void exchangeConstantsAreCalibratedAndFineTuned();
   void markersBindUnbindAndSurviveSaving();
+  void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
 
  private:
@@ -406,7 +407,8 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   });
   QCOMPARE(markers.MarkerClicked(cAl), std::string("\u00d7"));
   QCOMPARE(markerTexts[cAl], std::string("\u00d7"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
+  // A file in the site's folder is named relative to it.
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], std::string("obs/cal.obs;\\1"));
   QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(cAl)]->HasObs);
   QVERIFY(window->Site().ObsChanged());
   QCOMPARE(fills, 1);
@@ -420,7 +422,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
     return QDialog::Accepted;
   });
   QCOMPARE(markers.MarkerClicked(cNO3), std::string("x"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], existing.string() + "/x;\\1");
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], std::string("obs/no3.obs/x;\\1"));
 
   // A file the reader cannot read is not bound.
   const int cNH4 = window->Model->IndexOfOutput("cNH4");
@@ -542,13 +544,30 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
 int main(int argc, char** argv) { return RunWindowTests<InitialStateTabTest>(argc, argv); }
 
 // The marker is the results page's widget; the binding is the calibration side's.
+// Also for a site in "<w>/x;y/" with a file "<w>/x" beside it: its observations
+// open without a message, and a file chosen in its folder is named relative to it.
+void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("plain") << "site";
+  QTest::newRow("semicolon beside a file of its first part") << "x;y";
+}
+
 void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
+  QFETCH(QString, folder);
+  const fs::path siteDir = dir_ / folder.toStdString();
+  if (folder != "site") {
+    fs::rename(dir_ / "site", siteDir);
+    std::ofstream(dir_ / "x") << "!Year Other\n1990 5\n";
+    site_ = siteDir / "spruce_podzol.inp";
+  }
   auto window = openSite();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+  QCOMPARE(tab(*window).EditCNObs->text().toFloat(), 24.8f);
   const int cNO3 = window->Model->IndexOfOutput("cNO3");
   auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(cNO3 + 1));
   QVERIFY(marker);
   QCOMPARE(marker->text(), QString("-"));
-  const fs::path existing = dir_ / "site" / "obs" / "no3.obs";
+  const fs::path existing = siteDir / "obs" / "no3.obs";
   std::ofstream(existing) << "!Year     Observed_Value\n1991  0.3\n";
   dialogs_.openNames.push_back(existing.string());
   dialogs_.answers.push_back([](QDialog& d) {
@@ -556,8 +575,9 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
     return QDialog::Accepted;
   });
   QTest::mouseClick(marker, Qt::LeftButton);
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(marker->text(), QString("x"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], existing.string() + "/x;\\1");
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], std::string("obs/no3.obs/x;\\1"));
 }
 
 #include "initial_state_tab_test.moc"

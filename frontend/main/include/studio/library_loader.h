@@ -31,6 +31,10 @@ class StudioLibraries {
   kvabi::GETNICEINT_fn* GETNICEINT = nullptr;
   kvabi::GETSCAFICOL_fn* GETSCAFICOL = nullptr;
   kvabi::FREADOBS_fn* FREADOBS = nullptr;
+  // The two above with the folder of a reference's file handed over apart: the
+  // program reads every site reference through these.
+  kvabi::GETSCAFICOLDIR_fn* GETSCAFICOLDIR = nullptr;
+  kvabi::FREADOBSDIR_fn* FREADOBSDIR = nullptr;
   kvabi::GETPANES_fn* GETPANES = nullptr;
 
  private:

@@ -17,6 +17,16 @@ extern "C" void FREADOBS(const char*, int32_t* count, int32_t*, float*, float*, 
   errmsg[0] = ' ';
 }
 #endif
+#ifndef OMIT_GETSCAFICOLDIR
+extern "C" void GETSCAFICOLDIR(const char*, const char*, kvabi::ColumnRefRecord*) {}
+#endif
+#ifndef OMIT_FREADOBSDIR
+extern "C" void FREADOBSDIR(const char*, const char*, int32_t* count, int32_t*, float*, float*, char*, int32_t*,
+                            int32_t*, char* errmsg) {
+  *count = 0;
+  errmsg[0] = ' ';
+}
+#endif
 #ifndef OMIT_F_MDX
 extern "C" int32_t F_MDX(const char*, const char*, char* message) {
   message[0] = ' ';

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "femodel/model_error.h"
-#include "femodel/reference_writer.h"
+#include "femodel/reference_form.h"
 
 namespace kvabi {
 class DynamicLibrary;
@@ -98,19 +98,20 @@ class CModParamList {
   // critical-load criterion). Their names go into `names` and, joined by ",", into `joined`.
   int ListMissing(int task, std::vector<std::string>& names, std::string& joined) const;
 
-  // Writes the site data file. File references are made absolute against the
-  // directory the file was read from (SourceDir), or `directory` when nothing was read;
-  // where that folder's name holds a character the readers take for syntax, they
-  // are written relative to the folder of `fileName`, and where that cannot be
-  // read back either, the write is refused (ModelError) before anything is written.
+  // Writes the site data file for the readers of `use`. File references are made
+  // absolute against the directory the file was read from (SourceDir), or
+  // `directory` when nothing was read; where that folder's name holds a character
+  // a reader of the file takes for syntax, they are written relative to the folder
+  // of `fileName` (ReferenceForm), and where that cannot be read back either, the
+  // write is refused (FolderNotNameable) before anything is written.
   // `outputNames` are the names of the whole output-variable table.
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
   // A file without its write bit is refused; a link is followed to its file.
-  // A working copy for the model (forTheModel) carries free text as comment lines.
+  // A working copy carries free text as comment lines.
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
-                     int seaSaltOption, bool vegetationBlock, bool forTheModel = false) const;
+                     int seaSaltOption, bool vegetationBlock, SiteFileUse use = SiteFileUse::UserFile) const;
 
   // Reads a site data file into the list; returns the number of lines that named a
   // registered parameter (at least 1). `outputNames` are the names of the whole
@@ -156,7 +157,7 @@ class CModParamList {
   void ResetVegDefaults();
   void ApplySoilRules();
   bool IsKnownKey(std::string_view key, const std::vector<std::string>& outputNames) const;
-  std::string WrittenValue(const CModParam& param, const ReferenceWriter& references) const;
+  std::string WrittenValue(const CModParam& param, const ReferenceForm& references) const;
 
   FMdxRoutine* fMdx_ = nullptr;
   UserDialogs* dialogs_ = nullptr;

@@ -84,7 +84,8 @@ class CMOD {
 
   using Series = std::vector<float>;                // kYears values indexed by calendar year
   using IonSeries = std::vector<kvabi::IonRecord>;  // kYears records indexed by calendar year
-  using ObservationReader = kvabi::FREADOBS_fn;
+  // Morvix's FREADOBSDIR: the reference with the folder of its file apart.
+  using FolderObservationReader = kvabi::FREADOBSDIR_fn;
 
   // Binds Birnel's and Morvix's routines; the first one missing throws
   // "Cannot find routine <name> in <library file>". The libraries and the list
@@ -107,16 +108,20 @@ class CMOD {
   // site-input reader fill the dictionary and the members below from it.
   void ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, const std::string& path,
                  kvabi::IndexRoutine* indexRoutine, int nOutVars);
-  // One series over fromYear..toYear through GETVEC: `name` is the text itself when
-  // nameIsValue is set, else the parameter list's value of that parameter. An empty
-  // text leaves the series as it was. Returns 0.
+  // One series over fromYear..toYear through GETVECDIR: `name` is the text itself when
+  // nameIsValue is set, else the parameter list's value of that parameter. A text
+  // that is not a number and does not start with "/" names its file relative to the
+  // site's folder (ReferenceDir), handed over apart so that the folder's own
+  // characters are never read as the reference's. An empty text leaves the series
+  // as it was. Returns 0.
   int ReadSeries(int fromYear, int toYear, const std::string& name, float* series, bool nameIsValue);
   // SO2_dep, NOx_dep and NH3_dep over the simulated period; NDep = NOx + NH3.
   void ReadDepositionSeries();
-  // The observations of a reference through `reader` (Morvix's FREADOBS): at most
+  // The observations of `reference` as it is written, its file relative to `folder`
+  // (ending in "/"), through `reader` (Morvix's FREADOBSDIR): at most
   // years.size() / values.size() of them are copied; `count` is the number copied.
-  void ReadObservations(const std::string& reference, std::span<int> years, std::span<double> values, int& count,
-                        ObservationReader* reader);
+  void ReadObservations(const std::string& folder, const std::string& reference, std::span<int> years,
+                        std::span<double> values, int& count, FolderObservationReader* reader);
   // The model output file and the plot of the last run through Morvix.
   void WriteMonitor(kvabi::MonitorSettings settings);
 
@@ -138,9 +143,11 @@ class CMOD {
   kvabi::SEASALTS_fn* SEASALTS = nullptr;
   kvabi::VAL_CRIT_fn* VAL_CRIT = nullptr;
   kvabi::GETVEC_fn* GETVEC = nullptr;
+  kvabi::GETVECDIR_fn* GETVECDIR = nullptr;  // GETVEC with the folder apart
   kvabi::MONWRITE_fn* MONWRITE = nullptr;
   kvabi::MONPLOT_fn* MONPLOT = nullptr;
   kvabi::GETSCAFICOL_fn* GETSCAFICOL = nullptr;
+  kvabi::GETSCAFICOLDIR_fn* GETSCAFICOLDIR = nullptr;  // GETSCAFICOL with the folder apart
   kvabi::EFROMLOG_fn* EFROMLOG = nullptr;
   kvabi::LOGFROME_fn* LOGFROME = nullptr;
   const kvabi::DynamicLibrary& hBirnelLib;
@@ -204,4 +211,8 @@ class CMOD {
  protected:
   // Throws ModelError with the whole message when its first character is not a blank.
   static void FailUnlessBlank(const char* message);
+
+ private:
+  // One series of `text` as written; a relative file name in it is completed with `folder`.
+  void readSeriesIn(const std::string& folder, int fromYear, int toYear, const std::string& text, float* series);
 };

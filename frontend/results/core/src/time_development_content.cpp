@@ -9,7 +9,8 @@
 
 namespace results {
 
-ObservationSet ReadObservationSet(kvabi::FREADOBS_fn* reader, const std::string& reference) {
+ObservationSet ReadObservationSet(kvabi::FREADOBSDIR_fn* reader, const std::string& folder,
+                                  const std::string& reference) {
   ObservationSet set;
   std::vector<int32_t> years(kvabi::kMaxObservations);
   std::vector<float> values(kvabi::kMaxObservations), sds(kvabi::kMaxObservations);
@@ -17,9 +18,9 @@ ObservationSet ReadObservationSet(kvabi::FREADOBS_fn* reader, const std::string&
   message[0] = ' ';
   int32_t count = 0, valueItem = 0, sdItem = 0;
   char symbol = ' ';
-  std::array<char, 256> ref{};
-  std::snprintf(ref.data(), ref.size(), "%s", reference.c_str());
-  reader(ref.data(), &count, years.data(), values.data(), sds.data(), &symbol, &valueItem, &sdItem, message.data());
+  // Whole: the reader refuses a reference longer than it takes rather than read a cut one.
+  reader(folder.c_str(), reference.c_str(), &count, years.data(), values.data(), sds.data(), &symbol, &valueItem,
+         &sdItem, message.data());
   message.back() = 0;
   if (message[0] != ' ' && message[0] != 0) {
     std::string text(message.data());
@@ -164,15 +165,18 @@ std::optional<double> ValueAtYear(const std::vector<Point>& line, int year) {
 
 std::vector<std::string> ChartSources::Update(const std::vector<std::string>& comparisonNames,
                                               const std::vector<std::string>& outputNames,
-                                              const DisplayRecords& records, kvabi::FREADOBS_fn* reader) {
+                                              const DisplayRecords& records, const std::string& observationFolder,
+                                              kvabi::FREADOBSDIR_fn* reader) {
   std::vector<std::string> references;
   for (const COutParam* r : records) references.push_back(r->HasObs ? r->ObsRef : std::string());
-  if (valid_ && comparisonNames == names_ && references == references_) return {};
+  if (valid_ && comparisonNames == names_ && references == references_ && observationFolder == observationFolder_)
+    return {};
 
   std::vector<std::string> messages;
   Drop();
   names_ = comparisonNames;
   references_ = references;
+  observationFolder_ = observationFolder;
   valid_ = true;
   if (comparisonNames.size() > static_cast<std::size_t>(kMaxDrawnComparisons))
     messages.push_back("too many comparison file !");
@@ -198,7 +202,7 @@ std::vector<std::string> ChartSources::Update(const std::vector<std::string>& co
     for (std::size_t v = 0; v < records.size(); ++v) {
       if (!records[v]->HasObs || records[v]->ObsRef.empty()) continue;
       ++reads_;
-      ObservationSet set = ReadObservationSet(reader, records[v]->ObsRef);
+      ObservationSet set = ReadObservationSet(reader, observationFolder, records[v]->ObsRef);
       if (!set.message.empty()) messages.push_back(set.message);
       observations_.emplace_back(static_cast<int>(v), std::move(set));
     }
@@ -209,6 +213,7 @@ void ChartSources::Drop() {
   valid_ = false;
   names_.clear();
   references_.clear();
+  observationFolder_.clear();
   drawnNames_.clear();
   comparisons_.clear();
   observations_.clear();

@@ -160,11 +160,14 @@ TEST(TimeDevelopment, MarkerValuesAreTakenByYear) {
 }
 
 // A stand-in for Morvix's observation reader: "good" gives three observations,
-// two with a deviation; "bad" a message.
+// two with a deviation; "bad" a message. It keeps what it was handed last.
 int gReads = 0;
-void fakeReadObs(const char* reference, int32_t* count, int32_t* years, float* values, float* sds, char* kind,
-                 int32_t*, int32_t*, char* message) {
+std::string gFolder, gReference;
+void fakeReadObs(const char* folder, const char* reference, int32_t* count, int32_t* years, float* values,
+                 float* sds, char* kind, int32_t*, int32_t*, char* message) {
   ++gReads;
+  gFolder = folder;
+  gReference = reference;
   std::memset(message, ' ', 128);
   if (std::strcmp(reference, "bad") == 0) {
     std::strcpy(message, "xCannot open observation file bad");
@@ -195,7 +198,7 @@ class ChartSourcesTest : public ::testing::Test {
 TEST_F(ChartSourcesTest, ComparisonLinesBelongToTheirVariablesWithinTheDisplay) {
   TestRecords r({0, 0, 1});
   results::ChartSources sources;
-  const auto messages = sources.Update({(dir_ / "comp.out").string()}, names_, r.list, nullptr);
+  const auto messages = sources.Update({(dir_ / "comp.out").string()}, names_, r.list, "", nullptr);
   EXPECT_TRUE(messages.empty());
   const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910,
                                                     results::ParseDisplayWindow("1900 1905", "", "1"),
@@ -209,7 +212,7 @@ TEST_F(ChartSourcesTest, MissingFilesAreReportedOnceAndTooManyDrawTheFirstFour) 
   TestRecords r({0});
   results::ChartSources sources;
   const std::string good = (dir_ / "comp.out").string(), missing = (dir_ / "none.out").string();
-  auto messages = sources.Update({missing, good}, names_, r.list, nullptr);
+  auto messages = sources.Update({missing, good}, names_, r.list, "", nullptr);
   EXPECT_EQ(messages, (std::vector<std::string>{"Non-existent comparison file!"}));
   // The file read keeps its place in the list, and with it its colour.
   EXPECT_EQ(sources.ComparisonNames(), (std::vector<std::string>{"", good}));
@@ -219,9 +222,9 @@ TEST_F(ChartSourcesTest, MissingFilesAreReportedOnceAndTooManyDrawTheFirstFour) 
   const auto graphs = results::BuildTimeDevelopment(r.list, lookup, k1900To1910, {}, sources.Comparisons(), nullptr);
   EXPECT_TRUE(graphs[0].lines[0].comparison[0].empty());
   EXPECT_FALSE(graphs[0].lines[0].comparison[1].empty());
-  EXPECT_TRUE(sources.Update({missing, good}, names_, r.list, nullptr).empty());  // a redraw: no new message
+  EXPECT_TRUE(sources.Update({missing, good}, names_, r.list, "", nullptr).empty());  // a redraw: no new message
 
-  messages = sources.Update({good, good, good, good, good, good}, names_, r.list, nullptr);
+  messages = sources.Update({good, good, good, good, good, good}, names_, r.list, "", nullptr);
   EXPECT_EQ(messages, (std::vector<std::string>{"too many comparison file !"}));
   EXPECT_EQ(sources.Comparisons().size(), 4u);
 }
@@ -234,7 +237,7 @@ TEST_F(ChartSourcesTest, OversizedComparisonFileIsSkippedWithItsMessage) {
   TestRecords r({0});
   results::ChartSources sources;
   const auto messages =
-      sources.Update({(dir_ / "big.out").string(), (dir_ / "comp.out").string()}, names_, r.list, nullptr);
+      sources.Update({(dir_ / "big.out").string(), (dir_ / "comp.out").string()}, names_, r.list, "", nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Too many comparison data (max =750 years) !");
   ASSERT_EQ(sources.Comparisons().size(), 2u);
@@ -249,7 +252,7 @@ TEST_F(ChartSourcesTest, ObservationsAreReadOnceUntilAReferenceChanges) {
   r.list[1]->ObsRef = "bad";
   results::ChartSources sources;
   gReads = 0;
-  auto messages = sources.Update({}, names_, r.list, fakeReadObs);
+  auto messages = sources.Update({}, names_, r.list, "/site;x/", fakeReadObs);
   EXPECT_EQ(messages, (std::vector<std::string>{"xCannot open observation file bad"}));
   const results::ObservationSet* set = sources.ObservationsOf(0);
   ASSERT_NE(set, nullptr);
@@ -261,14 +264,20 @@ TEST_F(ChartSourcesTest, ObservationsAreReadOnceUntilAReferenceChanges) {
   EXPECT_EQ(set->symbol, 'o');
   EXPECT_EQ(gReads, 2);
 
-  sources.Update({}, names_, r.list, fakeReadObs);
+  sources.Update({}, names_, r.list, "/site;x/", fakeReadObs);
   EXPECT_EQ(gReads, 2);  // redraw: nothing reread
   r.list[1]->ObsRef = "good";
-  sources.Update({}, names_, r.list, fakeReadObs);
+  sources.Update({}, names_, r.list, "/site;x/", fakeReadObs);
   EXPECT_EQ(gReads, 4);
   sources.Drop();
-  sources.Update({}, names_, r.list, fakeReadObs);
+  sources.Update({}, names_, r.list, "/site;x/", fakeReadObs);
   EXPECT_EQ(gReads, 6);
+  // The references as written, the site's folder apart; another folder reads again.
+  EXPECT_EQ(gFolder, "/site;x/");
+  EXPECT_EQ(gReference, "good");
+  sources.Update({}, names_, r.list, "/site;y/", fakeReadObs);
+  EXPECT_EQ(gReads, 8);
+  EXPECT_EQ(gFolder, "/site;y/");
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "kvabi/fixed_text.h"
+#include "flib/items.h"
+#include "flib/text.h"
 #include "flib/text_file.h"
 #include "shell/site_edits.h"
 #include "results/display_settings_loader.h"
@@ -57,6 +60,15 @@ std::string s(const QString& text) { return text.toStdString(); }
 // What a run did: stopped before the model ran (earlier results stand), failed
 // in or after the model run (its results are partial), or succeeded.
 enum class RunEnd { Stopped, Failed, Succeeded };
+
+// Says that the file of an observation reference, completed with its folder, is too
+// long for a library's file-name field; empty when it is not. The file part ends at
+// the first ";" outside quotes, as the libraries split it.
+std::string overlongFileMessage(const std::string& folder, const std::string& reference) {
+  std::string file(flib::trimmed(flib::splitAt(reference, ';', 2)[0]));
+  MakeAbsolutePath(file, folder);
+  return flib::overlongPathMessage(file);
+}
 
 }  // namespace
 
@@ -196,6 +208,11 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
     OutVarMarkers[static_cast<std::size_t>(variable)]->setText(text);
 }
 
+std::string ResultsController::observationFolder() const {
+  if (const CKorvelp* model = host_.Site.Model()) return model->ReferenceDir();
+  return DirectoryOfPath(host_.Files.DataFile());
+}
+
 void ResultsController::resolveObservation(int v) {
   COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(v)];
   std::string obs = v < static_cast<int>(host_.Site.ParamList()->ObsFiles.size())
@@ -207,32 +224,18 @@ void ResultsController::resolveObservation(int v) {
     return;
   }
   if (!IsNumber(obs)) {
-    const std::string directory = DirectoryOfPath(host_.Files.DataFile());
-    // The reference is split as it stands, then its file is put in the site's
-    // folder: the folder's own ";" or quote marks are never read as its syntax.
-    std::string filePart = obs.substr(0, obs.find(';'));
-    MakeAbsolutePath(filePart, directory);
-    const std::string tooLong = flib::overlongPathMessage(filePart);  // the record below would cut it
+    // Morvix splits the reference as it stands and only then puts the site's folder in
+    // front of its file: the folder's own ";" or quote marks are never read as its syntax.
+    const std::string folder = observationFolder();
     kvabi::ColumnRefRecord columns{};
-    host_.Window.Routines().GETSCAFICOL(obs.c_str(), &columns);
-    std::string file(columns.fileName, sizeof columns.fileName);
-    file = TrimText(file.substr(0, file.find('\0')));
-    MakeAbsolutePath(file, directory);
-    MakeAbsolutePath(obs, directory);
+    host_.Window.Routines().GETSCAFICOLDIR(folder.c_str(), obs.c_str(), &columns);
+    const std::string file = TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
     // The name's bytes as they are (not through QString): a folder whose name is not
-    // UTF-8 holds its observation files too. "file/x" names the file with the marker
-    // kind of its observations.
-    const auto isFile = [](const std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_regular_file(name, error);
-    };
-    bool found = isFile(file);
-    if (!found && file.size() > 2 && file[file.size() - 2] == '/') found = isFile(file.substr(0, file.size() - 2));
-    if (!found) {
-      // Why the file cannot be read, where something stands there (or its path was cut).
-      std::string why = tooLong.empty() ? flib::irregularFileMessage(file) : tooLong;
-      if (why.empty() && file.size() > 2 && file[file.size() - 2] == '/')
-        why = flib::irregularFileMessage(file.substr(0, file.size() - 2));
+    // UTF-8 holds its observation files too.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+      // Why the file cannot be read, where something stands there (or its path was too long for the record).
+      std::string why = file.empty() ? overlongFileMessage(folder, obs) : flib::irregularFileMessage(file);
       host_.Dialogs.ShowMessage((why.empty() ? "Cannot find observation file: " + file : why) +
                                 "\nObservation file ignored !");
       host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)].clear();
@@ -240,7 +243,7 @@ void ResultsController::resolveObservation(int v) {
       obs.clear();
     }
   }
-  record.ObsRef = obs;
+  record.ObsRef = obs;  // as written; read with observationFolder() beside it
 }
 
 int ResultsController::LoadDisplaySettings() {
@@ -449,7 +452,8 @@ void ResultsController::DrawTimeDevelopment() {
     if (!host_.Display.LoadRunMode) {
       const auto names = ComparisonFileNames(s(pages_.Fields.EditCompFile->text()), DirectoryOfPath(host_.Files.DataFile()));
       for (const std::string& message :
-           sources_.Update(names, host_.Site.Model()->OutVarNames(), records, host_.Window.Routines().FREADOBS))
+           sources_.Update(names, host_.Site.Model()->OutVarNames(), records, observationFolder(),
+                           host_.Window.Routines().FREADOBSDIR))
         host_.Dialogs.ShowMessage(message);
       comparisons = sources_.Comparisons();
       drawnNames = sources_.ComparisonNames();

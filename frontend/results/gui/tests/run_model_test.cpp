@@ -477,7 +477,7 @@ void RunModelTest::boxesAndMarkersFollowTheVariablesAndTheirObservations() {
   QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("Cpool"))]->ObsRef.find("1995") !=
           std::string::npos);
   const std::string bsatRef = studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(model.IndexOfOutput("bsat"))]->ObsRef;
-  QVERIFY(bsatRef.rfind(site_.parent_path().string() + "/obs/bsat.obs", 0) == 0);
+  QCOMPARE(bsatRef, std::string("obs/bsat.obs;\\1 \\2"));  // as written: read with the site's folder apart
 
   // Ticking appends a graph, unticking closes the gap.
   const int ph = model.IndexOfOutput("pH"), cAl = model.IndexOfOutput("cAl");

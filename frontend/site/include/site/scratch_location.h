@@ -60,6 +60,9 @@ class ScratchLocation {
   static bool IsPrivateFolder(const std::string& folder);
   // Why no working folder in the cache could be had; empty when one could.
   std::string WhyNoUserFolder() const { return noUserFolder_; }
+  // Why FolderFor(`preferred`) found no folder at all: the preferred folder's refusal,
+  // the cache's and the temporary folder's, in one sentence.
+  std::string WhyNoFolder(const std::string& preferred) const;
   // Gives back the folders held (closing the window); the lock file of a folder goes
   // with the last window of the process that holds it, and so does this program's
   // working folder in the cache when nothing is left in it, and its private folder.

@@ -14,6 +14,8 @@
 #include "site/scratch_location.h"
 #include "site/site_file_stamp.h"
 
+class FolderNotNameable;
+
 namespace studio {
 class StudioDialogs;
 }
@@ -68,16 +70,22 @@ class SiteDocument : public shell::SiteEdits {
   // The directory where scratch files and the working data file live: the data
   // directory, or a private scratch directory while none is set. A data directory
   // the user cannot write, or one another program works in, gives way to the
-  // per-user cache folder.
+  // per-user cache folder. Where no file in it could name the site's files (the site's
+  // folder holds a character a reader takes for syntax), they go where the model
+  // writes its own copy: the site's folder, or the folder standing in for it.
   std::string WorkingDirectory() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }
   // The site file as this program last read or wrote it.
   SiteFileStamp& Stamp() { return stamp_; }
-  // The scratch files of runs in the working directory; none without a data directory.
+  // The scratch files of runs, in every folder they went to since the last call;
+  // none without a data directory.
   void DeleteScratchFiles();
   // Every working copy written, wherever it went.
   void RemoveWorkingCopies();
+  // A working copy's refusal to name the site's folder, with the one way out that
+  // fits why the copy lies away from that folder.
+  std::string WithRemedy(const FolderNotNameable& refusal) const;
   // The model object works in the site's folder, or where it can write; the status
   // bars say when its files go elsewhere.
   void GiveModelItsDirectory();
@@ -96,12 +104,15 @@ class SiteDocument : public shell::SiteEdits {
  private:
   enum class SaveMode { AskFirst, Explicit, WorkingCopyForRun, WorkingCopyForLoadRun };
   bool save(SaveMode mode);
+  // The site's present folder: that of the site file, or the folder it was opened from.
+  std::string siteFolder() const;
   void noteScratchFolder(const std::string& folder, const std::string& preferred);
 
   SiteWindow& window_;
   studio::StudioDialogs& dialogs_;
   bool paramsChanged_ = false, obsChanged_ = false, optionsChanged_ = false, calibrated_ = false;
   mutable std::unique_ptr<QTemporaryDir> scratchDir_;
+  mutable std::set<std::string> scratchFolders_;  // every folder scratch files may have gone to
   ScratchLocation scratch_;
   SiteFileStamp stamp_;
 };

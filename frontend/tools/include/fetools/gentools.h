@@ -49,7 +49,8 @@ void ShellSortInt2(int* keys, int* companion1, int* companion2, int count);
 
 // Value of `keyword` in a keyword file: on the first line whose first part (split
 // at blanks and commas) equals the keyword, case included, the rest of the line up
-// to its comment (a "!" at its start or after a blank), trimmed. Blanks inside stay,
+// to its comment as the site-input reader cuts it (flib::commentStart: a "!" outside
+// quotes at its start or after a blank), trimmed. Blanks inside stay,
 // so a file reference keeps folders such as "Eigene Dateien" whole, and "0,85" is
 // not read as 0. False when the file cannot be opened (value untouched) or has no
 // such line (value empty).

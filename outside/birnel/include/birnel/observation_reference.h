@@ -12,7 +12,11 @@
 //   file            the first value column, no standard deviation
 //   1995 23.5 1.2   one inline observation: year, value and optionally its sd
 //
-// Relative file names are completed with the directory of the site data file.
+// The file part ends at the first ";" outside double or single quotes, as a
+// column reference is split; only then is a relative file name completed with
+// the folder the caller hands over (the site data file's), so that the folder's
+// own characters are never read as the reference's. Which files exist never
+// changes where a reference is split.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,9 +42,13 @@ struct ObservationReference {
 // True for a text that is blank apart from blanks, TABs, NULs and CRs.
 bool isBlankReference(std::string_view text);
 
-// Parses a non-blank reference. `directory` completes relative file names
-// (empty: keep them relative). Header names are looked up in the file; while
-// the file does not exist they stand for the first value column and no
+// Position of the ";" that ends the file part: the first one outside double or
+// single quotes (either mark opens and closes a quote); npos when there is none.
+std::size_t filePartEnd(std::string_view reference);
+
+// Parses a non-blank reference. `directory` completes relative file names after
+// the split (empty: keep them relative). Header names are looked up in the file;
+// while the file does not exist they stand for the first value column and no
 // deviation, and reading the observations reports the missing file. Throws
 // kvabi::Failure with an 'x' message naming the reference when it cannot be
 // understood.

@@ -2,8 +2,9 @@
 // The site data file as a list of parameter lines: "key value [ !comment]".
 // Lines whose first non-blank character is "!" are comments, blank lines are skipped,
 // TABs count as blanks and a CR before the line end is dropped. The key is the
-// first word; the value is the rest of the line without an unquoted comment
-// (a "!" at the start of the rest or after a blank) and without surrounding blanks.
+// first word; the value is the rest of the line without its comment (flib::commentStart:
+// a "!" outside quotes at the start of the rest or after a blank) and without
+// surrounding blanks.
 #include <string>
 #include <string_view>
 #include <vector>

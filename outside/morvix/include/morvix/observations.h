@@ -7,7 +7,9 @@
 // positions. Values of -999 or less are missing and skipped; the scale factor
 // multiplies value and standard deviation.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "birnel/observation_reference.h"
@@ -31,5 +33,20 @@ struct ObservationSet {
 // stay). A missing file, a line with too few items or an item that is not a
 // number end the reading with a message naming the file.
 ObservationSet readObservations(const birnel::ObservationReference& ref, std::size_t capacity);
+
+// What a reference names, read: the marker kind and item positions the reference
+// gives, and its observations.
+struct ReferencedObservations {
+  char kind = birnel::kDefaultMarkerKind;
+  std::int32_t valueItem = 0;
+  std::int32_t sdItem = 0;
+  ObservationSet set;
+};
+
+// Splits the reference as it stands, completes a relative file part with
+// `directory` (empty: as it stands) and reads it. Nothing for a blank reference.
+// Throws kvabi::Failure when the reference cannot be understood.
+std::optional<ReferencedObservations> readReferencedObservations(std::string_view reference,
+                                                                 std::string_view directory, std::size_t capacity);
 
 }  // namespace morvix

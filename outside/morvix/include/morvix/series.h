@@ -18,8 +18,11 @@ struct SeriesRequest {
   float missingValue = -99999.0f;  // written for every year when the reference is blank
 };
 
-// Throws kvabi::Failure with the column reader's 'x' message, or one naming
-// the years when they lie outside the series.
-void readSeries(std::string_view reference, const SeriesRequest& request, std::span<float> series);
+// The reference is split as it stands; a relative file part is then completed
+// with `directory` (empty: as it stands), so the folder's own characters are
+// never read as the reference's. Throws kvabi::Failure with the column reader's
+// 'x' message, or one naming the years when they lie outside the series.
+void readSeries(std::string_view reference, const SeriesRequest& request, std::span<float> series,
+                std::string_view directory = {});
 
 }  // namespace morvix

@@ -17,8 +17,9 @@ namespace calib {
 // carrying the reader's message when the reference cannot be read.
 using ObservationCounter = std::function<int(const std::string& reference)>;
 
-// The counter over Morvix's observation reader.
-ObservationCounter MorvixObservationCounter(kvabi::FREADOBS_fn* reader);
+// The counter over Morvix's observation reader, for references as written whose
+// files are named relative to `folder`.
+ObservationCounter MorvixObservationCounter(kvabi::FREADOBSDIR_fn* reader, const std::string& folder);
 
 // Whether the observations bound to the output variables suffice to calibrate the
 // parameter. A reference that cannot be read throws its reader's message.

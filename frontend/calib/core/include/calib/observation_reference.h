@@ -22,6 +22,11 @@ const char* MarkerText(ObsMarker marker);  // "-", "×" (UTF-8), "x"
 std::string NewFileReference(const std::string& fileName, bool withStdDev);
 // An existing file chosen in the open dialog (with the "x" marker kind).
 std::string ExistingFileReference(const std::string& fileName, bool withStdDev);
+// The name a reference gives a file chosen or saved in a dialog (`fileName`,
+// absolute): relative to the site file's directory `siteDir` (ending in "/") when
+// the file lies there or below, so that the folder's own characters (a ";", a
+// quote mark) never enter the reference; the name as it is otherwise.
+std::string ReferencedFileName(const std::string& fileName, const std::string& siteDir);
 // "%4s %8.3lf" of the year text and a value; empty when the year text is not a
 // whole number or the value is not finite.
 std::optional<std::string> InlineValueReference(const std::string& yearText, double value);
@@ -30,19 +35,18 @@ std::optional<std::string> InlineTextReference(const std::string& yearText, cons
 
 // Whether the reference is one inline observation rather than a file.
 bool IsInlineObservation(const std::string& reference);
-// The reference as the reader gets it: a file named relative to the site file's
-// directory `siteDir` (ending in "/") is made absolute; inline observations stay.
-std::string AbsoluteReference(const std::string& reference, const std::string& siteDir);
-// The refusal of a reference whose absolute form the reader could not take whole;
-// empty when it fits.
+// The refusal of a reference that, its file named relative to the site file's
+// directory `siteDir` (ending in "/") made absolute, the libraries' fields could
+// not take whole; empty when it fits.
 std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir);
 
 struct Observation {
   int year = 0;
   double value = 0.0;
 };
-// Reads the observations of an absolute reference; throws with the reader's message.
-using ObservationReader = std::function<std::vector<Observation>(const std::string& absoluteReference)>;
+// Reads the observations of a reference as written (the reader knows the folder its
+// file is named relative to); throws with the reader's message.
+using ObservationReader = std::function<std::vector<Observation>(const std::string& reference)>;
 
 // The references of the variables the calibration tab takes its observations from.
 struct CalibrationObservationRefs {

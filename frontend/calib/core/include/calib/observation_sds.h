@@ -21,8 +21,9 @@ struct ObservationSpread {
 };
 using ObservationSpreadReader = std::function<ObservationSpread(const std::string& reference)>;
 
-// The reader over Morvix's observation reader.
-ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBS_fn* reader);
+// The reader over Morvix's observation reader, for references as written whose
+// files are named relative to `folder`.
+ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBSDIR_fn* reader, const std::string& folder);
 
 // A bound output variable with at least one observation without standard deviation.
 struct LackingStdDev {

@@ -54,7 +54,9 @@ class CalibrationHost {
   // The site (null until the libraries are bound).
   virtual CKorvelp* Model() = 0;
   virtual CModParamList* ParamList() = 0;
-  virtual kvabi::FREADOBS_fn* ObservationReader() = 0;
+  // Morvix's observation reader, handed a reference as written and the folder its
+  // file is named relative to (the model's ReferenceDir) apart.
+  virtual kvabi::FREADOBSDIR_fn* ObservationReader() = 0;
   // The output variables' display records, one per output variable.
   virtual std::vector<COutParam*> DisplayRecords() = 0;
   virtual ObservedOutputs Observed() const = 0;

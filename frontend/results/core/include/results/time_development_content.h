@@ -31,14 +31,16 @@ struct ErrorBar {
   double x = 0.0, low = 0.0, high = 0.0;
 };
 
-// The observations of one variable as FREADOBS gives them.
+// The observations of one variable as FREADOBSDIR gives them for a reference as
+// written in the site data file and the folder of that file (ending in "/").
 struct ObservationSet {
   std::vector<Point> points;
   std::vector<ErrorBar> bars;  // observations with a standard deviation above 0
   char symbol = ' ';           // 'x', 'o', 'n', 't', 'v'
   std::string message;         // a failure of the reader, empty when none
 };
-ObservationSet ReadObservationSet(kvabi::FREADOBS_fn* reader, const std::string& reference);
+ObservationSet ReadObservationSet(kvabi::FREADOBSDIR_fn* reader, const std::string& folder,
+                                  const std::string& reference);
 
 // The display settings of "Output settings" that the drawing uses.
 struct DisplayWindow {
@@ -89,14 +91,17 @@ std::vector<GraphContent> BuildTimeDevelopment(const DisplayRecords& records, co
 std::optional<double> ValueAtYear(const std::vector<Point>& line, int year);
 
 // The comparison files and observations read for drawing. They are read once and
-// kept for redrawing (resize, page change); a new run or another set of names or
-// references drops them. Each failure is reported once, when the files are read.
+// kept for redrawing (resize, page change); a new run or another set of names,
+// references or observation folder drops them. Each failure is reported once,
+// when the files are read.
 class ChartSources {
  public:
-  // Reads what is not held yet; returns the messages of this reading.
+  // Reads what is not held yet; returns the messages of this reading. The records'
+  // observation references are as written; `observationFolder` is the folder their
+  // files are named relative to.
   std::vector<std::string> Update(const std::vector<std::string>& comparisonNames,
                                   const std::vector<std::string>& outputNames, const DisplayRecords& records,
-                                  kvabi::FREADOBS_fn* reader);
+                                  const std::string& observationFolder, kvabi::FREADOBSDIR_fn* reader);
   void Drop();
   // One entry per comparison file in the order of the list (at most four); a file
   // that could not be read has none (null) and an empty name.
@@ -110,6 +115,7 @@ class ChartSources {
   bool valid_ = false;
   std::vector<std::string> names_;
   std::vector<std::string> references_;
+  std::string observationFolder_;
   std::vector<std::string> drawnNames_;
   std::vector<std::unique_ptr<ComparisonData>> comparisons_;
   std::vector<std::pair<int, ObservationSet>> observations_;

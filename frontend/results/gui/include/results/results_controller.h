@@ -134,6 +134,8 @@ class ResultsController : public QObject, public shell::ResultsServices {
   void showDisplayRange();
   RunOutputSettings readOutputSettings(int mode) const;
   std::vector<COutParam*> shownRecords() const;
+  // The folder the site's observation references (as written) name their files relative to.
+  std::string observationFolder() const;
   void resolveObservation(int variable);
 
   ResultsHost& host_;

@@ -87,10 +87,11 @@ class OptionValues {
 };
 
 // The routines of the libraries the charts use (null before the libraries are bound).
+// References are handed to Morvix as written, with the folder of their file apart.
 struct ChartRoutines {
   kvabi::GETNICEINT_fn* GETNICEINT = nullptr;
-  kvabi::GETSCAFICOL_fn* GETSCAFICOL = nullptr;
-  kvabi::FREADOBS_fn* FREADOBS = nullptr;
+  kvabi::GETSCAFICOLDIR_fn* GETSCAFICOLDIR = nullptr;
+  kvabi::FREADOBSDIR_fn* FREADOBSDIR = nullptr;
   kvabi::GETPANES_fn* GETPANES = nullptr;
 };
 

@@ -1,0 +1,146 @@
+#include "femodel/reference_form.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <vector>
+
+#include "fetools/gentools.h"
+#include "flib/site_value.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::span<const flib::SiteFileReader> readersOf(SiteFileUse use) {
+  using Reader = flib::SiteFileReader;
+  static constexpr std::array userFile = {Reader::FrontEnd, Reader::SiteInput};
+  static constexpr std::array workingCopy = {Reader::SiteInput, Reader::KeywordValue, Reader::Series};
+  if (use == SiteFileUse::UserFile) return userFile;
+  return workingCopy;
+}
+
+std::string withSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A folder as a path without its closing "/", for relating folders on their text.
+fs::path asPath(const std::string& folder) {
+  std::string text = folder;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return fs::path(text).lexically_normal();
+}
+
+std::string folderOf(const std::string& fileName) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fileName, error);
+  return DirectoryOfPath(error ? fileName : absolute.lexically_normal().string());
+}
+
+// The folder part naming `folder` from `from` on their text: "" for the same folder,
+// none where the two have no relative path.
+std::optional<std::string> relativeText(const fs::path& folder, const fs::path& from) {
+  const std::string relative = folder.lexically_relative(from).string();
+  if (relative.empty()) return std::nullopt;
+  if (relative == ".") return std::string();
+  std::string part = withSlash(relative);
+  if (part.front() == ' ') part.insert(0, "./");  // the readers drop a blank at the start of a value
+  return part;
+}
+
+std::string describe(std::string_view text, std::size_t position) {
+  const char c = text[position];
+  switch (c) {
+    case '\t': return "a TAB";
+    case '\r': return "a carriage return";
+    case '\n': return "a line break";
+    case ' ': return "a blank at its start";
+    default: break;
+  }
+  std::string described = std::string("the character ") + c;
+  // A "!" starts a comment for some readers only after a blank.
+  if (c == '!' && position > 0 && (text[position - 1] == ' ' || text[position - 1] == '\t'))
+    described += " after a blank";
+  return described;
+}
+
+}  // namespace
+
+FolderNotNameable::FolderNotNameable(const std::string& message, std::string folder, char character)
+    : ModelError(message), folder_(std::move(folder)), character_(character) {}
+
+ReferenceForm::ReferenceForm(std::string siteFolder, const std::string& writtenFileName, SiteFileUse use)
+    : siteFolder_(withSlash(std::move(siteFolder))),
+      writtenFolder_(folderOf(writtenFileName)),
+      fileName_(writtenFileName),
+      use_(use) {}
+
+ReferenceForm::Syntax ReferenceForm::syntaxIn(std::string_view text, std::string_view alsoSyntax) const {
+  std::size_t first = alsoSyntax.empty() ? npos : text.find_first_of(alsoSyntax);
+  for (const flib::SiteFileReader reader : readersOf(use_))
+    first = std::min(first, flib::folderSyntaxPosition(text, reader));
+  return {first, first == npos ? '\0' : text[first]};
+}
+
+bool ReferenceForm::relativeFolderPart(std::string_view alsoSyntax, std::string& part) const {
+  const fs::path site(siteFolder_);
+  const fs::path written(writtenFolder_);
+  std::error_code error;
+  const bool onDisk = fs::is_directory(site, error) && fs::is_directory(written, error);
+
+  std::vector<std::optional<std::string>> candidates;
+  if (onDisk) {
+    // The written file's own folder, the path between the folders as written, and
+    // the path between the real folders, each taken only where the system resolves
+    // it to the site's folder: a link on the way makes ".." climb from its target.
+    const fs::path realSite = fs::canonical(site, error);
+    const fs::path realWritten = error ? fs::path() : fs::canonical(written, error);
+    candidates = {std::string(), relativeText(asPath(siteFolder_), asPath(writtenFolder_)),
+                  error ? std::nullopt : relativeText(realSite, realWritten)};
+  } else {
+    // Nothing on the disk to resolve it against (and nothing is written into a folder
+    // that is not there): judged on the text.
+    candidates = {relativeText(asPath(siteFolder_), asPath(writtenFolder_))};
+  }
+  for (const std::optional<std::string>& candidate : candidates) {
+    if (!candidate) continue;
+    if (onDisk && !(fs::equivalent(written / *candidate, site, error) && !error)) continue;
+    if (syntaxIn(*candidate, alsoSyntax).position != npos) continue;
+    part = *candidate;
+    return true;
+  }
+  return false;
+}
+
+std::string ReferenceForm::Of(const std::string& value, std::string_view alsoSyntax) const {
+  std::string absolute = value;
+  MakeAbsolutePath(absolute, siteFolder_);
+  if (absolute == value) return value;  // written as the user gave it
+  const Syntax inSiteFolder = syntaxIn(siteFolder_, alsoSyntax);
+  if (inSiteFolder.position == npos) return absolute;
+
+  std::string folderPart;
+  if (relativeFolderPart(alsoSyntax, folderPart)) return folderPart + value;
+  throw FolderNotNameable("Cannot write " + fileName_ + ": the folder " + siteFolder_ + " holds " +
+                              describe(siteFolder_, inSiteFolder.position) +
+                              ", which the readers of a site file take for " +
+                              std::string(flib::syntaxMeaning(inSiteFolder.character)) + ", so " + value +
+                              " in that folder cannot be named from " + writtenFolder_,
+                          siteFolder_, inSiteFolder.character);
+}
+
+std::string ReferenceForm::WhyUnnameable(const std::string& siteFolder, const std::string& writtenFileName,
+                                         SiteFileUse use) {
+  try {
+    ReferenceForm(siteFolder, writtenFileName, use).Of("climate.txt");
+    return {};
+  } catch (const FolderNotNameable& refusal) {
+    return refusal.what();
+  }
+}
