@@ -95,15 +95,7 @@ void AnotherSiteTest::runEverything(TForm1& window) {
   QVERIFY(pointsIn(veg.ChartDiversity->chart()) > 0);
 
   BayesCalibration& bayes = studio::BayesCalibrationOf(window);
-  if (bayes.CalPars.empty()) {
-    const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
-    QVERIFY(!items.isEmpty());
-    bayes.ListBoxCalPars->setCurrentItem(items.front());
-    bayes.ButtonAddPar->click();
-    bayes.StringGridCalPars->item(1, calib::kColDistribution)->setText("uniform");
-    bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
-    bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
-  }
+  if (bayes.CalPars.empty()) QVERIFY(AddUniformPrior(bayes, "lgKAlBC"));
   bayes.Run().QuirraLibraryDir = std::string(KV_CALIB_FAKES_DIR) + "/QUICK";
   window.FormOptions->EditNrRunBC->setText("100");
   bayes.ButtonRunQuirra->click();

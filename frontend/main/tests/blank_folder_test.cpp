@@ -215,13 +215,7 @@ void BlankFolderTest::aSiteOpenedAfterAPlainOneRunsAndCalibrates() {
   QVERIFY(resultsOf(*window) == plainRun);
 
   calibgui::BayesCalibration& bayes = studio::BayesCalibrationOf(*window);
-  const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
-  QVERIFY(!items.isEmpty());
-  bayes.ListBoxCalPars->setCurrentItem(items.front());
-  bayes.ButtonAddPar->click();
-  bayes.StringGridCalPars->item(1, calib::kColDistribution)->setText("uniform");
-  bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
-  bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
+  QVERIFY(AddUniformPrior(bayes, "lgKAlBC"));
   window->FormOptions->EditNrRunBC->setText("60");
   bayes.ButtonRunQuirra->click();
   QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 120000);

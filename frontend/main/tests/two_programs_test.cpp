@@ -95,6 +95,22 @@ std::string lineOf(QProcess& program, int waitMs) {
   return program.readLine().trimmed().toStdString();
 }
 
+// `program` set up as another user's program would run: offscreen, in the C locale,
+// with its own settings folder `config` and cache folder `cache`, started in `cwd`,
+// and with `extra` in its environment.
+void prepareProgram(QProcess& program, const fs::path& config, const fs::path& cache, const fs::path& cwd,
+                    const std::vector<std::pair<QString, QString>>& extra) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("LC_ALL", "C");
+  environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+  environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
+  for (const auto& [name, value] : extra) environment.insert(name, value);
+  program.setProcessEnvironment(environment);
+  fs::create_directories(cwd);
+  program.setWorkingDirectory(QString::fromStdString(cwd.string()));
+}
+
 }  // namespace
 
 class TwoProgramsTest : public WindowTestFixture {
@@ -146,13 +162,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
     QCOMPARE(fileValue(copyBeside, "CEC"), std::string("81.5"));
 
     calibgui::BayesCalibration& bayes = studio::BayesCalibrationOf(*a);
-    const auto items = bayes.ListBoxCalPars->findItems("lgKAlBC", Qt::MatchExactly);
-    QVERIFY(!items.isEmpty());
-    bayes.ListBoxCalPars->setCurrentItem(items.front());
-    bayes.ButtonAddPar->click();
-    bayes.StringGridCalPars->item(1, calib::kColDistribution)->setText("uniform");
-    bayes.StringGridCalPars->item(1, calib::kColMinimum)->setText("-1");
-    bayes.StringGridCalPars->item(1, calib::kColMaximum)->setText("1");
+    QVERIFY(AddUniformPrior(bayes, "lgKAlBC"));
     a->FormOptions->EditNrRunBC->setText("15000");  // long enough to outlast B, mostly
     bayes.ButtonRunQuirra->click();
     QVERIFY(!bayes.ButtonRunQuirra->isEnabled());
@@ -160,15 +170,7 @@ void TwoProgramsTest::aSecondProgramLeavesTheFirstOnesWorkingCopyAlone() {
 
     // B on the same site, with settings and a cache folder of its own.
     QProcess b;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LC_ALL", "C");
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((copy_->dir / "config_b").string()));
-    environment.insert("XDG_CACHE_HOME", QString::fromStdString((copy_->dir / "cache_b").string()));
-    for (const auto& [name, value] : second.environment) environment.insert(name, value);
-    b.setProcessEnvironment(environment);
-    fs::create_directories(copy_->dir / "cwd_b");
-    b.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_b").string()));
+    prepareProgram(b, copy_->dir / "config_b", copy_->dir / "cache_b", copy_->dir / "cwd_b", second.environment);
     b.start(second.program, second.arguments);
     QVERIFY2(b.waitForStarted(10000), second.name);
     QTRY_VERIFY_WITH_TIMEOUT(b.state() == QProcess::NotRunning, 60000);
@@ -216,17 +218,9 @@ void TwoProgramsTest::aThirdProgramKeepsItsWorkingCopyWhenTheSecondCloses() {
   programs[0].name = "B";
   programs[1].name = "C";
   for (Program& program : programs) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LC_ALL", "C");
-    const fs::path config = copy_->dir / (std::string("config_") + program.name);
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
-    environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
-    environment.insert(kSecondProgramSite, QString::fromStdString(copy_->site.string()));
-    environment.insert(kSecondProgramWaits, "1");
-    program.process.setProcessEnvironment(environment);
-    fs::create_directories(copy_->dir / "cwd_bc");
-    program.process.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_bc").string()));
+    prepareProgram(program.process, copy_->dir / (std::string("config_") + program.name), cache,
+                   copy_->dir / "cwd_bc",
+                   {{kSecondProgramSite, QString::fromStdString(copy_->site.string())}, {kSecondProgramWaits, "1"}});
     program.process.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY2(program.process.waitForStarted(10000), program.name);
     const std::string line = lineOf(program.process, 60000);
@@ -277,15 +271,8 @@ void TwoProgramsTest::aSecondProgramOnASiteInAnOddFolderRunsOrSaysWhatToDo() {
   QVERIFY(a->Shared.HasResults);
 
   QProcess b;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("LC_ALL", "C");
-  environment.insert("XDG_CONFIG_HOME", QString::fromStdString((copy_->dir / "config_b").string()));
-  environment.insert("XDG_CACHE_HOME", QString::fromStdString((copy_->dir / "cache_b").string()));
-  environment.insert(kSecondProgramSite, QString::fromStdString(odd.site.string()));
-  b.setProcessEnvironment(environment);
-  fs::create_directories(copy_->dir / "cwd_b");
-  b.setWorkingDirectory(QString::fromStdString((copy_->dir / "cwd_b").string()));
+  prepareProgram(b, copy_->dir / "config_b", copy_->dir / "cache_b", copy_->dir / "cwd_b",
+                 {{kSecondProgramSite, QString::fromStdString(odd.site.string())}});
   b.start(QCoreApplication::applicationFilePath(), {});
   QVERIFY(b.waitForStarted(10000));
   QVERIFY(b.waitForFinished(120000));

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,7 +89,7 @@ class SiteDocumentTest : public QObject {
   void withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere();
   void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
   void withADataInstallationFolderASiteInAnyFolderRunsAndItsScratchFilesGo();
-  void withNoFolderAtAllTheStatusNoteSaysWhyFromTheOpening();
+  void aRefusedWorkingCopySaysTheWayOutThatFitsWhy();
 };
 
 // mode: "ask" (AskAndSave), "explicit" (SaveExplicitly), "run" (SaveWorkingCopyForRun).
@@ -308,8 +309,9 @@ void SiteDocumentTest::withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOne
 }
 
 // As above, and not even a private folder can be made (the temporary folder is missing):
-// the working copy is refused with the reason, and written nowhere, least of all into
-// the folder the program was started in.
+// the status note says why from the opening, not only at the first run; the model's
+// copy and the working copy are refused with the reason, and written nowhere, least of
+// all into the folder the program was started in.
 void SiteDocumentTest::withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere() {
   ExampleSiteModel example("site_document_nowhere");
   writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
@@ -325,10 +327,17 @@ void SiteDocumentTest::withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere
   StandInWindow window(example);
   ScriptedDialogs dialogs;
   QString refusal;
+  bool modelRefused = false;
   {
     site::SiteDocument document(window, dialogs);
     document.DataFile = document.OpenedDataFile = example.siteFile();
     document.DataDir = document.BrowseDir = example.dir.string() + "/";
+    document.GiveModelItsDirectory();
+    try {
+      example.model->ReadModelInput();  // as the opening reads the site
+    } catch (const std::exception&) {
+      modelRefused = true;
+    }
     try {
       document.SaveWorkingCopyForRun();
     } catch (const std::exception& e) {
@@ -342,8 +351,15 @@ void SiteDocumentTest::withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere
     qunsetenv("TMPDIR");
   QVERIFY2(refusal.contains("working copy") && refusal.contains("laptop-7.invalid") && refusal.contains("cache"),
            qPrintable(refusal));
+  QVERIFY(modelRefused);
   QVERIFY(std::filesystem::is_empty(startedIn));
   QVERIFY(!std::filesystem::exists(example.dir / "korvelpdata.tmp"));
+  QVERIFY(!window.notes.empty());
+  const std::string& note = window.notes.front();
+  QVERIFY2(note.find("cannot be written anywhere") != std::string::npos &&
+               note.find("laptop-7.invalid") != std::string::npos && note.find("cache") != std::string::npos &&
+               note.find("temporary folder") != std::string::npos,
+           note.c_str());
 }
 
 void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling() {
@@ -434,49 +450,53 @@ void SiteDocumentTest::withADataInstallationFolderASiteInAnyFolderRunsAndItsScra
   std::filesystem::remove_all(root);
 }
 
-// Nowhere at all for the working files (the site's folder held by a program of
-// another computer, no cache, no temporary folder): the status note says why from
-// the opening, not only at the first run, and the model writes its copy nowhere.
-void SiteDocumentTest::withNoFolderAtAllTheStatusNoteSaysWhyFromTheOpening() {
-  ExampleSiteModel example("site_document_nowhere_note");
-  writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
-  writeFile(example.dir / "a file", "not a folder\n");
-  const ScopedCacheHome cacheHome(QByteArray::fromStdString((example.dir / "a file" / "cache").string()));
-  const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
-  const QByteArray tmpBefore = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QByteArray::fromStdString((example.dir / "a file" / "tmp").string()));
-  const std::filesystem::path startedIn = example.dir / "started here";
-  std::filesystem::create_directory(startedIn);
-  const std::filesystem::path cwdBefore = std::filesystem::current_path();
-  std::filesystem::current_path(startedIn);
-  StandInWindow window(example);
-  ScriptedDialogs dialogs;
-  bool modelRefused = false;
-  {
-    site::SiteDocument document(window, dialogs);
-    document.DataFile = document.OpenedDataFile = example.siteFile();
-    document.DataDir = document.BrowseDir = example.dir.string() + "/";
-    document.GiveModelItsDirectory();
-    // The model's own copy, as the opening reads the site: nowhere, not in the folder started in.
-    try {
-      example.model->ReadModelInput();
-    } catch (const std::exception&) {
-      modelRefused = true;
+// A site whose folder's name no working copy in the cache can name, and whose folder
+// cannot be used: the run is refused before anything is written, naming the folder and
+// the character, with the one way out that fits why the copy lay away from the site.
+void SiteDocumentTest::aRefusedWorkingCopySaysTheWayOutThatFitsWhy() {
+  struct Case {
+    const char* why;
+    bool readOnly;       // else a program of another computer holds the folder
+    const char* remedy;
+  } const cases[] = {
+      {"read-only", true, "Copy the site into a folder whose name has no such character."},
+      {"held", false, "Close the other program that works on this site, then open it again here."},
+  };
+  const std::filesystem::path root =
+      flib_testing::scratchBase() / ("site_document_remedy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  for (const Case& c : cases) {
+    ExampleSiteModel example(root / "semi;colon", {});
+    const ScopedCacheHome cacheHome(QByteArray::fromStdString((root / "cache").string()));
+    if (!c.readOnly) writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
+    StandInWindow window(example);
+    ScriptedDialogs dialogs;
+    std::string refusal, workingFolder;
+    {
+      site::SiteDocument document(window, dialogs);
+      const std::string siteFolder = example.dir.string() + "/";
+      if (c.readOnly)
+        document.Scratch().SetWritableCheck(
+            [siteFolder](const std::string& folder) { return folder.rfind(siteFolder, 0) != 0; });
+      document.DataFile = document.OpenedDataFile = example.siteFile();
+      document.DataDir = document.BrowseDir = siteFolder;
+      document.GiveModelItsDirectory();
+      workingFolder = document.WorkingDirectory();
+      try {
+        document.SaveWorkingCopyForRun();
+      } catch (const std::exception& e) {
+        refusal = e.what();
+      }
+      QVERIFY2(!std::filesystem::exists(workingFolder + "korvelpdata.tmp"), c.why);
     }
+    QVERIFY2(workingFolder.rfind(example.dir.string() + "/", 0) != 0, workingFolder.c_str());
+    QVERIFY2(refusal.find("the folder " + example.dir.string() + "/ holds the character ;") != std::string::npos,
+             refusal.c_str());
+    QVERIFY2(refusal.size() > std::strlen(c.remedy) &&
+                 refusal.compare(refusal.size() - std::strlen(c.remedy), std::string::npos, c.remedy) == 0,
+             refusal.c_str());
   }
-  std::filesystem::current_path(cwdBefore);
-  QVERIFY(modelRefused);
-  QVERIFY(std::filesystem::is_empty(startedIn));
-  if (hadTmpDir)
-    qputenv("TMPDIR", tmpBefore);
-  else
-    qunsetenv("TMPDIR");
-  QVERIFY(!window.notes.empty());
-  const std::string& note = window.notes.front();
-  QVERIFY2(note.find("cannot be written anywhere") != std::string::npos &&
-               note.find("laptop-7.invalid") != std::string::npos && note.find("cache") != std::string::npos &&
-               note.find("temporary folder") != std::string::npos,
-           note.c_str());
+  std::filesystem::remove_all(root);
 }
 
 int main(int argc, char** argv) {

@@ -29,6 +29,14 @@
 std::unique_ptr<studio::TForm1> OpenSiteWindow(ScriptedDialogs& dialogs, const std::filesystem::path& site,
                                                QSize size = {}, std::vector<std::string> arguments = {});
 
+namespace calibgui {
+class BayesCalibration;
+}
+
+// The Bayesian calibration's first prior as a user adds it: `parameter` taken from the
+// list of calibratable ones, uniform over -1..1. False when the list does not offer it.
+bool AddUniformPrior(calibgui::BayesCalibration& bayes, const QString& parameter);
+
 // The state of a whole-window test class: its scripted dialogs and a fresh copy of
 // the example site for each test function.
 class WindowTestFixture : public QObject {
