@@ -118,6 +118,13 @@ bool ReferenceForm::relativeFolderPart(std::string_view alsoSyntax, std::string&
   return false;
 }
 
+std::string ReferenceForm::refusal(const std::string& value, Syntax inSiteFolder) const {
+  return "Cannot write " + fileName_ + ": the folder " + siteFolder_ + " holds " +
+         describe(siteFolder_, inSiteFolder.position) + ", which the readers of a site file take for " +
+         std::string(flib::syntaxMeaning(inSiteFolder.character)) + ", so " + value +
+         " in that folder cannot be named from " + writtenFolder_;
+}
+
 std::string ReferenceForm::Of(const std::string& value, std::string_view alsoSyntax) const {
   std::string absolute = value;
   MakeAbsolutePath(absolute, siteFolder_);
@@ -127,20 +134,15 @@ std::string ReferenceForm::Of(const std::string& value, std::string_view alsoSyn
 
   std::string folderPart;
   if (relativeFolderPart(alsoSyntax, folderPart)) return folderPart + value;
-  throw FolderNotNameable("Cannot write " + fileName_ + ": the folder " + siteFolder_ + " holds " +
-                              describe(siteFolder_, inSiteFolder.position) +
-                              ", which the readers of a site file take for " +
-                              std::string(flib::syntaxMeaning(inSiteFolder.character)) + ", so " + value +
-                              " in that folder cannot be named from " + writtenFolder_,
-                          siteFolder_, inSiteFolder.character);
+  throw FolderNotNameable(refusal(value, inSiteFolder), siteFolder_, inSiteFolder.character);
 }
 
 std::string ReferenceForm::WhyUnnameable(const std::string& siteFolder, const std::string& writtenFileName,
                                          SiteFileUse use) {
-  try {
-    ReferenceForm(siteFolder, writtenFileName, use).Of("climate.txt");
-    return {};
-  } catch (const FolderNotNameable& refusal) {
-    return refusal.what();
-  }
+  // As Of judges a plain file name of the site's folder, without raising the refusal.
+  const ReferenceForm form(siteFolder, writtenFileName, use);
+  const Syntax inSiteFolder = form.syntaxIn(form.siteFolder_, {});
+  std::string folderPart;
+  if (inSiteFolder.position == npos || form.relativeFolderPart({}, folderPart)) return {};
+  return form.refusal("climate.txt", inSiteFolder);
 }

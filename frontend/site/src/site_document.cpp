@@ -133,7 +133,8 @@ void SiteDocument::DeleteScratchFiles() {
   // Only the data directory (or the folder standing in for it) holds scratch files;
   // without one nothing is deleted.
   if (DataDir.empty()) return;
-  // Wherever they went since: the data directory, or the folder the site's files could be named from.
+  // Those of the present working folder (which WorkingDirectory adds to the folders
+  // it handed out) and of every folder handed out since the last call.
   WorkingDirectory();
   std::error_code ignored;
   for (const std::string& folder : scratchFolders_)
@@ -148,8 +149,7 @@ void SiteDocument::GiveModelItsDirectory() {
   WrittenWorkingCopies.insert(model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
   noteScratchFolder(model->DataDir, BrowseDir);
   // The run's scratch files, unless they go with the model's copy (noted above).
-  if (const std::string scratch = WorkingDirectory(); scratch != model->DataDir || scratch.empty())
-    noteScratchFolder(scratch, DataDir);
+  if (const std::string scratch = WorkingDirectory(); scratch != model->DataDir) noteScratchFolder(scratch, DataDir);
 }
 
 std::string SiteDocument::WithRemedy(const FolderNotNameable& refusal) const {

@@ -118,10 +118,6 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
   return set;
 }
 
-}  // namespace morvix
-
-namespace morvix {
-
 std::optional<ReferencedObservations> readReferencedObservations(std::string_view reference,
                                                                  std::string_view directory, std::size_t capacity) {
   if (birnel::isBlankReference(reference)) return std::nullopt;

@@ -69,6 +69,9 @@ class ReferenceForm {
   // The folder part ("../", "" for the written file's own folder) that names the
   // site's folder from the written file's folder and holds no syntax; false when none.
   bool relativeFolderPart(std::string_view alsoSyntax, std::string& part) const;
+  // Why `value` cannot be written, `inSiteFolder` being what the readers take for
+  // syntax in the site's folder.
+  std::string refusal(const std::string& value, Syntax inSiteFolder) const;
 
   std::string siteFolder_;     // ends in "/"
   std::string writtenFolder_;  // folder of the file written, ends in "/"
