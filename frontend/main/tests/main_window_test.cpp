@@ -1094,7 +1094,7 @@ void MainWindowTest::aMessageBoxIsTheActiveWindowInFrontOfTheMainWindow() {
   QTabBar* bar = window->PageControl1->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window->PageControl1->indexOf(window->TabSheetVEG)).center());
   QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 10000);
-  QCOMPARE(seen->text, QString("NIMBRA/VEG data file not found!"));
+  QVERIFY2(seen->text.startsWith("NIMBRA/VEG data file not found!\n"), qPrintable(seen->text));  // then the file
   QCOMPARE(seen->owner, static_cast<QWidget*>(window.get()));
   QVERIFY(seen->modal);
   QVERIFY(seen->active);

@@ -122,7 +122,8 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     const CModParam& p = *item;
     if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
-    places[p.Name] = {file.add(keyLine(p.Name, WrittenValue(p, references), p.Comment)), p.Value};
+    const std::string line = keyLine(p.Name, WrittenValue(p, references), p.Comment);
+    places[p.Name] = {file.add(line), p.Value, line};
   }
 
   // Keys the model does not register pass through unchanged; a value that names a
@@ -140,8 +141,11 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
   for (int slot = 0; slot < kObsSlots; ++slot) {
     const std::string& reference = ObsFiles[static_cast<std::size_t>(slot)];
     if (reference.empty() || static_cast<std::size_t>(slot) >= outputNames.size()) continue;
-    file.add(format("%-11s %s", outputNames[static_cast<std::size_t>(slot)] + "obs",
-                    completedIfFileNearby(reference, base, references)));
+    // A reference that could not be read stays in the user's file; the model never reads it.
+    if (use == SiteFileUse::WorkingCopy && ObsUnreadable[static_cast<std::size_t>(slot)]) continue;
+    const std::string key = outputNames[static_cast<std::size_t>(slot)] + "obs";
+    const std::string line = format("%-11s %s", key, completedIfFileNearby(reference, base, references));
+    places[key] = {file.add(line), reference, line};
   }
 
   if (vegetationBlock) {
@@ -249,6 +253,8 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       if (slot >= 0 && slot < kObsSlots) {
         // Variables beyond nOutVars belong to the extended mode: their slot keeps them.
         ObsFiles[static_cast<std::size_t>(slot)] = value;
+        ObsUnreadable[static_cast<std::size_t>(slot)] = false;
+        places_[outputNames[static_cast<std::size_t>(slot)] + "obs"] = {lineNumber, value, raw};
       } else {
         if (dialogs_) dialogs_->ShowMessage("Observation " + flib::quotedForMessage(key) + " not defined in Studio !");
         KeptLines.push_back({key, value, comment, raw});
@@ -261,7 +267,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       continue;
     }
     if (SetFromFile(key, value, comment)) {
-      places_[key] = {lineNumber, value};
+      places_[key] = {lineNumber, value, raw};
       // An empty value is not written back, so it reads no parameter either.
       if (!value.empty()) ++NRead;
     } else

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "femodel/mod_param.h"
+#include "femodel/model.h"
+#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
 
@@ -24,6 +29,15 @@ constexpr std::string_view kValueOf = "value of ";
 constexpr std::string_view kValueTooLong = " longer than 256 characters in ";
 constexpr std::string_view kTooManyParameters = "more than 256 parameters in ";
 constexpr std::size_t kMaxValueLength = 256;
+
+constexpr std::size_t npos = std::string::npos;
+
+// The ways out that follow a library's text.
+constexpr std::string_view kDataRowNote =
+    "\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator.";
+constexpr std::string_view kUnsavedSiteNote =
+    "\nThe site has not been saved yet, so a file named without its folder is looked for in the folder named "
+    "above: save the site into its folder first, or give the full path.";
 
 bool isKindLetter(char c) { return c == 'x' || c == 'w' || c == 'E' || c == 'W'; }
 
@@ -111,7 +125,142 @@ std::string workingCopyRefusal(const std::string& body, const CModParamList& lis
   return told + placeOf(key, list);
 }
 
+// A message of the site-input reader about the working copy as a whole ("no
+// simulation period (key period) in <copy>") names the user's site file instead, or
+// the sheet of a site never saved.
+std::string withUsersFile(std::string body, const CModParamList& list) {
+  const std::string_view copy = CMOD::kWorkingDataFile;
+  const std::size_t name = body.rfind(copy);
+  if (name == npos) return body;
+  // The copy's path is absolute: it starts at the "/" after the last blank before its name.
+  const std::size_t blank = body.rfind(" /", name);
+  const std::size_t start = blank == npos ? (body.starts_with('/') ? 0 : npos) : blank + 1;
+  if (start == npos) return body;
+  const std::string users = list.SourceFile().empty() ? "the parameter sheet (not saved yet)" : list.SourceFile();
+  return body.replace(start, name + copy.size() - start, users);
+}
+
+// The file a library's message says does not exist ("File  <name>  does not exist!").
+std::string missingFileIn(const std::string& message) {
+  const std::size_t end = message.find(" does not exist");
+  const std::size_t file = end == npos ? npos : message.rfind("File ", end);
+  if (file == npos) return {};
+  return TrimText(std::string_view(message).substr(file + 5, end - file - 5));
+}
+
+bool isRelativeReference(const std::string& typed) {
+  const std::string file = TrimText(CutAtSemicolon(typed));
+  return !file.empty() && !IsNumber(typed) && file.front() != '/' && file.front() != '\\';
+}
+
+// The lines that follow the retold message about the value `typed` of `key`.
+std::string notesAbout(const std::string& key, const std::string& typed, const std::string& told,
+                       const CModParamList& list) {
+  std::string notes;
+  const std::string missing = missingFileIn(told);
+  if (!missing.empty()) notes += CaseMismatchNote(missing);
+  notes += ReferenceSyntaxNote(key, typed, list);
+  if (told.find("Cannot read data in line") != npos) notes += kDataRowNote;
+  if (!missing.empty() && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
+  return notes;
+}
+
+// A character of a file reference that the readers took for syntax, where the user
+// meant it as part of a file's or folder's name.
+struct TakenForSyntax {
+  std::size_t position = npos;  // in the text examined
+  std::string consequence;      // what became of the name
+};
+
+// A "!" inside a name: the front end's reader ends a value at any "!", so the name
+// ends there. Told only where the name with its "!" names a file.
+TakenForSyntax bangInName(std::string_view text, const std::string& folder) {
+  const std::size_t bang = text.find('!');
+  if (bang == npos || bang == 0) return {};
+  std::string name = TrimText(text.substr(0, text.find(';', bang)));
+  if (!name.starts_with('/')) name.insert(0, folder);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return {};
+  return {bang, ", so the file's name ends before it"};
+}
+
+// A quotation never closed: the series readers split at a ";" outside quotes only,
+// so the column part (and a comment) became part of the file's name.
+TakenForSyntax openQuotation(std::string_view text) {
+  bool outside = true;
+  std::size_t opened = npos;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\'' || text[i] == '"') {
+      outside = !outside;
+      if (!outside) opened = i;
+    }
+  if (outside) return {};
+  return {opened, ", so the rest of the line was read as part of the file's name"};
+}
+
+// A ";" that belongs to a name: the value holds two of them outside quotes, or one where the
+// whole value names a file. The readers end the file's name at the first.
+TakenForSyntax semicolonInName(std::string_view value, const std::string& folder) {
+  std::vector<std::size_t> semicolons;
+  bool outside = true;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\'' || value[i] == '"') outside = !outside;
+    if (value[i] == ';' && outside) semicolons.push_back(i);
+  }
+  if (semicolons.empty()) return {};
+  if (semicolons.size() == 1) {
+    std::string whole = TrimText(value);
+    if (!whole.starts_with('/')) whole.insert(0, folder);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(whole, error)) return {};
+  }
+  return {semicolons.front(), ", so the file's name ends before it"};
+}
+
+// "the \";\" after \"Klima\"": the character and the part of the name before it.
+std::string characterAt(std::string_view text, std::size_t position) {
+  std::string described = "the \"" + std::string(1, text[position]) + "\"";
+  if (position == 0) return described;
+  const std::size_t partStart = text.find_last_of("/\\", position - 1);
+  const std::size_t from = partStart == npos ? 0 : partStart + 1;
+  if (from < position) described += " after \"" + std::string(text.substr(from, position - from)) + "\"";
+  return described;
+}
+
 }  // namespace
+
+std::string ReferenceSyntaxNote(const std::string& key, const std::string& reference, const CModParamList& list) {
+  if (reference.empty() || IsNumber(reference)) return {};
+  const CModParamList::SourcePlace* read = list.PlaceOf(key);
+  const bool asRead = read && read->Value == reference && !list.SourceFile().empty();
+  // The text after the key as the readers meet it: the line as read (a comment
+  // included), else the value as typed.
+  std::string text = reference;
+  if (asRead) {
+    const std::string line = TrimText(read->Text);
+    const std::size_t blank = line.find_first_of(" \t");
+    text = blank == npos ? std::string() : TrimText(std::string_view(line).substr(blank));
+  }
+  TakenForSyntax taken = bangInName(text, list.SourceDir());
+  // A quote mark in the comment is no trouble: the site-input reader's comment ends the value first.
+  if (taken.position == npos) taken = openQuotation(std::string_view(text).substr(0, flib::commentStart(text)));
+  if (taken.position == npos) {
+    taken = semicolonInName(reference, list.SourceDir());
+    if (taken.position != npos) text = reference;
+  }
+  if (taken.position == npos) return {};
+
+  const char c = text[taken.position];
+  const std::string where =
+      asRead ? "Line " + std::to_string(read->Line) + " of " + list.SourceFile() + " reads \"" +
+                   LineForMessage(read->Text) + "\""
+             : (list.Find(key) ? "The field " + key + " of the parameter sheet holds \""
+                               : "The observation reference " + key + " is \"") +
+                   LineForMessage(reference) + "\"";
+  return "\n" + where + ": the readers took " + characterAt(text, taken.position) + " for " +
+         std::string(flib::syntaxMeaning(c)) + taken.consequence + ". Rename the file or the folder so that its name " +
+         "holds no \"" + std::string(1, c) + "\".";
+}
 
 std::string LineForMessage(std::string_view line) {
   std::string out;
@@ -143,7 +292,12 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   if (const std::string told = workingCopyRefusal(body, list); !told.empty()) return prefix + told;
   const std::string key = keyOf(body);
   const CModParam* param = key.empty() ? nullptr : list.Find(key);
-  if (!param) return libraryMessage;
+  if (!param) {
+    // An observation line's key, or no key: the reader's words, about the user's file.
+    const std::string told = prefix + withUsersFile(body, list);
+    const CModParamList::SourcePlace* observation = key.empty() ? nullptr : list.PlaceOf(key);
+    return told + notesAbout(key, observation ? observation->Value : std::string(), told, list);
+  }
 
   if (body.starts_with(kCannotRead)) {
     if (const auto place = body.find(kLibraryPlace); place != std::string::npos) body.erase(place);
@@ -152,5 +306,6 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   body = withTypedValue(body, typed);
   body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
 
-  return prefix + body + placeOf(key, list);
+  const std::string told = prefix + body + placeOf(key, list);
+  return told + notesAbout(key, typed, told, list);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +184,57 @@ TEST_F(SiteDataFileTest, ObservationKeys) {
   const std::string text = readAll(dir_ / "obs_out.inp");
   EXPECT_NE(text.find("BSATOBS x\n"), std::string::npos);
   EXPECT_NE(text.find("cPO4obs     p.obs\n"), std::string::npos);
+}
+
+// Observation lines whose file could not be read when the site was opened stay in
+// the user's file, naming what they named, and never reach the model's working copy.
+TEST_F(SiteDataFileTest, AnObservationLineThatCouldNotBeReadStaysInTheUsersFileOnly) {
+  fs::create_directories(dir_ / "obs");
+  fs::create_directories(dir_ / "o;x");
+  for (const fs::path& file : {dir_ / "obs" / "p;h.obs", dir_ / "obs" / "peter's.obs", dir_ / "o;x" / "ph.obs",
+                               dir_ / "obs" / "good.obs"})
+    writeAll(file, "1990 4.1\n");
+  const std::string absolute = (dir_ / "o;x" / "ph.obs").string() + ";\\1 \\2";
+  const std::vector<std::string> unreadable = {"obs/missing.obs;\\1 \\2", "obs/p;h.obs;\\1 \\2",
+                                               "obs/peter's.obs;\\1 \\2", absolute};
+  writeAll(dir_ / "site.inp", "thick 0.5\npsobs " + unreadable[0] + "\nTempobs " + unreadable[1] + "\nbsatobs " +
+                                  unreadable[2] + "\npHobs " + unreadable[3] + "\ncPO4obs obs/good.obs;\\1\n");
+  read(dir_ / "site.inp");
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot) list_.ObsUnreadable[slot] = true;
+  list_.SetValue("thick", "0.6");
+
+  // The value of a key's line in a written file.
+  const auto valueOf = [](const std::string& file, const std::string& key) -> std::optional<std::string> {
+    const std::string text = "\n" + file;
+    const auto at = text.find("\n" + key + " ");
+    if (at == std::string::npos) return std::nullopt;
+    const auto end = text.find('\n', at + 1);
+    return TrimText(text.substr(at + 1 + key.size(), end - at - 1 - key.size()));
+  };
+  const std::string site = dir_.string() + "/";
+  list_.WriteDataFile((dir_ / "site.inp").string(), site, kNames, "", 0, false);
+  const std::string saved = readAll(dir_ / "site.inp");
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot) {
+    const std::optional<std::string> value = valueOf(saved, kNames[slot] + "obs");
+    ASSERT_TRUE(value) << kNames[slot];
+    // As written, or with the site's folder put in front: the same file either way.
+    EXPECT_TRUE(*value == unreadable[slot] || *value == site + unreadable[slot]) << *value;
+  }
+  EXPECT_EQ(valueOf(saved, "thick"), "0.6");
+
+  const fs::path copy = dir_ / "copy" / "korvelpdata.tmp";
+  fs::create_directories(copy.parent_path());
+  list_.WriteDataFile(copy.string(), site, kNames, "", 0, false, SiteFileUse::WorkingCopy);
+  const std::string working = readAll(copy);
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot)
+    EXPECT_FALSE(valueOf(working, kNames[slot] + "obs")) << kNames[slot];
+  EXPECT_EQ(valueOf(working, "cPO4obs"), site + "obs/good.obs;\\1");
+
+  // Read again, the lines are references like any other until the check says otherwise.
+  read(dir_ / "site.inp");
+  EXPECT_EQ(list_.ObsUnreadable, (std::array<bool, CModParamList::kObsSlots>{}));
+  ASSERT_TRUE(list_.PlaceOf("bsatobs"));
+  EXPECT_NE(list_.PlaceOf("bsatobs")->Text.find("obs/peter's.obs;\\1 \\2"), std::string::npos);
 }
 
 TEST_F(SiteDataFileTest, ReadFailures) {

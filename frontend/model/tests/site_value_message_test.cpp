@@ -71,6 +71,118 @@ TEST_F(WorkingCopyMessageTest, ARefusalOfTheWorkingCopyNamesTheUsersFile) {
             "xmore than 256 parameters on the parameter sheet");
 }
 
+// A library's message about a value of the user's site is followed by the way out:
+// which character of the reference the readers took for syntax, the file of another
+// case that exists, what a data row must look like, where an unsaved site looks.
+class FileMessageNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterKorvelpParams(list_);
+    fs::create_directories(dir_ / "Daten");
+    std::ofstream(dir_ / "Daten" / "Climate.TXT") << "! Year Tanom\n1880 0\n";
+    fs::create_directories(dir_ / "o;x");
+    std::ofstream(dir_ / "o;x" / "ph.obs") << "1990 4.1\n";
+    std::ofstream(dir_ / "my !data.txt") << "1990 1\n";
+  }
+  std::string read(const std::string& lines) {
+    const std::string file = (dir_ / "site.inp").string();
+    std::ofstream(file, std::ios::binary) << lines;
+    std::string balanceFile, title;
+    list_.ReadDataFile(file, 2, {"ps", "bsat"}, balanceFile, title);
+    return file;
+  }
+  const std::string& site() const { return list_.SourceFile(); }
+  std::string folder() const { return list_.SourceDir(); }
+
+  TemporaryFolder dir_{"femodel_notes"};
+  RecordingDialogs dialogs_;
+  CModParamList list_{nullptr, &dialogs_};
+};
+
+TEST_F(FileMessageNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTakenForSyntax) {
+  read("thick 0.5\n"
+       "TempC       Klima;Depo.txt;T\n"
+       "percol      peter's/climate.txt;Tanom+6.5 ! comment\n"
+       "bsatobs     Beobachtungen/b;sat.obs;\\1 \\2\n"
+       "psobs       " + (dir_ / "o;x" / "ph.obs").string() + ";\\1 \\2\n"
+       "Precip      my !data.txt\n");
+  const std::string d = folder();
+  const std::string wayOut = ". Rename the file or the folder so that its name holds no ";
+  struct Case {
+    std::string message, told;
+  } cases[] = {
+      {"xTempC: File  " + d + "Klima  does not exist!",
+       "xTempC: File  " + d + "Klima  does not exist! (line 2 of " + site() + ")\nLine 2 of " + site() +
+           " reads \"TempC       Klima;Depo.txt;T\": the readers took the \";\" after \"Klima\" for the separator "
+           "between a file's name and its column, so the file's name ends before it" + wayOut + "\";\"."},
+      {"xpercol: File  " + d + "peter's/climate.txt;Tanom+6.5 ! comment  does not exist!",
+       "xpercol: File  " + d + "peter's/climate.txt;Tanom+6.5 ! comment  does not exist! (line 3 of " + site() +
+           ")\nLine 3 of " + site() + " reads \"percol      peter's/climate.txt;Tanom+6.5 ! comment\": the readers "
+           "took the \"'\" after \"peter\" for the start of a quotation, so the rest of the line was read as part of "
+           "the file's name" + wayOut + "\"'\"."},
+      // Observation lines are no parameters: the reader's words, then the line.
+      {"xbsatobs: File  " + d + "Beobachtungen/b  does not exist!",
+       "xbsatobs: File  " + d + "Beobachtungen/b  does not exist!\nLine 4 of " + site() +
+           " reads \"bsatobs     Beobachtungen/b;sat.obs;\\1 \\2\": the readers took the \";\" after \"b\" for the "
+           "separator between a file's name and its column, so the file's name ends before it" + wayOut + "\";\"."},
+      {"xpsobs: File " + d + "o is a directory, not a regular file",
+       "xpsobs: File " + d + "o is a directory, not a regular file\nLine 5 of " + site() + " reads \"psobs       " +
+           d + "o;x/ph.obs;\\1 \\2\": the readers took the \";\" after \"o\" for the separator between a file's name "
+           "and its column, so the file's name ends before it" + wayOut + "\";\"."},
+      {"xPrecip: File  " + d + "my  does not exist!",
+       "xPrecip: File  " + d + "my  does not exist! (line 6 of " + site() + ")\nLine 6 of " + site() +
+           " reads \"Precip      my !data.txt\": the readers took the \"!\" after \"my \" for the start of a "
+           "comment, so the file's name ends before it" + wayOut + "\"!\"."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForUsersSite(c.message, list_), c.told) << c.message;
+
+  // A value without such a character, and one typed on the sheet, get no such line;
+  // the sheet's value is quoted from its field.
+  list_.SetValue("TempC", "Klima.txt;T");
+  EXPECT_EQ(ForUsersSite("xTempC: File  " + d + "Klima.txt  does not exist!", list_),
+            "xTempC: File  " + d + "Klima.txt  does not exist! (typed in the field TempC of the parameter sheet)");
+  list_.SetValue("TempC", "Wetter;Depo.txt;T");
+  EXPECT_EQ(ReferenceSyntaxNote("TempC", "Wetter;Depo.txt;T", list_),
+            "\nThe field TempC of the parameter sheet holds \"Wetter;Depo.txt;T\": the readers took the \";\" after "
+            "\"Wetter\" for the separator between a file's name and its column, so the file's name ends before it" +
+                wayOut + "\";\".");
+}
+
+TEST_F(FileMessageNotesTest, OtherWaysOut) {
+  read("thick 0.5\nTempC       daten\\climate.txt;Tanom\nSO2_dep     deposition.txt;SO4dep\n");
+  const std::string d = folder();
+  struct Case {
+    std::string what, message, told;
+  } cases[] = {
+      {"a file of another case",
+       "xTempC: File  " + d + "daten/climate.txt  does not exist!",
+       "xTempC: File  " + d + "daten/climate.txt  does not exist! (line 2 of " + site() + ")\n" + d +
+           "Daten/Climate.TXT exists there: file names that differ only by case are different names on this system."},
+      {"values separated by \";\"",
+       "xSO2_dep: VARIN01: File " + d + "deposition.txt: Cannot read data in line 5: \"1880;0\"",
+       "xSO2_dep: VARIN01: File " + d + "deposition.txt: Cannot read data in line 5: \"1880;0\" (line 3 of " +
+           site() + ")\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator."},
+      {"the working copy",
+       "xno simulation period (key period) in /tmp/korvelpstudio-1/korvelpdata.tmp",
+       "xno simulation period (key period) in " + site()},
+      {"the working copy in a folder with blanks",
+       "xcannot open site data file /home/a b/korvelpdata.tmp",
+       "xcannot open site data file " + site()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForUsersSite(c.message, list_), c.told) << c.what;
+
+  // A site never saved: its relative names are looked for in a folder of the program's.
+  CModParamList unsaved(nullptr, &dialogs_);
+  RegisterKorvelpParams(unsaved);
+  unsaved.SetValue("percol", "percol.txt");
+  EXPECT_EQ(ForUsersSite("xpercol: File  /tmp/korvelpstudio-1/percol.txt  does not exist!", unsaved),
+            "xpercol: File  /tmp/korvelpstudio-1/percol.txt  does not exist! (typed in the field percol of the "
+            "parameter sheet)\nThe site has not been saved yet, so a file named without its folder is looked for in "
+            "the folder named above: save the site into its folder first, or give the full path.");
+  EXPECT_EQ(ForUsersSite("xno simulation period (key period) in /tmp/korvelpstudio-1/korvelpdata.tmp", unsaved),
+            "xno simulation period (key period) in the parameter sheet (not saved yet)");
+}
+
 TEST(LineForMessage, ControlCharactersAreEscapedAndALongLineIsCutBetweenLetters) {
   const std::string a199(199, 'a');
   struct Case {

@@ -435,7 +435,14 @@ void InitialStateTab::ButtonRecompKClick() {
 std::string InitialStateTab::ReferenceOf(int outputVariable) const {
   const CModParamList* params = host_.ParamList();
   if (!params || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
+  if (params->ObsUnreadable[static_cast<std::size_t>(outputVariable)]) return {};
   return params->ObsFiles[static_cast<std::size_t>(outputVariable)];
+}
+
+bool InitialStateTab::HoldsUnreadableReference(int outputVariable) const {
+  const CModParamList* params = host_.ParamList();
+  return params && outputVariable >= 0 && outputVariable < CModParamList::kObsSlots &&
+         params->ObsUnreadable[static_cast<std::size_t>(outputVariable)];
 }
 
 bool InitialStateTab::BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker) {
@@ -449,6 +456,7 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
   }
   const auto i = static_cast<std::size_t>(outputVariable);
   params->ObsFiles[i] = reference;
+  params->ObsUnreadable[i] = false;
   const std::vector<COutParam*> records = host_.DisplayRecords();
   if (i < records.size() && records[i]) {
     records[i]->ObsRef = reference;  // as written; read with the model's ReferenceDir beside it

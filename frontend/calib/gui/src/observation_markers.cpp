@@ -38,7 +38,7 @@ std::string ObservationMarkers::MarkerClicked(int outputVariable) {
     return {};
   const studio::OncePerCommandDialogs::Scope once(dialogs_);  // both refills below read the same files
   std::string marker;
-  if (!tab_.ReferenceOf(outputVariable).empty())
+  if (!tab_.ReferenceOf(outputVariable).empty() || tab_.HoldsUnreadableReference(outputVariable))
     openBound(outputVariable, marker);
   else if (!bindNew(outputVariable, marker))
     return marker;  // a failure ends the command here
@@ -55,6 +55,11 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
   if (choice == BoundObservationChoice::Unbind) {
     tab_.BindReference(outputVariable, "", calib::ObsMarker::None);
     marker = calib::MarkerText(calib::ObsMarker::None);
+    return false;
+  }
+  // A line whose file could not be read has nothing to open: a file chosen or made now replaces it.
+  if (tab_.HoldsUnreadableReference(outputVariable)) {
+    bindNew(outputVariable, marker);
     return false;
   }
   bool saved = false;

@@ -121,9 +121,11 @@ class CModParamList {
 
   // Where a parameter's value stood in the file last read: its line and the value
   // as read (the last line of a key given twice, whose value the list holds).
+  // An observation line's place is kept under its key, the variable's name and "obs".
   struct SourcePlace {
     int Line = 0;
     std::string Value;
+    std::string Text;  // the line as it stands in the file
   };
   const SourcePlace* PlaceOf(std::string_view name) const;
   // The file last read, made absolute; empty before any read.
@@ -143,6 +145,10 @@ class CModParamList {
   std::vector<std::unique_ptr<CModParam>> Items;
   int NRead = 0;
   std::array<std::string, kObsSlots> ObsFiles;  // observation reference of output variable i
+  // References whose file could not be read when the site was opened: kept in the
+  // user's site file as written, but neither bound nor handed to a working copy,
+  // until the user binds another one or drops it.
+  std::array<bool, kObsSlots> ObsUnreadable{};
   std::array<std::array<std::string, 8>, 4> VegDefaults;
   std::vector<KeptLine> KeptLines;
 

@@ -13,6 +13,13 @@ class CModParamList;
 // message unchanged.
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list);
 
+// The line that follows a message about a file reference that did not read, led by
+// a line break: the reference as it stands in the user's site file with its line
+// (or the sheet's field), which of its characters the readers took for syntax, and
+// the way out. Empty when the reference holds no such character. `key` is a
+// parameter's name or an observation line's key ("pHobs").
+std::string ReferenceSyntaxNote(const std::string& key, const std::string& reference, const CModParamList& list);
+
 // A line of a file as a message quotes it: control characters as "\xNN" (a line of
 // binary bytes cannot garble the message box), at most about 200 characters and
 // "..." when it is longer; a letter of several bytes is never split.

@@ -32,6 +32,8 @@
 #include "charts/chart_toolkit.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
+#include "femodel/site_value_message.h"
+#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
 #include "kvabi/fixed_text.h"
 #include "flib/items.h"
@@ -208,6 +210,22 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
     OutVarMarkers[static_cast<std::size_t>(variable)]->setText(text);
 }
 
+std::string ResultsController::observationKey(int variable) const {
+  const COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(variable)];
+  if (const CKorvelp* model = host_.Site.Model()) {
+    const std::vector<std::string> names = model->OutVarNames();
+    if (variable < static_cast<int>(names.size())) return names[static_cast<std::size_t>(variable)] + "obs";
+  }
+  return record.Name + "obs";
+}
+
+std::string ResultsController::keptObservationNote(const std::string& key, const COutParam& record) const {
+  const std::string& siteFile = host_.Site.ParamList()->SourceFile();
+  return "\nThe line " + key + (siteFile.empty() ? "" : " stays in " + siteFile + " as it is written, but") +
+         " is not read. To replace it, bind another file with the marker of " + record.Name +
+         " on the tab \"Output variables\"; to drop it, choose \"Do no longer use this observations file\" there.";
+}
+
 std::string ResultsController::observationFolder() const {
   if (const CKorvelp* model = host_.Site.Model()) return model->ReferenceDir();
   return DirectoryOfPath(host_.Files.DataFile());
@@ -215,10 +233,12 @@ std::string ResultsController::observationFolder() const {
 
 void ResultsController::resolveObservation(int v) {
   COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(v)];
-  std::string obs = v < static_cast<int>(host_.Site.ParamList()->ObsFiles.size())
-                        ? host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)]
-                        : std::string();
+  CModParamList& list = *host_.Site.ParamList();
+  const bool slot = v < static_cast<int>(list.ObsFiles.size());
+  std::string obs = slot ? list.ObsFiles[static_cast<std::size_t>(v)] : std::string();
   record.HasObs = obs.size() > 1;
+  // Told when the site was opened; not again when the exchange model changes.
+  if (slot && list.ObsUnreadable[static_cast<std::size_t>(v)]) record.HasObs = false;
   if (!record.HasObs) {
     record.ObsRef.clear();
     return;
@@ -236,9 +256,12 @@ void ResultsController::resolveObservation(int v) {
     if (!std::filesystem::is_regular_file(file, error)) {
       // Why the file cannot be read, where something stands there (or its path was too long for the record).
       std::string why = file.empty() ? overlongFileMessage(folder, obs) : flib::irregularFileMessage(file);
-      host_.Dialogs.ShowMessage((why.empty() ? "Cannot find observation file: " + file : why) +
-                                "\nObservation file ignored !");
-      host_.Site.ParamList()->ObsFiles[static_cast<std::size_t>(v)].clear();
+      const std::string key = observationKey(v);
+      host_.Dialogs.ShowMessage((why.empty() ? "Cannot find observation file: " + file + CaseMismatchNote(file) : why) +
+                                "\nObservation file ignored !" + ReferenceSyntaxNote(key, obs, list) +
+                                keptObservationNote(key, record));
+      // The line stays in the user's site file as written; nothing reads it.
+      list.ObsUnreadable[static_cast<std::size_t>(v)] = true;
       record.HasObs = false;
       obs.clear();
     }

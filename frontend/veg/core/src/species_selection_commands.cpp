@@ -2,9 +2,14 @@
 
 #include <filesystem>
 
+#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
 
 namespace veg {
+
+std::string SpeciesFileNotFound(const std::string& fileName) {
+  return "NIMBRA/VEG data file not found!\n" + fileName + CaseMismatchNote(fileName);
+}
 
 SpeciesSelectionCommands::SpeciesSelectionCommands(SpeciesListHost& host, SpeciesFileWriter& writer,
                                                    HabitatDialog& habitatDialog, AddSpeciesDialog& addDialog,
@@ -19,7 +24,7 @@ void SpeciesSelectionCommands::checkAllSpecies() {
 void SpeciesSelectionCommands::ButtonSelVegClick() {
   std::error_code error;
   if (!std::filesystem::exists(host_.VegDataFile(), error)) {
-    dialogs_.ShowMessage("NIMBRA/VEG data file not found!");
+    dialogs_.ShowMessage(SpeciesFileNotFound(host_.VegDataFile()));
     return;
   }
   habitatDialog_.ClearPlantSpecies();

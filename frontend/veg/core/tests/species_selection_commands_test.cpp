@@ -125,12 +125,26 @@ TEST_F(SpeciesSelectionCommandsTest, UseAllSpeciesChecksEveryOneAndTheCloseBoxKe
   EXPECT_EQ(tab.calls, std::vector<std::string>{"ready"});
 }
 
-TEST_F(SpeciesSelectionCommandsTest, AMissingSpeciesFileShowsTheMessageOnly) {
-  tab.vegDataFile = (dir / "gone.csv").string();
-  commands.ButtonSelVegClick();
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"NIMBRA/VEG data file not found!"});
-  EXPECT_EQ(habitat.shown, 0);
-  EXPECT_TRUE(tab.calls.empty());
+TEST_F(SpeciesSelectionCommandsTest, AMissingSpeciesFileIsNamedAndNothingElseHappens) {
+  std::ofstream(dir / "Species.CSV") << "x\n";
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {(dir / "gone.csv").string(), "NIMBRA/VEG data file not found!\n" + (dir / "gone.csv").string()},
+      // A name that differs only in case from a file that exists.
+      {(dir / "species.csv").string(), "NIMBRA/VEG data file not found!\n" + (dir / "species.csv").string() + "\n" +
+                                           (dir / "Species.CSV").string() +
+                                           " exists there: file names that differ only by case are different names "
+                                           "on this system."},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    tab.vegDataFile = c.file;
+    commands.ButtonSelVegClick();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(habitat.shown, 0);
+    EXPECT_TRUE(tab.calls.empty());
+  }
 }
 
 TEST_F(SpeciesSelectionCommandsTest, FirstLoadOfAFile) {

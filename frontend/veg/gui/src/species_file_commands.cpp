@@ -13,6 +13,7 @@
 
 #include "femodel/korvelp_model.h"
 #include "veg/species_selection.h"
+#include "veg/species_selection_commands.h"
 #include "widgets/radio_group.h"
 #include "widgets/studio_dialogs.h"
 #include "vegui/veg_options_dialog.h"
@@ -65,7 +66,7 @@ void SpeciesFileCommands::fillSpeciesList(bool checkAll) {
 void SpeciesFileCommands::InitVeg() {
   const std::string fileName = page_.EditVegDataFile->text().toStdString();
   if (!std::filesystem::exists(fileName)) {
-    dialogs_.ShowMessage("NIMBRA/VEG data file not found!");
+    dialogs_.ShowMessage(SpeciesFileNotFound(fileName));
     return;
   }
   if (!state_.VegModel || !host_.Model()) return;

@@ -57,11 +57,14 @@ class InitialStateTab : public QObject {
   // The calibration of the initial base saturation is offered only when asked for ("-a").
   void ShowInitialBaseSaturation(bool shown);
   // Stores the reference of an output variable in the site data and its display
-  // record and shows its marker; a reference the observation reader could not take
-  // whole is refused with a message (false).
+  // record and shows its marker; it replaces one that could not be read. A reference
+  // the observation reader could not take whole is refused with a message (false).
   bool BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker);
-  // The site's observation reference of an output variable; empty when none.
+  // The site's observation reference of an output variable; empty when none, and
+  // for one whose file could not be read when the site was opened.
   std::string ReferenceOf(int outputVariable) const;
+  // The site file holds a reference of the output variable that could not be read.
+  bool HoldsUnreadableReference(int outputVariable) const;
 
   // Sets the marker text of an output variable (the output-variable page offers it).
   std::function<void(int outputVariable, const std::string& text)> SetMarkerText;

@@ -137,6 +137,8 @@ class ResultsController : public QObject, public shell::ResultsServices {
   // The folder the site's observation references (as written) name their files relative to.
   std::string observationFolder() const;
   void resolveObservation(int variable);
+  std::string observationKey(int variable) const;  // "pHobs": the key of its line in the site file
+  std::string keptObservationNote(const std::string& key, const COutParam& record) const;
 
   ResultsHost& host_;
   ResultsPages pages_;

@@ -11,6 +11,10 @@
 
 namespace veg {
 
+// "NIMBRA/VEG data file not found!" and the file looked for, with the file of that
+// name in another case where there is one.
+std::string SpeciesFileNotFound(const std::string& fileName);
+
 // What the species selection needs of the vegetation tab and its vegetation object.
 class SpeciesListHost {
  public:
