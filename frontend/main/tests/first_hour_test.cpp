@@ -1,6 +1,7 @@
 // What a new user meets in the first hour: a period given the wrong way round, a
 // double click on a missing value, and the working copies left after the end.
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QSettings>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
 #include "studio/studio_app.h"
+#include "femodel/korvelp_params.h"
+#include "femodel/mod_param.h"
 
 namespace fs = std::filesystem;
 using studio::ParamEdit;
@@ -28,6 +31,8 @@ class FirstHourTest : public WindowTestFixture {
   void aPeriodTheWrongWayRoundSaysSo();
   void aMissingValueOpensNoFile();
   void everyWorkingCopyIsRemovedAtTheEnd();
+  void aNewSiteSaysWhereItLooksForFilesNamedWithoutAFolder();
+  void aSiteWithoutItsPeriodIsNamedNotItsWorkingCopy();
 
  private:
   std::unique_ptr<TForm1> makeWindow();
@@ -120,6 +125,43 @@ void FirstHourTest::everyWorkingCopyIsRemovedAtTheEnd() {
   QVERIFY(window->close());
   for (const fs::path& copy : {dir_ / "site" / "korvelpdata.tmp", other / "korvelpdata.tmp", dataDir / "korvelpdata.tmp"})
     QVERIFY2(!fs::exists(copy), copy.c_str());
+}
+
+// Started on no site, File, New, and the example's values typed with its relative
+// file names: before the first save they are looked for in a folder of the
+// program's. The library's message names it, and a line after it gives the way out.
+void FirstHourTest::aNewSiteSaysWhereItLooksForFilesNamedWithoutAFolder() {
+  auto window = makeWindow();
+  window->NewDataFileClick();
+  CModParamList example;
+  RegisterKorvelpParams(example);
+  std::string balanceFile, title;
+  example.ReadDataFile((dir_ / "site" / "spruce_podzol.inp").string(), 0, {}, balanceFile, title);
+  for (const auto& item : example.Items)
+    if (!item->Value.empty() && item->Name != "Excmod") window->ParamList->SetFromFile(item->Name, item->Value, "");
+  window->RebuildParameterSheet();
+  dialogs_.clear();
+  window->MIRunModelClick();
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  const std::string& message = dialogs_.messages[0];
+  QVERIFY2(message.find(" does not exist!") != std::string::npos, message.c_str());
+  QVERIFY2(message.find(dir_.string()) == std::string::npos, message.c_str());  // not the example's folder
+  QVERIFY2(message.ends_with("\nThe site has not been saved yet, so a file named without its folder is looked for "
+                             "in the folder named above: save the site into its folder first, or give the full path."),
+           message.c_str());
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  QVERIFY(window->close());
+}
+
+// The model reads a working copy of the site; what it says about the site as a whole
+// names the user's file.
+void FirstHourTest::aSiteWithoutItsPeriodIsNamedNotItsWorkingCopy() {
+  auto window = makeWindow();
+  const fs::path site = siteWith("period", "! no period yet", "noperiod.inp");
+  open(*window, site);
+  const std::string expected = "xno simulation period (key period) in " + site.string();
+  QVERIFY2(std::find(dialogs_.messages.begin(), dialogs_.messages.end(), expected) != dialogs_.messages.end(),
+           dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
 }
 
 int main(int argc, char** argv) { return RunWindowTests<FirstHourTest>(argc, argv); }

@@ -90,7 +90,9 @@ CMOD::CMOD(const kvabi::DynamicLibrary& birnelLib, const kvabi::DynamicLibrary& 
 CMOD::~CMOD() = default;
 
 void CMOD::FailUnlessBlank(const char* message) {
-  if (message[0] != ' ') throw ModelError(kvabi::message(message));
+  if (message[0] == ' ') return;
+  const std::string text = kvabi::message(message);
+  throw ModelError(text + FileMessageNotes(text));
 }
 
 std::string CMOD::ReferenceDir() const {

@@ -156,12 +156,8 @@ bool isRelativeReference(const std::string& typed) {
 // The lines that follow the retold message about the value `typed` of `key`.
 std::string notesAbout(const std::string& key, const std::string& typed, const std::string& told,
                        const CModParamList& list) {
-  std::string notes;
-  const std::string missing = missingFileIn(told);
-  if (!missing.empty()) notes += CaseMismatchNote(missing);
-  notes += ReferenceSyntaxNote(key, typed, list);
-  if (told.find("Cannot read data in line") != npos) notes += kDataRowNote;
-  if (!missing.empty() && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
+  std::string notes = FileMessageNotes(told) + ReferenceSyntaxNote(key, typed, list);
+  if (!missingFileIn(told).empty() && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
   return notes;
 }
 
@@ -228,6 +224,16 @@ std::string characterAt(std::string_view text, std::size_t position) {
 }
 
 }  // namespace
+
+std::string FileMessageNotes(const std::string& message) {
+  std::string notes;
+  if (std::string missing = missingFileIn(message); !missing.empty()) {
+    std::replace(missing.begin(), missing.end(), '\\', '/');  // a folder separator to the readers
+    notes += CaseMismatchNote(missing);
+  }
+  if (message.find("Cannot read data in line") != npos) notes += kDataRowNote;
+  return notes;
+}
 
 std::string ReferenceSyntaxNote(const std::string& key, const std::string& reference, const CModParamList& list) {
   if (reference.empty() || IsNumber(reference)) return {};

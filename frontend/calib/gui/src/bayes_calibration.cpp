@@ -31,6 +31,7 @@
 #include <functional>
 
 #include "calib/calibratable_params.h"
+#include "femodel/site_value_message.h"
 #include "charts/chart_commands.h"
 #include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
@@ -130,7 +131,11 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
   charts_.Build(*PageControl2);
 
   connect(&run_, &ChainRun::progressed, this, &BayesCalibration::showProgress);
-  connect(&run_, &ChainRun::chainFailed, this, &BayesCalibration::endFailedChain);
+  // The chain reads the site's working copy: its messages are told about the user's site file.
+  connect(&run_, &ChainRun::chainFailed, this, [this](const std::string& message) {
+    const CModParamList* list = host_.ParamList();
+    endFailedChain(list ? ForUsersSite(message, *list) : message);
+  });
   connect(&run_, &ChainRun::chainEnded, this, &BayesCalibration::chainEnded);
   CalParsToGrid();
   updateEmptyListNote();

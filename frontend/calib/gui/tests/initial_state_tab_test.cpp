@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "calibgui/cali_warn_dialog.h"
 #include "calibgui/calibration_side.h"
@@ -90,6 +91,7 @@ class InitialStateTabTest : public QObject {
   void calibrateRefusesWhatItCannotUse();
   void exchangeConstantsAreCalibratedAndFineTuned();
   void markersBindUnbindAndSurviveSaving();
+  void anObservationLineThatCannotBeReadIsKeptUntilReplacedOrDropped();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
 
@@ -539,6 +541,141 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(side(*window).Markers().MarkerClicked(cNH4), std::string());
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   QVERIFY(dialogs_.messages[0].find("longer than 255") != std::string::npos);
+}
+
+// Observation lines whose file the opening cannot find: a missing file (one of that
+// name in other case beside it), files that exist but that the split at the first
+// ";" does not name, and an absolute reference through a folder "o;x". The box says
+// so once; the lines are neither drawn nor read by a run, stay in the user's file at
+// a save, and the marker replaces or drops them.
+void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOrDropped() {
+  const fs::path siteDir = dir_ / "site";
+  fs::copy_file(siteDir / "obs" / "bsat.obs", siteDir / "obs" / "p;h.obs");
+  fs::copy_file(siteDir / "obs" / "cn.obs", siteDir / "obs" / "peter's.obs");
+  fs::create_directories(dir_ / "o;x");
+  std::ofstream(dir_ / "o;x" / "cpool.obs") << "1995 8150.\n";
+  struct Line {
+    const char* variable;
+    std::string written;  // the reference as the site file holds it
+  };
+  const Line lines[] = {
+      {"bsat", "obs/p;h.obs;\\1 \\2"},
+      {"pH", "obs/PH.OBS;\\1 \\2"},  // the file is obs/ph.obs
+      {"CNrat", "obs/peter's.obs;\\1 \\2"},
+      {"Cpool", (dir_ / "o;x" / "cpool.obs").string() + ";\\1"},
+  };
+  {
+    std::ifstream in(site_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const Line& line : lines) {
+      const std::string key = std::string(line.variable) + "obs";
+      const auto at = text.find("\n" + key + " ");
+      QVERIFY(at != std::string::npos);
+      text.replace(at + 1, text.find('\r', at) - at - 1, key + " " + line.written);
+    }
+    std::ofstream(site_, std::ios::binary) << text;
+  }
+
+  auto window = openSite();
+  const auto slotOf = [&](const Line& line) { return static_cast<std::size_t>(window->Model->IndexOfOutput(line.variable)); };
+  QCOMPARE(dialogs_.messages.size(), std::size_t(4));
+  const auto boxOf = [&](const Line& line) {
+    const std::string kept = "\nThe line " + std::string(line.variable) + "obs stays in " + site_.string() +
+                             " as it is written, but is not read.";
+    for (const std::string& message : dialogs_.messages)
+      if (message.find(kept) != std::string::npos) return message;
+    return std::string();
+  };
+  for (std::size_t k = 0; k < 4; ++k) {
+    const Line& line = lines[k];
+    const std::string box = boxOf(line);
+    QVERIFY2(!box.empty(), line.variable);
+    QVERIFY2(box.find("\nObservation file ignored !\n") != std::string::npos, box.c_str());
+    QVERIFY2(box.find("Do no longer use this observations file") != std::string::npos, box.c_str());
+    // Where a character of the reference was taken for syntax, the line says which.
+    const bool syntax = k != 1;
+    QVERIFY2((box.find(" reads \"" + std::string(line.variable) + "obs " + line.written + "\": the readers took the ") !=
+              std::string::npos) == syntax, box.c_str());
+    QCOMPARE(window->ParamList->ObsFiles[slotOf(line)], line.written);
+    QVERIFY(window->ParamList->ObsUnreadable[slotOf(line)]);
+    QVERIFY(!studio::DisplayOf(*window).OutPars[slotOf(line)]->HasObs);
+  }
+  QVERIFY2(boxOf(lines[2]).find("the \"'\" after \"peter\" for the start of a quotation") != std::string::npos,
+           boxOf(lines[2]).c_str());
+  const std::string otherCase = "\n" + (siteDir / "obs" / "ph.obs").string() +
+                                " exists there: file names that differ only by case are different names on this system.";
+  QVERIFY2(boxOf(lines[1]).find("Observation file ignored !" + otherCase) != std::string::npos, boxOf(lines[1]).c_str());
+  QVERIFY(tab(*window).EditEBcObs->text().isEmpty());  // nothing of them fills the tab
+
+  // Loaded again, as when the exchange model changes: no second box.
+  dialogs_.clear();
+  window->Results().LoadDisplaySettings();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+
+  // A value changed and saved: every line is still in the file; a run reads none of them.
+  const auto lineOf = [](const fs::path& file, const std::string& key) -> std::optional<std::string> {
+    std::ifstream in(file, std::ios::binary);
+    std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\n" + key + " ");
+    if (at == std::string::npos) return std::nullopt;
+    std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+  };
+  const std::string folder = siteDir.string() + "/";
+  const auto keptAsWritten = [&](const Line& line) {
+    const std::optional<std::string> saved = lineOf(site_, std::string(line.variable) + "obs");
+    if (!saved) return false;
+    const std::string value = saved->substr(saved->find_first_of(' '));
+    const std::string trimmed = value.substr(value.find_first_not_of(' '));
+    return trimmed == line.written || trimmed == folder + line.written;  // the same file either way
+  };
+  studio::ParamEdit* thick = sheetEdit(*window, "thick");
+  thick->selectAll();
+  QTest::keyClicks(thick, "0.55");
+  dialogs_.saveNames.push_back(site_.string());
+  window->SaveDataFileClick();
+  QCOMPARE(lineOf(site_, "thick").value_or(""), std::string("thick       0.55 ! rooting zone (m)"));
+  for (const Line& line : lines) QVERIFY2(keptAsWritten(line), line.variable);
+  dialogs_.clear();
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
+
+  // The marker of bsat: "Open this observation file" has nothing to open, so a file
+  // chosen now replaces the line.
+  calibgui::ObservationMarkers& markers = side(*window).Markers();
+  const int bsat = window->IdxBsat, pH = window->Model->IndexOfOutput("pH");
+  dialogs_.openNames.push_back((siteDir / "obs" / "bsat.obs").string());
+  dialogs_.answers = {[](QDialog& d) {
+                        static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(0);
+                        return QDialog::Accepted;
+                      },
+                      [](QDialog& d) {
+                        static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+                        return QDialog::Accepted;
+                      }};
+  QCOMPARE(markers.MarkerClicked(bsat), std::string("x"));
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("obs/bsat.obs/x;\\1"));
+  QVERIFY(!window->ParamList->ObsUnreadable[static_cast<std::size_t>(bsat)]);
+  QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(bsat)]->HasObs);
+  QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.14f);
+
+  // The marker of pH: "Do no longer use this observations file" drops the line.
+  dialogs_.answers = {[](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  }};
+  QCOMPARE(markers.MarkerClicked(pH), std::string("-"));
+  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(pH)].empty());
+  QVERIFY(window->Site().ObsChanged());
+
+  dialogs_.saveNames.push_back(site_.string());
+  window->SaveDataFileClick();
+  QCOMPARE(lineOf(site_, "bsatobs").value_or(""), std::string("bsatobs     " + folder + "obs/bsat.obs/x;\\1"));
+  QVERIFY(!lineOf(site_, "pHobs"));
+  QVERIFY(keptAsWritten(lines[2]));
+  QVERIFY(keptAsWritten(lines[3]));
 }
 
 int main(int argc, char** argv) { return RunWindowTests<InitialStateTabTest>(argc, argv); }

@@ -13,6 +13,11 @@ class CModParamList;
 // message unchanged.
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list);
 
+// The lines that follow a library's message about a data or observation file, each
+// led by a line break: the file of another case where the message says a file does
+// not exist, and what a data row must look like where one could not be read.
+std::string FileMessageNotes(const std::string& message);
+
 // The line that follows a message about a file reference that did not read, led by
 // a line break: the reference as it stands in the user's site file with its line
 // (or the sheet's field), which of its characters the readers took for syntax, and

@@ -257,9 +257,9 @@ void ResultsController::resolveObservation(int v) {
       // Why the file cannot be read, where something stands there (or its path was too long for the record).
       std::string why = file.empty() ? overlongFileMessage(folder, obs) : flib::irregularFileMessage(file);
       const std::string key = observationKey(v);
-      host_.Dialogs.ShowMessage((why.empty() ? "Cannot find observation file: " + file + CaseMismatchNote(file) : why) +
-                                "\nObservation file ignored !" + ReferenceSyntaxNote(key, obs, list) +
-                                keptObservationNote(key, record));
+      const std::string box = (why.empty() ? "Cannot find observation file: " + file : why) + "\nObservation file ignored !";
+      host_.Dialogs.ShowMessage(box + (why.empty() ? CaseMismatchNote(file) : std::string()) +
+                                ReferenceSyntaxNote(key, obs, list) + keptObservationNote(key, record));
       // The line stays in the user's site file as written; nothing reads it.
       list.ObsUnreadable[static_cast<std::size_t>(v)] = true;
       record.HasObs = false;

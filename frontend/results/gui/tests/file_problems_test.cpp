@@ -93,7 +93,9 @@ void FileProblemsTest::anUnreadableObservationFileIsNamedWithWhatStandsThere() {
         (c.says == " is longer than 255 characters" ? "the path of " + file : "File " + file) + c.says +
         "\nObservation file ignored !";
     auto window = OpenSiteWindow(dialogs, copy.site);
-    QVERIFY2(std::find(dialogs.messages.begin(), dialogs.messages.end(), expected) != dialogs.messages.end(),
+    // The box's own text first; the lines after it say what becomes of the line.
+    QVERIFY2(std::find_if(dialogs.messages.begin(), dialogs.messages.end(),
+                          [&](const std::string& m) { return m.starts_with(expected + "\n"); }) != dialogs.messages.end(),
              (std::string(c.what) + ": " + (dialogs.messages.empty() ? "no message" : dialogs.messages.front())).c_str());
   }
 }
