@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/comparison_file.h"
+#include "flib_testing/scratch_base.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +142,80 @@ TEST_F(RealSiteTest, ObservationsAndOutputIndicesThroughMorvix) {
   model_->ReadObservations(folder, reference, oneYear, oneValue, count, reader);
   EXPECT_EQ(count, 1);
   EXPECT_THROW(model_->ReadObservations(folder, "missing.obs;\\1", years, values, count, reader), ModelError);
+}
+
+}  // namespace
+
+namespace {
+
+// Replaces the line of `key` in a copy of the example, or the first line that starts with it.
+void replaceLine(const fs::path& file, const std::string& start, const std::string& line) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const auto at = text.find("\n" + start);
+  if (at == std::string::npos) throw std::runtime_error("the example has no " + start);
+  text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// What the site-input reader says of a reference that does not read, and the line
+// after it with the way out.
+TEST(RealSiteMessages, AReferenceThatDoesNotReadEndsInTheWayOut) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "libkorvelp.so")) GTEST_SKIP() << "libkorvelp.so not built";
+  const fs::path dir = flib_testing::scratchBase() / ("femodel_way_out_" + std::to_string(::getpid()));
+  const std::string d = dir.string() + "/";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> adjust;
+    std::vector<std::string> said;  // in this order
+  } cases[] = {
+      {"a \";\" in a file's name",
+       [](const fs::path& site) {
+         std::ofstream(site / "Klima;Depo.txt") << "!Year Tanom\n1880 0\n";
+         replaceLine(site / "spruce_podzol.inp", "TempC ", "TempC       Klima;Depo.txt;Tanom+6.5");
+       },
+       {"xTempC: File  " + d + "Klima  does not exist! (line 29 of " + d + "spruce_podzol.inp)",
+        "\nLine 29 of " + d + "spruce_podzol.inp reads \"TempC       Klima;Depo.txt;Tanom+6.5\": the readers took the "
+        "\";\" after \"Klima\" for the separator between a file's name and its column, so the file's name ends before it. "
+        "Rename the file or the folder so that its name holds no \";\"."}},
+      {"a quote mark in a folder's name",
+       [](const fs::path& site) {
+         fs::create_directories(site / "peter's");
+         fs::copy_file(site / "percol.txt", site / "peter's" / "percol.txt");
+         replaceLine(site / "spruce_podzol.inp", "percol ", "percol      peter's/percol.txt ! first value column");
+       },
+       {" does not exist!",
+        "\nLine 30 of " + d + "spruce_podzol.inp reads \"percol      peter's/percol.txt ! first value column\": the "
+        "readers took the \"'\" after \"peter\" for the start of a quotation, so the rest of the line was read as part "
+        "of the file's name. Rename the file or the folder so that its name holds no \"'\"."}},
+      {"a name in other case",
+       [](const fs::path& site) {
+         replaceLine(site / "spruce_podzol.inp", "TempC ", "TempC       Climate.TXT;Tanom+6.5");
+       },
+       {"xTempC: File  " + d + "Climate.TXT  does not exist!",
+        "\n" + d + "climate.txt exists there: file names that differ only by case are different names on this system."}},
+      {"values separated by \";\"",
+       [](const fs::path& site) { replaceLine(site / "deposition.txt", "1880 ", "1880;0"); },
+       {"Cannot read data in line 5: \"1880;0\"",
+        "\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator."}},
+  };
+  for (const Case& c : cases) {
+    ExampleSiteModel site(dir, c.adjust);
+    std::string message;
+    try {
+      site.model->ReadModelInput();
+    } catch (const ModelError& error) {
+      message = error.what();
+    }
+    std::size_t from = 0;
+    for (const std::string& part : c.said) {
+      const std::size_t at = message.find(part, from);
+      EXPECT_NE(at, std::string::npos) << c.what << ": " << part << "\nnot in\n" << message;
+      if (at != std::string::npos) from = at + part.size();
+    }
+    EXPECT_EQ(message.find("korvelpdata.tmp"), std::string::npos) << message;
+  }
 }
 
 }  // namespace
