@@ -48,6 +48,8 @@ bool SiteDocument::save(SaveMode mode) {
     target = WorkFileName;
     WrittenWorkingCopies.insert(target);
   } else {
+    // The sheet's value was told and not taken: the file would not say what the sheet shows.
+    if (window_.SheetHoldsUnwritableText()) return false;
     if (!IsChanged()) return true;
     if (mode == SaveMode::AskFirst) {
       const bool onlyObservations = obsChanged_ && !paramsChanged_ && !optionsChanged_;
