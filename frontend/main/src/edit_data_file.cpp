@@ -1,11 +1,12 @@
 #include "studio/edit_data_file.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "flib/file_save.h"
@@ -48,9 +49,11 @@ TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : 
 void TFormEditDataFile::LoadFile(const std::string& fileName) {
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
     throw std::runtime_error(refusal);
-  QFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot open file " + fileName);
-  file_ = EditedTextFile(file.readAll().toStdString());
+  // Opened by its bytes: a site written elsewhere may name it in another encoding than this system's.
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open file " + fileName);
+  file_ = EditedTextFile(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  if (file.bad()) throw std::runtime_error("Cannot read file " + fileName);
   Memo->setPlainText(QString::fromStdString(file_.ShownText()));
   // What the editor gives back of a line it was handed is how an unedited line looks.
   file_.TakeShownLines(LinesOfText(Memo->toPlainText().toStdString()));

@@ -193,6 +193,13 @@ void SiteEncodingTest::aLetterTheSiteFileCannotHoldIsToldBeforeSaving() {
   window->SaveDataFileClick();
   QVERIFY2(dialogs_.messages.empty(), firstOf(dialogs_.messages));
   QCOMPARE(lineStarting(bytesOf(site), "SiteInfo "), std::string("SiteInfo    Buchenwald bei L\xF3" "dz"));
+
+  // Such a value never keeps the window open: asked at closing, the changes may be dropped.
+  const std::string saved = bytesOf(site);
+  typeInto(editOf(*window, "SiteInfo"), QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA"));
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  QVERIFY(window->close());
+  QCOMPARE(bytesOf(site), saved);
 }
 
 int main(int argc, char** argv) { return RunWindowTests<SiteEncodingTest>(argc, argv); }
