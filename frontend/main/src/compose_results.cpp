@@ -60,9 +60,9 @@ class WindowResultsHost : public QObject,
   void SheetToParamList() override { window_.SheetToParamList(); }
   std::vector<results::SheetRow> SheetRows() override {
     std::vector<results::SheetRow> rows;
-    if (!window_.Sheet) return rows;
-    for (const auto& row : window_.Sheet->ReadBack(window_.NParamPanels))
-      rows.push_back({row.Name, row.Value, row.Modified});
+    if (!window_.Sheet || !window_.ParamList) return rows;
+    for (const auto& row : window_.Sheet->ReadBack(*window_.ParamList, window_.NParamPanels))
+      if (row.Unwritable.empty()) rows.push_back({row.Name, row.Value, row.Modified});  // the others were told and not taken
     return rows;
   }
   bool LoadingSheet() const override { return window_.LoadingSheet; }

@@ -1,12 +1,12 @@
 #include "studio/edit_data_file.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextStream>
 #include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "flib/file_save.h"
@@ -49,19 +49,30 @@ TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : 
 void TFormEditDataFile::LoadFile(const std::string& fileName) {
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
     throw std::runtime_error(refusal);
-  QFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    throw std::runtime_error("Cannot open file " + fileName);
-  Memo->setPlainText(QString::fromLocal8Bit(file.readAll()));
+  // Opened by its bytes: a site written elsewhere may name it in another encoding than this system's.
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open file " + fileName);
+  file_ = EditedTextFile(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  if (file.bad()) throw std::runtime_error("Cannot read file " + fileName);
+  Memo->setPlainText(QString::fromStdString(file_.ShownText()));
+  // What the editor gives back of a line it was handed is how an unedited line looks.
+  file_.TakeShownLines(LinesOfText(Memo->toPlainText().toStdString()));
   Memo->document()->setModified(false);
   FileName = fileName;
   setWindowTitle(QString::fromStdString(fileName));
 }
 
-bool TFormEditDataFile::writeFile() {
-  QString text = Memo->toPlainText();
-  if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-  if (const flib::SaveResult saved = flib::saveFile(FileName, text.toLocal8Bit().toStdString()); !saved.saved()) {
+std::optional<std::string> TFormEditDataFile::editedBytes() {
+  const EditedTextFile::Written written = file_.Write(LinesOfText(Memo->toPlainText().toStdString()));
+  if (written.Complete()) return written.Bytes;
+  dialogs_.ShowMessage("Line " + std::to_string(written.UnwritableLine) + " holds \"" + written.Unwritable +
+                       "\", a character that the encoding of " + FileName + " (" +
+                       TextEncodingName(file_.Encoding()) + ") cannot hold. Nothing is saved: change the line.");
+  return std::nullopt;
+}
+
+bool TFormEditDataFile::writeFile(const std::string& bytes) {
+  if (const flib::SaveResult saved = flib::saveFile(FileName, bytes); !saved.saved()) {
     dialogs_.ShowMessage("Cannot write file " + saved.describe(FileName));
     return false;
   }
@@ -71,7 +82,10 @@ bool TFormEditDataFile::writeFile() {
 
 void TFormEditDataFile::ButtonSaveClick() {
   if (Memo->document()->isModified()) {
-    if (dialogs_.AskYesNo("Changes will be saved in original file!\nContinue saving ?", "Save changes")) writeFile();
+    const std::optional<std::string> bytes = editedBytes();
+    if (!bytes) return;  // the editor stays open for the line to be changed
+    if (dialogs_.AskYesNo("Changes will be saved in original file!\nContinue saving ?", "Save changes"))
+      writeFile(*bytes);
   } else {
     dialogs_.ShowMessage("No changes detected....");
   }
@@ -82,7 +96,11 @@ void TFormEditDataFile::ButtonCancelClick() {
   if (Memo->document()->isModified() &&
       !dialogs_.AskYesNo("Contents of data file are changed\nAre you sure you don't want save changes",
                          "Changes detected")) {
-    if (dialogs_.AskYesNo("Changed will be saved in original file\nContinue saving ?", "Save changes")) writeFile();
+    if (dialogs_.AskYesNo("Changed will be saved in original file\nContinue saving ?", "Save changes")) {
+      const std::optional<std::string> bytes = editedBytes();
+      if (!bytes) return;  // the editor stays open for the line to be changed
+      writeFile(*bytes);
+    }
   }
   reject();
 }

@@ -14,6 +14,7 @@
 
 #include "femodel/mod_param.h"
 #include "femodel/user_dialogs.h"
+#include "fetools/text_encoding.h"
 
 namespace studio {
 
@@ -288,13 +289,15 @@ void ParameterSheet::Rebuild(const CModParamList& list, bool showExtended, bool 
   for (int i = 0; i < list.Count(); ++i) {
     const CModParam& p = list.GetItem(i);
     if (p.Extended && !showExtended) continue;
-    ParameterRow row{p.Name, p.Extended, p.Optional, p.TimeSeries, p.Default, p.IsDefault, p.Editable, p.DisplayText};
+    // The list holds the file's bytes; the row shows them decoded.
+    ParameterRow row{p.Name,      p.Extended, p.Optional, p.TimeSeries,
+                     p.Default,   p.IsDefault, p.Editable, DecodeText(p.DisplayText, list.Encoding())};
     AddParameterRow(first, row, loading);
     first = false;
   }
 }
 
-std::vector<ParameterSheet::ReadBackRow> ParameterSheet::ReadBack(int pairs) const {
+std::vector<ParameterSheet::ReadBackRow> ParameterSheet::ReadBack(const CModParamList& list, int pairs) const {
   std::vector<ReadBackRow> rows;
   for (int pair = 0; pair < pairs && pair < kPairs; ++pair) {
     const ParameterPanelPair& p = Pairs[static_cast<std::size_t>(pair)];
@@ -304,17 +307,36 @@ std::vector<ParameterSheet::ReadBackRow> ParameterSheet::ReadBack(int pairs) con
       // now: reading them would blank the values of those parameters.
       if (caption.startsWith("Label") || p.Labels[k]->isHidden()) continue;
       const ParamEdit* edit = p.Edits[k];
-      rows.push_back({trimmed(caption), trimmed(edit->text()), edit->Colour() == EditColour::Default,
-                      edit->isModified()});
+      ReadBackRow row{trimmed(caption), {}, edit->Colour() == EditColour::Default, edit->isModified(), {}};
+      const QString text = edit->text().trimmed();
+      const CModParam* param = list.Find(row.Name);
+      // A value the user did not edit keeps the bytes the list holds, byte for byte;
+      // an edited one is written in the site file's encoding.
+      if (param && text == QString::fromStdString(DecodeText(param->DisplayText, list.Encoding())).trimmed()) {
+        row.Value = param->DisplayText;
+      } else {
+        EncodedText encoded = EncodeText(text.toStdString(), list.Encoding());
+        row.Value = std::move(encoded.Bytes);
+        row.Unwritable = std::move(encoded.Unwritable);
+      }
+      rows.push_back(std::move(row));
     }
   }
   return rows;
 }
 
-bool ParameterSheet::ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs) const {
+bool ParameterSheet::ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs) {
   bool modified = false;
-  for (const ReadBackRow& row : ReadBack(pairs)) {
-    if (!row.AtDefault) {
+  holdsUnwritableText_ = false;
+  for (const ReadBackRow& row : ReadBack(list, pairs)) {
+    if (!row.Unwritable.empty()) {
+      // Taken, it would be written in another encoding than the rest of the file.
+      holdsUnwritableText_ = true;
+      dialogs.ShowMessage("The value of " + row.Name + " holds \"" + row.Unwritable +
+                          "\", a character that the site file's encoding (" + TextEncodingName(list.Encoding()) +
+                          ") cannot hold. The value is not taken, and the site is not saved while the sheet "
+                          "shows it: change the value.");
+    } else if (!row.AtDefault) {
       try {
         list.SetValue(row.Name, row.Value);
       } catch (const std::exception& error) {

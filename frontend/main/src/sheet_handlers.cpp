@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "fetools/text_encoding.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
@@ -32,7 +34,9 @@ void TForm1::EditParDoubleClick(ParamEdit* edit) {
   bool isNumber = false;
   text.toDouble(&isNumber);
   if (isNumber) return;
-  std::string fileName = CutAtSemicolon(text.toStdString());
+  // The site names its files with its file's bytes: the same bytes open them.
+  const EncodedText named = EncodeText(text.toStdString(), ParamList ? ParamList->Encoding() : TextEncoding::Utf8);
+  std::string fileName = CutAtSemicolon(named.Written() ? named.Bytes : text.toStdString());
   if (fileName.empty() || fileName.front() != '/') fileName = site_->BrowseDir + fileName;
   try {
     FormEditDataFile->LoadFile(fileName);

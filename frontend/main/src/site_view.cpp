@@ -19,6 +19,7 @@ namespace studio {
 bool TForm1::SiteView::SheetToParamList() {
   return w_.ParamList && w_.Sheet->ReadInto(*w_.ParamList, *w_.dialogs_, w_.NParamPanels);
 }
+bool TForm1::SiteView::SheetHoldsUnwritableText() const { return w_.Sheet && w_.Sheet->HoldsUnwritableText(); }
 void TForm1::SiteView::ClearSheetModified() { w_.Sheet->ClearModified(w_.NParamPanels); }
 bool TForm1::SiteView::BalanceFileModified() const { return w_.EditBalFile->isModified(); }
 void TForm1::SiteView::ClearBalanceFileModified() { w_.EditBalFile->setModified(false); }

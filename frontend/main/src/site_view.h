@@ -18,6 +18,7 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
 
   // What a save asks.
   bool SheetToParamList() override;
+  bool SheetHoldsUnwritableText() const override;
   void ClearSheetModified() override;
   bool BalanceFileModified() const override;
   void ClearBalanceFileModified() override;

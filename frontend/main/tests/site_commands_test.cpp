@@ -30,6 +30,7 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   CKorvelp* Model() override { return model.get(); }
 
   bool SheetToParamList() override { return false; }
+  bool SheetHoldsUnwritableText() const override { return false; }
   void ClearSheetModified() override {}
   bool BalanceFileModified() const override { return false; }
   void ClearBalanceFileModified() override {}

@@ -201,8 +201,10 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   bool afterBlankLine = false;
   std::vector<std::string> pendingBlankLines;
   bool cut = false;
+  bool utf8 = true;  // a line end never splits a character: the file is UTF-8 when each line is
   while (flib::readTextLine(file.get(), raw, &cut)) {
     ++lineNumber;
+    utf8 = utf8 && IsValidUtf8(raw);
     // Lines are written back as read: a cut one would lose its end.
     if (cut)
       throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
@@ -275,6 +277,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     if (key == "Area_c") SetExtended("Area_c");
   }
   file.reset();
+  encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 
   ApplySoilRules();
   if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);

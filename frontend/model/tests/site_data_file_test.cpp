@@ -132,6 +132,26 @@ TEST_F(SiteDataFileTest, BlankLinesAndCrlfDoNotEndTheRead) {
   EXPECT_EQ(list_.ExtraLines, std::vector<std::string>{"! last"});
 }
 
+TEST_F(SiteDataFileTest, TheEncodingIsDecidedOnTheWholeFile) {
+  EXPECT_EQ(list_.Encoding(), TextEncoding::Utf8);  // a new site
+  struct Case {
+    const char* what;
+    std::string text;
+    TextEncoding expected;
+  } cases[] = {
+      {"plain ASCII", "SiteInfo Solling\nthick 0.5\n", TextEncoding::Utf8},
+      {"UTF-8 title", "SiteInfo H\xC3\xB6he\nthick 0.5\n", TextEncoding::Utf8},
+      {"Latin-1 in the last comment line only", "SiteInfo H\xC3\xB6he\nthick 0.5\n! gesch\xE4tzt\n",
+       TextEncoding::Windows1252},
+      {"Windows-1252 in free text after a blank line", "thick 0.5\n\nSt\x96" "ck\n", TextEncoding::Windows1252},
+  };
+  for (const Case& c : cases) {
+    writeAll(dir_ / "enc.inp", c.text);
+    read(dir_ / "enc.inp");
+    EXPECT_EQ(list_.Encoding(), c.expected) << c.what;
+  }
+}
+
 TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
   writeAll(dir_ / "dep.txt", "1990 1\n");
   const std::string notes = "\nnotes\nMeasured twice in 2010, see below\nsee dep.txt\n  indented: 1990-2010\n";

@@ -57,6 +57,8 @@ bool SiteDocument::save(SaveMode mode) {
       if (answer == studio::SaveAnswer::Discard) return true;
       if (answer == studio::SaveAnswer::Cancel) return false;
     }
+    // A value of the sheet was told and not taken: the file would not say what the sheet shows.
+    if (window_.SheetHoldsUnwritableText()) return false;
     target = dialogs_.AskSaveFileName(DirectoryOfPath(DataFile), "Data files (*.*)|*.*");
     if (target.empty()) return false;
     // Another program saved the site since: its change is not overwritten unasked.

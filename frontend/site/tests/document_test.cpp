@@ -49,6 +49,7 @@ class StandInWindow : public site::SiteWindow {
     ++sheetReads;
     return sheetEdited;
   }
+  bool SheetHoldsUnwritableText() const override { return false; }
   void ClearSheetModified() override {
     ++sheetClears;
     sheetEdited = false;

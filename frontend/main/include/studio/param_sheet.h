@@ -103,19 +103,24 @@ class ParameterSheet {
   // Rows placed by every parameter of the list (extended ones only when shown).
   void Rebuild(const CModParamList& list, bool showExtended, bool loading);
 
-  // A read-back row: the trimmed name and value of a placed row.
+  // A read-back row: the trimmed name and value of a placed row, the value as the
+  // bytes the site file holds: those of the list where the row shows them unchanged,
+  // else the typed text in the file's encoding.
   struct ReadBackRow {
     std::string Name;
     std::string Value;
     bool AtDefault;  // the edit shows the default text on the default colour
     bool Modified;
+    std::string Unwritable;  // a typed character the file's encoding lacks (the value is then empty)
   };
-  // The rows of the first `pairs` pairs whose label was ever placed.
-  std::vector<ReadBackRow> ReadBack(int pairs) const;
+  // The rows of the first `pairs` pairs whose label was ever placed, for `list`.
+  std::vector<ReadBackRow> ReadBack(const CModParamList& list, int pairs) const;
   // Takes those rows into the list: every value but one shown as the default; a value
-  // the list refuses is told through `dialogs` and the rest is still taken. True when
-  // an edit of those rows is modified.
-  bool ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs) const;
+  // the list refuses, or one its file's encoding cannot hold, is told through `dialogs`
+  // and the rest is still taken. True when an edit of those rows is modified.
+  bool ReadInto(CModParamList& list, UserDialogs& dialogs, int pairs);
+  // The last ReadInto left a value on the sheet that the site file cannot hold.
+  bool HoldsUnwritableText() const { return holdsUnwritableText_; }
   void ClearModified(int pairs);
 
   std::array<ParameterPanelPair, kPairs> Pairs;
@@ -130,6 +135,7 @@ class ParameterSheet {
   int panelIndex_ = 0;
   int rowIndex_ = 0;
   int rowsPlaced_ = 0;
+  bool holdsUnwritableText_ = false;
 };
 
 }  // namespace studio

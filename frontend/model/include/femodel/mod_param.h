@@ -14,6 +14,7 @@
 
 #include "femodel/model_error.h"
 #include "femodel/reference_form.h"
+#include "fetools/text_encoding.h"
 
 namespace kvabi {
 class DynamicLibrary;
@@ -138,6 +139,11 @@ class CModParamList {
   void SetSourceDir(const std::string& directory) { sourceDir_ = directory; }
   int NExtraLines() const { return static_cast<int>(ExtraLines.size()); }
 
+  // The encoding of the site data file, decided when it was read (UTF-8 for a new
+  // site): the list holds the file's bytes; windows decode what they show with it
+  // and encode what the user typed in it.
+  TextEncoding Encoding() const { return encoding_; }
+
   // Comment lines of the last read, and free text after a blank line with the blank
   // lines before it, in file order; written back as they were read.
   std::vector<std::string> ExtraLines;
@@ -169,6 +175,7 @@ class CModParamList {
   UserDialogs* dialogs_ = nullptr;
   std::string sourceDir_;
   std::string sourceFile_;
+  TextEncoding encoding_ = TextEncoding::Utf8;
   std::map<std::string, SourcePlace, std::less<>> places_;
   struct WrittenFile {
     std::string File;

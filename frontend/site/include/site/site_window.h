@@ -17,6 +17,9 @@ class SiteWindow {
   // Takes what was typed on the sheet into the list; true when an edit of the sheet
   // is modified (false without a list).
   virtual bool SheetToParamList() = 0;
+  // The sheet shows a value the site file's encoding cannot hold, which the last
+  // SheetToParamList told the user and did not take.
+  virtual bool SheetHoldsUnwritableText() const = 0;
   // The sheet's and the balance-file field's modified marks.
   virtual void ClearSheetModified() = 0;
   virtual bool BalanceFileModified() const = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "femodel/korvelp_model.h"
+#include "femodel/mod_param.h"
 #include "veg/species_selection.h"
 #include "widgets/radio_group.h"
 #include "widgets/studio_dialogs.h"
@@ -24,6 +25,12 @@ namespace veg {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The site's title as the run read it: the site file's bytes, decoded as that file is.
+QString siteTitleOf(const CKorvelp& model) {
+  const TextEncoding encoding = model.ParamList ? model.ParamList->Encoding() : TextEncoding::Utf8;
+  return q(DecodeText(model.SiteInfo.data(), encoding)).trimmed();
+}
 
 }  // namespace
 
@@ -101,7 +108,7 @@ void VegetationCharts::DrawOccurrenceCharts() {
 
   bool more = false;
   if (c == 0) {
-    QString title = QString::fromLatin1(host_.Model()->SiteInfo.data()).trimmed();
+    QString title = siteTitleOf(*host_.Model());
     const std::vector<int> drawn = v.SpeciesToDraw(VegetationPage::kSpeciesSeries, more);
     for (std::size_t m = 0; m < drawn.size(); ++m) {
       const int s = drawn[m];
@@ -180,7 +187,7 @@ void VegetationCharts::DrawDiversityCharts() {
   series->setName(hsi ? "Habitat Suitability Index" : "Bray-Curtis Index");
   page_.TrackBarDivIndex->setEnabled(!hsi);
   const int used = hsi ? v.HsiCount : v.BrayCurtisCount;
-  const QString site = QString::fromLatin1(host_.Model()->SiteInfo.data()).trimmed();
+  const QString site = siteTitleOf(*host_.Model());
   chart->setTitle(used > 0 ? QString("%1; Number of species used: %2").arg(site).arg(used)
                            : QString("NO SPECIES ABOVE OCCURENCE TRESHOLD!!"));
   ShowInLegend(chart, series, true);
