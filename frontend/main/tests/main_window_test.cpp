@@ -567,7 +567,7 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   for (studio::StatusBar* bar :
        {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"), window->StatusBar5})
     QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
-                 "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
+                 "(working files go to " + userFolder + ": the folder " + shared.string() + "/ cannot be written)")),
              qPrintable(bar->PanelText(0)));
   VERIFY_WINDOW_SIZE(*window, QSize(1200, 800));
   QVERIFY(window->grab().save(ScreenshotFile("sheet_of_a_site_in_a_read_only_folder.png")));
