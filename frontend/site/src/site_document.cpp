@@ -85,7 +85,7 @@ bool SiteDocument::save(SaveMode mode) {
     // runs and dialogs read the files it names.
     const bool moved = paramList->AdoptLastWrittenFile();
     BrowseDir = DirectoryOfPath(target);
-    if (moved) window_.RebuildParameterSheet();
+    if (moved) window_.ShowListAnew();
     window_.ClearSheetModified();
     window_.ClearBalanceFileModified();
     optionsChanged_ = false;
@@ -110,7 +110,7 @@ void SiteDocument::TakeSheetIntoList() { paramsChanged_ = window_.SheetToParamLi
 
 std::string SiteDocument::SiteFolder() const {
   const CModParamList* list = window_.ParamList();
-  return list && !list->SourceDir().empty() ? list->SourceDir() : BrowseDir;
+  return list ? list->SourceDir() : std::string();
 }
 
 void SiteDocument::PlaceWorkingFiles() {
@@ -120,7 +120,7 @@ void SiteDocument::PlaceWorkingFiles() {
   if (!site.empty()) refused.push_back(site);
   if (DataDir.empty()) {
     runFolder_ = privateScratchFolder();
-  } else if (!site.empty() && DirectoryOfPath(DataDir + "x") == site) {
+  } else if (DataDir == site) {
     runFolder_ = modelFolder;  // one folder, judged once
   } else {
     runFolder_ = scratch_.FolderFor(DataDir);

@@ -55,7 +55,7 @@ class StandInWindow : public site::SiteWindow {
   }
   bool BalanceFileModified() const override { return balanceEdited; }
   void ClearBalanceFileModified() override { balanceEdited = false; }
-  void RebuildParameterSheet() override { ++sheetRebuilds; }
+  void ShowListAnew() override { ++listsShown; }
   void ShowSavedFileName(const std::string& fileName) override { shownNames.push_back(fileName); }
   void AppendToFileNameStatus(const std::string& note) override { notes.push_back(note); }
   int SeaSaltOption() override { return 0; }
@@ -65,7 +65,7 @@ class StandInWindow : public site::SiteWindow {
   bool balanceEdited = false;
   int sheetReads = 0;
   int sheetClears = 0;
-  int sheetRebuilds = 0;
+  int listsShown = 0;
   std::vector<std::string> shownNames;
   std::vector<std::string> notes;
 

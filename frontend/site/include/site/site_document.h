@@ -80,8 +80,9 @@ class SiteDocument : public shell::SiteEdits {
   // The folder of a run's working copy and the scratch files, as last decided; empty
   // when none can be had.
   std::string WorkingDirectory() const { return runFolder_; }
-  // The site's folder: the parameter list's (that of the file read or saved), else,
-  // for a new site before its first save, the folder it was created from.
+  // The site's folder, as the parameter list holds it (that of the file read or
+  // saved; for a new site before its first save, that of the site before it); empty
+  // for a new site with no site before it.
   std::string SiteFolder() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }

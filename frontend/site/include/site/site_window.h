@@ -17,8 +17,8 @@ class SiteWindow {
   // Takes what was typed on the sheet into the list; true when an edit of the sheet
   // is modified (false without a list).
   virtual bool SheetToParamList() = 0;
-  // The sheet shows the parameter list anew (the list took a saved file's values).
-  virtual void RebuildParameterSheet() = 0;
+  // The list took a saved file's values: the sheet and the observations show them.
+  virtual void ShowListAnew() = 0;
   // The sheet's and the balance-file field's modified marks.
   virtual void ClearSheetModified() = 0;
   virtual bool BalanceFileModified() const = 0;
