@@ -591,6 +591,29 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
 // missing or a plain file is named with the settings file that names it; where the
 // site's folder, the cache and the temporary folder all refuse, F9 says the same with
 // the way out, and no message names a working copy in the site's folder.
+namespace {
+// $TMPDIR names `folder` while it lives, and what it named before after.
+class ScopedTemporaryFolder {
+ public:
+  explicit ScopedTemporaryFolder(const fs::path& folder)
+      : had_(qEnvironmentVariableIsSet("TMPDIR")), before_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", QByteArray::fromStdString(folder.string()));
+  }
+  ~ScopedTemporaryFolder() {
+    if (had_)
+      qputenv("TMPDIR", before_);
+    else
+      qunsetenv("TMPDIR");
+  }
+  ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+  ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+ private:
+  bool had_;
+  QByteArray before_;
+};
+}  // namespace
+
 void MainWindowTest::theStatusNoteNamesEveryFolderTriedForTheWorkingFiles() {
   enum class Road { MissingDataFolder, DataFolderIsAFile, NoFolderAtAll };
   const fs::path temporary = dir_ / "tmp";
@@ -607,8 +630,7 @@ void MainWindowTest::theStatusNoteNamesEveryFolderTriedForTheWorkingFiles() {
     if (road == Road::DataFolderIsAFile)
       QSettings("Ombrafen", "KorvelpStudio")
           .setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "plain file").string()));
-    const QByteArray tmpBefore = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    const ScopedTemporaryFolder temporaryFolder(temporary);
     auto window = makeWindow();
     if (road == Road::NoFolderAtAll) window->Site().Scratch().SetWritableCheck([](const std::string&) { return false; });
     dialogs_.openNames.push_back(site_.string());
@@ -639,11 +661,10 @@ void MainWindowTest::theStatusNoteNamesEveryFolderTriedForTheWorkingFiles() {
       QVERIFY2(refusal.find(site + "korvelpdata.tmp") == std::string::npos, refusal.c_str());
       QVERIFY(!fs::exists(site + "korvelpdata.tmp"));
     } else {
-      QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.front().c_str());
+      QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
       QVERIFY(window->Shared.HasResults);
     }
     QVERIFY(window->close());
-    qputenv("TMPDIR", tmpBefore);
   }
 }
 

@@ -37,10 +37,11 @@ std::string withSlash(std::string directory) {
 // Why files cannot go into `folder`, naming it: a folder that is missing or a plain
 // file (a setting that names the wrong place) is told apart from one that cannot be written.
 std::string whyNotWritable(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.size() - 1);  // a plain file named with "/" is none
   std::error_code error;
-  const auto status = std::filesystem::status(folder, error);
+  const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) return "the folder " + folder + " does not exist";
-  if (!std::filesystem::is_directory(status)) return folder.substr(0, folder.size() - 1) + " is a file, not a folder";
+  if (!std::filesystem::is_directory(status)) return path + " is a file, not a folder";
   return "the folder " + folder + " cannot be written";
 }
 
