@@ -30,7 +30,8 @@ void SiteCommands::readRegistryAtFirstOpen() {
   std::string lastFile, dataDir;
   if (ReadRegistryPaths(w_.SettingsVersion(), lastFile, dataDir)) {
     site_.DataDir = dataDir;
-    site_.DataDirNamedBy = dataDir.empty() ? std::string() : "DataInstallDir in the settings file " + SettingsFileName();
+    site_.DataDirNamedBy =
+        dataDir.empty() ? std::string() : "DataInstallDir in the settings file " + SettingsFileName();
     site_.LastDataFileName = lastFile;
   } else {
     site_.DataDir.clear();

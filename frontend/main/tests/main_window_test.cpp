@@ -626,20 +626,23 @@ void MainWindowTest::theStatusNoteNamesEveryFolderTriedForTheWorkingFiles() {
     const std::string named = "(the data folder, named by DataInstallDir in the settings file " +
                               studio::SettingsFileName() + ")";
     if (road == Road::MissingDataFolder)
-      QSettings("Ombrafen", "KorvelpStudio").setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "gone").string()));
+      QSettings("Ombrafen", "KorvelpStudio")
+          .setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "gone").string()));
     if (road == Road::DataFolderIsAFile)
       QSettings("Ombrafen", "KorvelpStudio")
           .setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "plain file").string()));
     const ScopedTemporaryFolder temporaryFolder(temporary);
     auto window = makeWindow();
-    if (road == Road::NoFolderAtAll) window->Site().Scratch().SetWritableCheck([](const std::string&) { return false; });
+    if (road == Road::NoFolderAtAll)
+      window->Site().Scratch().SetWritableCheck([](const std::string&) { return false; });
     dialogs_.openNames.push_back(site_.string());
     window->OpenDataFileClick();
     QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
     const std::string cache = window->Site().Scratch().UserFolder();
     std::string note;
     if (road == Road::MissingDataFolder)
-      note = "(working files go to " + cache + ": the folder " + (dir_ / "gone").string() + "/ does not exist " + named + ")";
+      note = "(working files go to " + cache + ": the folder " + (dir_ / "gone").string() + "/ does not exist " +
+             named + ")";
     if (road == Road::DataFolderIsAFile)
       note = "(working files go to " + cache + ": " + (dir_ / "plain file").string() + " is a file, not a folder " +
              named + ")";

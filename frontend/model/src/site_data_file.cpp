@@ -191,7 +191,8 @@ bool CModParamList::AdoptLastWrittenFile() {
   }
   for (int slot = 0; slot < kObsSlots; ++slot) {
     const auto index = static_cast<std::size_t>(slot);
-    if (!ObsFiles[index].empty() && !lastWritten_.ObsFiles[index].empty()) ObsFiles[index] = lastWritten_.ObsFiles[index];
+    if (!ObsFiles[index].empty() && !lastWritten_.ObsFiles[index].empty())
+      ObsFiles[index] = lastWritten_.ObsFiles[index];
   }
   KeptLines = lastWritten_.KeptLines;
   return true;

@@ -157,10 +157,12 @@ std::string ScratchLocation::FolderFor(const std::string& preferred) const {
 
 std::string ScratchLocation::WhyNoFolderOfItsOwn() const {
   const QString temporary = QDir::tempPath();
-  return "no working folder in the cache: " + WhyNoUserFolder() +
-         (temporary.isEmpty() ? std::string("; and no temporary folder is named")
-                              : "; and no private folder can be made in the temporary folder " +
-                                    QFile::encodeName(temporary).toStdString());
+  // Without a data directory the cache is not tried: only the temporary folder is named.
+  const std::string cache =
+      noUserFolder_.empty() ? std::string() : "no working folder in the cache: " + noUserFolder_ + "; and ";
+  return cache + (temporary.isEmpty() ? std::string("no temporary folder is named")
+                                      : "no private folder can be made in the temporary folder " +
+                                            QFile::encodeName(temporary).toStdString());
 }
 
 std::string ScratchLocation::UserFolder() const {
