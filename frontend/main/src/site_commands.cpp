@@ -30,9 +30,12 @@ void SiteCommands::readRegistryAtFirstOpen() {
   std::string lastFile, dataDir;
   if (ReadRegistryPaths(w_.SettingsVersion(), lastFile, dataDir)) {
     site_.DataDir = dataDir;
+    site_.DataDirNamedBy =
+        dataDir.empty() ? std::string() : "DataInstallDir in the settings file " + SettingsFileName();
     site_.LastDataFileName = lastFile;
   } else {
     site_.DataDir.clear();
+    site_.DataDirNamedBy.clear();
     site_.LastDataFileName.clear();
   }
   StoredOptions options;
@@ -106,10 +109,12 @@ void SiteCommands::OpenDataFileNamed(const std::string& fileName) {
   if (w_.SeaSaltCorrectionOn())
     w_.Dialogs().ShowMessage("Sea salt correction is on !\nUse Tools->Option to change");
   site_.BrowseDir = DirectoryOfPath(fileName);
-  site_.GiveModelItsDirectory();
+  site_.PlaceWorkingFiles();
 
   w_.ShowStartText(false);
   w_.FillCalibratableParams();
+  // Where no folder can take the model's copy, the status note says why; a run says it again.
+  if (w_.Model()->DataDir.empty()) return;
   try {
     w_.Model()->ReadModelInput();
   } catch (const FolderNotNameable& refusal) {
@@ -201,8 +206,10 @@ void SiteCommands::NewDataFileClick() {
   w_.ShowNewFileName(kNewFileName);
 
   w_.ShowStartText(false);
+  // Relative names resolve against the folder of the site before, until the first save.
+  w_.ParamList()->StartNewSite(site_.BrowseDir);
   // The model object works in a directory it can write to, also before any file was opened.
-  site_.GiveModelItsDirectory();
+  site_.PlaceWorkingFiles();
   w_.SetLoadingSheet(false);
   w_.TakeSheetIntoList();
   // A new site starts without organic acids, whatever the file before chose.

@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include "femodel/mod_param.h"
+#include "femodel/out_param.h"
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
@@ -45,6 +47,15 @@ void TForm1::SiteView::SetOptions(const StoredOptions& options) { w_.FormOptions
 void TForm1::SiteView::DropModel() {
   w_.ParamList.reset();
   w_.Model.reset();
+}
+
+void TForm1::SiteView::ShowListAnew() {
+  w_.RebuildParameterSheet();
+  // The charts read each record's observation reference as the list holds it.
+  const std::vector<COutParam*> records = w_.Results().DisplayRecords();
+  for (std::size_t i = 0; i < records.size() && i < w_.ParamList->ObsFiles.size(); ++i)
+    if (records[i] && records[i]->HasObs) records[i]->ObsRef = w_.ParamList->ObsFiles[i];
+  w_.Calibration().ShowObservations();
 }
 
 void TForm1::SiteView::ShowObservations() {

@@ -22,6 +22,7 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
   void ClearSheetModified() override;
   bool BalanceFileModified() const override;
   void ClearBalanceFileModified() override;
+  void ShowListAnew() override;
   void ShowSavedFileName(const std::string& fileName) override;
   void AppendToFileNameStatus(const std::string& note) override;
   int SeaSaltOption() override;

@@ -60,6 +60,39 @@ void typeInto(studio::ParamEdit* edit, const char* text) {
   QTest::keyClicks(edit, text);
 }
 
+// The value of `key` in a site file, without its comment; empty when it has none.
+std::string fileValue(const fs::path& file, const std::string& key) {
+  std::istringstream lines(readAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::string value = line.substr(0, line.find(" !")).substr(key.size());
+    value.erase(0, value.find_first_not_of(' '));
+    return value.substr(0, value.find_last_not_of(' ') + 1);
+  }
+  return {};
+}
+
+// A site folder of its own: the example's climate and percolation files, and its
+// deposition with every value doubled.
+void writeOwnDataFiles(const fs::path& example, const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const char* name : {"climate.txt", "percol.txt"}) fs::copy_file(example / name, folder / name);
+  std::istringstream lines(readAll(example / "deposition.txt"));
+  std::ofstream out(folder / "deposition.txt");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.front() == '!') {
+      out << line << "\n";
+      continue;
+    }
+    std::istringstream items(line);
+    std::string year;
+    items >> year;
+    out << year;
+    for (double value = 0; items >> value;) out << "  " << 2 * value;
+    out << "\n";
+  }
+}
+
 }  // namespace
 
 class BlankFolderTest : public WindowTestFixture {
@@ -73,6 +106,10 @@ class BlankFolderTest : public WindowTestFixture {
   void aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused();
   void aSiteOpenedAfterAPlainOneRunsAndCalibrates_data();
   void aSiteOpenedAfterAPlainOneRunsAndCalibrates();
+  void aSiteSavedIntoAnotherFolderReadsWhatTheSavedFileNames_data();
+  void aSiteSavedIntoAnotherFolderReadsWhatTheSavedFileNames();
+  void aNewSiteOnceSavedReadsTheFilesOfItsOwnFolder_data();
+  void aNewSiteOnceSavedReadsTheFilesOfItsOwnFolder();
 };
 
 void BlankFolderTest::openRunSaveAndReopen_data() {
@@ -169,7 +206,8 @@ void BlankFolderTest::aSaveIntoAnotherFolderThatWouldNotReadBackIsRefused() {
   fs::remove_all(elsewhere);
   QVERIFY(!written);
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-  const std::string expected = "the folder " + site.parent_path().string() + "/ holds the character ;";
+  // Saved beside it, the site is the saved file: its folder is the one named.
+  const std::string expected = "the folder " + beside.string() + "/ holds the character ;";
   QVERIFY2(dialogs_.messages.front().find(expected) != std::string::npos, dialogs_.messages.front().c_str());
   QVERIFY2(dialogs_.messages.front().find("Save into the site's folder.") != std::string::npos,
            dialogs_.messages.front().c_str());
@@ -228,6 +266,115 @@ void BlankFolderTest::aSiteOpenedAfterAPlainOneRunsAndCalibrates() {
            workingCopy.c_str());
 
   dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  QVERIFY(window->close());
+}
+
+void BlankFolderTest::aSiteSavedIntoAnotherFolderReadsWhatTheSavedFileNames_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("a plain folder") << "elsewhere";
+  QTest::newRow("a folder with ;") << "a;b";
+}
+
+// Saved from a plain folder into another one, which holds data files of its own, the
+// site is the saved file, as if it had been opened: the sheet shows the values the
+// saved file holds (the first folder's files), F9 reads those, and a name typed
+// afterwards names a file of the other folder, as after reopening the saved file.
+void BlankFolderTest::aSiteSavedIntoAnotherFolderReadsWhatTheSavedFileNames() {
+  QFETCH(QString, folder);
+  StartTest("saved from here");
+  const fs::path plain = copy_->site.parent_path();
+  auto window = OpenSiteWindow(dialogs_, copy_->site);
+  window->MIRunModelClick();
+  QVERIFY(window->Shared.HasResults);
+  const std::vector<float> plainRun = resultsOf(*window);
+
+  const fs::path other = copy_->dir / folder.toStdString();
+  writeOwnDataFiles(plain, other);
+  const fs::path saved = other / "spruce.inp";
+  typeInto(editOf(*window, "thick"), "0.5");
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  for (const char* key : {"SO2_dep", "TempC", "percol"})
+    QCOMPARE(editOf(*window, key)->text().toStdString(), fileValue(saved, key));
+  QCOMPARE(fileValue(saved, "SO2_dep"), plain.string() + "/deposition.txt;SO4dep");
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(resultsOf(*window) == plainRun);
+
+  // A name typed now lies in the saved file's folder.
+  typeInto(editOf(*window, "SO2_dep"), "deposition.txt;SO4dep");
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  const std::vector<float> typedRun = resultsOf(*window);
+  QVERIFY(typedRun != plainRun);
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(resultsOf(*window) == typedRun);
+  QVERIFY(window->close());
+}
+
+void BlankFolderTest::aNewSiteOnceSavedReadsTheFilesOfItsOwnFolder_data() {
+  QTest::addColumn<bool>("afterSite");
+  QTest::newRow("opened after a site") << true;
+  QTest::newRow("on a fresh start") << false;
+}
+
+// File, New, the example's values typed as a colleague's site has them (data files
+// named relative), saved into a folder of its own that holds those files, with twice
+// the deposition of the site opened before: F9 reads the new folder's files, with no
+// message, and gives what the saved file gives when it is opened. Before the save, a
+// new site opened after another resolves its names against that site's folder.
+void BlankFolderTest::aNewSiteOnceSavedReadsTheFilesOfItsOwnFolder() {
+  QFETCH(bool, afterSite);
+  StartTest("new site");
+  const fs::path before = copy_->site.parent_path();
+  std::unique_ptr<studio::TForm1> window;
+  if (afterSite) {
+    window = OpenSiteWindow(dialogs_, copy_->site);
+  } else {
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    window = studio::CreateStudioWindow(options);
+  }
+  window->NewDataFileClick();
+  std::istringstream lines(readAll(copy_->site));
+  for (std::string line; std::getline(lines, line);) {
+    const std::string key = line.substr(0, line.find(' '));
+    studio::ParamEdit* edit = line.front() == '!' ? nullptr : editOf(*window, QString::fromStdString(key));
+    if (edit && edit->isEnabled()) typeInto(edit, fileValue(copy_->site, key).c_str());
+  }
+  std::vector<float> beforeSave;
+  if (afterSite) {
+    window->MIRunModelClick();
+    QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+    QCOMPARE(window->Model->ReferenceDir(), before.string() + "/");
+    beforeSave = resultsOf(*window);
+  }
+
+  const fs::path own = copy_->dir / "own site";
+  writeOwnDataFiles(before, own);
+  const fs::path saved = own / "rel2.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QCOMPARE(fileValue(saved, "SO2_dep"), own.string() + "/deposition.txt;SO4dep");
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(window->Shared.HasResults);
+  const std::vector<float> afterSave = resultsOf(*window);
+  if (afterSite) QVERIFY(afterSave != beforeSave);
+
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  window->MIRunModelClick();
+  QVERIFY2(dialogs_.messages.empty(), firstMessage(dialogs_).c_str());
+  QVERIFY(resultsOf(*window) == afterSave);
   QVERIFY(window->close());
 }
 

@@ -35,6 +35,7 @@
 #include "studio/options_dialog.h"
 #include "studio/param_sheet.h"
 #include "widgets/radio_group.h"
+#include "widgets/settings.h"
 #include "studio/studio_app.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,7 @@ class MainWindowTest : public WindowTestFixture {
   void workingDataFilesAreWrittenWhereTheyBelong();
   void scratchFilesAreDeletedOnlyInTheDataDirectory();
   void aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder();
+  void theStatusNoteNamesEveryFolderTriedForTheWorkingFiles();
   void settingsWrittenAtCloseAreReadAtTheNextStart();
   void longValuesAreNeitherCutOnTheSheetNorInTheFile();
   void labelsOpenHelpOrSayTheTopicIsMissing();
@@ -567,7 +569,7 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   for (studio::StatusBar* bar :
        {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"), window->StatusBar5})
     QVERIFY2(bar->PanelText(0).endsWith(QString::fromStdString(
-                 "(working files go to " + userFolder + ": the folder they belong in cannot be written)")),
+                 "(working files go to " + userFolder + ": the folder " + shared.string() + "/ cannot be written)")),
              qPrintable(bar->PanelText(0)));
   VERIFY_WINDOW_SIZE(*window, QSize(1200, 800));
   QVERIFY(window->grab().save(ScreenshotFile("sheet_of_a_site_in_a_read_only_folder.png")));
@@ -582,6 +584,91 @@ void MainWindowTest::aSiteInAFolderTheUserCannotWriteRunsFromTheCacheFolder() {
   QVERIFY(window->close());
   QVERIFY(!fs::exists(userFolder + "korvelpdata.tmp"));  // removed like any working copy
   fs::permissions(shared, fs::perms::owner_all);
+}
+
+// Where the working files cannot go where they belong, the status note says so from
+// the opening, naming each folder tried and why: a data folder of the settings that is
+// missing or a plain file is named with the settings file that names it; where the
+// site's folder, the cache and the temporary folder all refuse, F9 says the same with
+// the way out, and no message names a working copy in the site's folder.
+namespace {
+// $TMPDIR names `folder` while it lives, and what it named before after.
+class ScopedTemporaryFolder {
+ public:
+  explicit ScopedTemporaryFolder(const fs::path& folder)
+      : had_(qEnvironmentVariableIsSet("TMPDIR")), before_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", QByteArray::fromStdString(folder.string()));
+  }
+  ~ScopedTemporaryFolder() {
+    if (had_)
+      qputenv("TMPDIR", before_);
+    else
+      qunsetenv("TMPDIR");
+  }
+  ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+  ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+ private:
+  bool had_;
+  QByteArray before_;
+};
+}  // namespace
+
+void MainWindowTest::theStatusNoteNamesEveryFolderTriedForTheWorkingFiles() {
+  enum class Road { MissingDataFolder, DataFolderIsAFile, NoFolderAtAll };
+  const fs::path temporary = dir_ / "tmp";
+  fs::create_directories(temporary);
+  std::ofstream(dir_ / "plain file") << "not a folder\n";
+  const std::string site = dir_.string() + "/site/";
+  for (const Road road : {Road::MissingDataFolder, Road::DataFolderIsAFile, Road::NoFolderAtAll}) {
+    ResetSettings();
+    dialogs_.clear();
+    const std::string named = "(the data folder, named by DataInstallDir in the settings file " +
+                              studio::SettingsFileName() + ")";
+    if (road == Road::MissingDataFolder)
+      QSettings("Ombrafen", "KorvelpStudio")
+          .setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "gone").string()));
+    if (road == Road::DataFolderIsAFile)
+      QSettings("Ombrafen", "KorvelpStudio")
+          .setValue("5.6.3/DataInstallDir", QString::fromStdString((dir_ / "plain file").string()));
+    const ScopedTemporaryFolder temporaryFolder(temporary);
+    auto window = makeWindow();
+    if (road == Road::NoFolderAtAll)
+      window->Site().Scratch().SetWritableCheck([](const std::string&) { return false; });
+    dialogs_.openNames.push_back(site_.string());
+    window->OpenDataFileClick();
+    QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+    const std::string cache = window->Site().Scratch().UserFolder();
+    std::string note;
+    if (road == Road::MissingDataFolder)
+      note = "(working files go to " + cache + ": the folder " + (dir_ / "gone").string() + "/ does not exist " +
+             named + ")";
+    if (road == Road::DataFolderIsAFile)
+      note = "(working files go to " + cache + ": " + (dir_ / "plain file").string() + " is a file, not a folder " +
+             named + ")";
+    const std::string why = "the folder " + site + " cannot be written; no working folder in the cache: ";
+    if (road == Road::NoFolderAtAll) note = "(working files cannot be written anywhere: " + why;
+    for (studio::StatusBar* bar :
+         {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"), window->StatusBar5})
+      QVERIFY2(road == Road::NoFolderAtAll ? bar->PanelText(0).contains(QString::fromStdString(note))
+                                           : bar->PanelText(0).endsWith(QString::fromStdString(note)),
+               qPrintable(bar->PanelText(0)));
+
+    window->MIRunModelClick();  // F9
+    if (road == Road::NoFolderAtAll) {
+      QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+      const std::string& refusal = dialogs_.messages.front();
+      QVERIFY2(refusal.find(why) != std::string::npos && refusal.find("temporary folder " + temporary.string()) !=
+                                                              std::string::npos,
+               refusal.c_str());
+      QVERIFY2(refusal.find(site + "korvelpdata.tmp") == std::string::npos, refusal.c_str());
+      QVERIFY(!fs::exists(site + "korvelpdata.tmp"));
+    } else {
+      QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages.front().c_str());
+      QVERIFY(window->Shared.HasResults);
+    }
+    QVERIFY(window->close());
+  }
 }
 
 void MainWindowTest::settingsWrittenAtCloseAreReadAtTheNextStart() {

@@ -34,6 +34,7 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   void ClearSheetModified() override {}
   bool BalanceFileModified() const override { return false; }
   void ClearBalanceFileModified() override {}
+  void ShowListAnew() override {}
   void ShowSavedFileName(const std::string&) override {}
   void AppendToFileNameStatus(const std::string&) override {}
   int SeaSaltOption() override { return 0; }

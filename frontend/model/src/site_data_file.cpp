@@ -113,26 +113,31 @@ std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceForm&
 bool CModParamList::WriteDataFile(const std::string& fileName, const std::string& directory,
                                   const std::vector<std::string>& outputNames, const std::string& balanceFileName,
                                   int seaSaltOption, bool vegetationBlock, SiteFileUse use) const {
-  const std::string& base = sourceDir_.empty() ? directory : sourceDir_;
+  // A new site's first save: what the user typed names the files of the folder saved into.
+  const bool firstSave = use == SiteFileUse::UserFile && sourceFile_.empty();
+  const std::string& base = sourceDir_.empty() || firstSave ? directory : sourceDir_;
   const ReferenceForm references(base, fileName, use);
   AtomicTextFile file(fileName);
-  std::map<std::string, SourcePlace, std::less<>> places;
+  WrittenFile written{{}, {}, {}, {}, KeptLines};
 
   for (const auto& item : Items) {
     const CModParam& p = *item;
     if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
-    const std::string line = keyLine(p.Name, WrittenValue(p, references), p.Comment);
-    places[p.Name] = {file.add(line), p.Value, line};
+    const std::string value = WrittenValue(p, references);
+    const std::string line = keyLine(p.Name, value, p.Comment);
+    written.Places[p.Name] = {file.add(line), p.Value, line};
+    written.Values[p.Name] = value;
   }
 
   // Keys the model does not register pass through unchanged; a value that names a
   // file next to the site file is written like a parameter's file reference.
-  for (const KeptLine& kept : KeptLines) {
+  for (KeptLine& kept : written.KeptLines) {
     if (kept.Key == "AddSO4ss") continue;                          // the current option replaces it
     if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
     const std::string value = completedIfFileNearby(kept.Value, base, references);
-    file.add(value == kept.Value ? kept.Raw : keyLine(kept.Key, value, kept.Comment));
+    if (value != kept.Value) kept = {kept.Key, value, kept.Comment, keyLine(kept.Key, value, kept.Comment)};
+    file.add(kept.Raw);
   }
 
   if (seaSaltOption > 0) file.add("AddSO4ss  " + std::to_string(seaSaltOption));
@@ -141,11 +146,13 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
   for (int slot = 0; slot < kObsSlots; ++slot) {
     const std::string& reference = ObsFiles[static_cast<std::size_t>(slot)];
     if (reference.empty() || static_cast<std::size_t>(slot) >= outputNames.size()) continue;
+    const auto index = static_cast<std::size_t>(slot);
     // A reference that could not be read stays in the user's file; the model never reads it.
-    if (use == SiteFileUse::WorkingCopy && ObsUnreadable[static_cast<std::size_t>(slot)]) continue;
-    const std::string key = outputNames[static_cast<std::size_t>(slot)] + "obs";
-    const std::string line = format("%-11s %s", key, completedIfFileNearby(reference, base, references));
-    places[key] = {file.add(line), reference, line};
+    if (use == SiteFileUse::WorkingCopy && ObsUnreadable[index]) continue;
+    const std::string key = outputNames[index] + "obs";
+    written.ObsFiles[index] = completedIfFileNearby(reference, base, references);
+    const std::string line = format("%-11s %s", key, written.ObsFiles[index]);
+    written.Places[key] = {file.add(line), reference, line};
   }
 
   if (vegetationBlock) {
@@ -167,13 +174,33 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
   file.commit();
   std::error_code error;
   const auto absolute = std::filesystem::absolute(fileName, error);
-  lastWritten_ = {error ? fileName : absolute.string(), std::move(places)};
+  written.File = error ? fileName : absolute.string();
+  lastWritten_ = std::move(written);
   return true;
 }
 
-void CModParamList::AdoptLastWrittenFile() {
+bool CModParamList::AdoptLastWrittenFile() {
   sourceFile_ = lastWritten_.File;
   places_ = lastWritten_.Places;
+  const std::string folder = DirectoryOfPath(sourceFile_);
+  if (folder == sourceDir_) return false;
+  // The relative references of the list would name the old folder's files in the new
+  // one: the list holds what the saved file says, as after opening it.
+  sourceDir_ = folder;
+  for (auto& [name, place] : places_) {
+    CModParam* p = Find(name);
+    const auto written = lastWritten_.Values.find(name);
+    if (!p || written == lastWritten_.Values.end() || written->second == p->Value) continue;
+    if (p->DisplayText == p->Value) p->DisplayText = written->second;
+    p->Value = place.Value = written->second;
+  }
+  for (int slot = 0; slot < kObsSlots; ++slot) {
+    const auto index = static_cast<std::size_t>(slot);
+    if (!ObsFiles[index].empty() && !lastWritten_.ObsFiles[index].empty())
+      ObsFiles[index] = lastWritten_.ObsFiles[index];
+  }
+  KeptLines = lastWritten_.KeptLines;
+  return true;
 }
 
 int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,

@@ -459,6 +459,52 @@ TEST_F(SiteDataFileTest, RelativeReferencesFollowTheFileTheyWereReadFrom) {
             "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + a + "../dep.txt;2\nNH3_dep     2e-3\n");
 }
 
+// The saved file becomes the site as if it had been opened: saved into another folder
+// the list holds what it says and lies in its folder; saved in its own folder (or over
+// itself) the list keeps the values as typed. A new site saved for the first time
+// names the files of the folder it is saved into.
+TEST_F(SiteDataFileTest, TheSavedFileIsTheSiteAsIfItHadBeenOpened) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  writeAll(dir_ / "a" / "obs.txt", "1990 4.1\n");
+  const std::string a = (dir_ / "a").string() + "/";
+  const std::string b = (dir_ / "b").string() + "/";
+  struct Case {
+    const char* name;
+    fs::path savedAs;
+    bool moved;
+  } const cases[] = {{"over itself", dir_ / "a" / "site.inp", false},
+                     {"beside itself", dir_ / "a" / "copy.inp", false},
+                     {"into another folder", dir_ / "b" / "site.inp", true}};
+  for (const Case& c : cases) {
+    writeAll(dir_ / "a" / "site.inp", "SO2_dep dep.txt;1\nthick 0.5\npHobs obs.txt;\\1\nkeep obs.txt\n");
+    read(dir_ / "a" / "site.inp");
+    list_.WriteDataFile(c.savedAs.string(), c.savedAs.parent_path().string() + "/", kNames, "", 0, false);
+    EXPECT_EQ(list_.AdoptLastWrittenFile(), c.moved) << c.name;
+    EXPECT_EQ(list_.SourceDir(), c.savedAs.parent_path().string() + "/") << c.name;
+    EXPECT_EQ(list_.GetValue("SO2_dep"), c.moved ? a + "dep.txt;1" : "dep.txt;1") << c.name;
+    EXPECT_EQ(list_.ObsFiles[3], c.moved ? a + "obs.txt;\\1" : "obs.txt;\\1") << c.name;
+    ASSERT_EQ(list_.KeptLines.size(), 1u) << c.name;
+    EXPECT_EQ(list_.KeptLines[0].Value, c.moved ? a + "obs.txt" : "obs.txt") << c.name;
+    EXPECT_EQ(list_.GetValue("thick"), "0.5") << c.name;
+    // Messages about the value name its line of the saved file.
+    EXPECT_EQ(list_.PlaceOf("SO2_dep")->Value, list_.GetValue("SO2_dep")) << c.name;
+    EXPECT_EQ(list_.SourceFile(), c.savedAs.string()) << c.name;
+  }
+
+  // A new site, nothing read, started after the site in a: saved into b, its
+  // relative names lie in b, in the file and in the list.
+  CModParamList fresh(nullptr, &dialogs_);
+  RegisterKorvelpParams(fresh);
+  fresh.StartNewSite(a);
+  fresh.SetValue("SO2_dep", "dep.txt;1");
+  fresh.WriteDataFile((dir_ / "b" / "new.inp").string(), b, kNames, "", 0, false);
+  EXPECT_TRUE(fresh.AdoptLastWrittenFile());
+  EXPECT_EQ(fresh.SourceDir(), b);
+  EXPECT_EQ(fresh.GetValue("SO2_dep"), b + "dep.txt;1");
+  EXPECT_NE(readAll(dir_ / "b" / "new.inp").find("SO2_dep     " + b + "dep.txt;1"), std::string::npos);
+}
+
 TEST_F(SiteDataFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
   list_.SetValue("thick", "0.5");
   writeAll(dir_ / "keep.inp", "old content\n");

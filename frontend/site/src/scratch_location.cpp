@@ -22,8 +22,6 @@ namespace site {
 
 namespace {
 
-constexpr const char* kNotWritable = "the folder they belong in cannot be written";
-
 // The name's bytes as they are: a folder whose name is not UTF-8 is one too.
 bool isWritableFolder(const std::string& directory) {
   if (directory.empty()) return false;
@@ -34,6 +32,17 @@ bool isWritableFolder(const std::string& directory) {
 std::string withSlash(std::string directory) {
   if (!directory.empty() && directory.back() != '/') directory += '/';
   return directory;
+}
+
+// Why files cannot go into `folder`, naming it: a folder that is missing or a plain
+// file (a setting that names the wrong place) is told apart from one that cannot be written.
+std::string whyNotWritable(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.size() - 1);  // a plain file named with "/" is none
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "the folder " + folder + " does not exist";
+  if (!std::filesystem::is_directory(status)) return path + " is a file, not a folder";
+  return "the folder " + folder + " cannot be written";
 }
 
 // A folder this process holds, with the number of windows that hold it.
@@ -124,9 +133,10 @@ bool ScratchLocation::hold(const std::string& folder, bool emptyWhenTaken) const
 }
 
 bool ScratchLocation::CanUse(const std::string& directory) const {
+  if (directory.empty()) return false;
   const std::string folder = withSlash(directory);
   if (!IsWritable(directory)) {
-    refusals_[folder] = kNotWritable;
+    refusals_[folder] = whyNotWritable(folder);
     return false;
   }
   return hold(folder, false);
@@ -141,20 +151,18 @@ std::string ScratchLocation::FolderFor(const std::string& preferred) const {
   if (CanUse(preferred)) return withSlash(preferred);
   if (usesPrivateFolder_) return privateFolder();  // it stays where it went
   if (std::string user = UserFolder(); !user.empty()) return user;
-  if (std::string own = privateFolder(); !own.empty()) return own;
-  // Nowhere of its own at all: a folder that merely cannot be written is no other
-  // program's, and the writer reports the failure; never one another program holds.
-  return WhyNotUsable(preferred) == kNotWritable ? withSlash(preferred) : std::string();
+  // Nowhere at all: never a folder already refused, not even one that merely cannot be written.
+  return privateFolder();
 }
 
-std::string ScratchLocation::WhyNoFolder(const std::string& preferred) const {
-  std::string why = WhyNotUsable(preferred);
-  if (why.empty()) why = kNotWritable;
+std::string ScratchLocation::WhyNoFolderOfItsOwn() const {
   const QString temporary = QDir::tempPath();
-  return why + "; no working folder in the cache: " + WhyNoUserFolder() +
-         (temporary.isEmpty() ? std::string("; and no temporary folder is named")
-                              : "; and no private folder can be made in the temporary folder " +
-                                    QFile::encodeName(temporary).toStdString());
+  // Without a data directory the cache is not tried: only the temporary folder is named.
+  const std::string cache =
+      noUserFolder_.empty() ? std::string() : "no working folder in the cache: " + noUserFolder_ + "; and ";
+  return cache + (temporary.isEmpty() ? std::string("no temporary folder is named")
+                                      : "no private folder can be made in the temporary folder " +
+                                            QFile::encodeName(temporary).toStdString());
 }
 
 std::string ScratchLocation::UserFolder() const {
@@ -188,7 +196,7 @@ std::string ScratchLocation::UserFolder() const {
     const std::vector<std::string> made = makeFolders(folder);
     const bool writable = IsWritable(folder);
     if (!writable || !hold(folder, true)) {
-      const std::string refusal = writable ? WhyNotUsable(folder) : "the folder " + folder + " cannot be written";
+      const std::string refusal = writable ? WhyNotUsable(folder) : whyNotWritable(folder);
       if (why.empty() && refusal.rfind(FolderLock::kHeldByAnotherProgram, 0) != 0) why = refusal;
       refusals_.erase(folder);
       removeIfEmpty(made);  // a folder it made and could not hold is no use to anybody
@@ -213,7 +221,7 @@ std::string ScratchLocation::privateFolder() const {
     // Under the temporary folder with a name of its own that nobody else can name.
     // Qt names no temporary folder where $TMPDIR names none that exists: then there is none, not "/".
     const QString temporary = QDir::tempPath();
-    if (temporary.isEmpty()) return {};
+    if (temporary.isEmpty() || !IsWritable(QFile::encodeName(temporary).toStdString())) return {};
     std::string pattern = QFile::encodeName(temporary).toStdString() + "/korvelpstudio-working-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return {};
     own.path = pattern + "/";

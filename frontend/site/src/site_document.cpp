@@ -43,7 +43,8 @@ bool SiteDocument::save(SaveMode mode) {
     // Without a folder the name would be the current folder's, perhaps another program's.
     if (folder.empty())
       throw ModelError("The working copy of " + DataFile + " cannot be written: no folder can be had for it (" +
-                       scratch_.WhyNoFolder(DataDir) + ")");
+                       nowhere_ + "). Let one of these folders be written, or copy the site into a folder you can " +
+                       "write and open it there.");
     WorkFileName = folder + "korvelpdata.tmp";
     target = WorkFileName;
     WrittenWorkingCopies.insert(target);
@@ -70,8 +71,7 @@ bool SiteDocument::save(SaveMode mode) {
 
   // The site becomes the file chosen only once it is written: a refused or failed
   // write leaves it the file it was.
-  std::string directory = DirectoryOfPath(workingCopy ? DataFile : target);
-  if (directory.empty()) directory = DataDir;
+  const std::string directory = workingCopy ? SiteFolder() : DirectoryOfPath(target);
   try {
     paramList->WriteDataFile(target, directory, model->OutVarNames(), BalFileName, window_.SeaSaltOption(),
                              window_.VegetationRun(), workingCopy ? SiteFileUse::WorkingCopy : SiteFileUse::UserFile);
@@ -82,13 +82,22 @@ bool SiteDocument::save(SaveMode mode) {
   if (!workingCopy) {
     DataFile = target;
     stamp_.Take(target);
-    paramList->AdoptLastWrittenFile();  // messages about values name the saved file's lines
+    // The saved file is the site now, as if it had been opened: messages about values
+    // name its lines, and saved into another folder, the sheet shows its values, and
+    // runs and dialogs read the files it names.
+    const bool moved = paramList->AdoptLastWrittenFile();
+    BrowseDir = DirectoryOfPath(target);
+    if (moved) window_.ShowListAnew();
     window_.ClearSheetModified();
     window_.ClearBalanceFileModified();
     optionsChanged_ = false;
     obsChanged_ = false;
     paramsChanged_ = false;
     window_.ShowSavedFileName(target);
+    if (moved)
+      PlaceWorkingFiles();
+    else if (!notes_.empty())
+      window_.AppendToFileNameStatus(notes_);
   }
   OpenedDataFile = target;
   return true;
@@ -101,30 +110,70 @@ void SiteDocument::TakeSheetIntoList() { paramsChanged_ = window_.SheetToParamLi
 // ---------------------------------------------------------------------------------
 // Working copy and scratch files
 
-std::string SiteDocument::siteFolder() const {
-  const std::string folder = DirectoryOfPath(DataFile);
-  return folder.empty() ? BrowseDir : folder;
+std::string SiteDocument::SiteFolder() const {
+  const CModParamList* list = window_.ParamList();
+  return list ? list->SourceDir() : std::string();
 }
 
-std::string SiteDocument::WorkingDirectory() const {
-  if (!DataDir.empty()) {
-    const std::string dataFolder = scratch_.FolderFor(DataDir);
-    const std::string site = siteFolder();
-    // Judged at every call against the site's present folder: a Save as may have moved it.
-    if (site.empty() || (!dataFolder.empty() &&
-                         ReferenceForm::WhyUnnameable(site, dataFolder + CMOD::kWorkingDataFile,
-                                                      SiteFileUse::WorkingCopy).empty())) {
-      if (!dataFolder.empty()) scratchFolders_.insert(dataFolder);
-      return dataFolder;
-    }
-    // From the data directory the site's files cannot be named: the copy and the
-    // scratch files go where the model writes its own copy, the site's folder or the
-    // working folder that stands in for it.
-    const std::string modelFolder = scratch_.FolderFor(site);
-    if (!modelFolder.empty()) scratchFolders_.insert(modelFolder);
-    return modelFolder;
+void SiteDocument::PlaceWorkingFiles() {
+  const std::string site = SiteFolder();
+  const std::string modelFolder = site.empty() ? std::string() : scratch_.FolderFor(site);
+  std::vector<std::string> refused;  // the folders tried, for a note when none could be had
+  if (!site.empty()) refused.push_back(site);
+  if (DataDir.empty()) {
+    runFolder_ = privateScratchFolder();
+  } else if (DataDir == site) {
+    runFolder_ = modelFolder;  // one folder, judged once
+  } else {
+    runFolder_ = scratch_.FolderFor(DataDir);
+    refused.insert(refused.begin(), DataDir);
+    // From the data directory the site's files must be nameable; else the copy and the
+    // scratch files go where the model writes its own copy.
+    if (!site.empty() && (runFolder_.empty() || !unnameableFrom(runFolder_).empty())) runFolder_ = modelFolder;
   }
-  // No data directory yet: a private scratch directory, removed with the document.
+  if (!runFolder_.empty()) scratchFolders_.insert(runFolder_);
+  const std::string placedModel = site.empty() ? runFolder_ : modelFolder;
+
+  // One note for the model's copy and the run's files, from this decision alone.
+  nowhere_.clear();
+  if (runFolder_.empty()) {
+    for (const std::string& folder : refused) nowhere_ += whyRefused(folder) + "; ";
+    nowhere_ += scratch_.WhyNoFolderOfItsOwn();
+  }
+  notes_ = placementNote(placedModel, site.empty() ? DataDir : site);
+  if (runFolder_ != placedModel) notes_ += placementNote(runFolder_, DataDir);
+  if (!notes_.empty()) window_.AppendToFileNameStatus(notes_);
+
+  CKorvelp* model = window_.Model();
+  if (!model) return;
+  model->DataDir = placedModel;
+  if (!placedModel.empty()) WrittenWorkingCopies.insert(placedModel + CMOD::kWorkingDataFile);
+}
+
+std::string SiteDocument::unnameableFrom(const std::string& folder) const {
+  return ReferenceForm::WhyUnnameable(SiteFolder(), folder + CMOD::kWorkingDataFile, SiteFileUse::WorkingCopy);
+}
+
+std::string SiteDocument::whyRefused(const std::string& folder) const {
+  const std::string why = scratch_.WhyNotUsable(folder);
+  // Only the settings file names the data installation folder: the user is told where to mend it.
+  if (why.empty() || DataDirNamedBy.empty() || folder != DataDir) return why;
+  return why + " (the data folder, named by " + DataDirNamedBy + ")";
+}
+
+std::string SiteDocument::placementNote(const std::string& folder, const std::string& preferred) const {
+  if (folder.empty()) return "   (working files cannot be written anywhere: " + nowhere_ + ")";
+  const bool privateFolder = ScratchLocation::IsPrivateFolder(folder);
+  if (!privateFolder && !ScratchLocation::IsUserFolder(folder)) return {};
+  std::string why = whyRefused(preferred);
+  if (privateFolder) why += "; and no working folder in the cache can be had: " + scratch_.WhyNoUserFolder();
+  // A working folder from which the site's files cannot be named takes no file either.
+  if (const std::string unnameable = unnameableFrom(folder); !unnameable.empty() && !SiteFolder().empty())
+    return "   (no working copy can be written: " + why + "; " + unnameable + ")";
+  return "   (working files go to " + folder + ": " + why + ")";
+}
+
+std::string SiteDocument::privateScratchFolder() {
   // Where $TMPDIR names no folder that exists Qt names none, and the pattern alone would lie in "/".
   if (!scratchDir_ && !QDir::tempPath().isEmpty())
     scratchDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvelpstudio-XXXXXX");
@@ -135,48 +184,20 @@ void SiteDocument::DeleteScratchFiles() {
   // Only the data directory (or the folder standing in for it) holds scratch files;
   // without one nothing is deleted.
   if (DataDir.empty()) return;
-  // Those of the present working folder (which WorkingDirectory adds to the folders
-  // it handed out) and of every folder handed out since the last call.
-  WorkingDirectory();
   std::error_code ignored;
   for (const std::string& folder : scratchFolders_)
     for (const char* name : kScratchFiles) std::filesystem::remove(folder + name, ignored);
   scratchFolders_.clear();
 }
 
-void SiteDocument::GiveModelItsDirectory() {
-  CKorvelp* model = window_.Model();
-  if (!model) return;
-  model->DataDir = scratch_.CanUse(BrowseDir) ? BrowseDir : WorkingDirectory();
-  WrittenWorkingCopies.insert(model->DataDir + CMOD::kWorkingDataFile);  // the model writes its copy there
-  noteScratchFolder(model->DataDir, BrowseDir);
-  // The run's scratch files, unless they go with the model's copy (noted above).
-  if (const std::string scratch = WorkingDirectory(); scratch != model->DataDir) noteScratchFolder(scratch, DataDir);
-}
-
 std::string SiteDocument::WithRemedy(const FolderNotNameable& refusal) const {
   // The copy lies away from the site's folder only because that folder cannot be
   // used: the way out depends on why.
-  const std::string why = scratch_.WhyNotUsable(siteFolder());
+  const std::string why = scratch_.WhyNotUsable(SiteFolder());
   const std::string remedy = why.rfind(FolderLock::kHeldByAnotherProgram, 0) == 0
                                  ? "Close the other program that works on this site, then open it again here."
                                  : "Copy the site into a folder whose name has no such character.";
   return std::string(refusal.what()) + ". " + remedy;
-}
-
-// Working files away from the site: the status bars under the input file's name say where and why.
-void SiteDocument::noteScratchFolder(const std::string& folder, const std::string& preferred) {
-  if (folder.empty()) {
-    window_.AppendToFileNameStatus("   (working files cannot be written anywhere: " + scratch_.WhyNoFolder(preferred) +
-                                   ")");
-    return;
-  }
-  const bool privateFolder = ScratchLocation::IsPrivateFolder(folder);
-  if (!privateFolder && !ScratchLocation::IsUserFolder(folder)) return;
-  std::string why = scratch_.WhyNotUsable(preferred);
-  if (why.empty()) why = "the folder they belong in cannot be written";
-  if (privateFolder) why += "; and no working folder in the cache can be had: " + scratch_.WhyNoUserFolder();
-  window_.AppendToFileNameStatus("   (working files go to " + folder + ": " + why + ")");
 }
 
 void SiteDocument::RemoveWorkingCopies() {

@@ -56,6 +56,7 @@ class StandInWindow : public site::SiteWindow {
   }
   bool BalanceFileModified() const override { return balanceEdited; }
   void ClearBalanceFileModified() override { balanceEdited = false; }
+  void ShowListAnew() override { ++listsShown; }
   void ShowSavedFileName(const std::string& fileName) override { shownNames.push_back(fileName); }
   void AppendToFileNameStatus(const std::string& note) override { notes.push_back(note); }
   int SeaSaltOption() override { return 0; }
@@ -65,6 +66,7 @@ class StandInWindow : public site::SiteWindow {
   bool balanceEdited = false;
   int sheetReads = 0;
   int sheetClears = 0;
+  int listsShown = 0;
   std::vector<std::string> shownNames;
   std::vector<std::string> notes;
 
@@ -87,7 +89,7 @@ class SiteDocumentTest : public QObject {
   void saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays();
   void withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderThatGoesWithTheDocument();
   void withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOneAndTheNoteSaysWhy();
-  void withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere();
+  void withNoFolderAtAllTheNoteAndTheRefusalNameEveryFolderTried();
   void theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling();
   void withADataInstallationFolderASiteInAnyFolderRunsAndItsScratchFilesGo();
   void aRefusedWorkingCopySaysTheWayOutThatFitsWhy();
@@ -191,6 +193,7 @@ void SiteDocumentTest::saveCommandsAskWriteAndKeepFlagsAsTheirIntentSays() {
   document.DataFile = document.OpenedDataFile = site.string();
   document.DataDir = document.BrowseDir = example.dir.string() + "/";
   document.Stamp().Take(site.string());
+  document.PlaceWorkingFiles();  // as the opening does
 
   window.sheetEdited = sheetEdited;
   window.balanceEdited = balanceEdited;
@@ -258,7 +261,8 @@ void SiteDocumentTest::withoutDataDirectoryTheWorkingCopyGoesToAPrivateFolderTha
   std::filesystem::path folder;
   {
     site::SiteDocument document(window, dialogs);
-    document.GiveModelItsDirectory();  // no site opened yet: nowhere of the user's to write
+    example.list->StartNewSite("");  // File, New with no site before: nowhere of the user's to write
+    document.PlaceWorkingFiles();
     folder = document.WorkingDirectory();
     QVERIFY(!folder.empty());
     QCOMPARE(example.model->DataDir, folder.string());
@@ -291,7 +295,7 @@ void SiteDocumentTest::withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOne
     site::SiteDocument document(window, dialogs);
     document.DataFile = document.OpenedDataFile = example.siteFile();
     document.DataDir = document.BrowseDir = example.dir.string() + "/";
-    document.GiveModelItsDirectory();
+    document.PlaceWorkingFiles();
     folder = document.WorkingDirectory();
     QVERIFY2(folder.rfind(example.dir.string(), 0) != 0, folder.c_str());
     QCOMPARE(example.model->DataDir, folder);
@@ -309,58 +313,81 @@ void SiteDocumentTest::withNoFolderOfItsOwnToHoldTheWorkingCopyGoesToAPrivateOne
   QCOMPARE(readFile(lock), otherProgram);  // not this program's to take
 }
 
-// As above, and not even a private folder can be made (the temporary folder is missing):
-// the status note says why from the opening, not only at the first run; the model's
-// copy and the working copy are refused with the reason, and written nowhere, least of
-// all into the folder the program was started in.
-void SiteDocumentTest::withNoFolderAtAllTheWorkingCopyIsRefusedAndWrittenNowhere() {
-  ExampleSiteModel example("site_document_nowhere");
-  writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
-  writeFile(example.dir / "a file", "not a folder\n");
-  const ScopedCacheHome cacheHome(QByteArray::fromStdString((example.dir / "a file" / "cache").string()));
-  const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
-  const QByteArray tmpBefore = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QByteArray::fromStdString((example.dir / "a file" / "tmp").string()));
-  const std::filesystem::path startedIn = example.dir / "started here";
-  std::filesystem::create_directory(startedIn);
-  const std::filesystem::path cwdBefore = std::filesystem::current_path();
-  std::filesystem::current_path(startedIn);
-  StandInWindow window(example);
-  ScriptedDialogs dialogs;
-  QString refusal;
-  bool modelRefused = false;
-  {
-    site::SiteDocument document(window, dialogs);
-    document.DataFile = document.OpenedDataFile = example.siteFile();
-    document.DataDir = document.BrowseDir = example.dir.string() + "/";
-    document.GiveModelItsDirectory();
-    try {
-      example.model->ReadModelInput();  // as the opening reads the site
-    } catch (const std::exception&) {
-      modelRefused = true;
+// No folder at all for the working files: the site's folder is held by a program of
+// another computer, or the site's folder, the cache and the temporary folder cannot be
+// written. From the opening on, the status note names each folder tried and why it
+// could not be used; the run's working copy is refused with the same reasons and the
+// way out, and the model's copy and the working copy are written nowhere, least of all
+// into the site's folder or the folder the program was started in.
+void SiteDocumentTest::withNoFolderAtAllTheNoteAndTheRefusalNameEveryFolderTried() {
+  struct Case {
+    const char* name;
+    bool heldElsewhere;  // else nothing can be written
+  } const cases[] = {{"held by another computer, no cache, no temporary folder", true},
+                     {"site, cache and temporary folder not writable", false}};
+  for (const Case& c : cases) {
+    ExampleSiteModel example("site_document_nowhere");
+    const std::string site = example.dir.string() + "/";
+    writeFile(example.dir / "a file", "not a folder\n");
+    const std::filesystem::path cacheRoot = c.heldElsewhere ? example.dir / "a file" / "cache" : example.dir / "cache";
+    const std::filesystem::path temporary = c.heldElsewhere ? example.dir / "a file" / "tmp" : example.dir / "tmp";
+    if (c.heldElsewhere) writeFile(example.dir / "korvelpdata.lock", "4711\nkorvelpstudio\nlaptop-7.invalid\n");
+    std::filesystem::create_directories(example.dir / "tmp");
+    const ScopedCacheHome cacheHome(QByteArray::fromStdString(cacheRoot.string()));
+    const std::string cache =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).absolutePath().toStdString() + "/";
+    const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    const std::filesystem::path startedIn = example.dir / "started here";
+    std::filesystem::create_directory(startedIn);
+    const std::filesystem::path cwdBefore = std::filesystem::current_path();
+    std::filesystem::current_path(startedIn);
+    StandInWindow window(example);
+    ScriptedDialogs dialogs;
+    std::string refusal;
+    bool modelRefused = false;
+    {
+      site::SiteDocument document(window, dialogs);
+      if (!c.heldElsewhere) document.Scratch().SetWritableCheck([](const std::string&) { return false; });
+      document.DataFile = document.OpenedDataFile = example.siteFile();
+      document.DataDir = document.BrowseDir = site;
+      document.PlaceWorkingFiles();
+      QCOMPARE(document.WorkingDirectory(), std::string());
+      QCOMPARE(example.model->DataDir, std::string());
+      try {
+        example.model->ReadModelInput();  // as a run reads the site
+      } catch (const std::exception&) {
+        modelRefused = true;
+      }
+      try {
+        document.SaveWorkingCopyForRun();
+      } catch (const std::exception& e) {
+        refusal = e.what();
+      }
     }
-    try {
-      document.SaveWorkingCopyForRun();
-    } catch (const std::exception& e) {
-      refusal = QString::fromStdString(e.what());
-    }
+    std::filesystem::current_path(cwdBefore);
+    if (hadTmpDir)
+      qputenv("TMPDIR", tmpBefore);
+    else
+      qunsetenv("TMPDIR");
+
+    const std::string why =
+        c.heldElsewhere
+            ? "another program works in the folder they belong in: process 4711 on the computer laptop-7.invalid; "
+              "no working folder in the cache: the cache folder " + cache + " cannot be made; and no temporary "
+              "folder is named"
+            : "the folder " + site + " cannot be written; no working folder in the cache: the folder " + cache +
+                  "working-1/ cannot be written; and no private folder can be made in the temporary folder " +
+                  temporary.string();
+    QCOMPARE(window.notes, std::vector<std::string>{"   (working files cannot be written anywhere: " + why + ")"});
+    QVERIFY2(refusal.find("(" + why + "). ") != std::string::npos, refusal.c_str());
+    QVERIFY2(refusal.ends_with("copy the site into a folder you can write and open it there."), refusal.c_str());
+    QVERIFY2(refusal.find(site + "korvelpdata.tmp") == std::string::npos, refusal.c_str());
+    QVERIFY2(modelRefused, c.name);
+    QVERIFY2(std::filesystem::is_empty(startedIn), c.name);
+    QVERIFY2(!std::filesystem::exists(example.dir / "korvelpdata.tmp"), c.name);
   }
-  std::filesystem::current_path(cwdBefore);
-  if (hadTmpDir)
-    qputenv("TMPDIR", tmpBefore);
-  else
-    qunsetenv("TMPDIR");
-  QVERIFY2(refusal.contains("working copy") && refusal.contains("laptop-7.invalid") && refusal.contains("cache"),
-           qPrintable(refusal));
-  QVERIFY(modelRefused);
-  QVERIFY(std::filesystem::is_empty(startedIn));
-  QVERIFY(!std::filesystem::exists(example.dir / "korvelpdata.tmp"));
-  QVERIFY(!window.notes.empty());
-  const std::string& note = window.notes.front();
-  QVERIFY2(note.find("cannot be written anywhere") != std::string::npos &&
-               note.find("laptop-7.invalid") != std::string::npos && note.find("cache") != std::string::npos &&
-               note.find("temporary folder") != std::string::npos,
-           note.c_str());
 }
 
 void SiteDocumentTest::theChangedOnDiskQuestionKnowsTheSiteFileUnderAnotherSpelling() {
@@ -422,7 +449,7 @@ void SiteDocumentTest::withADataInstallationFolderASiteInAnyFolderRunsAndItsScra
       document.DataDir = installation.string() + "/";
       document.DataFile = document.OpenedDataFile = example.siteFile();
       document.BrowseDir = siteFolder;
-      document.GiveModelItsDirectory();
+      document.PlaceWorkingFiles();
       QCOMPARE(example.model->DataDir, siteFolder);
       try {
         QVERIFY(document.SaveWorkingCopyForRun());
@@ -481,7 +508,7 @@ void SiteDocumentTest::aRefusedWorkingCopySaysTheWayOutThatFitsWhy() {
             [siteFolder](const std::string& folder) { return folder.rfind(siteFolder, 0) != 0; });
       document.DataFile = document.OpenedDataFile = example.siteFile();
       document.DataDir = document.BrowseDir = siteFolder;
-      document.GiveModelItsDirectory();
+      document.PlaceWorkingFiles();
       workingFolder = document.WorkingDirectory();
       try {
         document.SaveWorkingCopyForRun();

@@ -357,7 +357,7 @@ void ScratchLocationTest::aProgramAwayFromItsSiteFolderWorksInACacheFolderOfItsO
   first.SetWritableCheck(refuseSite);
   const std::string own = first.FolderFor(site);
   QCOMPARE(own, crashed.string() + "/");
-  QCOMPARE(first.WhyNotUsable(site), std::string("the folder they belong in cannot be written"));
+  QCOMPARE(first.WhyNotUsable(site), "the folder " + site + "/ cannot be written");
   QVERIFY(site::ScratchLocation::IsUserFolder(own));
   // Taken over: emptied of what the crash left, held by this program.
   std::vector<std::string> inside;

@@ -26,16 +26,10 @@ constexpr const char* kOrganisation = "Ombrafen";
 constexpr const char* kApplication = "KorvelpStudio";
 constexpr const char* kDisplayKey = "Display";
 
-// The file Qt keeps the settings in (under $XDG_CONFIG_HOME, else ~/.config).
-std::string settingsFileName() {
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return (base + "/" + kOrganisation + "/" + kApplication + ".conf").toStdString();
-}
-
 // A FIFO or device in the settings file's place would block the start for good or
 // never end: then nothing is read and nothing written, as with an unreadable file.
 QSettings openStore() {
-  return flib::irregularFileKind(settingsFileName()).empty() ? QSettings(kOrganisation, kApplication)
+  return flib::irregularFileKind(SettingsFileName()).empty() ? QSettings(kOrganisation, kApplication)
                                                              : QSettings(QString(), QSettings::IniFormat);
 }
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -51,6 +45,12 @@ std::string cutToField(const std::string& text, std::size_t size) {
 bool fitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
 
 }  // namespace
+
+// Qt keeps them under $XDG_CONFIG_HOME, else ~/.config.
+std::string SettingsFileName() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return (base + "/" + kOrganisation + "/" + kApplication + ".conf").toStdString();
+}
 
 std::string GetVersionString(const std::string& versionText) {
   const std::string marker = "Version ";
@@ -118,7 +118,7 @@ void RegistryKey::WriteFloat(const std::string& name, double value) {
 }
 
 bool RegistryKey::Sync() {
-  if (!flib::irregularFileKind(settingsFileName()).empty()) return false;  // nothing could be kept
+  if (!flib::irregularFileKind(SettingsFileName()).empty()) return false;  // nothing could be kept
   QSettings store = openStore();
   store.sync();
   return store.status() == QSettings::NoError && store.isWritable();
@@ -226,7 +226,7 @@ std::string settingsWriteReason(const std::string& fileName) {
 }  // namespace
 
 std::string SettingsNotSavedMessage() {
-  const std::string file = settingsFileName();
+  const std::string file = SettingsFileName();
   const std::string irregular = flib::irregularFileMessage(file);
   return "Warning: cannot save Studio settings ...\n" +
          (irregular.empty() ? file + ": " + settingsWriteReason(file) : irregular);

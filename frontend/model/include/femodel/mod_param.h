@@ -100,8 +100,8 @@ class CModParamList {
   int ListMissing(int task, std::vector<std::string>& names, std::string& joined) const;
 
   // Writes the site data file for the readers of `use`. File references are made
-  // absolute against the directory the file was read from (SourceDir), or
-  // `directory` when nothing was read; where that folder's name holds a character
+  // absolute against the site's folder (SourceDir), or `directory` when it has none
+  // or when a new site is saved for the first time; where that folder's name holds a character
   // a reader of the file takes for syntax, they are written relative to the folder
   // of `fileName` (ReferenceForm), and where that cannot be read back either, the
   // write is refused (FolderNotNameable) before anything is written.
@@ -131,12 +131,19 @@ class CModParamList {
   const SourcePlace* PlaceOf(std::string_view name) const;
   // The file last read, made absolute; empty before any read.
   const std::string& SourceFile() const { return sourceFile_; }
-  // After the user's file was saved: its lines are where the values now stand.
-  void AdoptLastWrittenFile();
+  // After the user's file was saved: its lines are where the values now stand, and
+  // its folder is the site's folder. Saved into another folder (or a new site saved
+  // for the first time), the list takes the values as they were written there, as if
+  // the saved file had been opened; returns whether it did.
+  bool AdoptLastWrittenFile();
 
-  // Directory of the file last read, ending in "/"; empty before any read.
+  // The site's folder: that of the file last read or saved, ending in "/"; empty
+  // for a new site before its first save. Relative file references lie here.
   const std::string& SourceDir() const { return sourceDir_; }
-  void SetSourceDir(const std::string& directory) { sourceDir_ = directory; }
+  // A new site, nothing read: its relative references lie in `folder` (that of the
+  // site it was created after, ending in "/"; may be empty) until its first save,
+  // which completes them against the folder it is saved into.
+  void StartNewSite(const std::string& folder) { sourceDir_ = folder; }
   int NExtraLines() const { return static_cast<int>(ExtraLines.size()); }
 
   // The encoding of the site data file, decided when it was read (UTF-8 for a new
@@ -180,6 +187,9 @@ class CModParamList {
   struct WrittenFile {
     std::string File;
     std::map<std::string, SourcePlace, std::less<>> Places;
+    std::map<std::string, std::string, std::less<>> Values;  // parameter: its value as written
+    std::array<std::string, kObsSlots> ObsFiles;              // the observation references as written
+    std::vector<KeptLine> KeptLines;                          // the kept lines as written
   };
   mutable WrittenFile lastWritten_;  // a working copy is written too: adopted only on request
 };

@@ -134,7 +134,9 @@ class CMOD {
   float ResultAt(int row, int year) const;
   float* ResultRow(int row) { return Results.data() + static_cast<std::size_t>(row) * kYears; }
   const float* ResultRow(int row) const { return Results.data() + static_cast<std::size_t>(row) * kYears; }
-  // Directory that relative file references of the site resolve against.
+  // Directory that relative file references of the site resolve against: the site's
+  // folder (the parameter list's SourceDir), else, for a new site started with no
+  // site before it, the model's own folder until it is saved.
   std::string ReferenceDir() const;
 
   // Bound outside routines.

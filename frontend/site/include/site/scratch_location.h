@@ -42,12 +42,12 @@ class ScratchLocation {
   // Whether this program may put its working files into `directory`: it can be
   // written and no other running program works there. Holds the folder from now on.
   bool CanUse(const std::string& directory) const;
-  // Why CanUse refused `directory` ("the folder they belong in cannot be written", ...);
-  // empty when it did not.
+  // Why CanUse refused `directory`, naming it ("the folder /x/ cannot be written",
+  // "/x/ is a file, not a folder", another program's lock, ...); empty when it did not.
   std::string WhyNotUsable(const std::string& directory) const;
   // `preferred` when this program can use it, else its own working folder in the
-  // per-user cache folder, else its private folder, ending in "/". Empty only when
-  // even a private folder cannot be made and `preferred` is another program's.
+  // per-user cache folder, else its private folder, ending in "/". Empty when even a
+  // private folder cannot be made: a refused folder is never used all the same.
   std::string FolderFor(const std::string& preferred) const;
   // This program's own working folder in the per-user cache folder, ending in "/":
   // the first of the working folders no other program holds, taken over (and emptied
@@ -60,9 +60,9 @@ class ScratchLocation {
   static bool IsPrivateFolder(const std::string& folder);
   // Why no working folder in the cache could be had; empty when one could.
   std::string WhyNoUserFolder() const { return noUserFolder_; }
-  // Why FolderFor(`preferred`) found no folder at all: the preferred folder's refusal,
-  // the cache's and the temporary folder's, in one sentence.
-  std::string WhyNoFolder(const std::string& preferred) const;
+  // Why FolderFor found no folder of this program's own after the preferred one: the
+  // cache's refusal and the temporary folder's, in one sentence.
+  std::string WhyNoFolderOfItsOwn() const;
   // Gives back the folders held (closing the window); the lock file of a folder goes
   // with the last window of the process that holds it, and so does this program's
   // working folder in the cache when nothing is left in it, and its private folder.

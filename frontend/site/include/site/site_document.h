@@ -67,13 +67,23 @@ class SiteDocument : public shell::SiteEdits {
   // Calibrated values were taken since the site was opened.
   bool Calibrated() const { return calibrated_; }
 
-  // The directory where scratch files and the working data file live: the data
-  // directory, or a private scratch directory while none is set. A data directory
-  // the user cannot write, or one another program works in, gives way to the
-  // per-user cache folder. Where no file in it could name the site's files (the site's
-  // folder holds a character a reader takes for syntax), they go where the model
-  // writes its own copy: the site's folder, or the folder standing in for it.
-  std::string WorkingDirectory() const;
+  // Decides where the model writes its own copy ("korvelpdata.tmp" in the site's
+  // folder, or the working folder standing in for it where that folder cannot be
+  // used) and where a run's working copy and the scratch files go (the data
+  // directory, or a private folder while none is set; where that cannot be used
+  // either, the cache's working folder; where no file there could name the site's
+  // files, the folder of the model's copy). Gives the model its folder and notes in
+  // the status bars where the files go and why, or why they can go nowhere. Called
+  // when a site is opened or created and after a save that moves it: the answer is
+  // kept, and no folder already refused is tried again until then.
+  void PlaceWorkingFiles();
+  // The folder of a run's working copy and the scratch files, as last decided; empty
+  // when none can be had.
+  std::string WorkingDirectory() const { return runFolder_; }
+  // The site's folder, as the parameter list holds it (that of the file read or
+  // saved; for a new site before its first save, that of the site before it); empty
+  // for a new site with no site before it.
+  std::string SiteFolder() const;
   // Where scratch files may go; tests replace its writability check.
   ScratchLocation& Scratch() { return scratch_; }
   // The site file as this program last read or wrote it.
@@ -86,16 +96,15 @@ class SiteDocument : public shell::SiteEdits {
   // A working copy's refusal to name the site's folder, with the one way out that
   // fits why the copy lies away from that folder.
   std::string WithRemedy(const FolderNotNameable& refusal) const;
-  // The model object works in the site's folder, or where it can write; the status
-  // bars say when its files go elsewhere.
-  void GiveModelItsDirectory();
-
   // The open dialog, proposing the last data file when `useLast`; asks again while a
   // file that must exist does not. Empty when cancelled.
   std::string AskInputFileName(bool useLast, bool mustExist, const std::string& startDirectory,
                                const std::string& filter);
 
   std::string DataFile, OpenedDataFile, DataDir, BrowseDir, LastDataFileName;
+  // Where the data directory was named when the settings named it ("DataInstallDir in
+  // <settings file>"), for the note when that folder cannot be used; else empty.
+  std::string DataDirNamedBy;
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
   std::string BalFileName;
@@ -104,15 +113,24 @@ class SiteDocument : public shell::SiteEdits {
  private:
   enum class SaveMode { AskFirst, Explicit, WorkingCopyForRun, WorkingCopyForLoadRun };
   bool save(SaveMode mode);
-  // The site's present folder: that of the site file, or the folder it was opened from.
-  std::string siteFolder() const;
-  void noteScratchFolder(const std::string& folder, const std::string& preferred);
+  // The private folder of a run's files while no data directory is set.
+  std::string privateScratchFolder();
+  // Why the files that belong in `preferred` went to `folder` instead, or why they
+  // could go nowhere; empty when they went where they belong.
+  std::string placementNote(const std::string& folder, const std::string& preferred) const;
+  // Why `folder` was refused, and where it was named when the settings named it.
+  std::string whyRefused(const std::string& folder) const;
+  // Why a working copy in `folder` could not name the site's files; empty when it can.
+  std::string unnameableFrom(const std::string& folder) const;
 
   SiteWindow& window_;
   studio::StudioDialogs& dialogs_;
   bool paramsChanged_ = false, obsChanged_ = false, optionsChanged_ = false, calibrated_ = false;
-  mutable std::unique_ptr<QTemporaryDir> scratchDir_;
-  mutable std::set<std::string> scratchFolders_;  // every folder scratch files may have gone to
+  std::unique_ptr<QTemporaryDir> scratchDir_;
+  std::set<std::string> scratchFolders_;  // every folder scratch files may have gone to
+  std::string runFolder_;                 // as last placed; empty when none can be had
+  std::string notes_;                     // what the status bars say of it
+  std::string nowhere_;                   // why no folder could be had; empty when one was
   ScratchLocation scratch_;
   SiteFileStamp stamp_;
 };

@@ -20,6 +20,8 @@ class SiteWindow {
   // The sheet shows a value the site file's encoding cannot hold, which the last
   // SheetToParamList told the user and did not take.
   virtual bool SheetHoldsUnwritableText() const = 0;
+  // The list took a saved file's values: the sheet and the observations show them.
+  virtual void ShowListAnew() = 0;
   // The sheet's and the balance-file field's modified marks.
   virtual void ClearSheetModified() = 0;
   virtual bool BalanceFileModified() const = 0;

@@ -75,6 +75,9 @@ struct StoredOptions {
 // is rounded to float precision first, so 0.005 (held as 0.0049999999) stays 0.005.
 double StoredBsatAccuracy(float bsatAcc);
 
+// The file the settings are kept in. DataInstallDir is set there by hand: no dialog writes it.
+std::string SettingsFileName();
+
 // LastDataFile and DataInstallDir (a "/" appended to a non-empty directory that
 // lacks one). False when the key does not exist; the outputs are then untouched.
 bool ReadRegistryPaths(const std::string& version, std::string& lastDataFile, std::string& dataInstallDir);
