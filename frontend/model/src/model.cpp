@@ -8,6 +8,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "flib/decimal_comma.h"
 #include "flib/text_file.h"
 
 using femodel::BindRoutine;
@@ -90,7 +91,8 @@ CMOD::CMOD(const kvabi::DynamicLibrary& birnelLib, const kvabi::DynamicLibrary& 
 CMOD::~CMOD() = default;
 
 void CMOD::FailUnlessBlank(const char* message) {
-  if (message[0] != ' ') throw ModelError(kvabi::message(message));
+  // A row of a data or observation file that cannot be read gets its way out.
+  if (message[0] != ' ') throw ModelError(flib::withNumberSyntaxNote(kvabi::message(message)));
 }
 
 std::string CMOD::ReferenceDir() const {

@@ -7,6 +7,7 @@
 
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/decimal_comma.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
 
@@ -135,7 +136,9 @@ std::string LineForMessage(std::string_view line) {
   return out.substr(0, sizeBefore[at]) + "...";
 }
 
-std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list) {
+namespace {
+
+std::string toldForUsersSite(const std::string& libraryMessage, const CModParamList& list) {
   const bool kind = !libraryMessage.empty() && isKindLetter(libraryMessage[0]);
   const std::string prefix = kind ? libraryMessage.substr(0, 1) : std::string();
   std::string body = kind ? libraryMessage.substr(1) : libraryMessage;
@@ -153,4 +156,11 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
 
   return prefix + body + placeOf(key, list);
+}
+
+}  // namespace
+
+// A row the readers cannot take (a decimal comma, a ";") gets the way out on a line of its own.
+std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list) {
+  return flib::withNumberSyntaxNote(toldForUsersSite(libraryMessage, list));
 }
