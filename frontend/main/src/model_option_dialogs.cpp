@@ -43,15 +43,17 @@ QHBoxLayout* buttonRow(QVBoxLayout* outer) {
   return row;
 }
 
-struct NumberField {
-  QString name;  // as its label shows it
-  const QLineEdit* edit;
-};
+// The label of the field's row in its form, as the user reads it.
+QString labelOf(QLineEdit* edit) {
+  auto* form = edit->parentWidget() ? qobject_cast<QFormLayout*>(edit->parentWidget()->layout()) : nullptr;
+  auto* label = form ? qobject_cast<QLabel*>(form->labelForField(edit)) : nullptr;
+  return label ? label->text() : edit->objectName();
+}
 
 // Shows the refusal of the first field that holds a decimal comma; true when one did.
-bool refusedDecimalComma(StudioDialogs& dialogs, std::initializer_list<NumberField> fields) {
-  for (const NumberField& field : fields) {
-    if (const std::string refusal = DecimalCommaRefusal(field.name, field.edit->text()); !refusal.empty()) {
+bool refusedDecimalComma(StudioDialogs& dialogs, std::initializer_list<QLineEdit*> fields) {
+  for (QLineEdit* field : fields) {
+    if (const std::string refusal = DecimalCommaRefusal(labelOf(field), field->text()); !refusal.empty()) {
       dialogs.ShowMessage(refusal);
       return true;
     }
@@ -103,7 +105,7 @@ void TFormOrgAcids::showEvent(QShowEvent* event) {
 }
 
 void TFormOrgAcids::ButtonOkClick() {
-  if (refusedDecimalComma(dialogs_, {{LabelRCOOpars->text(), EditRCOOpars}, {"cRCOO (mol/m3)", EditcRCOO}})) return;
+  if (refusedDecimalComma(dialogs_, {EditRCOOpars, EditcRCOO})) return;
   const auto values = SplitString(EditRCOOpars->text().toStdString(), " ");
   if (static_cast<int>(values.size()) != PkValueCount(Model)) {
     dialogs_.ShowMessage("Number of pK values incorrect");
@@ -143,9 +145,7 @@ TFormExcMod::TFormExcMod(StudioDialogs& dialogs, QWidget* parent) : QDialog(pare
 }
 
 void TFormExcMod::ButtonOkClick() {
-  if (refusedDecimalComma(dialogs_,
-                          {{"log10 of KAlBC", EditlgKAlBC}, {"log10 of KHBC", EditlgKHBC}, {"expH", EditexpH}}))
-    return;
+  if (refusedDecimalComma(dialogs_, {EditlgKAlBC, EditlgKHBC, EditexpH})) return;
   accept();
 }
 
@@ -202,7 +202,7 @@ void TFormSAds::SetSubstance(const std::string& substance) {
 }
 
 void TFormSAds::ButtonOkClick() {
-  if (refusedDecimalComma(dialogs_, {{LabelSO4Ads->text(), EditSO4Ads}, {LabelSO4Half->text(), EditSO4Half}})) return;
+  if (refusedDecimalComma(dialogs_, {EditSO4Ads, EditSO4Half})) return;
   accept();
 }
 
@@ -249,7 +249,7 @@ OneValueQuestion ParentCaQuestion() {
 }
 
 OneValueDialog::OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), label_(question.label), check_(std::move(question.check)), dialogs_(dialogs) {
+    : QDialog(parent), check_(std::move(question.check)), dialogs_(dialogs) {
   setObjectName(question.name);
   setWindowTitle(question.title);
   QVBoxLayout* outer = nullptr;
@@ -273,7 +273,7 @@ OneValueDialog::OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs
 }
 
 void OneValueDialog::ButtonOkClick() {
-  if (refusedDecimalComma(dialogs_, {{label_, Edit}})) return;  // every question asks for numbers
+  if (refusedDecimalComma(dialogs_, {Edit})) return;  // every question asks for numbers
   const std::string message = check_ ? check_(Edit->text().toStdString()) : std::string();
   if (!message.empty()) {
     dialogs_.ShowMessage(message);

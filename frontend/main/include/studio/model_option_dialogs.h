@@ -114,7 +114,6 @@ class OneValueDialog : public QDialog {
   QPushButton* ButtonOK = nullptr;
 
  private:
-  QString label_;
   std::function<std::string(const std::string&)> check_;
   StudioDialogs& dialogs_;
 };
