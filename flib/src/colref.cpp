@@ -1,5 +1,7 @@
 #include "flib/colref.h"
 
+#include "column_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "flib/decimal_comma.h"
 #include "flib/items.h"
 #include "flib/numtext.h"
 #include "flib/numtext_read.h"
@@ -19,15 +22,13 @@ namespace flib {
 
 namespace {
 
-constexpr char kColumnFileComment = '!';
-constexpr std::size_t kHeaderChars = 512;
+constexpr char kColumnFileComment = column_file::kComment;
+constexpr std::size_t kHeaderChars = column_file::kHeaderChars;
 constexpr std::size_t kRowChars = 256;
 constexpr std::int32_t kLargestYear = 99999;
 constexpr std::size_t kNameChars = 32;
 
-// Separators of the header's words: blank, NUL, TAB and comma.
-constexpr char kHeaderSeparatorChars[] = {' ', '\0', '\t', ','};
-constexpr std::string_view kHeaderSeparators(kHeaderSeparatorChars, sizeof kHeaderSeparatorChars);
+constexpr std::string_view kHeaderSeparators = column_file::kHeaderSeparators;
 
 bool onlyNumberCharacters(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -117,12 +118,16 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
   std::vector<ItemRow> itemRows;
   std::int32_t lineNumber = 0;
   std::size_t widest = 0;
+  const DecimalCommaCheck decimalCommas(leadingHeader(fileName, kColumnFileComment));
   while (const std::optional<std::string> record = file.read()) {
     ++lineNumber;
     if (isCommentRecord(*record, kColumnFileComment)) continue;
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;
     itemRows.push_back({lineNumber, freeFormatItems(line)});
+    // Decimal commas would split each value in two: refused whichever column is read.
+    if (decimalCommas.refuses(line, itemRows.back().items.size()))
+      failForFile(fileName, unreadableRow(lineNumber, trimmed(line)));
     widest = std::max(widest, itemRows.back().items.size());
   }
   // A row missing a value would shift its later values into the columns before

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace flib {
@@ -33,10 +34,38 @@ class BoundedLine {
   bool cut_ = false;
 };
 
+// The UTF-8 byte-order mark that spreadsheets and editors write before a file's text.
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// At the start of a file, steps over a byte-order mark: it is no part of the first
+// line (a header would misname its first column, a site file its first key). Only
+// a line that begins with its first byte asks where the file stands.
+void skipByteOrderMark(std::FILE* file) {
+  const int first = std::fgetc(file);
+  if (first == EOF) return;
+  if (first != kByteOrderMark[0] || std::ftell(file) != 1) {
+    std::ungetc(first, file);
+    return;
+  }
+  if (std::fgetc(file) == kByteOrderMark[1] && std::fgetc(file) == kByteOrderMark[2]) return;
+  std::fseek(file, 0, SEEK_SET);  // another text that begins with the same byte
+}
+
+void skipByteOrderMark(std::istream& in, std::streambuf& buffer) {
+  if (buffer.sgetc() != kByteOrderMark[0] || buffer.pubseekoff(0, std::ios::cur, std::ios::in) != 0) return;
+  char head[sizeof kByteOrderMark] = {};
+  const std::streamsize got = buffer.sgetn(head, sizeof head);
+  if (got == sizeof head && std::equal(head, head + sizeof head, kByteOrderMark,
+                                       [](char c, unsigned char b) { return static_cast<unsigned char>(c) == b; }))
+    return;
+  if (buffer.pubseekpos(0, std::ios::in) != 0) in.setstate(std::ios::badbit);
+}
+
 }  // namespace
 
 bool readTextLine(std::FILE* file, std::string& line, bool* cut) {
   BoundedLine bounded(line);
+  skipByteOrderMark(file);
   int c = 0;
   bool any = false;
   while ((c = std::fgetc(file)) != EOF) {
@@ -55,6 +84,7 @@ bool readTextLine(std::istream& in, std::string& line, bool* cut) {
     in.setstate(std::ios::failbit);
     return bounded.finish(false, cut);
   }
+  skipByteOrderMark(in, *buffer);
   for (;;) {
     const int c = buffer->sbumpc();
     if (c == std::char_traits<char>::eof()) {

@@ -353,6 +353,47 @@ TEST_F(ColumnFiles, AShortRowIsRefusedWhicheverColumnIsRead) {
   EXPECT_EQ(read.vec[0], 2.0f);
 }
 
+// A spreadsheet with decimal commas writes "1880<TAB>0,0500": read as separators, each
+// value would split in two (SO4dep 0, NOxdep 500). Refused by name and by number.
+TEST_F(ColumnFiles, DecimalCommasAreRefusedNamingTheLine) {
+  const std::string path = write("dep_commas.txt",
+                                 "! Deposition\n!Year\tSO4dep\tNOxdep\n1880\t0,0500\t0,0200\n1890\t0,0650\t0,0225\n");
+  for (const char* column : {"SO4dep", "NOxdep", "\\1", "#3"}) {
+    const Read read = varin(path + ";" + column, 1880, 1890);
+    EXPECT_EQ(read.message, "xVARIN01: File " + path + ": Cannot read data in line 3: \"1880 0,0500 0,0200\"")
+        << column;
+    for (float v : read.vec) ASSERT_EQ(v, 7.0f) << column;
+  }
+  // Commas that separate values, as the header's own commas say, read as ever; so do
+  // rows whose commas stand beside blanks, or a row that is no wider than the header.
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<float> expected;  // NOxdep in 1880 and 1890
+  } cases[] = {
+      {"comma-separated header and rows", "!Year,SO4dep,NOxdep\n1880,0.05,0.02\n1890,0.065,0.0225\n", {0.02f, 0.0225f}},
+      {"commas beside blanks", "!Year SO4dep NOxdep\n1880, 0.05, 0.02\n1890, 0.065, 0.0225\n", {0.02f, 0.0225f}},
+      {"no wider than the header", "!Year SO4dep NOxdep\n1880 5,2\n1890 6,3\n", {2.0f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    const Read read = varin(write("dep_separators.txt", c.content) + ";NOxdep", 1880, 1890);
+    ASSERT_EQ(read.message, "") << c.what;
+    EXPECT_EQ(read.vec.front(), c.expected[0]) << c.what;
+    EXPECT_EQ(read.vec.back(), c.expected[1]) << c.what;
+  }
+}
+
+// Editors write a byte-order mark before the header: the first column keeps its name.
+TEST_F(ColumnFiles, AByteOrderMarkBeforeTheHeaderChangesNothing) {
+  const std::string plain = "!Year SO4dep NOxdep\r\n1880 0.05 0.02\r\n1890 0.065 0.0225\r\n";
+  for (const char* column : {"Year", "SO4dep", "NOxdep"}) {
+    const Read withMark = varin(write("dep_bom.txt", "\xEF\xBB\xBF" + plain) + ";" + column, 1880, 1890);
+    const Read without = varin(write("dep_plain.txt", plain) + ";" + column, 1880, 1890);
+    ASSERT_EQ(withMark.message, "") << column;
+    EXPECT_EQ(withMark.vec, without.vec) << column;
+  }
+}
+
 TEST_F(ColumnFiles, SingleRowHoldsForEveryYear) {
   const std::string path = write("one.txt", "! Yr S\n2000 0.25\n");
   const Read read = varin(path + ";S", 1990, 2010);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "flib/colref.h"
@@ -46,6 +47,32 @@ TEST_F(TextFileLines, EveryLineWithoutItsLineEnd) {
       {"carriage return inside a line", "a\rb\n", {"a\rb"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines(c.content), c.expected) << c.what;
+}
+
+// Spreadsheets and editors begin a UTF-8 file with a byte-order mark: no part of the
+// first line for either reader; the same bytes elsewhere, or a part of them, stay.
+TEST_F(TextFileLines, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  using Lines = std::vector<std::string>;
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string content;
+    Lines expected;
+  } cases[] = {
+      {"before a header", bom + "!Year SO4dep\r\n1880 0.05\r\n", {"!Year SO4dep", "1880 0.05"}},
+      {"alone", bom, {}},
+      {"before an empty line", bom + "\nx\n", {"", "x"}},
+      {"on a later line", "a\n" + bom + "b\n", {"a", bom + "b"}},
+      {"its first two bytes only", "\xEF\xBBx\n", {"\xEF\xBBx"}},
+      {"its first byte only", "\xEFx\n", {"\xEFx"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lines(c.content), c.expected) << c.what << " (C stream)";
+    std::ifstream in(write("lines.txt", c.content), std::ios::binary);
+    Lines read;
+    for (std::string line; flib::readTextLine(in, line);) read.push_back(line);
+    EXPECT_EQ(read, c.expected) << c.what << " (C++ stream)";
+  }
 }
 
 // A line without end must not take the reader's memory: the first 64 KiB are kept,

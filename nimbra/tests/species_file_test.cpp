@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -131,6 +132,19 @@ TEST_F(SpeciesFileTest, ReadsTheBundledFileSkippingTheUnsetConstant) {
   EXPECT_EQ(r.groupName(7).substr(0, 9), "Heathland");
   EXPECT_EQ(r.groupName(12).substr(0, 6), "Forest");
   EXPECT_EQ(r.groupNames[0], '#');  // slots of groups not met stay as they were
+}
+
+// A species file saved by an editor that writes a byte-order mark reads the same.
+TEST_F(SpeciesFileTest, AByteOrderMarkChangesNothingRead) {
+  std::ifstream in(kSmallFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string marked = path("marked.csv");
+  std::ofstream(marked, std::ios::binary) << "\xEF\xBB\xBF" << text;
+  const ReadResult plain = readFile(kSmallFile), withMark = readFile(marked);
+  EXPECT_EQ(withMark.text(), plain.text());
+  ASSERT_EQ(withMark.nSpecies, plain.nSpecies);
+  EXPECT_EQ(withMark.name(3), plain.name(3));
+  EXPECT_FLOAT_EQ(withMark.scaling.mean[nimbra::kNDep], plain.scaling.mean[nimbra::kNDep]);
 }
 
 TEST_F(SpeciesFileTest, CountMismatchIsRefusedWithNoSpecies) {

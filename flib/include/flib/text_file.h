@@ -18,7 +18,8 @@ constexpr std::size_t kMaxQuotedChars = 200;
 
 // The next line without its line end, cut after kMaxLineBytes (the rest of the line
 // is skipped); false at the end of the file (a last line without a line end still
-// counts). `cut`, when given, tells whether the line was longer.
+// counts). `cut`, when given, tells whether the line was longer. A UTF-8 byte-order
+// mark at the start of the file is skipped, as every reader of the user's files must.
 bool readTextLine(std::FILE* file, std::string& line, bool* cut = nullptr);
 bool readTextLine(std::istream& in, std::string& line, bool* cut = nullptr);
 

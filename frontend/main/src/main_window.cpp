@@ -359,8 +359,8 @@ void TForm1::buildPages() {
   FormOptions = new TFormOptions(*dialogs_, this);
   FormEditDataFile = new TFormEditDataFile(*dialogs_, this);
   FormOrgAcids = new TFormOrgAcids(*dialogs_, this);
-  FormExcMod = new TFormExcMod(this);
-  FormSAds = new TFormSAds(this);
+  FormExcMod = new TFormExcMod(*dialogs_, this);
+  FormSAds = new TFormSAds(*dialogs_, this);
   FormAlApars = new OneValueDialog(AlAparsQuestion(), *dialogs_, this);
   FormAlox = new OneValueDialog(AloxQuestion(), *dialogs_, this);
   FormParentCa = new OneValueDialog(ParentCaQuestion(), *dialogs_, this);
@@ -485,7 +485,7 @@ void TForm1::PageControl1Change(int) {
   if (RadioGroupParentCa->ItemIndex() == 1 && ParamList) {
     // What was typed on the sheet is kept: the sheet is rebuilt from the list below.
     SheetToParamList();
-    ParamList->SetValueEditable("parentCa", EditparentCa->text().toStdString(), true);
+    takeParentCa();
     ParamList->SetCalcareous(true);
     ParamList->Disable("parentCa");
     RebuildParameterSheet();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 #include "fetools/gentools.h"
@@ -42,7 +43,31 @@ QHBoxLayout* buttonRow(QVBoxLayout* outer) {
   return row;
 }
 
+// The label of the field's row in its form, as the user reads it.
+QString labelOf(QLineEdit* edit) {
+  auto* form = edit->parentWidget() ? qobject_cast<QFormLayout*>(edit->parentWidget()->layout()) : nullptr;
+  auto* label = form ? qobject_cast<QLabel*>(form->labelForField(edit)) : nullptr;
+  return label ? label->text() : edit->objectName();
+}
+
+// Shows the refusal of the first field that holds a decimal comma; true when one did.
+bool refusedDecimalComma(StudioDialogs& dialogs, std::initializer_list<QLineEdit*> fields) {
+  for (QLineEdit* field : fields) {
+    if (const std::string refusal = DecimalCommaRefusal(labelOf(field), field->text()); !refusal.empty()) {
+      dialogs.ShowMessage(refusal);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string DecimalCommaRefusal(const QString& field, const QString& value) {
+  if (!value.contains(',')) return {};
+  return (field + ": \"" + value.trimmed() + "\" holds a comma (a comma separates values; \".\" is the decimal separator)")
+      .toStdString();
+}
 
 int PkValueCount(int model) {
   static constexpr int kCounts[] = {0, 3, 1, 2, 3};
@@ -80,6 +105,7 @@ void TFormOrgAcids::showEvent(QShowEvent* event) {
 }
 
 void TFormOrgAcids::ButtonOkClick() {
+  if (refusedDecimalComma(dialogs_, {EditRCOOpars, EditcRCOO})) return;
   const auto values = SplitString(EditRCOOpars->text().toStdString(), " ");
   if (static_cast<int>(values.size()) != PkValueCount(Model)) {
     dialogs_.ShowMessage("Number of pK values incorrect");
@@ -92,7 +118,7 @@ void TFormOrgAcids::ButtonOkClick() {
   accept();
 }
 
-TFormExcMod::TFormExcMod(QWidget* parent) : QDialog(parent) {
+TFormExcMod::TFormExcMod(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormExcMod");
   setWindowTitle("Exchange constants");
   QVBoxLayout* outer = nullptr;
@@ -114,8 +140,13 @@ TFormExcMod::TFormExcMod(QWidget* parent) : QDialog(parent) {
   row->addWidget(help);
   Status = new StatusBar("StatusBarExcMod", 1, this);
   outer->addWidget(Status);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ok, &QPushButton::clicked, this, &TFormExcMod::ButtonOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormExcMod::ButtonOkClick() {
+  if (refusedDecimalComma(dialogs_, {EditlgKAlBC, EditlgKHBC, EditexpH})) return;
+  accept();
 }
 
 void TFormExcMod::SetModel(int model) {
@@ -135,7 +166,7 @@ void TFormExcMod::SetConstants(float lgKHBC, float lgKAlBC) {
   EditlgKAlBC->setText(general(lgKAlBC));
 }
 
-TFormSAds::TFormSAds(QWidget* parent) : QDialog(parent) {
+TFormSAds::TFormSAds(StudioDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
   setObjectName("FormSAds");
   setWindowTitle("Adsorption parameters");
   QVBoxLayout* outer = nullptr;
@@ -154,7 +185,7 @@ TFormSAds::TFormSAds(QWidget* parent) : QDialog(parent) {
   row->addWidget(cancel);
   row->addWidget(help);
   SetSubstance("S");
-  connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ButtonOK, &QPushButton::clicked, this, &TFormSAds::ButtonOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(EditSO4Ads, &QLineEdit::textChanged, this, &TFormSAds::updateOk);
   connect(EditSO4Half, &QLineEdit::textChanged, this, &TFormSAds::updateOk);
@@ -168,6 +199,11 @@ void TFormSAds::SetSubstance(const std::string& substance) {
                                  : "Maximum Sulphate adsorption capacity (meq/kg)");
   LabelSO4Half->setText(phosphate ? "Half-saturation constant for Phosphate adsorption (eq/m3)"
                                   : "Half-saturation constant for Sulphate adsorption (eq/m3)");
+}
+
+void TFormSAds::ButtonOkClick() {
+  if (refusedDecimalComma(dialogs_, {EditSO4Ads, EditSO4Half})) return;
+  accept();
 }
 
 void TFormSAds::showEvent(QShowEvent* event) {
@@ -237,6 +273,7 @@ OneValueDialog::OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs
 }
 
 void OneValueDialog::ButtonOkClick() {
+  if (refusedDecimalComma(dialogs_, {Edit})) return;  // every question asks for numbers
   const std::string message = check_ ? check_(Edit->text().toStdString()) : std::string();
   if (!message.empty()) {
     dialogs_.ShowMessage(message);

@@ -267,7 +267,7 @@ void TForm1::RadioGroupParentCaClick(int item) {
     LabelparentCa->show();
     EditparentCa->show();
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetCalibrate), false);
-    ParamList->SetValueEditable("parentCa", text(EditparentCa), true);
+    takeParentCa();
     ParamList->Disable("parentCa");
     ParamList->SetCalcareous(true);
     RebuildParameterSheet();
@@ -281,6 +281,14 @@ void TForm1::RadioGroupParentCaClick(int item) {
   site_->NoteOptionsChanged();
   RebuildParameterSheet();
   calibration_->FillCalibratableParams();
+}
+
+void TForm1::takeParentCa() {
+  if (const std::string refusal = DecimalCommaRefusal("parentCa", EditparentCa->text()); !refusal.empty()) {
+    dialogs_->ShowMessage(refusal);
+    return;
+  }
+  ParamList->SetValueEditable("parentCa", text(EditparentCa), true);
 }
 
 void TForm1::showOptionsOfList() {

@@ -193,6 +193,7 @@ void SiteCommands::NewDataFileClick() {
 
   w_.SetLoadingSheet(true);
   w_.ResetExchangeModel();
+  w_.ShowNonCalcareousSoil();
   w_.ResetInputs();
   site_.Stamp().Forget();
   site_.OpenedDataFile = kNewFileName;

@@ -97,6 +97,13 @@ void TForm1::SiteView::ShowBalanceFile(const std::string& fileName) {
 void TForm1::SiteView::ClearBalanceFile() { w_.EditBalFile->clear(); }
 void TForm1::SiteView::ResetExchangeModel() { w_.RadioGroupExcmod->SetItemIndex(0); }
 
+// While the sheet loads the soil type's handler does nothing: only the control changes.
+void TForm1::SiteView::ShowNonCalcareousSoil() {
+  w_.RadioGroupParentCa->SetItemIndex(0);
+  w_.LabelparentCa->hide();
+  w_.EditparentCa->hide();
+}
+
 void TForm1::SiteView::ShowCalibrationForSoil() {
   w_.calibrationPages_->ShowForSoil(w_.RadioGroupParentCa->ItemIndex() == 1);
 }

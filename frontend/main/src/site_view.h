@@ -62,6 +62,7 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
   void ShowBalanceFile(const std::string& fileName) override;
   void ClearBalanceFile() override;
   void ResetExchangeModel() override;
+  void ShowNonCalcareousSoil() override;
   void ShowCalibrationForSoil() override;
   void StartWithoutOrganicAcids() override;
 

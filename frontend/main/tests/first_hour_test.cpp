@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "testing/window_fixture.h"
@@ -33,6 +34,7 @@ class FirstHourTest : public WindowTestFixture {
   void everyWorkingCopyIsRemovedAtTheEnd();
   void aNewSiteSaysWhereItLooksForFilesNamedWithoutAFolder();
   void aSiteWithoutItsPeriodIsNamedNotItsWorkingCopy();
+  void filesSavedWithDecimalCommasAreRefusedAtOpeningAndAtF9();
 
  private:
   std::unique_ptr<TForm1> makeWindow();
@@ -162,6 +164,82 @@ void FirstHourTest::aSiteWithoutItsPeriodIsNamedNotItsWorkingCopy() {
   const std::string expected = "xno simulation period (key period) in " + site.string();
   QVERIFY2(std::find(dialogs_.messages.begin(), dialogs_.messages.end(), expected) != dialogs_.messages.end(),
            dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
+}
+
+namespace {
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A data file as a spreadsheet saves it: in its rows "." becomes `point` and each run
+// of blanks `separator`; comment lines stay as they are unless `header` is given.
+std::string asSpreadsheetSaves(const std::string& text, char point, char separator,
+                               const std::optional<std::string>& header = std::nullopt) {
+  std::istringstream lines(text);
+  std::string out, line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] == '!') {
+      out += (header && line.find("Year") != std::string::npos ? *header : line) + "\n";
+      continue;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == ' ') {
+        while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
+        out += separator;
+      } else {
+        out += line[i] == '.' ? point : line[i];
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+bool anyHolds(const std::vector<std::string>& messages, std::initializer_list<std::string> parts) {
+  for (const std::string& m : messages) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && m.find(part) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The example's deposition and pH files saved from a spreadsheet with decimal commas
+// and TABs read SO4dep 0 and NOxdep 500 without a word: refused at opening (and the
+// deposition at F9), naming the file and the line. With commas as separators and a
+// header that says so, the deposition reads as ever.
+void FirstHourTest::filesSavedWithDecimalCommasAreRefusedAtOpeningAndAtF9() {
+  const fs::path site = dir_ / "site" / "spruce_podzol.inp";
+  const fs::path deposition = dir_ / "site" / "deposition.txt";
+  const fs::path pH = dir_ / "site" / "obs" / "ph.obs";
+  const std::string plainDeposition = fileText(deposition), plainPh = fileText(pH);
+  const std::string way = "\".\" is the decimal separator";
+  std::ofstream(deposition, std::ios::binary) << asSpreadsheetSaves(plainDeposition, ',', '\t');
+  auto window = makeWindow();
+  open(*window, site);
+  const std::string row = "line 5: \"1880 0,0500 0,0200 0,0300 0,0300 0,0250\"";
+  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, way}),
+           dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
+  dialogs_.clear();
+  window->MIRunModelClick();  // F9
+  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, way}),
+           dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
+
+  std::ofstream(deposition, std::ios::binary)
+      << asSpreadsheetSaves(plainDeposition, '.', ',', "!Year,SO4dep,NOxdep,NH3dep,Bcdep,SSdep");
+  std::ofstream(pH, std::ios::binary) << asSpreadsheetSaves(plainPh, ',', '\t');
+  dialogs_.clear();
+  open(*window, site);
+  QVERIFY2(anyHolds(dialogs_.messages, {pH.string(), "line 4: \"1988 4,02 0,15\"", way}),
+           dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
+  QVERIFY(!anyHolds(dialogs_.messages, {"deposition.txt"}));
+  dialogs_.clear();
+  window->MIRunModelClick();  // the comma-separated deposition runs
+  QVERIFY(!anyHolds(dialogs_.messages, {"deposition.txt"}));
 }
 
 int main(int argc, char** argv) { return RunWindowTests<FirstHourTest>(argc, argv); }

@@ -57,6 +57,8 @@ class ModelOptionsTest : public QObject {
   void cancelledAdsorptionDialogsReturnTheirGroup();
   void aluminiumDialogsCheckTheirInput();
   void oneValueDialogsOfferCancelAndWaitForAValueAsAsked();
+  void aDecimalCommaIsRefusedInEveryNumberField();
+  void aNewSiteShowsANonCalcareousSoil();
 
  private:
   std::unique_ptr<TForm1> openSite(const fs::path& site);
@@ -276,7 +278,7 @@ void ModelOptionsTest::organicAcidOkCountsThePkValuesOfEachModel() {
 }
 
 void ModelOptionsTest::exchangeConstantsShowFifteenDigitsAndExpHFollowsTheModel() {
-  studio::TFormExcMod dialog;
+  studio::TFormExcMod dialog(dialogs_);
   dialog.SetConstants(-2.3f, 0.f);
   QCOMPARE(dialog.EditlgKHBC->text(), QString("-2.29999995231628"));
   QCOMPARE(dialog.EditlgKAlBC->text(), QString("0"));
@@ -464,6 +466,80 @@ void ModelOptionsTest::oneValueDialogsOfferCancelAndWaitForAValueAsAsked() {
     dialog.Edit->clear();
     QCOMPARE(dialog.ButtonOK->isEnabled(), !c.needsValue);
   }
+}
+
+// "4,5" would be read as two values, 4 and 5: OK refuses it, naming the field, and the
+// dialog stays open until the comma is gone.
+void ModelOptionsTest::aDecimalCommaIsRefusedInEveryNumberField() {
+  studio::TFormOrgAcids orgAcids(dialogs_);
+  orgAcids.Model = 2;  // Monoprotic
+  studio::TFormExcMod exchange(dialogs_);
+  studio::TFormSAds adsorption(dialogs_);
+  studio::OneValueDialog alApars(studio::AlAparsQuestion(), dialogs_);
+  studio::OneValueDialog alox(studio::AloxQuestion(), dialogs_);
+  const auto refusal = [](const std::string& field, const std::string& value) {
+    return field + ": \"" + value + "\" holds a comma (a comma separates values; \".\" is the decimal separator)";
+  };
+  struct Case {
+    QDialog* dialog;
+    const char* ok;
+    std::vector<std::pair<QLineEdit*, const char*>> typed;  // the last one holds the comma
+    std::string field;
+  } cases[] = {
+      {&orgAcids, "ButtonOk", {{orgAcids.EditcRCOO, "0.08"}, {orgAcids.EditRCOOpars, "4,5"}},
+       "pK value for DOC dissociation"},
+      {&orgAcids, "ButtonOk", {{orgAcids.EditRCOOpars, "4.5"}, {orgAcids.EditcRCOO, "0,08"}}, "cRCOO (mol/m3)"},
+      {&exchange, "ButtonOK", {{exchange.EditlgKHBC, "3.0"}, {exchange.EditlgKAlBC, "-1,5"}}, "log10 of KAlBC"},
+      {&exchange, "ButtonOK", {{exchange.EditlgKAlBC, "-1.5"}, {exchange.EditlgKHBC, "3,0"}}, "log10 of KHBC"},
+      {&adsorption, "ButtonOK", {{adsorption.EditSO4Half, "0.1"}, {adsorption.EditSO4Ads, "5,5"}},
+       "Maximum Sulphate adsorption capacity (meq/kg)"},
+      {&adsorption, "ButtonOK", {{adsorption.EditSO4Ads, "5.5"}, {adsorption.EditSO4Half, "0,1"}},
+       "Half-saturation constant for Sulphate adsorption (eq/m3)"},
+      {&alApars, "ButtonOK", {{alApars.Edit, "3,5 4,5"}}, "pK's for Al-organic acid complexation (2 values)"},
+      {&alox, "ButtonOK", {{alox.Edit, "40,5"}}, "initial Al buffer capacity (meq/kg)"},
+  };
+  for (const Case& c : cases) {
+    dialogs_.clear();
+    c.dialog->show();  // as at activation: the organic-acid dialog sets its label and pK text
+    for (const auto& [edit, text] : c.typed) edit->setText(text);
+    click(c.dialog, c.ok);
+    QVERIFY2(c.dialog->isVisible(), c.field.c_str());
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{refusal(c.field, c.typed.back().second)});
+    QLineEdit* withComma = c.typed.back().first;
+    withComma->setText(withComma->text().replace(',', '.'));
+    click(c.dialog, c.ok);
+    QVERIFY2(!c.dialog->isVisible(), c.field.c_str());  // accepted once the comma is gone
+  }
+
+  // The calcareous soil's fraction, typed on the page itself, is refused when it is taken.
+  auto window = openSite(site_);
+  dialogs_.clear();
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0,3");
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(1);
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{refusal("parentCa", "0,3")});
+  QVERIFY(window->ParamList->Find("parentCa")->Value != "0,3");
+}
+
+// The sheet of a new site says "Non-Calc.": so does the soil type, also after a calcareous site.
+void ModelOptionsTest::aNewSiteShowsANonCalcareousSoil() {
+  {
+    studio::StartOptions options;  // no site before: neither button was checked
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    auto fresh = studio::CreateStudioWindow(options);
+    fresh->NewDataFileClick();
+    QCOMPARE(Named<studio::RadioGroup>(*fresh, "RadioGroupParentCa")->ItemIndex(), 0);
+  }
+  auto window = openSite(site_);
+  Named<QLineEdit>(*window, "EditparentCa")->setText("0.3");
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(1);
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  window->NewDataFileClick();
+  QCOMPARE(window->Site().OpenedDataFile, std::string("file1.inp"));
+  QCOMPARE(Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->ItemIndex(), 0);
+  QVERIFY(Named<QLineEdit>(*window, "EditparentCa")->isHidden());
+  QCOMPARE(editOf(*window, "parentCa")->text(), QString("Non-Calc."));
+  QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetCalibrate)));
 }
 
 int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }

@@ -85,6 +85,7 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   void ShowBalanceFile(const std::string&) override { steps << "ShowBalanceFile"; }
   void ClearBalanceFile() override { steps << "ClearBalanceFile"; }
   void ResetExchangeModel() override { steps << "ResetExchangeModel"; }
+  void ShowNonCalcareousSoil() override { steps << "ShowNonCalcareousSoil"; }
   void ShowCalibrationForSoil() override { steps << "ShowCalibrationForSoil"; }
   void StartWithoutOrganicAcids() override { steps << "StartWithoutOrganicAcids"; }
 

@@ -8,6 +8,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "flib/decimal_comma.h"
 #include "flib/text_file.h"
 
 using femodel::BindRoutine;

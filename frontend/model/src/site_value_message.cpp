@@ -11,6 +11,7 @@
 #include "femodel/model.h"
 #include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
+#include "flib/decimal_comma.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
@@ -33,8 +34,6 @@ constexpr std::size_t kMaxValueLength = 256;
 constexpr std::size_t npos = std::string::npos;
 
 // The ways out that follow a library's text.
-constexpr std::string_view kDataRowNote =
-    "\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator.";
 constexpr std::string_view kUnsavedSiteNote =
     "\nThe site has not been saved yet, so a file named without its folder is looked for in the folder named "
     "above: save the site into its folder first, or give the full path.";
@@ -231,7 +230,7 @@ std::string FileMessageNotes(const std::string& message) {
     std::replace(missing.begin(), missing.end(), '\\', '/');  // a folder separator to the readers
     notes += CaseMismatchNote(missing);
   }
-  if (message.find("Cannot read data in line") != npos) notes += kDataRowNote;
+  if (message.find(flib::kUnreadableRow) != npos) notes += "\n" + std::string(flib::kNumberSyntaxNote);
   return notes;
 }
 

@@ -141,6 +141,35 @@ TEST_F(OwnSiteTest, ADecimalCommaOrATypoIsRefusedWhereTheUserWroteIt) {
   }
 }
 
+// A deposition file saved from a spreadsheet with decimal commas and TABs would read
+// SO2 0 and NOx 5 in 1990: refused, the file, its line and text named, and the way out.
+TEST_F(OwnSiteTest, ADataFileWithDecimalCommasIsRefusedWithTheWayOut) {
+  write("dep.txt", "! Yr SO2 NOx NH3 Ca\n1990\t0,05\t0,03\t0,04\t0,02\n2000\t0,03\t0,03\t0,04\t0,02\n");
+  open(kSite);
+  EXPECT_EQ(failedRun(), "xSO2_dep: VARIN01: File " + (dir_ / "dep.txt").string() +
+                             ": Cannot read data in line 2: \"1990 0,05 0,03 0,04 0,02\" (line 16 of " + site() +
+                             ")\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator.");
+  // The same values with commas as separators, as a comma-separated header says, read as ever.
+  write("dep.txt", "! Yr,SO2,NOx,NH3,Ca\n1990,0.05,0.03,0.04,0.02\n2000,0.03,0.03,0.04,0.02\n");
+  open(kSite);
+  ASSERT_TRUE(model_->Run());
+}
+
+// Editors begin a file with a byte-order mark: before the site's first key and before a
+// data file's header it changes nothing read.
+TEST_F(OwnSiteTest, AByteOrderMarkChangesNothingRead) {
+  open(kSite);
+  ASSERT_TRUE(model_->Run());
+  const float cec = model_->CEC;
+  const std::string title(model_->SiteInfo.begin(), model_->SiteInfo.end());
+  write("dep.txt", "\xEF\xBB\xBF" + std::string(kDeposition));
+  open("\xEF\xBB\xBF" + std::string(kSite));
+  ASSERT_TRUE(model_->Run());
+  EXPECT_EQ(model_->CEC, cec);
+  EXPECT_EQ(std::string(model_->SiteInfo.begin(), model_->SiteInfo.end()), title);
+  EXPECT_EQ(list_->GetValue("SiteInfo"), "Own test site");
+}
+
 TEST_F(OwnSiteTest, AValueTypedOnTheSheetNamesItsField) {
   open(kSite);
   list_->SetValue("CEC", "45,5");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "flib_testing/folder_names.h"
@@ -81,6 +82,47 @@ TEST_F(FreadobsTest, ExampleFilesAndInlineObservations) {
   const Read ph = read(kObs + "ph.obs/x;\\1 \\2");
   EXPECT_EQ(ph.years[4], 2003);  // 2001 has no valid value
   EXPECT_EQ(ph.years[9], 2018);
+}
+
+// The example's pH file as a spreadsheet saves it: decimal commas and TABs would give
+// the value 4 and the deviation 2. Refused at its first row, the line quoted; commas
+// that the header shows to be separators, and a byte-order mark, read as the plain file.
+TEST_F(FreadobsTest, DecimalCommasAreRefusedAndAByteOrderMarkChangesNothing) {
+  std::ifstream example(kObs + "ph.obs", std::ios::binary);
+  const std::string plain((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  std::string spreadsheet;  // "." as ",", a run of blanks between columns as one TAB
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == ' ' && i + 1 < plain.size() && plain[i + 1] == ' ') {
+      while (i + 1 < plain.size() && plain[i + 1] == ' ') ++i;
+      spreadsheet += '\t';
+    } else {
+      spreadsheet += plain[i] == '.' ? ',' : plain[i];
+    }
+  }
+  const std::string commas = write("ph_commas.obs", spreadsheet);
+  const Read refused = read(commas + "/x;\\1 \\2");
+  EXPECT_EQ(std::string(refused.message).substr(0, 127),
+            kvabi::fitMessage("xFile  " + commas + ": Cannot read data in line 4: \"1988 4,02 0,15\"", 127));
+  EXPECT_EQ(refused.count, 0);
+
+  const Read expected = read(kObs + "ph.obs/x;\\1 \\2");
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + plain},
+      {"comma-separated", "!Year,Observed_Value,Standard_Deviation\n1988,4.02,0.15\n1991,4.05,0.15\n"},
+  };
+  for (const Case& c : cases) {
+    const Read r = read(write("ph_read.obs", c.text) + "/x;\\1 \\2");
+    EXPECT_EQ(r.message[0], ' ') << c.what << ": " << r.message;
+    ASSERT_GE(r.count, 2) << c.what;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(r.years[k], expected.years[k]) << c.what;
+      EXPECT_FLOAT_EQ(r.values[k], expected.values[k]) << c.what;
+      EXPECT_FLOAT_EQ(r.sds[k], expected.sds[k]) << c.what;
+    }
+  }
 }
 
 TEST_F(FreadobsTest, EmptyAndMissingFiles) {

@@ -134,4 +134,33 @@ std::string ObservationText(double value) {
   return std::string(text, result.ptr);
 }
 
+namespace {
+
+// "1987     0.14" as one reads it: "1987 0.14".
+std::string spokenObservation(const std::string& reference) {
+  std::string spoken;
+  for (const std::string& item : SplitString(reference, " \t")) spoken += (spoken.empty() ? "" : " ") + item;
+  return spoken;
+}
+
+std::string heldObservations(const std::optional<int>& count) {
+  if (!count) return "its observations cannot be read";
+  return std::to_string(*count) + (*count == 1 ? " observation" : " observations");
+}
+
+}  // namespace
+
+std::string ReplaceBoundFilesQuestion(const std::vector<BoundObservationFile>& bound) {
+  std::string question;
+  for (const BoundObservationFile& b : bound)
+    question += b.Variable + " is bound to " + b.File + " (" + heldObservations(b.Count) + ").\n";
+  if (bound.size() == 1) return question.substr(0, question.size() - 1) + " Replace it by the single observation " +
+                                spokenObservation(bound.front().Replacement) + "?";
+  question += "Replace them by the single observations";
+  for (std::size_t i = 0; i < bound.size(); ++i)
+    question += (i == 0 ? " " : i + 1 == bound.size() ? " and " : ", ") + spokenObservation(bound[i].Replacement) +
+                " (" + bound[i].Variable + ")";
+  return question + "?";
+}
+
 }  // namespace calib

@@ -165,3 +165,21 @@ TEST(ObservationEntries, TextsReadBackAsTheSameSingleValue) {
                         {1.0 / 3.0, "0.33333334"}};
   for (const Case& c : cases) EXPECT_EQ(ObservationText(c.value), c.text) << c.value;
 }
+
+// The question before "Save observation(s)" replaces a file's observations by one.
+TEST(ObservationReference, TheQuestionNamesEachBoundFileAndWhatItHolds) {
+  struct Case {
+    std::vector<BoundObservationFile> bound;
+    std::string question;
+  } cases[] = {
+      {{{"bsat", "/s/bsat.obs", 5, "1987     0.14"}},
+       "bsat is bound to /s/bsat.obs (5 observations). Replace it by the single observation 1987 0.14?"},
+      {{{"Cpool", "/s/c.obs", 1, "1995 8150.000"}},
+       "Cpool is bound to /s/c.obs (1 observation). Replace it by the single observation 1995 8150.000?"},
+      {{{"CNrat", "/s/cn.obs", 4, "1995   23.500"}, {"Cpool", "/s/c.obs", std::nullopt, "1995 8150.000"}},
+       "CNrat is bound to /s/cn.obs (4 observations).\n"
+       "Cpool is bound to /s/c.obs (its observations cannot be read).\n"
+       "Replace them by the single observations 1995 23.500 (CNrat) and 1995 8150.000 (Cpool)?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplaceBoundFilesQuestion(c.bound), c.question);
+}

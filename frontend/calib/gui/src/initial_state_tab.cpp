@@ -12,14 +12,19 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
+#include "calib/observation_reference.h"
+#include "calib/observation_sds.h"
 #include "calib/recomp_kexc.h"
 #include "calibgui/cali_warn_dialog.h"
 #include "calibgui/recomp_kexc_dialog.h"
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "fetools/gentools.h"
+#include "kvabi/fixed_text.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
@@ -467,19 +472,55 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
   return true;
 }
 
+std::string InitialStateTab::FileOfReference(const std::string& reference) const {
+  CKorvelp* model = host_.Model();
+  if (!model) return {};
+  // Morvix's column splitter with the site's folder apart: split as the readers split
+  // it, without the marker kind they take after the file name.
+  const std::string folder = model->ReferenceDir();
+  kvabi::ColumnRefRecord columns{};
+  model->GETSCAFICOLDIR(folder.c_str(), reference.c_str(), &columns);
+  return TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
+}
+
+bool InitialStateTab::mayReplaceBoundFiles(const std::vector<InlineBinding>& bindings, const QPushButton& button) {
+  const CKorvelp* model = host_.Model();
+  if (!model) return true;
+  const calib::ObservationSpreadReader observations =
+      calib::MorvixSpreadReader(host_.ObservationReader(), model->ReferenceDir());
+  std::vector<calib::BoundObservationFile> bound;
+  for (const InlineBinding& binding : bindings) {
+    const std::string reference = ReferenceOf(binding.OutputVariable);
+    if (reference.empty() || calib::IsInlineObservation(reference)) continue;
+    std::optional<int> count;
+    try {
+      count = observations(reference).Count;
+    } catch (const std::exception&) {
+      // the question says that its observations cannot be read
+    }
+    bound.push_back({binding.Variable, FileOfReference(reference), count, binding.Reference});
+  }
+  return bound.empty() ||
+         dialogs_.AskYesNo(calib::ReplaceBoundFilesQuestion(bound), button.text().toStdString());
+}
+
 void InitialStateTab::ButtonSaveCNObsClick() {
   const double cn = EditCNObs->text().isEmpty() ? -99.0 : readReal(EditCNObs);
   const double cpool = EditCpoolObs->text().isEmpty() ? -99.0 : readReal(EditCpoolObs);
   const std::string year = EditCNObsYr->text().toStdString();
-  auto store = [&](int variable, double value) {
+  const ObservedOutputs observed = host_.Observed();
+  std::vector<InlineBinding> bindings;
+  auto add = [&](const char* variable, int outputVariable, double value) {
     if (!(value > 0.0)) return;
     const auto reference = calib::InlineValueReference(year, value);
     if (!reference) throw std::runtime_error("'" + year + "' is not a valid integer value");
-    BindReference(variable, *reference, calib::ObsMarker::Made);
+    bindings.push_back({variable, outputVariable, *reference});
   };
-  const ObservedOutputs observed = host_.Observed();
-  store(observed.CNrat, cn);
-  store(observed.Cpool, cpool);
+  add("CNrat", observed.CNrat, cn);
+  add("Cpool", observed.Cpool, cpool);
+  if (!mayReplaceBoundFiles(bindings, *ButtonSaveCNObs)) return;
+  for (const InlineBinding& binding : bindings)
+    BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
   host_.RefillCalibratableParams();  // the observations decide what can be calibrated
 }
 
@@ -492,7 +533,9 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     readReal(EditEBcObs);
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
-  BindReference(host_.Observed().Bsat, *reference, calib::ObsMarker::Made);
+  const InlineBinding binding{"bsat", host_.Observed().Bsat, *reference};
+  if (!mayReplaceBoundFiles({binding}, *ButtonSaveEbcObs)) return;
+  BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
   host_.RefillCalibratableParams();  // the observations decide what can be calibrated
 }
 

@@ -13,25 +13,9 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
-#include "kvabi/fixed_text.h"
 #include "widgets/studio_dialogs.h"
 
 namespace calibgui {
-
-namespace {
-
-// The file a reference as written names, through Morvix's column splitter with the
-// site's folder apart: the reference is split as the readers split it, without the
-// marker kind they take after the file name. Empty when the name does not fit the
-// splitter's record.
-std::string fileOfReference(CMOD& model, const std::string& reference) {
-  const std::string folder = model.ReferenceDir();
-  kvabi::ColumnRefRecord columns{};
-  model.GETSCAFICOLDIR(folder.c_str(), reference.c_str(), &columns);
-  return TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
-}
-
-}  // namespace
 
 std::string ObservationMarkers::MarkerClicked(int outputVariable) {
   if (!host_.ParamList() || !host_.Model() || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots)
@@ -75,7 +59,7 @@ bool ObservationMarkers::openBound(int outputVariable, std::string& marker) {
       marker = calib::MarkerText(calib::ObsMarker::Made);
     }
   } else {
-    const std::string file = fileOfReference(*host_.Model(), reference);
+    const std::string file = tab_.FileOfReference(reference);
     if (file.empty()) {
       dialogs.ShowMessage("Cannot find observation file: " + reference);
       return false;

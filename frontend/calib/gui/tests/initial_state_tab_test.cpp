@@ -478,6 +478,17 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   t.EditCNObsYr->setText("1995");
   t.EditCNObs->setText("23.5");
   t.EditCpoolObs->setText("0");
+  // CNrat is bound to a file: one question first, and "No" keeps the file's observations.
+  const std::string cnQuestion = "CNrat is bound to " + (dir_ / "site" / "obs" / "cn.obs").string() +
+                                 " (4 observations). Replace it by the single observation 1995 23.500? | "
+                                 "Save observations";
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(false);
+  t.ButtonSaveCNObs->click();
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{cnQuestion});
+  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cnRat)], std::string("obs/cn.obs;#2 #3"));
+  QVERIFY(t.ButtonSaveCNObs->isEnabled());
+  dialogs_.yesNo.push_back(true);
   t.ButtonSaveCNObs->click();
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cnRat)], std::string("1995   23.500"));
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpool)], std::string("1995   8150.000  600."));
@@ -489,8 +500,17 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("obs/bsat.obs;\\1 \\2"));
   t.EditEBcObs->setText("0.45");
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(true);
   t.ButtonSaveEbcObs->click();
+  QCOMPARE(dialogs_.questions,
+           std::vector<std::string>{"bsat is bound to " + (dir_ / "site" / "obs" / "bsat.obs").string() +
+                                    " (4 observations). Replace it by the single observation 2001 0.45? | "
+                                    "Save observation"});
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+  dialogs_.clear();
+  t.ButtonSaveEbcObs->click();  // an inline observation is replaced without a question
+  QVERIFY(dialogs_.questions.empty());
 
   // Opening a bound file edits that file (the marker kind "/x" is not part of its name).
   std::string editedFile;
@@ -704,6 +724,15 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
   auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(cNO3 + 1));
   QVERIFY(marker);
   QCOMPARE(marker->text(), QString("-"));
+  // A screen reader hears what each marker shows, at opening and after binding.
+  const auto heardAsShown = [](const QLabel* m) {
+    return m->accessibleName().endsWith(m->text() == "-" ? " no observations" : " observations bound");
+  };
+  const int pH = window->Model->IndexOfOutput("pH");
+  const auto* pHMarker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1));
+  QVERIFY(pHMarker && pHMarker->text() != "-");
+  QVERIFY2(heardAsShown(pHMarker), qPrintable(pHMarker->accessibleName()));
+  QVERIFY2(heardAsShown(marker), qPrintable(marker->accessibleName()));
   const fs::path existing = siteDir / "obs" / "no3.obs";
   std::ofstream(existing) << "!Year     Observed_Value\n1991  0.3\n";
   dialogs_.openNames.push_back(existing.string());
@@ -715,6 +744,7 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(marker->text(), QString("x"));
   QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], std::string("obs/no3.obs/x;\\1"));
+  QVERIFY2(heardAsShown(marker), qPrintable(marker->accessibleName()));
 }
 
 #include "initial_state_tab_test.moc"

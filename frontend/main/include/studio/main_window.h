@@ -241,6 +241,8 @@ class TForm1 : public QMainWindow {
   bool showMessageOf(const std::exception& error);
   // The model options and the parameters they show, as the list just read gives them.
   void showOptionsOfList();
+  // EditparentCa's text into "parentCa", unless it holds a decimal comma: that is refused.
+  void takeParentCa();
 
   void PageControl1Change(int index);
   void EditParClick(ParamEdit* edit);

@@ -21,6 +21,11 @@ class StudioDialogs;
 // Monoprotic 1, Diprotic 2, Triprotic 3 (models numbered as the combo box's items).
 int PkValueCount(int model);
 
+// A comma in a field that takes numbers: "4,5" would be read as two values, 4 and 5.
+// The message names the field and says that "." is the decimal separator; empty
+// when the value holds no comma.
+std::string DecimalCommaRefusal(const QString& field, const QString& value);
+
 class TFormOrgAcids : public QDialog {
   Q_OBJECT
  public:
@@ -42,22 +47,27 @@ class TFormOrgAcids : public QDialog {
 class TFormExcMod : public QDialog {
   Q_OBJECT
  public:
-  explicit TFormExcMod(QWidget* parent = nullptr);
+  explicit TFormExcMod(StudioDialogs& dialogs, QWidget* parent = nullptr);
   void SetModel(int model);  // 1 Gaines Thomas, 2 Gapon
   void SetConstants(float lgKHBC, float lgKAlBC);
+  void ButtonOkClick();
 
   QLineEdit* EditlgKAlBC = nullptr;
   QLineEdit* EditlgKHBC = nullptr;
   QLineEdit* EditexpH = nullptr;
   QLabel* LabelexpH = nullptr;
   StatusBar* Status = nullptr;
+
+ private:
+  StudioDialogs& dialogs_;
 };
 
 class TFormSAds : public QDialog {
   Q_OBJECT
  public:
-  explicit TFormSAds(QWidget* parent = nullptr);
+  explicit TFormSAds(StudioDialogs& dialogs, QWidget* parent = nullptr);
   void SetSubstance(const std::string& substance);  // "S" or "P"
+  void ButtonOkClick();
   std::string Substance = "S";
 
   QLineEdit* EditSO4Ads = nullptr;
@@ -71,6 +81,7 @@ class TFormSAds : public QDialog {
 
  private:
   void updateOk();
+  StudioDialogs& dialogs_;
 };
 
 // What a dialog that asks for one value shows and how it checks the value.

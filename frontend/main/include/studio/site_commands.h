@@ -80,8 +80,10 @@ class SiteCommandsWindow {
   virtual void ShowOptionsOfList() = 0;
   virtual void ShowBalanceFile(const std::string& fileName) = 0;
   virtual void ClearBalanceFile() = 0;
-  // A new site's options: Gaines Thomas exchange, no organic acids, the soil's calibration inputs.
+  // A new site's options: Gaines Thomas exchange, a non-calcareous soil (as the sheet's
+  // parentCa says), no organic acids, the soil's calibration inputs.
   virtual void ResetExchangeModel() = 0;
+  virtual void ShowNonCalcareousSoil() = 0;
   virtual void ShowCalibrationForSoil() = 0;
   virtual void StartWithoutOrganicAcids() = 0;
 };

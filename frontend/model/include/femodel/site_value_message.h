@@ -10,7 +10,8 @@ class CModParamList;
 
 // The message with the value as typed and its place; a message of the site-input
 // reader about the working copy as a whole names the user's site file; any other
-// message unchanged.
+// message unchanged. A row of a data file that cannot be read (a decimal comma, a
+// ";") gets how numbers are written on a line after it.
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list);
 
 // The lines that follow a library's message about a data or observation file, each

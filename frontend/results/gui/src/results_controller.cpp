@@ -206,8 +206,15 @@ void ResultsController::RecolourOutputVariableChecks() {
 }
 
 void ResultsController::SetMarkerText(int variable, const QString& text) {
-  if (variable >= 0 && variable < static_cast<int>(OutVarMarkers.size()))
-    OutVarMarkers[static_cast<std::size_t>(variable)]->setText(text);
+  if (variable < 0 || variable >= static_cast<int>(OutVarMarkers.size())) return;
+  const auto v = static_cast<std::size_t>(variable);
+  showMarker(*OutVarMarkers[v], v < OutputVarChecks.size() ? OutputVarChecks[v]->accessibleName() : QString(), text);
+}
+
+// A screen reader hears what the marker shows: "-" no observations, any other mark bound ones.
+void ResultsController::showMarker(QLabel& marker, const QString& variable, const QString& text) {
+  marker.setText(text);
+  marker.setAccessibleName(variable + (text == "-" ? " no observations" : " observations bound"));
 }
 
 std::string ResultsController::observationKey(int variable) const {
@@ -327,8 +334,7 @@ int ResultsController::LoadDisplaySettings() {
     box->setText(q(record.Description));
     box->setAccessibleName(q(record.Description));
     box->show();
-    OutVarMarkers[vv]->setText(record.HasObs ? "×" : "-");
-    OutVarMarkers[vv]->setAccessibleName(q(record.Description) + (record.HasObs ? " observations bound" : " no observations"));
+    showMarker(*OutVarMarkers[vv], q(record.Description), record.HasObs ? "×" : "-");
     OutVarMarkers[vv]->show();
     const bool hidden = gapon && HiddenUnderGapon(record.Description);
     box->setEnabled(!hidden);

@@ -40,6 +40,19 @@ bool IsInlineObservation(const std::string& reference);
 // not take whole; empty when it fits.
 std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir);
 
+// A variable that a "Save observation" would bind to one inline observation while
+// a file holds its observations.
+struct BoundObservationFile {
+  std::string Variable;      // "bsat"
+  std::string File;          // the file the reference names
+  std::optional<int> Count;  // its observations; none when the file cannot be read
+  std::string Replacement;   // the inline reference that would replace it
+};
+// The one question before such bindings are replaced: "bsat is bound to <file> (5
+// observations). Replace it by the single observation 1987 0.14?", a line for each
+// variable when there are several.
+std::string ReplaceBoundFilesQuestion(const std::vector<BoundObservationFile>& bound);
+
 struct Observation {
   int year = 0;
   double value = 0.0;

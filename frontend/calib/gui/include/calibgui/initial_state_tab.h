@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calib/observation_reference.h"
 #include "calibgui/calibration_host.h"
@@ -65,6 +66,9 @@ class InitialStateTab : public QObject {
   std::string ReferenceOf(int outputVariable) const;
   // The site file holds a reference of the output variable that could not be read.
   bool HoldsUnreadableReference(int outputVariable) const;
+  // The file a reference as written names, with the site's folder; empty when the
+  // name does not fit the column splitter's record.
+  std::string FileOfReference(const std::string& reference) const;
 
   // Sets the marker text of an output variable (the output-variable page offers it).
   std::function<void(int outputVariable, const std::string& text)> SetMarkerText;
@@ -91,6 +95,15 @@ class InitialStateTab : public QObject {
   void build();
   void enableCommand();
   void clearResults();
+  // An inline observation a save button would bind to an output variable.
+  struct InlineBinding {
+    const char* Variable;
+    int OutputVariable;
+    std::string Reference;
+  };
+  // Where a binding would replace a file's observations, asks first (the question's
+  // caption is the button's); false: keep them all.
+  bool mayReplaceBoundFiles(const std::vector<InlineBinding>& bindings, const QPushButton& button);
 
   CalibrationHost& host_;
   studio::OncePerCommandDialogs& dialogs_;

@@ -121,6 +121,7 @@ class ResultsController : public QObject, public shell::ResultsServices {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static void showMarker(QLabel& marker, const QString& variable, const QString& text);
   void saveMonChanges(DisplaySaveMode mode) {
     if (OnSaveMonChanges) OnSaveMonChanges(mode);
   }
