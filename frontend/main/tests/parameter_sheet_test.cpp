@@ -37,8 +37,12 @@ void writeSiteBytes(const std::filesystem::path& site, const QByteArray& infoLin
     text.replace(at, text.find('\n', at) - at, line);
   };
   replaceLine("SiteInfo ", infoLine.toStdString());
-  replaceLine("CEC ", "CEC         65.         !" + comment.toStdString());
-  text += "!" + comment.toStdString() + "\n";
+  std::string cecLine = "CEC         65.         !";
+  cecLine += comment.toStdString();
+  replaceLine("CEC ", cecLine);
+  text += '!';
+  text += comment.toStdString();
+  text += '\n';
   std::ofstream(site, std::ios::binary | std::ios::trunc) << text;
 }
 

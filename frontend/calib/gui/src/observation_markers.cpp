@@ -95,7 +95,14 @@ bool ObservationMarkers::bindNew(int outputVariable, std::string& marker) {
   if (!choice.Accepted) return true;
   const bool withStdDev = choice.WithStdDev;
   if (choice.CreateFile) {
-    const std::string scratch = host_.WorkingDirectory() + "obs.tmp";
+    // Without a working folder the bare name would land in the current folder, perhaps another program's.
+    const std::string folder = host_.WorkingDirectory();
+    if (folder.empty()) {
+      dialogs.ShowMessage("Cannot create observaton file!\nNo working folder can be had: the status bar says which "
+                          "folders were tried and why.");
+      return false;
+    }
+    const std::string scratch = folder + "obs.tmp";
     {
       std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(scratch.c_str(), "w"), &std::fclose);
       if (!file) {

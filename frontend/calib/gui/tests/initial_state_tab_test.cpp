@@ -636,7 +636,8 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
   // A value changed and saved: every line is still in the file; a run reads none of them.
   const auto lineOf = [](const fs::path& file, const std::string& key) -> std::optional<std::string> {
     std::ifstream in(file, std::ios::binary);
-    std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = "\n";
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto at = text.find("\n" + key + " ");
     if (at == std::string::npos) return std::nullopt;
     std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);

@@ -53,7 +53,14 @@ void PointTimeDevelopment::run() {
     host_.Dialogs.ShowMessage(results::kNegativeDepositionMessage);
     return;
   }
-  const std::string file = host_.Files.WorkingDirectory() + results::kLoadDepositionFileName;
+  // Without a working folder the bare name would land in the current folder, perhaps another program's.
+  const std::string folder = host_.Files.WorkingDirectory();
+  if (folder.empty()) {
+    host_.Dialogs.ShowMessage(std::string(results::kCannotWriteDepositionMessage) +
+                              "\nNo working folder can be had: the status bar says which folders were tried and why.");
+    return;
+  }
+  const std::string file = folder + results::kLoadDepositionFileName;
   if (const std::string failure = results::WriteFileWhole(file, results::DepositionFileText(firstYear, *deposition));
       !failure.empty()) {
     host_.Dialogs.ShowMessage(std::string(results::kCannotWriteDepositionMessage) + "\n" + failure);
