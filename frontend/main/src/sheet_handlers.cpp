@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "fetools/gentools.h"
+#include "flib/colref.h"
+#include "flib/site_value.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
@@ -32,8 +34,14 @@ void TForm1::EditParDoubleClick(ParamEdit* edit) {
   bool isNumber = false;
   text.toDouble(&isNumber);
   if (isNumber) return;
-  std::string fileName = CutAtSemicolon(text.toStdString());
-  if (fileName.empty() || fileName.front() != '/') fileName = site_->BrowseDir + fileName;
+  // The sheet's own split at the first ";"; the file part then read as the readers
+  // read it (trimmed, "\" separating folders), a drive refused as they refuse it.
+  const flib::SiteReference read = flib::readFileReference(CutAtSemicolon(text.toStdString()));
+  if (const std::string refusal = flib::driveRefusal(read.filePartAsWritten); !refusal.empty()) {
+    dialogs_->ShowMessage(refusal);
+    return;
+  }
+  const std::string fileName = read.namesFile() ? read.fileIn(site_->BrowseDir) : site_->BrowseDir;
   try {
     FormEditDataFile->LoadFile(fileName);
   } catch (const std::exception& error) {

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "flib/colref.h"
 #include "results/display_state.h"
 #include "testing/results_in_front.h"
 #include "testing/window_fixture.h"
@@ -149,6 +150,7 @@ class MainWindowTest : public WindowTestFixture {
   void longValuesAreNeitherCutOnTheSheetNorInTheFile();
   void labelsOpenHelpOrSayTheTopicIsMissing();
   void doubleClickOnAFileReferenceOpensTheFile();
+  void aFileNamedWithADriveIsRefusedAsTheLibrariesRefuseIt();
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
   void newWithUnsavedChangesAsksFirst();
@@ -684,6 +686,64 @@ void MainWindowTest::doubleClickOnAFileReferenceOpensTheFile() {
   QVERIFY(dialogs_.messages.empty());
   window->EditParDoubleClick(editOf(*window, "period"));
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+
+  // The file part after the sheet's split is read as the model reads it: trimmed, "\"
+  // separating folders.
+  fs::create_directories(dir_ / "site" / "daten");
+  fs::copy_file(dir_ / "site" / "deposition.txt", dir_ / "site" / "daten" / "deposition.txt");
+  dialogs_.clear();
+  so2->setText("daten\\deposition.txt ;SO2dep");
+  editorShown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    editorShown = window->FormEditDataFile->isVisible();
+    window->FormEditDataFile->ButtonCancelClick();
+  });
+  window->EditParDoubleClick(so2);
+  QVERIFY(editorShown);
+  QVERIFY(dialogs_.messages.empty());
+  QCOMPARE(QString::fromStdString(window->FormEditDataFile->FileName),
+           QString::fromStdString((dir_ / "site" / "daten" / "deposition.txt").string()));
+}
+
+// A file named with a drive ("C:\...") is never put under the site's folder: the
+// libraries' refusal naming the drive reaches the user at the double-click, at
+// opening and at F9, for a parameter and for an observation line.
+void MainWindowTest::aFileNamedWithADriveIsRefusedAsTheLibrariesRefuseIt() {
+  const std::string percol = "C:\\Modelle\\spruce\\daten\\percol.txt";
+  const std::string observation = "C:\\Modelle\\ph.obs";
+  std::ifstream in(site_);
+  std::ostringstream text;
+  std::string raw;
+  while (std::getline(in, raw)) text << (raw.rfind("percol ", 0) == 0 ? "percol      " + percol : raw) << "\n";
+  text << "pHobs       " << observation << ";\\1 \\2\n";
+  std::ofstream(site_) << text.str();
+  // A library's 128-byte message may cut the refusal's end.
+  const auto refused = [this](const std::string& file) {
+    const std::string refusal = flib::driveRefusal(file).substr(0, file.size() + 30);
+    for (const std::string& m : dialogs_.messages)
+      if (m.find(refusal) != std::string::npos) return true;
+    return false;
+  };
+
+  const auto told = [this] {
+    std::string all;
+    for (const std::string& m : dialogs_.messages) all += m + " | ";
+    return all;
+  };
+  auto window = openExample();
+  QVERIFY2(refused(observation), told().c_str());
+  QVERIFY2(refused(percol), told().c_str());
+  QVERIFY(editOf(*window, "percol"));
+  QCOMPARE(editOf(*window, "percol")->text(), QString::fromStdString(percol));
+
+  dialogs_.clear();
+  window->EditParDoubleClick(editOf(*window, "percol"));
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{flib::driveRefusal(percol)});
+  QVERIFY(!window->FormEditDataFile->isVisible());
+
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QVERIFY2(refused(percol), told().c_str());
 }
 
 void MainWindowTest::rightClickOnASeriesNameShowsTheSeries() {

@@ -8,6 +8,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 
 using femodel::BindRoutine;
@@ -26,7 +27,8 @@ constexpr std::size_t kMaxWorkingCopyPath = sizeof(kvabi::ParDictRecord::FILES) 
 
 void checkReferenceLength(const std::string& reference) {
   if (reference.size() <= kMaxReferenceLength) return;
-  const std::string longPath = flib::overlongPathMessage(reference.substr(0, reference.find(';')), kMaxReferenceLength);
+  const std::string longPath =
+      flib::overlongPathMessage(flib::readFileReference(reference).filePartAsWritten, kMaxReferenceLength);
   throw ModelError(longPath.empty() ? "File reference too long: " + reference : longPath);
 }
 

@@ -7,6 +7,7 @@
 
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
 
@@ -58,13 +59,10 @@ std::string withTypedValue(std::string body, const std::string& typed) {
   return body.replace(open + 1, close - open - 1, typed);
 }
 
-// The file a reference as typed names: the part before ";", completed with the
-// site's folder when it is relative ("\\" separates folders like "/").
+// The file a reference as typed names for the readers, completed with the site's
+// folder when it is relative.
 std::string referencedFile(const std::string& typed, const std::string& directory) {
-  std::string file = TrimText(CutAtSemicolon(typed));
-  std::replace(file.begin(), file.end(), '\\', '/');
-  if (!file.empty() && file.front() != '/') file.insert(0, directory);
-  return file;
+  return flib::readFileReference(typed).fileIn(directory);
 }
 
 // A library's message has 127 characters and shortens a long path in its middle

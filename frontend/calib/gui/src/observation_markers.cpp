@@ -13,6 +13,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/site_value.h"
 #include "kvabi/fixed_text.h"
 #include "widgets/studio_dialogs.h"
 
@@ -20,15 +21,10 @@ namespace calibgui {
 
 namespace {
 
-// The file a reference as written names, through Morvix's column splitter with the
-// site's folder apart: the reference is split as the readers split it, without the
-// marker kind they take after the file name. Empty when the name does not fit the
-// splitter's record.
+// The file the observation reader reads for a reference as written, with the site's
+// folder apart: split as it stands, without the marker kind it takes off the name.
 std::string fileOfReference(CMOD& model, const std::string& reference) {
-  const std::string folder = model.ReferenceDir();
-  kvabi::ColumnRefRecord columns{};
-  model.GETSCAFICOLDIR(folder.c_str(), reference.c_str(), &columns);
-  return TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
+  return flib::readSiteReference(reference).observationFileIn(model.ReferenceDir()).fileName;
 }
 
 }  // namespace
