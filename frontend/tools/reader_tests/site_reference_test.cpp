@@ -22,6 +22,7 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/obsdef.h"
+#include "site_series_buffers.h"
 
 namespace fs = std::filesystem;
 
@@ -55,13 +56,7 @@ struct SiteInputRead {
 };
 
 SiteInputRead readWithTheSiteInputReader(const fs::path& siteFile) {
-  const std::size_t years = kLastYear - kFirstYear + 1;
-  std::vector<std::vector<float>> floats(9, std::vector<float>(years));
-  std::vector<std::vector<kvabi::IonRecord>> ions(3, std::vector<kvabi::IonRecord>(years));
-  auto yearly = [&](int i) { return birnel::YearSeries{floats[static_cast<std::size_t>(i)], kFirstYear}; };
-  auto ionic = [&](int i) { return birnel::IonSeries{ions[static_cast<std::size_t>(i)], kFirstYear}; };
-  const birnel::SiteSeries series{yearly(0), yearly(1), yearly(2), yearly(3), yearly(4), yearly(5), yearly(6),
-                                  yearly(7), yearly(8), ionic(0),  ionic(1),  ionic(2)};
+  SiteSeriesBuffers buffers(kFirstYear, kLastYear);
   std::vector<kvabi::VarInfoRecord> table(kOutputs.size());
   for (std::size_t i = 0; i < kOutputs.size(); ++i) kvabi::toFixed(table[i].name, sizeof table[i].name, kOutputs[i]);
   SiteInputRead out;
@@ -69,7 +64,7 @@ SiteInputRead readWithTheSiteInputReader(const fs::path& siteFile) {
     out.file = birnel::readSiteFile(siteFile.string());
     const birnel::ReadRequest request{kFirstYear, kLastYear, static_cast<std::int32_t>(kOutputs.size()), table,
                                       nullptr};
-    birnel::readSiteInputs(out.file, request, series, out.obsDefs);
+    birnel::readSiteInputs(out.file, request, buffers.Series(), out.obsDefs);
   } catch (const kvabi::Failure& failure) {
     out.message = failure.what();
   }
@@ -182,7 +177,8 @@ TEST_F(ReadingOfAValue, TheSeriesReaderReadsTheFileTheOneReadingNames) {
 
 // Site B's observation lines, as a site file written elsewhere or by hand has them,
 // written into a working copy in the folder of site A (the same layout, other
-// observations): the site-input reader reads B's files from the copy, or none, never A's.
+// observations) or saved there: the site-input reader reads B's files from the file
+// written, or none, never A's.
 // A kept line of a key the model does not register names B's file; a drive stays as
 // written, for the readers to refuse.
 TEST_F(ReadingOfAValue, AWorkingCopyWrittenInAnotherSitesFolderNamesTheSitesOwnFiles) {
@@ -209,22 +205,26 @@ TEST_F(ReadingOfAValue, AWorkingCopyWrittenInAnotherSitesFolderNamesTheSitesOwnF
   RegisterKorvelpParams(list);
   std::string balance, title;
   list.ReadDataFile((siteB() / "site.inp").string(), static_cast<int>(kOutputs.size()), kOutputs, balance, title);
-  const fs::path copy = siteA() / "korvelpdata.tmp";
-  list.WriteDataFile(copy.string(), "/unused/", kOutputs, "", 0, false, SiteFileUse::WorkingCopy);
+  // The run's working copy, and B saved as into A's folder.
+  for (const SiteFileUse use : {SiteFileUse::WorkingCopy, SiteFileUse::UserFile}) {
+    const fs::path copy = siteA() / (use == SiteFileUse::WorkingCopy ? "korvelpdata.tmp" : "saved.inp");
+    SCOPED_TRACE(copy.filename());
+    list.WriteDataFile(copy.string(), "/unused/", kOutputs, "", 0, false, use);
 
-  const SiteInputRead read = readWithTheSiteInputReader(copy);
-  ASSERT_EQ(read.message, "");
-  for (std::size_t i = 0; i < std::size(lines); ++i) {
-    SCOPED_TRACE(lines[i].value);
-    if (lines[i].readFile == kvabi::kInlineObservationTag) {
-      EXPECT_EQ(birnel::findLine(read.file, "NO3obs")->value, lines[i].value);  // unchanged
-      EXPECT_EQ(kvabi::fromFixed(read.obsDefs[i].fileName, sizeof read.obsDefs[i].fileName), lines[i].readFile);
-    } else {
-      EXPECT_EQ(read.observationFile(i), lines[i].readFile);
+    const SiteInputRead read = readWithTheSiteInputReader(copy);
+    ASSERT_EQ(read.message, "");
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+      SCOPED_TRACE(lines[i].value);
+      if (lines[i].readFile == kvabi::kInlineObservationTag) {
+        EXPECT_EQ(birnel::findLine(read.file, "NO3obs")->value, lines[i].value);  // unchanged
+        EXPECT_EQ(kvabi::fromFixed(read.obsDefs[i].fileName, sizeof read.obsDefs[i].fileName), lines[i].readFile);
+      } else {
+        EXPECT_EQ(read.observationFile(i), lines[i].readFile);
+      }
     }
+    EXPECT_EQ(birnel::findLine(read.file, "myfile")->value, b + "data\\file.txt");
+    EXPECT_EQ(birnel::findLine(read.file, "otherdrive")->value, "D:dep.txt;1");
   }
-  EXPECT_EQ(birnel::findLine(read.file, "myfile")->value, b + "data\\file.txt");
-  EXPECT_EQ(birnel::findLine(read.file, "otherdrive")->value, "D:dep.txt;1");
 }
 
 // A parameter whose file is named with a drive is written as the user wrote it, so
