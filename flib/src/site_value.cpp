@@ -20,22 +20,6 @@ bool isQuote(char c) { return c == '\'' || c == '"'; }
 // Every reader reads a file line by line.
 std::string_view lineOf(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
 
-// The site-input reader's walk: each quote mark is closed by its own kind only.
-std::size_t commentIn(std::string_view text) {
-  char quote = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (isQuote(c)) {
-      quote = c;
-    } else if (c == '!' && (i == 0 || isBlankLike(text[i - 1]) || isLineEnd(text[i - 1]))) {
-      return i;
-    }
-  }
-  return npos;
-}
-
 // The site-input reader trims a value of blanks, TABs, NULs and line ends.
 bool isValueBlank(char c) { return isBlankLike(c) || isLineEnd(c); }
 
@@ -120,7 +104,21 @@ SiteReference::ObservationFile SiteReference::observationFileIn(std::string_view
 
 std::size_t frontEndCommentStart(std::string_view rest) { return rest.find('!'); }
 
-std::size_t commentStart(std::string_view rest) { return commentIn(rest); }
+// The site-input reader's walk: each quote mark is closed by its own kind only.
+std::size_t commentStart(std::string_view text) {
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (isQuote(c)) {
+      quote = c;
+    } else if (c == '!' && (i == 0 || isBlankLike(text[i - 1]) || isLineEnd(text[i - 1]))) {
+      return i;
+    }
+  }
+  return npos;
+}
 
 std::string keywordValue(std::string_view afterKey) {
   const std::size_t start = afterKey.find_first_not_of(std::string_view(" \t,", 3));

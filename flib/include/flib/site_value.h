@@ -2,9 +2,10 @@
 // How the readers of a site data file read a value ("key value [ !comment]"), and
 // so which characters of a folder's name they take for syntax where the folder
 // stands in a value, as in a file reference "<folder>/climate.txt;Tanom+6.5".
-// The site-input reader and FindKeywordValue cut a value at commentStart; whoever
-// writes a folder into a site file asks folderSyntaxPosition for each reader of
-// that file.
+// The site-input reader and FindKeywordValue cut a value at commentStart; what the
+// value then names is readSiteReference's answer, for the readers and whoever writes
+// the value for another place; whoever writes a folder into a site file asks
+// folderSyntaxPosition for each reader of that file.
 #include <cstddef>
 #include <string>
 #include <string_view>
