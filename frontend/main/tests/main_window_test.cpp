@@ -722,7 +722,9 @@ void MainWindowTest::anotherSitesObservationLinesNameItsOwnFilesInEveryWorkingCo
       {"cANCobs", "obs/ph.obs/x ;\\1 \\2"},   {"ECaobs", "obs/only_a.obs;\\1"},
       {"cAlobs", "\\" + (b / "obs" / "cn.obs").string().substr(1) + ";#2 #3"},
       {"Cpoolobs", "1995   23.500"},       {"myfile", "obs\\cn.obs"},
+      {"cNO3obs", "obs/Probe#1.obs"},  // a "#" in a name is part of it for the observation reader
   };
+  fs::copy_file(b / "obs" / "ph.obs", b / "obs" / "Probe#1.obs");
   {
     std::ifstream in(b / "spruce_podzol.inp");
     std::ostringstream text;
@@ -761,6 +763,8 @@ void MainWindowTest::anotherSitesObservationLinesNameItsOwnFilesInEveryWorkingCo
   QCOMPARE(read["cAlobs"], inB + "cn.obs");
   QCOMPARE(read["Cpoolobs"], std::string("inline"));
   QCOMPARE(read["myfile"], inB + "cn.obs");
+  QCOMPARE(read["cNO3obs"], inB + "Probe#1.obs");
+  for (const std::string& m : dialogs_.messages) QVERIFY2(m.find("Probe") == std::string::npos, m.c_str());
 
   dialogs_.clear();
   window->MIRunModel->trigger();
