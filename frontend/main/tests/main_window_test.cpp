@@ -783,9 +783,8 @@ void MainWindowTest::aFileNamedWithADriveIsRefusedAsTheLibrariesRefuseIt() {
   while (std::getline(in, raw)) text << (raw.rfind("percol ", 0) == 0 ? "percol      " + percol : raw) << "\n";
   text << "pHobs       " << observation << ";\\1 \\2\n";
   std::ofstream(site_) << text.str();
-  // A library's 128-byte message may cut the refusal's end.
   const auto refused = [this](const std::string& file) {
-    const std::string refusal = flib::driveRefusal(file).substr(0, file.size() + 30);
+    const std::string refusal = flib::driveRefusal(file);
     for (const std::string& m : dialogs_.messages)
       if (m.find(refusal) != std::string::npos) return true;
     return false;

@@ -7,6 +7,7 @@
 
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
+#include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
@@ -82,6 +83,15 @@ std::string withWholeFileName(std::string body, const std::string& file) {
   return body.replace(head, after + tail - head, file);
 }
 
+// A refusal of a drive ("File  C:\x.txt  names the drive C:, ...") whole, where the
+// 128-byte message cut its end.
+std::string withWholeDriveRefusal(std::string body, const std::string& typed) {
+  const std::string refusal = flib::driveRefusal(flib::readFileReference(typed).filePartAsWritten);
+  const std::size_t at = refusal.empty() ? std::string::npos : body.find("File  ");
+  if (at == std::string::npos || !refusal.starts_with(std::string_view(body).substr(at))) return body;
+  return body.substr(0, at) + refusal;
+}
+
 // Where a value of the list stands: its line in the user's file when it is still
 // the value read there, else the sheet's field.
 std::string placeOf(const std::string& key, const CModParamList& list) {
@@ -149,6 +159,7 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   const std::string typed = list.GetValue(key);
   body = withTypedValue(body, typed);
   body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
+  body = withWholeDriveRefusal(body, typed);
 
   return prefix + body + placeOf(key, list);
 }

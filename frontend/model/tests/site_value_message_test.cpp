@@ -8,6 +8,7 @@
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
+#include "flib/colref.h"
 #include "recording_dialogs.h"
 #include "temporary_folder.h"
 
@@ -69,6 +70,15 @@ TEST_F(WorkingCopyMessageTest, ARefusalOfTheWorkingCopyNamesTheUsersFile) {
   CModParamList unsaved(nullptr, &dialogs_);
   EXPECT_EQ(ForUsersSite("xmore than 256 parameters in " + copy.substr(0, 60), unsaved),
             "xmore than 256 parameters on the parameter sheet");
+}
+
+// A drive the series reader refuses is told whole, also where the library's 128
+// bytes cut the end of its refusal.
+TEST_F(WorkingCopyMessageTest, ARefusedDriveIsToldWhole) {
+  const std::string percol = "C:\\Modelle\\Fichtenstandorte\\Solling\\daten\\percol.txt";
+  const std::string site = read("thick 0.5\npercol " + percol + "\n");
+  const std::string library = ("xpercol: " + flib::driveRefusal(percol)).substr(0, 127);
+  EXPECT_EQ(ForUsersSite(library, list_), "xpercol: " + flib::driveRefusal(percol) + " (line 2 of " + site + ")");
 }
 
 TEST(LineForMessage, ControlCharactersAreEscapedAndALongLineIsCutBetweenLetters) {
