@@ -13,6 +13,7 @@
 #include "flib/items.h"
 #include "flib/numtext.h"
 #include "flib/numtext_read.h"
+#include "flib/site_value.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
 #include "flib/units.h"
@@ -93,13 +94,6 @@ struct DataRow {
 
 [[noreturn]] void failForFile(const std::string& fileName, const std::string& text) {
   kvabi::fail("VARIN01: File " + fileName + ": " + text);
-}
-
-// Site files written on another system separate folders with "\".
-std::string withForwardSlashes(std::string_view fileName) {
-  std::string name(fileName);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
 }
 
 // The data rows of a column file (comment and blank lines skipped), each with
@@ -266,15 +260,14 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
   if (isCommaSeparatedNumbers(text)) {
     kvabi::fail("VARIN01: \"" + std::string(trimmed(text)) + "\" is not a number: a comma separates values");
   }
-  const std::vector<std::string> parts = splitAt(text, ';', 2);
-  if (onlyChar(parts[0], '=')) {
+  const SiteReference ref = readFileReference(text);
+  if (onlyChar(ref.filePart, '=')) {
     stretch[0] = kFirstYearMarker;
     return;
   }
-  const std::string_view filePart = trimmed(parts[0]);
-  refuseDrivePrefix(filePart);
-  const std::string fileName = withDirectory(directory, filePart);
-  const ResolvedColumn column = resolveColumn(fileName, parts[1]);
+  refuseDrivePrefix(ref.filePartAsWritten);
+  const std::string fileName = ref.fileIn(directory);
+  const ResolvedColumn column = resolveColumn(fileName, ref.columnPart);
   const std::vector<DataRow> rows = readDataRows(fileName, column.column);
   // An empty file, or one of comment and blank lines only, says so: its column is not the fault.
   if (rows.empty()) failForFile(fileName, "No data in column" + intToText(column.column, 4) + " (no data in file)");
@@ -327,23 +320,26 @@ std::string_view drivePrefix(std::string_view fileName) {
   return letter && name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : std::string_view();
 }
 
-void refuseDrivePrefix(std::string_view fileName) {
+std::string driveRefusal(std::string_view fileName) {
   const std::string_view drive = drivePrefix(fileName);
-  if (drive.empty()) return;
-  kvabi::fail("File  " + std::string(trimmed(fileName)) + "  names the drive " + std::string(drive) +
-              ", which this system does not have: give the path without it");
+  if (drive.empty()) return {};
+  return "File  " + std::string(trimmed(fileName)) + "  names the drive " + std::string(drive) +
+         ", which this system does not have: give the path without it";
+}
+
+void refuseDrivePrefix(std::string_view fileName) {
+  if (const std::string refusal = driveRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
 }
 
 std::string withDirectory(std::string_view directory, std::string_view fileName) {
   const std::string_view name = trimmed(fileName);
   if (name.empty()) return {};
-  // Only the file part (before ";") names folders; a column part keeps its "\".
-  const std::size_t semicolon = name.find(';');
-  const std::string_view filePart = name.substr(0, semicolon);
-  if (!drivePrefix(filePart).empty()) return std::string(name);  // refused where it is read
+  // Only the file part names folders; a column part keeps its "\".
+  const SiteReference ref = readFileReference(name);
+  if (!ref.drive().empty()) return std::string(name);  // refused where it is read
   const std::string completed =
-      withForwardSlashes(filePart) + std::string(semicolon == std::string_view::npos ? "" : name.substr(semicolon));
-  if (completed[0] == '/') return completed;
+      ref.filePart + std::string(ref.filePartEnd == std::string_view::npos ? "" : name.substr(ref.filePartEnd));
+  if (ref.isAbsolute()) return completed;
   // A directory field may end in NULs; a TAB inside a folder's name is part of it.
   std::string dir(trimmedRight(directory.substr(0, directory.find('\0'))));
   if (dir.empty()) return completed;

@@ -1,8 +1,12 @@
 #include "flib/site_value.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "flib/colref.h"
+#include "flib/numtext_read.h"
 #include "flib/text.h"
 
 namespace flib {
@@ -13,81 +17,166 @@ constexpr std::size_t npos = std::string_view::npos;
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isQuote(char c) { return c == '\'' || c == '"'; }
 
-struct CommentWalk {
-  std::size_t comment = npos;    // the "!" that starts a comment
-  std::size_t openQuote = npos;  // the mark of a quotation still open at the end
-};
+// Every reader reads a file line by line.
+std::string_view lineOf(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// The site-input reader trims a value of blanks, TABs, NULs and line ends.
+bool isValueBlank(char c) { return isBlankLike(c) || isLineEnd(c); }
+
+std::string_view valueTrimmed(std::string_view text) {
+  while (!text.empty() && isValueBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isValueBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The numbers of a text made of free-format numbers only; none when an item is not one.
+std::vector<float> numbersOnly(std::string_view text) {
+  const auto items = freeFormatItems(text);
+  for (const auto& run : items.runs())
+    if (!run.item || !parseReal(*run.item)) return {};
+  std::vector<float> values;
+  for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 3); ++i) values.push_back(*parseReal(*items[i]));
+  return values;
+}
+
+bool isMarkerKind(char c) { return c == 'x' || c == 'o' || c == 'n' || c == 't' || c == 'v'; }
+
+bool isRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::size_t referenceSeparator(std::string_view value) {
+  bool outside = true;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (isQuote(value[i]))
+      outside = !outside;
+    else if (value[i] == ';' && outside)
+      return i;
+  }
+  return npos;
+}
+
+SiteReference readFileReference(std::string_view value) {
+  const std::string_view text = valueTrimmed(value);
+  SiteReference ref;
+  const std::size_t separator = referenceSeparator(text);
+  if (separator != npos) {
+    ref.columnPart = std::string(valueTrimmed(text.substr(separator + 1)));
+    // Positions stay those of the value as given.
+    ref.filePartEnd = separator + static_cast<std::size_t>(text.data() - value.data());
+  }
+  ref.filePartAsWritten = std::string(valueTrimmed(text.substr(0, separator)));
+  ref.filePart = ref.filePartAsWritten;
+  std::replace(ref.filePart.begin(), ref.filePart.end(), '\\', '/');
+  const std::size_t n = ref.filePart.size();
+  if (n >= 3 && ref.filePart[n - 2] == '/' && isMarkerKind(ref.filePart[n - 1])) ref.markerKind = ref.filePart[n - 1];
+  return ref;
+}
+
+SiteReference readSiteReference(std::string_view value) {
+  const std::string_view text = valueTrimmed(value);
+  if (referenceSeparator(text) == npos) {
+    SiteReference ref;
+    ref.inlineNumbers = numbersOnly(text);
+    ref.isInline = !ref.inlineNumbers.empty();
+    if (ref.isInline) return ref;
+  }
+  return readFileReference(value);
+}
+
+std::string_view SiteReference::drive() const { return drivePrefix(filePart); }
+
+std::string SiteReference::fileIn(std::string_view directory) const {
+  return namesFile() ? withDirectory(directory, filePart) : std::string();
+}
+
+SiteReference::ObservationFile SiteReference::observationFileIn(std::string_view directory) const {
+  ObservationFile file{fileIn(directory), 0};
+  if (markerKind && !isRegularFile(file.fileName)) {
+    file.fileName = withDirectory(directory, std::string_view(filePart).substr(0, filePart.size() - 2));
+    file.markerKind = markerKind;
+  }
+  return file;
+}
+
+std::size_t frontEndCommentStart(std::string_view rest) { return rest.find('!'); }
 
 // The site-input reader's walk: each quote mark is closed by its own kind only.
-CommentWalk walkForComment(std::string_view text) {
+std::size_t commentStart(std::string_view text) {
   char quote = 0;
-  std::size_t opened = npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (isQuote(c)) {
       quote = c;
-      opened = i;
     } else if (c == '!' && (i == 0 || isBlankLike(text[i - 1]) || isLineEnd(text[i - 1]))) {
-      return {i, npos};
+      return i;
     }
   }
-  return {npos, quote ? opened : npos};
+  return npos;
 }
 
-// A comment the folder starts, or a quotation it leaves open so that the comment
-// after the value would be read as part of it.
-std::size_t commentSyntax(std::string_view folder) {
-  const CommentWalk walk = walkForComment(folder);
-  return std::min(walk.comment, walk.openQuote);
+std::string keywordValue(std::string_view afterKey) {
+  const std::size_t start = afterKey.find_first_not_of(std::string_view(" \t,", 3));
+  if (start == npos) return {};
+  const std::string_view line = lineOf(afterKey.substr(start));
+  return std::string(valueTrimmed(line.substr(0, commentStart(line))));
 }
 
-// The series readers split at ";" outside quotes, both marks sharing one state (a
-// quotation left open swallows the ";" of the column part), read a TAB as a blank
-// and "\" as "/", and refuse a drive prefix.
-std::size_t seriesSyntax(std::string_view folder) {
-  std::size_t found = folder.find_first_of(std::string_view("\t\\\0", 3));
-  bool outside = true;
-  std::size_t lastMark = npos;
-  for (std::size_t i = 0; i < folder.size(); ++i) {
-    if (isQuote(folder[i])) {
-      outside = !outside;
-      lastMark = i;
-    } else if (folder[i] == ';' && outside) {
-      found = std::min(found, i);
+namespace {
+
+// The value a folder is tried in: a file of the folder, a column and a comment, as
+// the writer writes a reference.
+constexpr std::string_view kProbeFile = "climate.txt";
+constexpr std::string_view kProbeColumn = ";Tanom+6.5";
+constexpr std::string_view kProbeComment = " ! a comment";
+
+// The file part a series reader reads of a value; none where it refuses the value.
+std::optional<std::string> seriesFilePart(std::string_view value) {
+  const SiteReference read = readFileReference(tidy(value));
+  if (!read.drive().empty()) return std::nullopt;
+  return read.filePart;
+}
+
+// Whether `reader`, reading a line whose value (after the key and a blank) begins
+// with `folder`, followed by the probe, reads the folder as it is written.
+bool readsAsWritten(std::string_view folder, SiteFileReader reader) {
+  const std::string written = std::string(folder) + std::string(kProbeFile);
+  const std::string line(lineOf(written + std::string(kProbeColumn) + std::string(kProbeComment)));
+  switch (reader) {
+    case SiteFileReader::FrontEnd: {
+      std::string value = line;
+      std::replace_if(value.begin(), value.end(), [](char c) { return c == '\t' || c == '\r'; }, ' ');
+      return valueTrimmed(std::string_view(value).substr(0, frontEndCommentStart(value))) ==
+             written + std::string(kProbeColumn);
     }
+    case SiteFileReader::SiteInput:
+      return seriesFilePart(valueTrimmed(std::string_view(line).substr(0, commentStart(line)))) == written;
+    case SiteFileReader::KeywordValue:
+      return keywordValue(line) == written + std::string(kProbeColumn);
+    case SiteFileReader::Series:
+      return seriesFilePart(line) == written;
   }
-  if (!outside) found = std::min(found, lastMark);
-  if (!drivePrefix(folder).empty()) found = std::min(found, folder.find(':'));
-  return found;
+  return false;
 }
 
 }  // namespace
 
-std::size_t commentStart(std::string_view rest) { return walkForComment(rest).comment; }
-
 std::size_t folderSyntaxPosition(std::string_view folder, SiteFileReader reader) {
-  std::size_t found = folder.find_first_of("\r\n");
-  // Every reader trims the value; FindKeywordValue also skips commas after the key.
-  const std::string_view dropped = reader == SiteFileReader::KeywordValue ? std::string_view(" \t\0,", 4)
-                                                                          : std::string_view(" \t\0", 3);
-  if (!folder.empty() && dropped.find(folder[0]) != npos) found = 0;
-  switch (reader) {
-    case SiteFileReader::FrontEnd:
-      found = std::min(found, folder.find_first_of("!\t"));
-      break;
-    case SiteFileReader::SiteInput:
-      found = std::min({found, commentSyntax(folder), seriesSyntax(folder)});
-      break;
-    case SiteFileReader::KeywordValue:
-      found = std::min(found, commentSyntax(folder));
-      break;
-    case SiteFileReader::Series:
-      found = std::min(found, seriesSyntax(folder));
-      break;
+  // The character from which on no longer part of the folder reads as written: a
+  // quotation closed again, or a blank a later character follows, does no harm.
+  std::size_t from = npos;
+  for (std::size_t end = 1; end <= folder.size(); ++end) {
+    if (readsAsWritten(folder.substr(0, end), reader))
+      from = npos;
+    else if (from == npos)
+      from = end - 1;
   }
-  return found;
+  return from;
 }
 
 std::string_view syntaxMeaning(char c) {

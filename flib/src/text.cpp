@@ -33,7 +33,7 @@ TextBounds textBounds(std::string_view text) {
 
 std::string_view trimmed(std::string_view text) {
   const TextBounds b = textBounds(text);
-  if (b.empty()) return {};
+  if (b.empty()) return text.substr(0, 0);  // empty, but still pointing into the text
   return text.substr(static_cast<std::size_t>(b.first - 1), static_cast<std::size_t>(b.last - b.first + 1));
 }
 
@@ -68,7 +68,8 @@ void textToBytes(std::string_view text, std::int32_t size, char* buffer) {
 
 void assignField(std::span<char> field, std::string_view text) {
   const std::size_t n = std::min(field.size(), text.size());
-  std::memcpy(field.data(), text.data(), n);
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (n > 0) std::memcpy(field.data(), text.data(), n);
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
 }
 

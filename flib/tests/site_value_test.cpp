@@ -59,4 +59,54 @@ TEST(SiteValue, WhatEachReaderTakesForSyntaxInAFolderAtTheStartOfAValue) {
   }
 }
 
+// One reading of a value for every reader: where the file part ends, what it names,
+// and whether the value is an inline observation (numbers only, no ";").
+TEST(SiteValue, AValueIsReadOnceAsTheReadersReadIt) {
+  struct Case {
+    std::string value;
+    bool isInline;
+    std::string filePart;
+    std::string columnPart;
+    bool absolute;
+    std::string drive;
+    char marker;
+  } cases[] = {
+      {"obs\\ph.obs;\\1 \\2", false, "obs/ph.obs", "\\1 \\2", false, "", 0},
+      {"  obs/bsat.obs ;\\1 \\2\r\n", false, "obs/bsat.obs", "\\1 \\2", false, "", 0},
+      {"obs/ph.obs/x ;\\1 \\2", false, "obs/ph.obs/x", "\\1 \\2", false, "", 'x'},
+      {"obs/ph.obs/q;\\1", false, "obs/ph.obs/q", "\\1", false, "", 0},  // no marker kind
+      {"\\data\\ph.obs;\\1", false, "/data/ph.obs", "\\1", true, "", 0},
+      {"C:\\Modelle\\percol.txt", false, "C:/Modelle/percol.txt", "", false, "C:", 0},
+      {"'o;x'/ph.obs;\\1", false, "'o;x'/ph.obs", "\\1", false, "", 0},
+      {"obs/p;h.obs;\\1", false, "obs/p", "h.obs;\\1", false, "", 0},
+      {"1995   23.500", true, "", "", false, "", 0},
+      {"1995 23.5 1.2", true, "", "", false, "", 0},
+      {"1995;23.5", false, "1995", "23.5", false, "", 0},  // a ";" makes it a file reference
+      {"1e3x", false, "1e3x", "", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    const flib::SiteReference read = flib::readSiteReference(c.value);
+    EXPECT_EQ(read.isInline, c.isInline) << c.value;
+    EXPECT_EQ(read.filePart, c.filePart) << c.value;
+    EXPECT_EQ(read.columnPart, c.columnPart) << c.value;
+    EXPECT_EQ(read.isAbsolute(), c.absolute) << c.value;
+    EXPECT_EQ(read.drive(), c.drive) << c.value;
+    EXPECT_EQ(read.markerKind, c.marker) << c.value;
+    EXPECT_EQ(read.isRelative(), !c.isInline && !c.absolute && c.drive.empty()) << c.value;
+  }
+  // The position of the ";" is the value's own, blanks before it included.
+  EXPECT_EQ(flib::readSiteReference("  a.txt ;\\1").filePartEnd, 8u);
+  EXPECT_EQ(flib::readSiteReference("a.txt").filePartEnd, npos);
+}
+
+// The front end's reader cuts at any "!", FindKeywordValue as the site-input reader
+// does, after the blanks, TABs and commas that follow the key.
+TEST(SiteValue, EachReaderCutsAValueWithItsOwnFunction) {
+  EXPECT_EQ(flib::frontEndCommentStart(" /sites/wow!/c.txt;2"), 11u);
+  EXPECT_EQ(flib::frontEndCommentStart(" 0.5"), npos);
+  EXPECT_EQ(flib::keywordValue(" ,\t climate.txt;0.5*Precip ! mm\r\nnext"), "climate.txt;0.5*Precip");
+  EXPECT_EQ(flib::keywordValue(" /wow!/c.txt"), "/wow!/c.txt");
+  EXPECT_EQ(flib::keywordValue("  "), "");
+}
+
 }  // namespace

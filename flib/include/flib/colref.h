@@ -66,7 +66,9 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
 
 // The drive prefix ("C:") of a file name written on another system; empty when none.
 std::string_view drivePrefix(std::string_view fileName);
-// Throws the 'x' message naming the drive when `fileName` begins with one.
+// The message naming the drive when `fileName` begins with one; empty when not.
+std::string driveRefusal(std::string_view fileName);
+// Throws driveRefusal as an 'x' message when `fileName` begins with a drive.
 void refuseDrivePrefix(std::string_view fileName);
 
 // A file name or reference completed with a directory: blank stays blank, "\"

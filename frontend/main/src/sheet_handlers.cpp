@@ -6,6 +6,8 @@
 #include "femodel/mod_param.h"
 #include "fetools/gentools.h"
 #include "fetools/text_encoding.h"
+#include "flib/colref.h"
+#include "flib/site_value.h"
 #include "studio/edit_data_file.h"
 #include "studio/main_window.h"
 #include "studio/param_sheet.h"
@@ -36,8 +38,15 @@ void TForm1::EditParDoubleClick(ParamEdit* edit) {
   if (isNumber) return;
   // The site names its files with its file's bytes: the same bytes open them.
   const EncodedText named = EncodeText(text.toStdString(), ParamList ? ParamList->Encoding() : TextEncoding::Utf8);
-  std::string fileName = CutAtSemicolon(named.Written() ? named.Bytes : text.toStdString());
-  if (fileName.empty() || fileName.front() != '/') fileName = site_->BrowseDir + fileName;
+  // The sheet's own split at the first ";"; the file part then read as the readers
+  // read it (trimmed, "\" separating folders), a drive refused as they refuse it.
+  const flib::SiteReference read =
+      flib::readFileReference(CutAtSemicolon(named.Written() ? named.Bytes : text.toStdString()));
+  if (const std::string refusal = flib::driveRefusal(read.filePartAsWritten); !refusal.empty()) {
+    dialogs_->ShowMessage(refusal);
+    return;
+  }
+  const std::string fileName = read.namesFile() ? read.fileIn(site_->BrowseDir) : site_->BrowseDir;
   try {
     FormEditDataFile->LoadFile(fileName);
   } catch (const std::exception& error) {

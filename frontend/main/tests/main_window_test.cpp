@@ -22,10 +22,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <fstream>
 #include <sstream>
 
+#include "flib/colref.h"
+#include "flib/site_value.h"
 #include "results/display_state.h"
 #include "testing/results_in_front.h"
 #include "testing/window_fixture.h"
@@ -151,6 +154,8 @@ class MainWindowTest : public WindowTestFixture {
   void longValuesAreNeitherCutOnTheSheetNorInTheFile();
   void labelsOpenHelpOrSayTheTopicIsMissing();
   void doubleClickOnAFileReferenceOpensTheFile();
+  void aFileNamedWithADriveIsRefusedAsTheLibrariesRefuseIt();
+  void anotherSitesObservationLinesNameItsOwnFilesInEveryWorkingCopy();
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
   void newWithUnsavedChangesAsksFirst();
@@ -771,6 +776,126 @@ void MainWindowTest::doubleClickOnAFileReferenceOpensTheFile() {
   QVERIFY(dialogs_.messages.empty());
   window->EditParDoubleClick(editOf(*window, "period"));
   QCOMPARE(dialogs_.messages.size(), std::size_t{1});
+
+  // The file part after the sheet's split is read as the model reads it: trimmed, "\"
+  // separating folders.
+  fs::create_directories(dir_ / "site" / "daten");
+  fs::copy_file(dir_ / "site" / "deposition.txt", dir_ / "site" / "daten" / "deposition.txt");
+  dialogs_.clear();
+  so2->setText("daten\\deposition.txt ;SO2dep");
+  editorShown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    editorShown = window->FormEditDataFile->isVisible();
+    window->FormEditDataFile->ButtonCancelClick();
+  });
+  window->EditParDoubleClick(so2);
+  QVERIFY(editorShown);
+  QVERIFY(dialogs_.messages.empty());
+  QCOMPARE(QString::fromStdString(window->FormEditDataFile->FileName),
+           QString::fromStdString((dir_ / "site" / "daten" / "deposition.txt").string()));
+}
+
+// Site B, a copy of the example in another folder whose observation lines are written
+// as another system or a hand writes them, opened after the example (site A, of the
+// same layout): the run's working copy, written in A's folder, names B's files for
+// their reader, also where B lacks a file that A has; an inline observation and a
+// kept line's file as well.
+void MainWindowTest::anotherSitesObservationLinesNameItsOwnFilesInEveryWorkingCopy() {
+  const fs::path b = dir_ / "B";
+  fs::copy(dir_ / "site", b, fs::copy_options::recursive);
+  fs::copy_file(b / "obs" / "cn.obs", dir_ / "site" / "obs" / "only_a.obs");
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"bsatobs", "obs/bsat.obs ;\\1 \\2"},  {"pHobs", "obs\\ph.obs;\\1 \\2"},
+      {"cANCobs", "obs/ph.obs/x ;\\1 \\2"},   {"ECaobs", "obs/only_a.obs;\\1"},
+      {"cAlobs", "\\" + (b / "obs" / "cn.obs").string().substr(1) + ";#2 #3"},
+      {"Cpoolobs", "1995   23.500"},       {"myfile", "obs\\cn.obs"},
+      {"cNO3obs", "obs/Probe#1.obs"},  // a "#" in a name is part of it for the observation reader
+  };
+  fs::copy_file(b / "obs" / "ph.obs", b / "obs" / "Probe#1.obs");
+  {
+    std::ifstream in(b / "spruce_podzol.inp");
+    std::ostringstream text;
+    std::string raw;
+    while (std::getline(in, raw))
+      if (raw.find("obs ") == std::string::npos) text << raw << "\n";
+    for (const auto& [key, value] : lines) text << key << "     " << value << "\n";
+    std::ofstream(b / "spruce_podzol.inp") << text.str();
+  }
+
+  auto window = openExample();
+  dialogs_.clear();
+  dialogs_.openNames.push_back((b / "spruce_podzol.inp").string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, (b / "spruce_podzol.inp").string());
+  QVERIFY(window->Site().SaveWorkingCopyForRun());
+  const fs::path copy = window->Site().WorkFileName;
+  const std::string copyFolder = copy.parent_path().string() + "/";
+
+  // Each line as the site-input reader reads it from the copy.
+  std::map<std::string, std::string> read;
+  std::ifstream in(copy);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::size_t keyEnd = raw.find(' ');
+    if (raw.empty() || raw[0] == '!' || keyEnd == std::string::npos) continue;
+    const std::string rest = raw.substr(keyEnd);
+    const flib::SiteReference value = flib::readSiteReference(rest.substr(0, flib::commentStart(rest)));
+    read[raw.substr(0, keyEnd)] = value.isInline ? std::string("inline") : value.observationFileIn(copyFolder).fileName;
+  }
+  const std::string inB = b.string() + "/obs/";
+  QCOMPARE(read["bsatobs"], inB + "bsat.obs");
+  QCOMPARE(read["pHobs"], inB + "ph.obs");
+  QCOMPARE(read["cANCobs"], inB + "ph.obs");
+  // Missing in B: not handed to the readers at all, or as B's; never A's file.
+  QVERIFY2(!read.contains("ECaobs") || read["ECaobs"] == inB + "only_a.obs", read["ECaobs"].c_str());
+  QCOMPARE(read["cAlobs"], inB + "cn.obs");
+  QCOMPARE(read["Cpoolobs"], std::string("inline"));
+  QCOMPARE(read["myfile"], inB + "cn.obs");
+  QCOMPARE(read["cNO3obs"], inB + "Probe#1.obs");
+  for (const std::string& m : dialogs_.messages) QVERIFY2(m.find("Probe") == std::string::npos, m.c_str());
+
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+}
+
+// A file named with a drive ("C:\...") is never put under the site's folder: the
+// libraries' refusal naming the drive reaches the user at the double-click, at
+// opening and at F9, for a parameter and for an observation line.
+void MainWindowTest::aFileNamedWithADriveIsRefusedAsTheLibrariesRefuseIt() {
+  const std::string percol = "C:\\Modelle\\spruce\\daten\\percol.txt";
+  const std::string observation = "C:\\Modelle\\ph.obs";
+  std::ifstream in(site_);
+  std::ostringstream text;
+  std::string raw;
+  while (std::getline(in, raw)) text << (raw.rfind("percol ", 0) == 0 ? "percol      " + percol : raw) << "\n";
+  text << "pHobs       " << observation << ";\\1 \\2\n";
+  std::ofstream(site_) << text.str();
+  const auto refused = [this](const std::string& file) {
+    const std::string refusal = flib::driveRefusal(file);
+    for (const std::string& m : dialogs_.messages)
+      if (m.find(refusal) != std::string::npos) return true;
+    return false;
+  };
+
+  const auto told = [this] {
+    std::string all;
+    for (const std::string& m : dialogs_.messages) all += m + " | ";
+    return all;
+  };
+  auto window = openExample();
+  QVERIFY2(refused(observation), told().c_str());
+  QVERIFY2(refused(percol), told().c_str());
+  QVERIFY(editOf(*window, "percol"));
+  QCOMPARE(editOf(*window, "percol")->text(), QString::fromStdString(percol));
+
+  dialogs_.clear();
+  window->EditParDoubleClick(editOf(*window, "percol"));
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{flib::driveRefusal(percol)});
+  QVERIFY(!window->FormEditDataFile->isVisible());
+
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QVERIFY2(refused(percol), told().c_str());
 }
 
 void MainWindowTest::rightClickOnASeriesNameShowsTheSeries() {

@@ -9,6 +9,7 @@
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
 #include "flib/decimal_comma.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 
 using femodel::BindRoutine;
@@ -27,7 +28,8 @@ constexpr std::size_t kMaxWorkingCopyPath = sizeof(kvabi::ParDictRecord::FILES) 
 
 void checkReferenceLength(const std::string& reference) {
   if (reference.size() <= kMaxReferenceLength) return;
-  const std::string longPath = flib::overlongPathMessage(reference.substr(0, reference.find(';')), kMaxReferenceLength);
+  const std::string longPath =
+      flib::overlongPathMessage(flib::readFileReference(reference).filePartAsWritten, kMaxReferenceLength);
   throw ModelError(longPath.empty() ? "File reference too long: " + reference : longPath);
 }
 

@@ -126,9 +126,11 @@ std::string ReferenceForm::refusal(const std::string& value, Syntax inSiteFolder
 }
 
 std::string ReferenceForm::Of(const std::string& value, std::string_view alsoSyntax) const {
+  // Only a file the readers take as relative to the site's folder moves with it; an
+  // absolute name, and one with a drive that the readers refuse, are written as given.
+  if (value.size() < 2 || !flib::readFileReference(value).isRelative()) return value;
   std::string absolute = value;
   MakeAbsolutePath(absolute, siteFolder_);
-  if (absolute == value) return value;  // written as the user gave it
   const Syntax inSiteFolder = syntaxIn(siteFolder_, alsoSyntax);
   if (inSiteFolder.position == npos) return absolute;
 

@@ -10,6 +10,7 @@
 #include "femodel/reference_form.h"
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "fetools/gentools.h"
 #include "flib/file_save.h"
@@ -54,18 +55,21 @@ int indexOfName(const std::vector<std::string>& names, std::string_view name) {
   return -1;
 }
 
-// A reference to a file that exists next to the site file, written so that it
-// still resolves from a copy written elsewhere; any other text unchanged.
-std::string completedIfFileNearby(const std::string& value, const std::string& directory,
-                                  const ReferenceForm& references) {
-  if (value.empty() || value.front() == '/' || directory.empty() || IsNumber(value)) return value;
-  std::string file = directory + CutAtSemicolon(value);
+// An observation line as it is written: an inline observation unchanged, a file
+// reference for the place of the file written, whether or not its file exists today.
+std::string writtenObservation(const std::string& reference, const ReferenceForm& references) {
+  return flib::readSiteReference(reference).isInline ? reference : references.Of(reference);
+}
+
+// A kept line's value names a file only where the file the readers would read lies
+// in the site's folder `directory`; then it is written for the place of the file
+// written, and any other text unchanged.
+std::string writtenKeptValue(const std::string& value, const std::string& directory,
+                             const ReferenceForm& references) {
+  const flib::SiteReference read = flib::readSiteReference(value);
+  if (directory.empty() || !read.isRelative()) return value;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
-    // an observation reference may carry a marker kind: "obs/ph.obs/o;\1 \2"
-    const bool hasMarker = file.size() > 2 && file[file.size() - 2] == '/';
-    if (!hasMarker || !std::filesystem::is_regular_file(file.substr(0, file.size() - 2), error)) return value;
-  }
+  if (!std::filesystem::is_regular_file(read.observationFileIn(directory).fileName, error)) return value;
   return references.Of(value);
 }
 
@@ -131,11 +135,11 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
   }
 
   // Keys the model does not register pass through unchanged; a value that names a
-  // file next to the site file is written like a parameter's file reference.
+  // file of the site's folder is written like a parameter's file reference.
   for (KeptLine& kept : written.KeptLines) {
     if (kept.Key == "AddSO4ss") continue;                          // the current option replaces it
     if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
-    const std::string value = completedIfFileNearby(kept.Value, base, references);
+    const std::string value = writtenKeptValue(kept.Value, base, references);
     if (value != kept.Value) kept = {kept.Key, value, kept.Comment, keyLine(kept.Key, value, kept.Comment)};
     file.add(kept.Raw);
   }
@@ -150,7 +154,7 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     // A reference that could not be read stays in the user's file; the model never reads it.
     if (use == SiteFileUse::WorkingCopy && ObsUnreadable[index]) continue;
     const std::string key = outputNames[index] + "obs";
-    written.ObsFiles[index] = completedIfFileNearby(reference, base, references);
+    written.ObsFiles[index] = writtenObservation(reference, references);
     const std::string line = format("%-11s %s", key, written.ObsFiles[index]);
     written.Places[key] = {file.add(line), reference, line};
   }
@@ -271,7 +275,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     const std::string rest = TrimText(line.substr(blank));
     std::string value = rest;
     std::string comment;
-    if (const auto bang = rest.find('!'); bang != std::string::npos) {
+    if (const auto bang = flib::frontEndCommentStart(rest); bang != std::string::npos) {
       value = TrimText(rest.substr(0, bang));
       comment = rest.substr(bang + 1);
     }

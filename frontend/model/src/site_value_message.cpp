@@ -12,6 +12,7 @@
 #include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
 #include "flib/decimal_comma.h"
+#include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/message.h"
@@ -71,13 +72,10 @@ std::string withTypedValue(std::string body, const std::string& typed) {
   return body.replace(open + 1, close - open - 1, typed);
 }
 
-// The file a reference as typed names: the part before ";", completed with the
-// site's folder when it is relative ("\\" separates folders like "/").
+// The file a reference as typed names for the readers, completed with the site's
+// folder when it is relative.
 std::string referencedFile(const std::string& typed, const std::string& directory) {
-  std::string file = TrimText(CutAtSemicolon(typed));
-  std::replace(file.begin(), file.end(), '\\', '/');
-  if (!file.empty() && file.front() != '/') file.insert(0, directory);
-  return file;
+  return flib::readFileReference(typed).fileIn(directory);
 }
 
 // A library's message has 127 characters and shortens a long path in its middle
@@ -95,6 +93,15 @@ std::string withWholeFileName(std::string body, const std::string& file) {
   while (tail > 0 && body.compare(after, tail, file, file.size() - tail, tail) != 0) --tail;
   if (tail == 0) return body;
   return body.replace(head, after + tail - head, file);
+}
+
+// A refusal of a drive ("File  C:\x.txt  names the drive C:, ...") whole, where the
+// 128-byte message cut its end.
+std::string withWholeDriveRefusal(std::string body, const std::string& typed) {
+  const std::string refusal = flib::driveRefusal(flib::readFileReference(typed).filePartAsWritten);
+  const std::size_t at = refusal.empty() ? std::string::npos : body.find("File  ");
+  if (at == std::string::npos || !refusal.starts_with(std::string_view(body).substr(at))) return body;
+  return body.substr(0, at) + refusal;
 }
 
 // Where a value of the list stands: its line in the user's file when it is still
@@ -310,6 +317,7 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   const std::string typed = list.GetValue(key);
   body = withTypedValue(body, typed);
   body = withWholeFileName(body, referencedFile(typed, list.SourceDir()));
+  body = withWholeDriveRefusal(body, typed);
 
   const std::string told = prefix + body + placeOf(key, list);
   return told + notesAbout(key, typed, told, list);

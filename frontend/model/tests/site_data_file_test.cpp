@@ -70,7 +70,9 @@ TEST_F(SiteDataFileTest, WritesTheGoldenLayout) {
   write(dir_ / "out.inp", 2, true);
 
   std::string golden = readAll(dataDir + "site_golden.inp");
-  golden.replace(golden.find("@DIR@"), 5, dataDir);
+  // Observation lines name their files for the place written, whether they exist or not.
+  for (std::size_t at = golden.find("@DIR@"); at != std::string::npos; at = golden.find("@DIR@"))
+    golden.replace(at, 5, dataDir);
   EXPECT_EQ(readAll(dir_ / "out.inp"), golden);
 }
 
@@ -203,7 +205,8 @@ TEST_F(SiteDataFileTest, ObservationKeys) {
   write(dir_ / "obs_out.inp");
   const std::string text = readAll(dir_ / "obs_out.inp");
   EXPECT_NE(text.find("BSATOBS x\n"), std::string::npos);
-  EXPECT_NE(text.find("cPO4obs     p.obs\n"), std::string::npos);
+  EXPECT_NE(text.find("cPO4obs     " + dir_.string() + "/p.obs\n"), std::string::npos);
+  EXPECT_NE(text.find("pHobs       4.5\n"), std::string::npos);  // an inline observation as it is
 }
 
 // Observation lines whose file could not be read when the site was opened stay in

@@ -8,6 +8,7 @@
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
+#include "flib/colref.h"
 #include "recording_dialogs.h"
 #include "temporary_folder.h"
 
@@ -181,6 +182,15 @@ TEST_F(FileMessageNotesTest, OtherWaysOut) {
             "the folder named above: save the site into its folder first, or give the full path.");
   EXPECT_EQ(ForUsersSite("xno simulation period (key period) in /tmp/korvelpstudio-1/korvelpdata.tmp", unsaved),
             "xno simulation period (key period) in the parameter sheet (not saved yet)");
+}
+
+// A drive the series reader refuses is told whole, also where the library's 128
+// bytes cut the end of its refusal.
+TEST_F(WorkingCopyMessageTest, ARefusedDriveIsToldWhole) {
+  const std::string percol = "C:\\Modelle\\Fichtenstandorte\\Solling\\daten\\percol.txt";
+  const std::string site = read("thick 0.5\npercol " + percol + "\n");
+  const std::string library = ("xpercol: " + flib::driveRefusal(percol)).substr(0, 127);
+  EXPECT_EQ(ForUsersSite(library, list_), "xpercol: " + flib::driveRefusal(percol) + " (line 2 of " + site + ")");
 }
 
 TEST(LineForMessage, ControlCharactersAreEscapedAndALongLineIsCutBetweenLetters) {

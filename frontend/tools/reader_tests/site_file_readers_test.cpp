@@ -25,6 +25,7 @@
 #include "flib_testing/scratch_base.h"
 #include "kvabi/message.h"
 #include "kvabi/obsdef.h"
+#include "site_series_buffers.h"
 
 namespace fs = std::filesystem;
 using flib::SiteFileReader;
@@ -73,20 +74,15 @@ struct SiteInput {
 };
 
 SiteInput readWithTheSiteInputReader(const fs::path& siteFile) {
-  const std::size_t years = kLastYear - kFirstYear + 1;
-  std::vector<std::vector<float>> floats(9, std::vector<float>(years));
-  std::vector<std::vector<kvabi::IonRecord>> ions(3, std::vector<kvabi::IonRecord>(years));
-  auto yearly = [&](int i) { return birnel::YearSeries{floats[static_cast<std::size_t>(i)], kFirstYear}; };
-  auto ionic = [&](int i) { return birnel::IonSeries{ions[static_cast<std::size_t>(i)], kFirstYear}; };
-  const birnel::SiteSeries series{yearly(0), yearly(1), yearly(2), yearly(3), yearly(4), yearly(5), yearly(6),
-                                  yearly(7), yearly(8), ionic(0),  ionic(1),  ionic(2)};
+  SiteSeriesBuffers buffers(kFirstYear, kLastYear);
   std::vector<kvabi::ObsDefRecord> obsDefs(kvabi::kObsDefCount);
   SiteInput out;
   try {
     const birnel::SiteFile file = birnel::readSiteFile(siteFile.string());
-    birnel::readSiteInputs(file, birnel::ReadRequest{kFirstYear, kLastYear, 0, {}, nullptr}, series, obsDefs);
-    out.tempC = floats[5];
-    out.precip = floats[3];
+    birnel::readSiteInputs(file, birnel::ReadRequest{kFirstYear, kLastYear, 0, {}, nullptr}, buffers.Series(),
+                           obsDefs);
+    out.tempC = buffers.Yearly(5);
+    out.precip = buffers.Yearly(3);
   } catch (const kvabi::Failure& failure) {
     out.message = failure.what();
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
 
@@ -48,14 +49,6 @@ bool allItemsAreDecimals(std::string_view text) {
 
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// The value text up to its line end and its comment, cut where the site-input
-// reader cuts it (flib::commentStart). Blanks inside the value stay: a file
-// reference may name folders and files with blanks ("/Eigene Dateien/dep.txt;2").
-std::string_view valueText(std::string_view rest) {
-  rest = rest.substr(0, rest.find_first_of("\r\n"));
-  return rest.substr(0, flib::commentStart(rest));
-}
-
 template <class Key, class... Companions>
 void shellSort(Key* keys, int count, Companions*... companions) {
   for (int gap = count / 2; gap > 0; gap /= 2) {
@@ -84,7 +77,8 @@ std::string DirectoryOfPath(std::string_view path) {
 }
 
 void MakeAbsolutePath(std::string& name, std::string_view directory) {
-  if (name.size() < 2 || name.front() == '/') return;
+  // A drive ("C:") is written on another system: left for the readers to refuse.
+  if (name.size() < 2 || name.front() == '/' || !flib::drivePrefix(name).empty()) return;
   name.insert(0, directory);
 }
 
@@ -163,8 +157,7 @@ bool FindKeywordValue(const std::string& fileName, std::string_view keyword, std
     const auto parts = SplitString(line, " ,");
     if (!parts.empty() && TrimText(parts[0]) == wanted) {
       const std::size_t keyEnd = line.find(parts[0]) + parts[0].size();
-      const std::size_t start = line.find_first_not_of(" \t,", keyEnd);
-      value = start == std::string::npos ? std::string() : TrimText(valueText(line.substr(start)));
+      value = TrimText(flib::keywordValue(std::string_view(line).substr(keyEnd)));
       std::fclose(file);
       return true;
     }

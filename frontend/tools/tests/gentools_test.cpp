@@ -36,6 +36,8 @@ TEST(Paths, DirectoryAndAbsoluteNames) {
       {"../dep.txt;1", "/site/../dep.txt;1"},  // relative to the site, not to the current directory
       {"./dep.txt", "/site/./dep.txt"},
       {"/abs/dep.txt;1", "/abs/dep.txt;1"},
+      {"D:dep.txt;1", "D:dep.txt;1"},  // a drive is never rebased: the readers refuse it
+      {"C:\\Modelle\\percol.txt", "C:\\Modelle\\percol.txt"},
       {"x", "x"},
       {"", ""},
   };

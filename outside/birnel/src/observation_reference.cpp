@@ -8,6 +8,7 @@
 #include "flib/colref.h"
 #include "flib/items.h"
 #include "flib/numtext_read.h"
+#include "flib/site_value.h"
 #include "blank_text.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -27,20 +28,6 @@ std::vector<std::string> words(std::string_view text) {
   }
   return out;
 }
-
-// The first three free-format items of the text as reals (year, value, standard
-// deviation), or nothing when one of the items is not a number.
-std::optional<std::vector<float>> numbersOnly(std::string_view text) {
-  const auto items = flib::freeFormatItems(text);
-  for (const auto& run : items.runs())
-    if (!run.item || !flib::parseReal(*run.item)) return std::nullopt;
-  if (items.empty()) return std::nullopt;
-  std::vector<float> values;
-  for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 3); ++i) values.push_back(*flib::parseReal(*items[i]));
-  return values;
-}
-
-bool isMarkerKind(char c) { return c == 'x' || c == 'o' || c == 'n' || c == 't' || c == 'v'; }
 
 bool isRegularFile(const std::string& path) {
   std::error_code ec;
@@ -71,48 +58,32 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
 
 bool isBlankReference(std::string_view text) { return trim(text).empty(); }
 
-std::size_t filePartEnd(std::string_view reference) {
-  // flib::splitAt is the one place that knows which ";" separates: its first piece
-  // ends right before that ";" (and runs to the last character when there is none).
-  const std::size_t end = flib::splitAt(reference, ';', 2)[0].size();
-  return end < reference.size() && reference[end] == ';' ? end : std::string_view::npos;
-}
+std::size_t filePartEnd(std::string_view reference) { return flib::referenceSeparator(reference); }
 
 ObservationReference parseObservationReference(std::string_view text, const std::string& directory) {
   const std::string_view reference = trim(text);
   if (reference.empty()) kvabi::fail("empty observation reference");
   ObservationReference ref;
 
-  const std::size_t semicolon = filePartEnd(reference);
-  if (semicolon == std::string_view::npos) {
-    if (const auto numbers = numbersOnly(reference)) {
-      if (numbers->size() < 2)
-        kvabi::fail("observation reference " + std::string(reference) + ": a year and a value are needed");
-      ref.isInline = true;
-      ref.inlineYear = (*numbers)[0];
-      ref.inlineValue = (*numbers)[1];
-      ref.inlineSd = numbers->size() > 2 ? (*numbers)[2] : 0.0f;
-      return ref;
-    }
+  const flib::SiteReference read = flib::readSiteReference(reference);
+  if (read.isInline) {
+    const std::vector<float>& numbers = read.inlineNumbers;
+    if (numbers.size() < 2)
+      kvabi::fail("observation reference " + std::string(reference) + ": a year and a value are needed");
+    ref.isInline = true;
+    ref.inlineYear = numbers[0];
+    ref.inlineValue = numbers[1];
+    ref.inlineSd = numbers.size() > 2 ? numbers[2] : 0.0f;
+    return ref;
   }
+  if (read.filePart.empty()) kvabi::fail("observation reference " + std::string(reference) + ": no file name");
 
-  std::string filePart(trim(reference.substr(0, semicolon)));
-  const std::string_view columnPart =
-      semicolon == std::string_view::npos ? std::string_view() : trim(reference.substr(semicolon + 1));
-  if (filePart.empty()) kvabi::fail("observation reference " + std::string(reference) + ": no file name");
+  flib::refuseDrivePrefix(read.filePartAsWritten);
+  const flib::SiteReference::ObservationFile file = read.observationFileIn(directory);
+  ref.fileName = file.fileName;
+  if (file.markerKind) ref.kind = file.markerKind;
 
-  flib::refuseDrivePrefix(filePart);
-  // "\" separates folders like "/" (the directory, when given, goes in front).
-  ref.fileName = flib::withDirectory(directory, filePart);
-  // "file/x": a marker kind, unless the whole text names an existing file.
-  const std::size_t n = filePart.size();
-  if (n >= 3 && filePart[n - 2] == '/' && isMarkerKind(filePart[n - 1]) && !isRegularFile(ref.fileName)) {
-    ref.kind = filePart[n - 1];
-    filePart.resize(n - 2);
-    ref.fileName = flib::withDirectory(directory, filePart);
-  }
-
-  std::string_view columns = columnPart;
+  std::string_view columns = read.columnPart;
   if (const std::size_t star = columns.find('*'); star != std::string_view::npos) {
     const auto factor = flib::parseReal(trim(columns.substr(0, star)));
     if (!factor) kvabi::fail("observation reference " + std::string(reference) + ": cannot read the factor");

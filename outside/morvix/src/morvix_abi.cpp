@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "flib/ion.h"
+#include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -39,7 +40,7 @@ std::span<const std::int32_t> selected(const int32_t* nSelected, const int32_t* 
 void refuseOverlongReference(const char* reference) {
   if (strnlen(reference, kReferenceLength) < kReferenceLength || reference[kReferenceLength - 1] == ' ') return;
   const std::string start(reference, kReferenceLength);
-  const std::string path = start.substr(0, start.find(';'));
+  const std::string path = flib::readFileReference(start).filePartAsWritten;
   kvabi::fail(path.size() > flib::kMaxPathChars
                   ? flib::overlongPathMessage(path + "\u2026")
                   : "the reference " + start + "\u2026 is longer than " + std::to_string(flib::kMaxPathChars) + " characters");

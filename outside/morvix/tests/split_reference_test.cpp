@@ -138,4 +138,14 @@ TEST_F(MorvixReaders, ASiteFolderHoldingASemicolonBesideAFileOfItsFirstPart) {
   EXPECT_EQ(s.value1990, series("", std::string(KV_EXAMPLES_DIR) + "/deposition.txt;Bcdep").value1990);
 }
 
+// A reference of a column alone, or of blanks, names no file, with or without the
+// folder apart (an empty name is copied into the record without touching memory).
+TEST_F(MorvixReaders, AReferenceOfAColumnAloneNamesNoFile) {
+  const std::string dir = root.string() + "/";
+  for (const char* reference : {"#\n", "#2", " #1 2/x"}) {
+    EXPECT_EQ(fileOf("", reference), "") << reference;
+    EXPECT_EQ(fileOf(dir, reference), "") << reference;
+  }
+}
+
 }  // namespace

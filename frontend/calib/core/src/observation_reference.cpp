@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "fetools/gentools.h"
+#include "flib/site_value.h"
 
 namespace calib {
 
@@ -77,11 +78,12 @@ std::string ReferencedFileName(const std::string& fileName, const std::string& s
   return relative.front() == ' ' ? "./" + relative : relative;  // the readers drop a leading blank
 }
 
-bool IsInlineObservation(const std::string& reference) { return IsNumber(reference); }
+// As the observation reader tells one: numbers only, and no ";".
+bool IsInlineObservation(const std::string& reference) { return flib::readSiteReference(reference).isInline; }
 
 std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir) {
   std::string absolute = reference;
-  if (!IsInlineObservation(reference)) MakeAbsolutePath(absolute, siteDir);
+  if (flib::readSiteReference(reference).isRelative()) MakeAbsolutePath(absolute, siteDir);
   if (absolute.size() <= kMaxObservationReference) return std::nullopt;
   return "Observation reference longer than " + std::to_string(kMaxObservationReference) +
          " characters: " + absolute;

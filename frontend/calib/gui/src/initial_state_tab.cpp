@@ -24,7 +24,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
 #include "fetools/gentools.h"
-#include "kvabi/fixed_text.h"
+#include "flib/site_value.h"
 #include "widgets/status_bar.h"
 #include "widgets/studio_dialogs.h"
 
@@ -475,12 +475,9 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
 std::string InitialStateTab::FileOfReference(const std::string& reference) const {
   CKorvelp* model = host_.Model();
   if (!model) return {};
-  // Morvix's column splitter with the site's folder apart: split as the readers split
-  // it, without the marker kind they take after the file name.
-  const std::string folder = model->ReferenceDir();
-  kvabi::ColumnRefRecord columns{};
-  model->GETSCAFICOLDIR(folder.c_str(), reference.c_str(), &columns);
-  return TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
+  // The file the observation reader reads for a reference as written, with the site's
+  // folder apart: split as it stands, without the marker kind it takes off the name.
+  return flib::readSiteReference(reference).observationFileIn(model->ReferenceDir()).fileName;
 }
 
 bool InitialStateTab::mayReplaceBoundFiles(const std::vector<InlineBinding>& bindings, const QPushButton& button) {

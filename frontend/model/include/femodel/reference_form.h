@@ -47,8 +47,9 @@ class ReferenceForm {
   // reads that file.
   ReferenceForm(std::string siteFolder, const std::string& writtenFileName, SiteFileUse use);
 
-  // The value as it is to be written: a name shorter than two characters or one
-  // beginning with "/" unchanged, any other naming the file of the site's folder.
+  // The value as it is to be written: a name shorter than two characters, and one
+  // the readers take as absolute (a file part beginning with "/" or "\") or refuse
+  // (a drive, "C:"), unchanged; any other naming the file of the site's folder.
   // `alsoSyntax` names characters the value's own format splits at (the commas of
   // a list). Throws FolderNotNameable when no form reads back.
   std::string Of(const std::string& value, std::string_view alsoSyntax = {}) const;

@@ -37,6 +37,8 @@
 #include "fetools/gentools.h"
 #include "kvabi/fixed_text.h"
 #include "flib/items.h"
+#include "flib/colref.h"
+#include "flib/site_value.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
 #include "shell/site_edits.h"
@@ -63,13 +65,19 @@ std::string s(const QString& text) { return text.toStdString(); }
 // in or after the model run (its results are partial), or succeeded.
 enum class RunEnd { Stopped, Failed, Succeeded };
 
-// Says that the file of an observation reference, completed with its folder, is too
-// long for a library's file-name field; empty when it is not. The file part ends at
-// the first ";" outside quotes, as the libraries split it.
-std::string overlongFileMessage(const std::string& folder, const std::string& reference) {
-  std::string file(flib::trimmed(flib::splitAt(reference, ';', 2)[0]));
-  MakeAbsolutePath(file, folder);
-  return flib::overlongPathMessage(file);
+// The file the observation reader reads for a reference, with the site's folder
+// apart; empty where the readers refuse the name (too long for their file-name
+// field, or a drive this system does not have).
+std::string observationFileOf(const flib::SiteReference& reference, const std::string& folder) {
+  const std::string file = reference.observationFileIn(folder).fileName;
+  return !reference.drive().empty() || !flib::overlongPathMessage(file).empty() ? std::string() : file;
+}
+
+// Why the readers refuse the file name of a reference (observationFileOf gave none).
+std::string refusedFileMessage(const std::string& folder, const std::string& reference) {
+  const flib::SiteReference read = flib::readSiteReference(reference);
+  if (!read.drive().empty()) return flib::driveRefusal(read.filePartAsWritten);
+  return flib::overlongPathMessage(read.observationFileIn(folder).fileName);
 }
 
 }  // namespace
@@ -250,19 +258,18 @@ void ResultsController::resolveObservation(int v) {
     record.ObsRef.clear();
     return;
   }
-  if (!IsNumber(obs)) {
-    // Morvix splits the reference as it stands and only then puts the site's folder in
-    // front of its file: the folder's own ";" or quote marks are never read as its syntax.
+  if (const flib::SiteReference read = flib::readSiteReference(obs); !read.isInline) {
+    // Read as the observation reader reads it: split as it stands, and only then the
+    // site's folder put in front of its file, so the folder's own ";" or quote marks
+    // are never read as the reference's syntax.
     const std::string folder = observationFolder();
-    kvabi::ColumnRefRecord columns{};
-    host_.Window.Routines().GETSCAFICOLDIR(folder.c_str(), obs.c_str(), &columns);
-    const std::string file = TrimText(kvabi::fromFixed(columns.fileName, sizeof columns.fileName));
+    const std::string file = observationFileOf(read, folder);
     // The name's bytes as they are (not through QString): a folder whose name is not
     // UTF-8 holds its observation files too.
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
       // Why the file cannot be read, where something stands there (or its path was too long for the record).
-      std::string why = file.empty() ? overlongFileMessage(folder, obs) : flib::irregularFileMessage(file);
+      std::string why = file.empty() ? refusedFileMessage(folder, obs) : flib::irregularFileMessage(file);
       const std::string key = observationKey(v);
       const std::string box = (why.empty() ? "Cannot find observation file: " + file : why) + "\nObservation file ignored !";
       host_.Dialogs.ShowMessage(box + (why.empty() ? CaseMismatchNote(file) : std::string()) +

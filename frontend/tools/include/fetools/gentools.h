@@ -16,7 +16,8 @@ bool IsNumber(std::string_view text);
 std::string DirectoryOfPath(std::string_view path);
 
 // Puts `directory` in front of a relative file name: every name of two or more
-// characters that does not begin with "/" is relative, "../x" and "./x" included.
+// characters that does not begin with "/" or a drive ("C:") is relative, "../x" and
+// "./x" included.
 void MakeAbsolutePath(std::string& name, std::string_view directory);
 
 // Splits at any of `separators` and at line ends; runs of separators give no empty parts.
