@@ -155,8 +155,7 @@ std::string missingFileIn(const std::string& message) {
 }
 
 bool isRelativeReference(const std::string& typed) {
-  const std::string file = TrimText(CutAtSemicolon(typed));
-  return !file.empty() && !IsNumber(typed) && file.front() != '/' && file.front() != '\\';
+  return !IsNumber(typed) && flib::readFileReference(typed).isRelative();
 }
 
 // The lines that follow the retold message about the value `typed` of `key`.
@@ -203,20 +202,15 @@ TakenForSyntax openQuotation(std::string_view text) {
 // A ";" that belongs to a name: the value holds two of them outside quotes, or one where the
 // whole value names a file. The readers end the file's name at the first.
 TakenForSyntax semicolonInName(std::string_view value, const std::string& folder) {
-  std::vector<std::size_t> semicolons;
-  bool outside = true;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\'' || value[i] == '"') outside = !outside;
-    if (value[i] == ';' && outside) semicolons.push_back(i);
-  }
-  if (semicolons.empty()) return {};
-  if (semicolons.size() == 1) {
+  const std::size_t first = flib::referenceSeparator(value);
+  if (first == npos) return {};
+  if (flib::referenceSeparator(value.substr(first + 1)) == npos) {
     std::string whole = TrimText(value);
     if (!whole.starts_with('/')) whole.insert(0, folder);
     std::error_code error;
     if (!std::filesystem::is_regular_file(whole, error)) return {};
   }
-  return {semicolons.front(), ", so the file's name ends before it"};
+  return {first, ", so the file's name ends before it"};
 }
 
 // "the \";\" after \"Klima\"": the character and the part of the name before it.
