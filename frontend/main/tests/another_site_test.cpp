@@ -1,10 +1,13 @@
 // Opening or creating another site after F9, a vegetation run and a Bayesian chain on
 // one site: nothing of the last site's vegetation run or chain stays to be drawn,
-// saved or written into the new site's file; the priors stay.
+// saved or written into the new site's file; the priors stay. A site opened after
+// another of the same layout is calibrated, plotted and saved with its own
+// observations, never the first site's.
 #include <QAction>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -18,13 +21,17 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
+#include "flib/site_value.h"
+#include "kvabi/fixed_text.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -60,6 +67,60 @@ QString calibratedCell(const BayesCalibration& tab, int row) {
   return item ? item->text() : QString();
 }
 
+// An observation file with every observed value a quarter larger; "-999" (no
+// observation that year) and the comment lines stay.
+void raiseObservedValues(const fs::path& file) {
+  std::istringstream lines(readFile(file));
+  std::ostringstream out;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream items(line);
+    std::string year, value, rest;
+    if (line.empty() || line[0] == '!' || !(items >> year >> value) || value == "-999") {
+      out << line << "\n";
+      continue;
+    }
+    std::getline(items, rest);
+    char raised[32];
+    std::snprintf(raised, sizeof raised, "%.3f", std::stod(value) * 1.25);
+    out << year << "      " << raised << rest << "\n";
+  }
+  std::ofstream(file, std::ios::binary) << out.str();
+}
+
+// Site B beside the example's folder ("site", site A): the same layout, other
+// observed values, and observation lines as another system or a hand writes them.
+fs::path makeSiteB(const fs::path& exampleFolder) {
+  const fs::path b = exampleFolder.parent_path() / "B";
+  fs::copy(exampleFolder, b, fs::copy_options::recursive);
+  for (const char* name : {"ph.obs", "bsat.obs", "cn.obs"}) raiseObservedValues(b / "obs" / name);
+  const fs::path site = b / "spruce_podzol.inp";
+  std::istringstream lines(readFile(site));
+  std::ostringstream text;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("bsatobs ", 0) == 0) line = "bsatobs     obs/bsat.obs ;\\1 \\2";
+    if (line.rfind("pHobs ", 0) == 0) line = "pHobs       obs\\ph.obs;\\1 \\2";
+    text << line << "\n";
+  }
+  std::ofstream(site, std::ios::binary) << text.str();
+  return site;
+}
+
+// The observation file the model reads for each output variable that has one
+// (after its input was read: at the opening and at F9), by variable name.
+std::map<std::string, std::string> observationFilesOf(const TForm1& window) {
+  std::map<std::string, std::string> files;
+  for (const kvabi::ObsDefRecord& def : window.Model->ObsDefs)
+    if (def.inUse & 1)
+      files[kvabi::fromFixed(def.variable, sizeof def.variable)] = kvabi::fromFixed(def.fileName, sizeof def.fileName);
+  return files;
+}
+
+std::string allOf(const std::vector<std::string>& messages) {
+  std::string all;
+  for (const std::string& m : messages) all += m + "\n";
+  return all;
+}
+
 }  // namespace
 
 class AnotherSiteTest : public WindowTestFixture {
@@ -69,10 +130,16 @@ class AnotherSiteTest : public WindowTestFixture {
   void init();
   void cleanup() { copy_.reset(); }
   void theLastSitesVegetationRunAndChainGo();
+  void aChainOnASiteOpenedAfterAnotherReadsItsOwnObservations();
+  void thePlotOfASiteWhoseFolderCannotBeWrittenDrawsItsOwnObservations();
+  void aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations();
 
  private:
   // F9, a vegetation run and a chain of the stand-in calibration library on the open site.
   void runEverything(TForm1& window);
+  // A short chain of the calibration library over lgKAlBC on the open site: the chain
+  // file it wrote and the share of runs it accepted.
+  void runChain(TForm1& window, std::string& chain);
 
 };
 
@@ -200,6 +267,140 @@ void AnotherSiteTest::theLastSitesVegetationRunAndChainGo() {
       if (QTest::currentTestFailed()) return;
     }
   }
+}
+
+void AnotherSiteTest::runChain(TForm1& window, std::string& chain) {
+  BayesCalibration& bayes = studio::BayesCalibrationOf(window);
+  if (bayes.CalPars.empty()) QVERIFY(AddUniformPrior(bayes, "lgKAlBC"));
+  window.FormOptions->EditNrRunBC->setText("60");
+  dialogs_.clear();
+  bayes.ButtonRunQuirra->click();
+  QTRY_VERIFY_WITH_TIMEOUT(bayes.ButtonRunQuirra->isEnabled(), 120000);
+  QVERIFY2(bayes.Run().Results.HasChainResults, allOf(dialogs_.messages).c_str());
+  chain = "accepted " + std::to_string(bayes.Run().Results.AcceptedRuns[0]) + " %\n" +
+          readFile(bayes.Run().Results.ChainFileName);
+}
+
+// The chain reads the working copy the run writes in the data directory, A's folder:
+// B opened after A is calibrated as when the program is started on B, against B's
+// observations, not A's (which give another chain). Each chain runs in a window of
+// its own, so that each starts the calibration library afresh and draws the same
+// random numbers.
+void AnotherSiteTest::aChainOnASiteOpenedAfterAnotherReadsItsOwnObservations() {
+  const fs::path b = makeSiteB(copy_->site.parent_path());
+  std::string startedOnB, startedOnA, bAfterA;
+  for (std::string* chain : {&startedOnB, &startedOnA}) {
+    auto window = OpenSiteWindow(dialogs_, chain == &startedOnB ? b : copy_->site);
+    runChain(*window, *chain);
+    if (QTest::currentTestFailed()) return;
+    dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  }
+  QVERIFY2(startedOnA != startedOnB, "the observations of A and B give the same chain: the test shows nothing");
+
+  auto window = OpenSiteWindow(dialogs_, copy_->site);
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  dialogs_.clear();
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  dialogs_.openNames.push_back(b.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, b.string());
+  QCOMPARE(window->Site().DataDir, copy_->site.parent_path().string() + "/");
+  runChain(*window, bAfterA);
+  if (QTest::currentTestFailed()) return;
+  const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+  QVERIFY2(bAfterA == startedOnB,
+           ("B after A: " + firstLine(bAfterA) + "; started on B: " + firstLine(startedOnB)).c_str());
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+}
+
+// B's folder cannot be written: the model's own copy of B goes to a working folder of
+// the program's, and the PostScript plot written at F9 from that copy draws B's
+// observations, as the plot of B in a folder it can write does.
+void AnotherSiteTest::thePlotOfASiteWhoseFolderCannotBeWrittenDrawsItsOwnObservations() {
+  const fs::path b = makeSiteB(copy_->site.parent_path());
+  const std::string bFolder = b.parent_path().string() + "/";
+  const ScopedCacheHome cacheHome(QByteArray::fromStdString((copy_->dir / "cache").string()));
+  const fs::path plot = copy_->dir / "plot.ps";
+  const auto plotOfF9 = [&](TForm1& window) {
+    Named<QLineEdit>(window, "EditPSFile")->setText(QString::fromStdString(plot.string()));
+    fs::remove(plot);
+    dialogs_.clear();
+    window.MIRunModel->trigger();
+    return readFile(plot);
+  };
+  std::string plotOfA, plotOfB;
+  {
+    auto window = OpenSiteWindow(dialogs_, copy_->site);
+    plotOfA = plotOfF9(*window);
+    dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+    dialogs_.openNames.push_back(b.string());
+    window->OpenDataFileClick();
+    QCOMPARE(window->Site().DataFile, b.string());
+    plotOfB = plotOfF9(*window);
+    QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
+    QCOMPARE(observationFilesOf(*window)["pH"], bFolder + "obs/ph.obs");
+    dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  }
+  QVERIFY2(plotOfB.find(" 2 0 360 arc stroke") != std::string::npos, "no observation drawn in the plot");
+  QVERIFY2(plotOfA != plotOfB, "the observations of A and B give the same plot: the test shows nothing");
+
+  auto window = OpenSiteWindow(dialogs_, copy_->site);
+  window->Site().Scratch().SetWritableCheck([bFolder](const std::string& folder) {
+    return folder.rfind(bFolder, 0) != 0 && QFileInfo(QString::fromStdString(folder)).isWritable();
+  });
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+  dialogs_.openNames.push_back(b.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, b.string());
+  const std::string readOnlyPlot = plotOfF9(*window);
+  QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
+  QVERIFY2(window->Model->DataDir.rfind(bFolder, 0) != 0, window->Model->DataDir.c_str());  // the copy went elsewhere
+  QVERIFY(readOnlyPlot == plotOfB);
+  const std::map<std::string, std::string> read = observationFilesOf(*window);
+  for (const auto& [variable, file] : read)
+    QVERIFY2(file == "1obsonly" || file.rfind(bFolder, 0) == 0, (variable + ": " + file).c_str());
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+}
+
+// Saved into A's folder and opened again, B reads B's observation files, never the
+// files of the same names in A's folder; a line whose file B lacks while A has one of
+// that name is not read, and the box at the opening says so.
+void AnotherSiteTest::aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations() {
+  const fs::path b = makeSiteB(copy_->site.parent_path());
+  const fs::path aFolder = copy_->site.parent_path();
+  const std::string bFolder = b.parent_path().string() + "/";
+  fs::copy_file(aFolder / "obs" / "cn.obs", aFolder / "obs" / "only_a.obs");
+  std::ofstream(b, std::ios::app) << "ECaobs      obs/only_a.obs;\\1\n";
+  auto window = OpenSiteWindow(dialogs_, copy_->site);
+  dialogs_.openNames.push_back(b.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, b.string());
+
+  const fs::path saved = aFolder / "B saved here.inp";
+  window->Site().NoteOptionsChanged();
+  dialogs_.clear();
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QVERIFY2(fs::exists(saved), allOf(dialogs_.messages).c_str());
+
+  dialogs_.clear();
+  dialogs_.openNames.push_back(saved.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, saved.string());
+  const std::string told = allOf(dialogs_.messages);
+  QVERIFY2(told.find("Cannot find observation file: " + bFolder + "obs/only_a.obs") != std::string::npos, told.c_str());
+  const std::map<std::string, std::string> read = observationFilesOf(*window);
+  const std::map<std::string, std::string> own = {
+      {"pH", bFolder + "obs/ph.obs"}, {"bsat", bFolder + "obs/bsat.obs"}, {"CNrat", bFolder + "obs/cn.obs"},
+      {"Cpool", kvabi::kInlineObservationTag}};  // and no ECa: its line is not read
+  QVERIFY(read == own);
+
+  dialogs_.clear();
+  window->MIRunModel->trigger();
+  QVERIFY(window->Shared.HasResults);
+  QVERIFY(observationFilesOf(*window) == own);
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
 }
 
 QTEST_MAIN(AnotherSiteTest)
