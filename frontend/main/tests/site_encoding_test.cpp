@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "results/results_controller.h"
+#include "results/xy_graph_page.h"
 #include "studio/edit_data_file.h"
 #include "studio/param_sheet.h"
 #include "testing/window_fixture.h"
@@ -125,6 +126,7 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), firstOf(dialogs_.messages));
   QCOMPARE(results.LabelSiteInfo->text(), shown);
+  QCOMPARE(results.XYPage->ChartXY->title(), shown);
   const std::string output = bytesOf(site.parent_path() / "titled.out");
   QCOMPARE(output.substr(0, output.find('\n')), info.toStdString());
   QCOMPARE(lineStarting(bytesOf(site.parent_path() / "titled.ps"), "%%Title: "), "%%Title: " + info.toStdString());
@@ -136,6 +138,8 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
   QVERIFY(vegetation.VegRun());
   QCOMPARE(vegetation.Page().ChartVEG->chart()->title().left(shown.size()), shown);
   QVERIFY(vegetation.Page().ChartDiversity->chart()->title().startsWith(shown + "; Number of species used: "));
+  const QString row = QString(QTest::currentDataTag()).replace(' ', '_');
+  QVERIFY(vegetation.Page().ChartVEG->grab().save(ScreenshotFile(qPrintable("vegetation_title_" + row + ".png"))));
 }
 
 void SiteEncodingTest::theEditorWritesBackTheLinesNotEditedAsTheyWere() {
