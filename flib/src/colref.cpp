@@ -112,9 +112,10 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
   std::vector<ItemRow> itemRows;
   std::int32_t lineNumber = 0;
   std::size_t widest = 0;
-  const DecimalCommaCheck decimalCommas(leadingHeader(fileName, kColumnFileComment));
+  DecimalCommaCheck decimalCommas(kColumnFileComment);
   while (const std::optional<std::string> record = file.read()) {
     ++lineNumber;
+    decimalCommas.read(*record);
     if (isCommentRecord(*record, kColumnFileComment)) continue;
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;

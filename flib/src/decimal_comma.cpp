@@ -18,9 +18,14 @@ bool hasCommaBetweenDigits(std::string_view row) {
 
 }  // namespace
 
-DecimalCommaCheck::DecimalCommaCheck(const std::optional<std::string>& header) {
-  if (!header) return;
-  const std::string_view words = std::string_view(*header).substr(0, column_file::kHeaderChars);
+void DecimalCommaCheck::read(std::string_view line) {
+  if (measured_) return;
+  if (!line.empty() && line.front() == comment_) {
+    header_ = std::string(line.substr(1));
+    return;
+  }
+  measured_ = true;
+  const std::string_view words = std::string_view(header_ ? *header_ : line).substr(0, column_file::kHeaderChars);
   if (words.find(',') != std::string_view::npos) return;  // commas separate the columns
   headerItems_ =
       splitItems(words, static_cast<std::int32_t>(column_file::kHeaderChars), '"', column_file::kHeaderSeparators)

@@ -69,20 +69,15 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
   std::string line;
   int lineNumber = 0;
   bool firstDataLine = true;
-  std::optional<std::string> header;  // the last comment line at the head, else the first line
-  std::optional<flib::DecimalCommaCheck> decimalCommas;
+  flib::DecimalCommaCheck decimalCommas;
   while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (line.size() > kObsLineWidth) line.resize(kObsLineWidth);
-    if (!line.empty() && line[0] == '!') {
-      if (!decimalCommas) header = line.substr(1);
-      continue;
-    }
-    if (!decimalCommas) decimalCommas.emplace(header ? header : line);
-    if (detail::isBlankLine(line)) continue;
+    decimalCommas.read(line);
+    if ((!line.empty() && line[0] == '!') || detail::isBlankLine(line)) continue;
     const auto items = detail::splitItems(line);
     // "1988<TAB>4,02<TAB>0,15" would weigh the value 4 by the deviation 2.
-    if (decimalCommas->refuses(line, items.size()))
+    if (decimalCommas.refuses(line, items.size()))
       kvabi::fail("File  " + fileName + ": " + flib::unreadableRow(lineNumber, flib::trimmed(flib::tidy(line))));
     if (items.size() < needed) {
       if (firstDataLine) kvabi::fail("File  " + fileName + ": Not enough columns");

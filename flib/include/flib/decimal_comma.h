@@ -17,17 +17,24 @@ inline constexpr std::string_view kUnreadableRow = "Cannot read data in line ";
 inline constexpr std::string_view kNumberSyntaxNote =
     "Values are separated by blanks, TABs or commas, and \".\" is the decimal separator.";
 
+// The check a reader of a data or observation file makes of its rows. It is fed the
+// file's lines in turn, comment lines included: the header is the last comment line
+// at the file's head (without its comment character), else the file's first line.
 class DecimalCommaCheck {
  public:
-  // `header`: the header line without its comment character; none, nothing is refused.
-  explicit DecimalCommaCheck(const std::optional<std::string>& header);
+  explicit DecimalCommaCheck(char commentChar = '!') : comment_(commentChar) {}
 
-  // A row with a comma between two digits that holds more items (`rowItems`, the
-  // year included) than the header names.
+  // The next line of the file.
+  void read(std::string_view line);
+  // A data row read last, of `rowItems` items (the year included): true when it has a
+  // comma between two digits and more items than the header names.
   bool refuses(std::string_view row, std::size_t rowItems) const;
 
  private:
-  std::size_t headerItems_ = 0;  // 0: the header gives no measure
+  char comment_;
+  std::optional<std::string> header_;  // the last comment line at the head so far
+  bool measured_ = false;              // the header is known
+  std::size_t headerItems_ = 0;        // 0: the header gives no measure
 };
 
 // "Cannot read data in line <n>: "<row>"", the row quoted as a message may quote it.

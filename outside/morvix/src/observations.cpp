@@ -74,19 +74,15 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
   const std::int32_t needed = std::max(ref.valueItem, ref.sdItem);
   std::string raw;
   int lineNumber = 0;
-  std::optional<std::string> header;  // the last comment line at the head, else the first line
-  std::optional<flib::DecimalCommaCheck> decimalCommas;
+  flib::DecimalCommaCheck decimalCommas;
   while (flib::readTextLine(in, raw)) {
     ++lineNumber;
-    if (!raw.empty() && raw.front() == '!') {
-      if (!decimalCommas) header = raw.substr(1);
-      continue;
-    }
+    decimalCommas.read(raw);
+    if (!raw.empty() && raw.front() == '!') continue;
     const std::string line = tidied(raw);
-    if (!decimalCommas) decimalCommas.emplace(header ? header : line);
     if (isBlankLine(line)) continue;
     // "1988<TAB>4,02<TAB>0,15" would read the value 4 and the deviation 2.
-    if (line.find(',') != std::string::npos && decimalCommas->refuses(line, flib::freeFormatItems(line).size())) {
+    if (line.find(',') != std::string::npos && decimalCommas.refuses(line, flib::freeFormatItems(line).size())) {
       set.message = "xFile  " + ref.fileName + ": " + flib::unreadableRow(lineNumber, flib::trimmed(line));
       return set;
     }
