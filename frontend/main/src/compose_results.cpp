@@ -93,7 +93,7 @@ class WindowResultsHost : public QObject,
   // WindowServices
   results::ChartRoutines Routines() const override {
     const StudioLibraries& libs = window_.Libs;
-    return {libs.GETNICEINT, libs.GETSCAFICOLDIR, libs.FREADOBSDIR, libs.GETPANES};
+    return {libs.GETNICEINT, libs.FREADOBSDIR, libs.GETPANES};
   }
   void EnablePageCommands(const QWidget* page) override { window_.EnablePageCommands(page); }
   void CopyPeriodToOptions() override { window_.CopyPeriodToOptions(); }

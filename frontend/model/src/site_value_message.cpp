@@ -173,15 +173,21 @@ struct TakenForSyntax {
   std::string consequence;      // what became of the name
 };
 
+// Whether `name`, taken whole and completed with the site's folder when relative,
+// names a file: what the user meant, where the readers cut the name short.
+bool namesFileIn(std::string_view name, const std::string& folder) {
+  std::string path = TrimText(name);
+  if (!path.starts_with('/')) path.insert(0, folder);
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 // A "!" inside a name: the front end's reader ends a value at any "!", so the name
 // ends there. Told only where the name with its "!" names a file.
 TakenForSyntax bangInName(std::string_view text, const std::string& folder) {
   const std::size_t bang = text.find('!');
   if (bang == npos || bang == 0) return {};
-  std::string name = TrimText(text.substr(0, text.find(';', bang)));
-  if (!name.starts_with('/')) name.insert(0, folder);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return {};
+  if (!namesFileIn(text.substr(0, text.find(';', bang)), folder)) return {};
   return {bang, ", so the file's name ends before it"};
 }
 
@@ -204,12 +210,7 @@ TakenForSyntax openQuotation(std::string_view text) {
 TakenForSyntax semicolonInName(std::string_view value, const std::string& folder) {
   const std::size_t first = flib::referenceSeparator(value);
   if (first == npos) return {};
-  if (flib::referenceSeparator(value.substr(first + 1)) == npos) {
-    std::string whole = TrimText(value);
-    if (!whole.starts_with('/')) whole.insert(0, folder);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(whole, error)) return {};
-  }
+  if (flib::referenceSeparator(value.substr(first + 1)) == npos && !namesFileIn(value, folder)) return {};
   return {first, ", so the file's name ends before it"};
 }
 

@@ -66,18 +66,17 @@ std::string s(const QString& text) { return text.toStdString(); }
 enum class RunEnd { Stopped, Failed, Succeeded };
 
 // The file the observation reader reads for a reference, with the site's folder
-// apart; empty where the readers refuse the name (too long for their file-name
-// field, or a drive this system does not have).
-std::string observationFileOf(const flib::SiteReference& reference, const std::string& folder) {
-  const std::string file = reference.observationFileIn(folder).fileName;
-  return !reference.drive().empty() || !flib::overlongPathMessage(file).empty() ? std::string() : file;
-}
-
-// Why the readers refuse the file name of a reference (observationFileOf gave none).
-std::string refusedFileMessage(const std::string& folder, const std::string& reference) {
-  const flib::SiteReference read = flib::readSiteReference(reference);
-  if (!read.drive().empty()) return flib::driveRefusal(read.filePartAsWritten);
-  return flib::overlongPathMessage(read.observationFileIn(folder).fileName);
+// apart, or why the readers refuse its name (too long for their file-name field, or
+// a drive this system does not have).
+struct ObservationFileLookup {
+  std::string file;     // empty where refused, or where the reference names no file
+  std::string refusal;  // the readers' refusal of the name
+};
+ObservationFileLookup lookUpObservationFile(const flib::SiteReference& reference, const std::string& folder) {
+  if (!reference.drive().empty()) return {{}, flib::driveRefusal(reference.filePartAsWritten)};
+  std::string file = reference.observationFileIn(folder).fileName;
+  if (std::string overlong = flib::overlongPathMessage(file); !overlong.empty()) return {{}, std::move(overlong)};
+  return {std::move(file), {}};
 }
 
 }  // namespace
@@ -263,13 +262,14 @@ void ResultsController::resolveObservation(int v) {
     // site's folder put in front of its file, so the folder's own ";" or quote marks
     // are never read as the reference's syntax.
     const std::string folder = observationFolder();
-    const std::string file = observationFileOf(read, folder);
+    const ObservationFileLookup lookup = lookUpObservationFile(read, folder);
+    const std::string& file = lookup.file;
     // The name's bytes as they are (not through QString): a folder whose name is not
     // UTF-8 holds its observation files too.
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-      // Why the file cannot be read, where something stands there (or its path was too long for the record).
-      std::string why = file.empty() ? refusedFileMessage(folder, obs) : flib::irregularFileMessage(file);
+      // Why the file cannot be read, where something stands there (or its name was refused).
+      const std::string why = file.empty() ? lookup.refusal : flib::irregularFileMessage(file);
       const std::string key = observationKey(v);
       const std::string box = (why.empty() ? "Cannot find observation file: " + file : why) + "\nObservation file ignored !";
       host_.Dialogs.ShowMessage(box + (why.empty() ? CaseMismatchNote(file) : std::string()) +

@@ -90,7 +90,6 @@ class OptionValues {
 // References are handed to Morvix as written, with the folder of their file apart.
 struct ChartRoutines {
   kvabi::GETNICEINT_fn* GETNICEINT = nullptr;
-  kvabi::GETSCAFICOLDIR_fn* GETSCAFICOLDIR = nullptr;
   kvabi::FREADOBSDIR_fn* FREADOBSDIR = nullptr;
   kvabi::GETPANES_fn* GETPANES = nullptr;
 };
