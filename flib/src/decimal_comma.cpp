@@ -46,4 +46,9 @@ std::string withNumberSyntaxNote(const std::string& message) {
   return message + "\n" + std::string(kNumberSyntaxNote);
 }
 
+std::string numberSyntaxNotes(const std::string& message) {
+  if (message.find(kUnreadableRow) == std::string::npos) return {};
+  return "\n" + std::string(kNumberSyntaxNote);
+}
+
 }  // namespace flib

@@ -45,4 +45,9 @@ std::string unreadableRow(int lineNumber, std::string_view row);
 // The libraries' 128-byte messages leave no room for it: their callers add it.
 std::string withNumberSyntaxNote(const std::string& message);
 
+// The lines that follow a reader's message about how a row or header of a data,
+// observation, prior or species file is written, each led by a line break; empty
+// for any other message. The front end's one composer of notes asks it.
+std::string numberSyntaxNotes(const std::string& message);
+
 }  // namespace flib

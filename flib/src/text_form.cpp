@@ -1,0 +1,7 @@
+#include "flib/text_form.h"
+
+namespace flib {
+
+std::string textFormNotes(const std::string& /*message*/) { return {}; }
+
+}  // namespace flib
