@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+
 #include <algorithm>
 #include <cerrno>
 
@@ -61,6 +62,14 @@ void skipByteOrderMark(std::istream& in, std::streambuf& buffer) {
   if (buffer.pubseekpos(0, std::ios::in) != 0) in.setstate(std::ios::badbit);
 }
 
+// True when no byte follows: a DOS end-of-file mark just read is the file's end.
+bool endsHere(std::FILE* file) {
+  const int next = std::fgetc(file);
+  if (next == EOF) return true;
+  std::ungetc(next, file);
+  return false;
+}
+
 }  // namespace
 
 bool readTextLine(std::FILE* file, std::string& line, bool* cut) {
@@ -69,6 +78,7 @@ bool readTextLine(std::FILE* file, std::string& line, bool* cut) {
   int c = 0;
   bool any = false;
   while ((c = std::fgetc(file)) != EOF) {
+    if (c == kDosEndOfFile && endsHere(file)) break;
     any = true;
     if (c == '\n') break;
     bounded.add(static_cast<char>(c));
@@ -86,7 +96,9 @@ bool readTextLine(std::istream& in, std::string& line, bool* cut) {
   }
   skipByteOrderMark(in, *buffer);
   for (;;) {
-    const int c = buffer->sbumpc();
+    int c = buffer->sbumpc();
+    // A DOS end-of-file mark that is the file's last byte ends the file.
+    if (c == kDosEndOfFile && buffer->sgetc() == std::char_traits<char>::eof()) c = std::char_traits<char>::eof();
     if (c == std::char_traits<char>::eof()) {
       in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
       break;

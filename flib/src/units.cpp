@@ -43,6 +43,7 @@ OpenFile& openFileOf(std::int32_t unit) {
 std::vector<std::string> readAllRecords(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) kvabi::fail("Cannot open file " + fileName);
+  if (const std::string refusal = textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
   std::vector<std::string> records;
   for (std::string record; readTextLine(in, record);) records.push_back(record);
   return records;

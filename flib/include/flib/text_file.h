@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// Every reader of these lines asks, where it opens the file, whether it is written so.
+#include "flib/text_form.h"
+
 namespace flib {
 
 // The most of one line a reader keeps; the rest of a longer line is read and dropped.
@@ -19,7 +22,8 @@ constexpr std::size_t kMaxQuotedChars = 200;
 // The next line without its line end, cut after kMaxLineBytes (the rest of the line
 // is skipped); false at the end of the file (a last line without a line end still
 // counts). `cut`, when given, tells whether the line was longer. A UTF-8 byte-order
-// mark at the start of the file is skipped, as every reader of the user's files must.
+// mark at the start of the file is skipped, as every reader of the user's files must,
+// and a DOS end-of-file mark (0x1A) that is the file's last byte ends the file.
 bool readTextLine(std::FILE* file, std::string& line, bool* cut = nullptr);
 bool readTextLine(std::istream& in, std::string& line, bool* cut = nullptr);
 
