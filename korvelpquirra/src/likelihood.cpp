@@ -61,6 +61,7 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   detail::File file = detail::openFile(fileName, "rb");
   if (!file) kvabi::fail("File  " + fileName + "  not found");
+  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
   const int valueItem = def.valueItem;
   const int sdItem = def.sdItem;
   const std::size_t needed = static_cast<std::size_t>(std::max({valueItem, sdItem, 1}));

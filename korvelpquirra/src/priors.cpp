@@ -57,6 +57,7 @@ ParameterList readParameterList(const std::string& fileName) {
   if (!std::filesystem::is_regular_file(fileName, ec)) throw kvabi::Failure("parameter file does not exist !");
   detail::File file = detail::openFile(fileName, "rb");
   if (!file) throw kvabi::Failure("parameter file does not exist !");
+  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
   ParameterList list;
   std::string line;
   bool inCorrelations = false;

@@ -30,6 +30,7 @@ std::vector<std::string> readLines(const std::string& path) {
     kvabi::fail("INITNIMBRA: " + refusal);
   std::ifstream in(path, std::ios::binary);
   if (!in) kvabi::fail("INITNIMBRA: cannot open species file " + path);
+  if (const std::string refusal = flib::textFormRefusal(path); !refusal.empty()) kvabi::fail("INITNIMBRA: " + refusal);
   std::vector<std::string> lines;
   std::string line;
   while (flib::readTextLine(in, line)) lines.push_back(line);

@@ -215,6 +215,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) throw ModelError(refusal);
   FilePtr file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file) throw ModelError("Cannot open input file with data");
+  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) throw ModelError(refusal);
   ExtraLines.clear();
   KeptLines.clear();
   places_.clear();

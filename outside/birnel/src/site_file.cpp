@@ -33,6 +33,7 @@ SiteFile readSiteFile(const std::string& fileName) {
   std::ifstream in(path, std::ios::binary);
   if (fileName.empty() || !in || std::filesystem::is_directory(path, ec))
     kvabi::fail("cannot open site data file " + fileName);
+  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
 
   SiteFile file;
   file.path = path.lexically_normal().string();

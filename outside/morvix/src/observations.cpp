@@ -66,6 +66,11 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     set.message = "xFile  " + ref.fileName + "  does not exist!";
     return set;
   }
+  // Lines ending in CR alone would read as one comment line: no observations, no word.
+  if (const std::string refusal = flib::textFormRefusal(ref.fileName); !refusal.empty()) {
+    set.message = "x" + refusal;
+    return set;
+  }
   if (ref.scale < 0.0f) {
     // A negative factor would turn every standard deviation negative.
     set.message = "xFile  " + ref.fileName + ": the scale factor " + formatReal(ref.scale) + " is negative";
