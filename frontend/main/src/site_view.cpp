@@ -53,8 +53,8 @@ void TForm1::SiteView::ShowListAnew() {
   w_.RebuildParameterSheet();
   // The charts read each record's observation reference as the list holds it.
   const std::vector<COutParam*> records = w_.Results().DisplayRecords();
-  for (std::size_t i = 0; i < records.size() && i < w_.ParamList->ObsFiles.size(); ++i)
-    if (records[i] && records[i]->HasObs) records[i]->ObsRef = w_.ParamList->ObsFiles[i];
+  for (std::size_t i = 0; i < records.size() && i < w_.ParamList->ObsLines().size(); ++i)
+    if (records[i] && records[i]->HasObs) records[i]->ObsRef = w_.ParamList->ObsLines()[i].Reference;
   w_.Calibration().ShowObservations();
 }
 

@@ -149,7 +149,7 @@ void BlankFolderTest::openRunSaveAndReopen() {
   for (const std::string& reference : {std::string("thick       0.55"),
                                        "Precip      " + folder + "climate.txt;0.001*Precip ! m/yr",
                                       "SO2_dep     " + folder + "deposition.txt;SO4dep",
-                                      "percol      " + folder + "percol.txt ! first value column",
+                                      "percol      " + folder + "percol.txt  ! first value column",
                                       "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2"})
     QVERIFY2(text.find(reference) != std::string::npos, (reference + "\nnot in\n" + text).c_str());
 

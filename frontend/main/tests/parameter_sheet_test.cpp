@@ -166,7 +166,7 @@ void ParameterSheetTest::keepsTheBytesOfAnotherEncoding() {
   site.list->WriteDataFile(site.siteFile(), site.dir.string() + "/", site.model->OutVarNames(), "", 0, false);
   const std::string file = bytesOf(site.siteFile());
   QVERIFY2(file.find(written.toStdString() + "\n") != std::string::npos, file.c_str());
-  QVERIFY(file.find("CEC         70. !" + comment.toStdString() + "\n") != std::string::npos);
+  QVERIFY(file.find("CEC         70.         !" + comment.toStdString() + "\n") != std::string::npos);
   QVERIFY(file.find("\n!" + comment.toStdString() + "\n") != std::string::npos);
 }
 

@@ -30,9 +30,11 @@ std::string format(const char* pattern, const std::string& a, const std::string&
   return out;
 }
 
-std::string keyLine(const std::string& key, const std::string& value, const std::string& comment) {
+// `lead`: what stands between the value and its "!" (as read, in the user's file).
+std::string keyLine(const std::string& key, const std::string& value, const std::string& comment,
+                    const std::string& lead = " ") {
   std::string line = format("%-11s %s", key, value);
-  if (!comment.empty()) line += " !" + comment;
+  if (!comment.empty()) line += lead + "!" + comment;
   return line;
 }
 
@@ -53,12 +55,6 @@ int indexOfName(const std::vector<std::string>& names, std::string_view name) {
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int>(i);
   return -1;
-}
-
-// An observation line as it is written: an inline observation unchanged, a file
-// reference for the place of the file written, whether or not its file exists today.
-std::string writtenObservation(const std::string& reference, const ReferenceForm& references) {
-  return flib::readSiteReference(reference).isInline ? reference : references.Of(reference);
 }
 
 // A kept line's value names a file only where the file the readers would read lies
@@ -129,7 +125,8 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     if (p.Value.empty() || p.Value.starts_with("Missing")) continue;
     if (p.IsDefault && p.Comment.empty()) continue;  // a default with a comment keeps its line
     const std::string value = WrittenValue(p, references);
-    const std::string line = keyLine(p.Name, value, p.Comment);
+    // The model's reader takes a "!" for a comment only after a blank.
+    const std::string line = keyLine(p.Name, value, p.Comment, use == SiteFileUse::UserFile ? p.CommentLead : " ");
     written.Places[p.Name] = {file.add(line), p.Value, line};
     written.Values[p.Name] = value;
   }
@@ -140,23 +137,23 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
     if (kept.Key == "AddSO4ss") continue;                          // the current option replaces it
     if (vegetationBlock && isVegKey(kept.Key)) continue;           // the new block replaces it
     const std::string value = writtenKeptValue(kept.Value, base, references);
-    if (value != kept.Value) kept = {kept.Key, value, kept.Comment, keyLine(kept.Key, value, kept.Comment)};
+    if (value != kept.Value)
+      kept = {kept.Key, value, kept.Comment, keyLine(kept.Key, value, kept.Comment, kept.CommentLead), kept.CommentLead};
     file.add(kept.Raw);
   }
 
   if (seaSaltOption > 0) file.add("AddSO4ss  " + std::to_string(seaSaltOption));
   if (!balanceFileName.empty()) file.add("balfile " + balanceFileName);
 
-  for (int slot = 0; slot < kObsSlots; ++slot) {
-    const std::string& reference = ObsFiles[static_cast<std::size_t>(slot)];
-    if (reference.empty() || static_cast<std::size_t>(slot) >= outputNames.size()) continue;
-    const auto index = static_cast<std::size_t>(slot);
-    // A reference that could not be read stays in the user's file; the model never reads it.
-    if (use == SiteFileUse::WorkingCopy && ObsUnreadable[index]) continue;
-    const std::string key = outputNames[index] + "obs";
-    written.ObsFiles[index] = writtenObservation(reference, references);
-    const std::string line = format("%-11s %s", key, written.ObsFiles[index]);
-    written.Places[key] = {file.add(line), reference, line};
+  std::error_code folderError;
+  const auto target = std::filesystem::absolute(fileName, folderError);
+  const bool samePlace = !folderError && DirectoryOfPath(target.string()) == base;
+  for (std::size_t slot = 0; slot < obsLines_.size() && slot < outputNames.size(); ++slot) {
+    const std::string key = outputNames[slot] + "obs";
+    ObservationLine line = writtenObservationLine(slot, key, references, samePlace, use);
+    if (line.Text.empty()) continue;
+    written.Places[key] = {file.add(line.Text), obsLines_[slot].Reference, line.Text};
+    written.ObsLines[slot] = std::move(line);
   }
 
   if (vegetationBlock) {
@@ -198,18 +195,16 @@ bool CModParamList::AdoptLastWrittenFile() {
     if (p->DisplayText == p->Value) p->DisplayText = written->second;
     p->Value = place.Value = written->second;
   }
-  for (int slot = 0; slot < kObsSlots; ++slot) {
-    const auto index = static_cast<std::size_t>(slot);
-    if (!ObsFiles[index].empty() && !lastWritten_.ObsFiles[index].empty())
-      ObsFiles[index] = lastWritten_.ObsFiles[index];
-  }
+  for (std::size_t slot = 0; slot < obsLines_.size(); ++slot)
+    if (!obsLines_[slot].Reference.empty() && !lastWritten_.ObsLines[slot].Text.empty())
+      obsLines_[slot] = lastWritten_.ObsLines[slot];
   KeptLines = lastWritten_.KeptLines;
   return true;
 }
 
 int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const std::vector<std::string>& outputNames,
                                 std::string& balanceFileName, std::string& siteTitle) {
-  (void)nOutVars;  // every slot of the table is kept, also those outside the current mode
+  // Every slot of the table is kept, also those outside the current mode (nOutVars).
   ResetVegDefaults();
   // A FIFO would block the window for good, a device never ends: refused unopened.
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) throw ModelError(refusal);
@@ -218,6 +213,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) throw ModelError(refusal);
   ExtraLines.clear();
   KeptLines.clear();
+  obsLines_ = {};
   places_.clear();
   balanceFileName.clear();
   NRead = 0;
@@ -274,11 +270,15 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
                        std::to_string(lineNumber) + " of " + sourceFile_ + ")");
     const std::string key = line.substr(0, blank);
     const std::string rest = TrimText(line.substr(blank));
+    // The same text as it stands in the file, TABs included: comments go back as read.
+    const std::string restAsRead = raw.substr(first + line.find(rest, blank), rest.size());
+    const std::string commentAsRead = CommentAsRead(restAsRead);
+    const std::string lead = commentAsRead.empty() ? " " : commentAsRead.substr(0, commentAsRead.find('!'));
     std::string value = rest;
     std::string comment;
     if (const auto bang = flib::frontEndCommentStart(rest); bang != std::string::npos) {
       value = TrimText(rest.substr(0, bang));
-      comment = rest.substr(bang + 1);
+      comment = restAsRead.substr(bang + 1);
     }
 
     if (endsWithObsAnyCase(key)) {
@@ -286,12 +286,12 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       const int slot = indexOfName(outputNames, variable);
       if (slot >= 0 && slot < kObsSlots) {
         // Variables beyond nOutVars belong to the extended mode: their slot keeps them.
-        ObsFiles[static_cast<std::size_t>(slot)] = value;
-        ObsUnreadable[static_cast<std::size_t>(slot)] = false;
+        // Whether the line is read is judged once the whole file is read.
+        obsLines_[static_cast<std::size_t>(slot)] = {value, commentAsRead, raw, false, {}};
         places_[outputNames[static_cast<std::size_t>(slot)] + "obs"] = {lineNumber, value, raw};
       } else {
         if (dialogs_) dialogs_->ShowMessage("Observation " + flib::quotedForMessage(key) + " not defined in Studio !");
-        KeptLines.push_back({key, value, comment, raw});
+        KeptLines.push_back({key, value, comment, raw, lead});
       }
       continue;
     }
@@ -301,11 +301,12 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       continue;
     }
     if (SetFromFile(key, value, comment)) {
+      Find(key)->CommentLead = lead;
       places_[key] = {lineNumber, value, raw};
       // An empty value is not written back, so it reads no parameter either.
       if (!value.empty()) ++NRead;
     } else
-      KeptLines.push_back({key, value, comment, raw});
+      KeptLines.push_back({key, value, comment, raw, lead});
     if (key == "Area_c") SetExtended("Area_c");
   }
   file.reset();
@@ -313,6 +314,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
 
   ApplySoilRules();
   if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);
+  judgeObservationLines(nOutVars, outputNames);
   return NRead;
 }
 

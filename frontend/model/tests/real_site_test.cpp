@@ -128,7 +128,7 @@ TEST_F(RealSiteTest, ObservationsAndOutputIndicesThroughMorvix) {
   auto* reader = site_->morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
   ASSERT_NE(reader, nullptr);
   const std::string folder = model_->ReferenceDir();
-  const std::string reference = list_->ObsFiles[static_cast<std::size_t>(model_->IndexOfOutput("bsat"))];
+  const std::string reference = list_->ObsLines()[static_cast<std::size_t>(model_->IndexOfOutput("bsat"))].Reference;
   std::vector<int> years(800);
   std::vector<double> values(800);
   int count = 0;

@@ -64,7 +64,11 @@ TEST_F(SiteDataFileTest, WritesTheGoldenLayout) {
   EXPECT_EQ(title_, "Spruce test site");
   EXPECT_EQ(balFile_, "bal.out");
   EXPECT_EQ(list_.Find("thick")->Comment, " measured 2010");
-  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Observation XYZobs not defined in Studio !"});
+  // And bsat's file is not there: its line is told, and kept.
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[0], "Observation XYZobs not defined in Studio !");
+  EXPECT_EQ(dialogs_.messages[1].rfind("Cannot find observation file: " + dataDir + "obs/bsat.obs\n", 0), 0u)
+      << dialogs_.messages[1];
 
   list_.VegParams = {1.f, 2.f, 3.5f, 4.f, 5.f};
   write(dir_ / "out.inp", 2, true);
@@ -83,7 +87,8 @@ TEST_F(SiteDataFileTest, RoundTripOfTheExampleSiteKeepsEverything) {
   const auto keptFirst = list_.KeptLines.size();
   EXPECT_GE(keptFirst, 51u);  // fertiliser, CN_ and Cpar_ keys, fr_N2O_*
   const auto comments = list_.ExtraLines;
-  const auto obs = list_.ObsFiles;
+  std::vector<std::string> obs;
+  for (const auto& line : list_.ObsLines()) obs.push_back(line.Reference);
   int written = 0;  // parameters at their default are not written, unless they carry a comment
   for (int i = 0; i < list_.Count(); ++i) {
     const CModParam& p = list_.GetItem(i);
@@ -111,7 +116,7 @@ TEST_F(SiteDataFileTest, RoundTripOfTheExampleSiteKeepsEverything) {
   // Observation references that name files next to the site become absolute, inline ones stay.
   EXPECT_FALSE(obs[2].empty() || obs[3].empty());  // the example binds bsat and pH
   for (std::size_t k = 0; k < obs.size(); ++k)
-    EXPECT_EQ(second.ObsFiles[k], IsNumber(obs[k]) || obs[k].empty() ? obs[k] : exampleDir + obs[k]) << k;
+    EXPECT_EQ(second.ObsLines()[k].Reference, IsNumber(obs[k]) || obs[k].empty() ? obs[k] : exampleDir + obs[k]) << k;
 
   // Written again, the file is the same byte for byte.
   second.WriteDataFile(dir_ / "second.inp", "/elsewhere/", kNames, "", 0, false);
@@ -198,19 +203,21 @@ TEST_F(SiteDataFileTest, TheSeaSaltLineIsTheCurrentOption) {
 TEST_F(SiteDataFileTest, ObservationKeys) {
   writeAll(dir_ / "obs.inp", "thick 0.5\nbsatobs data.obs;1\nBSATOBS x\ncPO4obs p.obs\npHOBS 4.5\n");
   read(dir_ / "obs.inp");
-  EXPECT_EQ(list_.ObsFiles[2], "data.obs;1");
-  EXPECT_EQ(list_.ObsFiles[3], "4.5");         // "obs" in any case, the name exactly
-  EXPECT_EQ(list_.ObsFiles[4], "p.obs");       // outside the current mode, kept in its slot
-  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Observation BSATOBS not defined in Studio !"});
+  EXPECT_EQ(list_.ObsLines()[2].Reference, "data.obs;1");
+  EXPECT_EQ(list_.ObsLines()[3].Reference, "4.5");         // "obs" in any case, the name exactly
+  EXPECT_EQ(list_.ObsLines()[4].Reference, "p.obs");       // outside the current mode, kept in its slot
+  ASSERT_EQ(dialogs_.messages.size(), 2u);  // and the box for data.obs, which is not there
+  EXPECT_EQ(dialogs_.messages[0], "Observation BSATOBS not defined in Studio !");
   write(dir_ / "obs_out.inp");
   const std::string text = readAll(dir_ / "obs_out.inp");
   EXPECT_NE(text.find("BSATOBS x\n"), std::string::npos);
-  EXPECT_NE(text.find("cPO4obs     " + dir_.string() + "/p.obs\n"), std::string::npos);
+  EXPECT_NE(text.find("cPO4obs p.obs\n"), std::string::npos);  // its file is not there: as read
   EXPECT_NE(text.find("pHobs       4.5\n"), std::string::npos);  // an inline observation as it is
 }
 
-// Observation lines whose file could not be read when the site was opened stay in
-// the user's file, naming what they named, and never reach the model's working copy.
+// Observation lines whose file cannot be read are judged so when the site is read,
+// and told once; they stay in the user's file, naming what they named, and never
+// reach the model's working copy.
 TEST_F(SiteDataFileTest, AnObservationLineThatCouldNotBeReadStaysInTheUsersFileOnly) {
   fs::create_directories(dir_ / "obs");
   fs::create_directories(dir_ / "o;x");
@@ -223,7 +230,18 @@ TEST_F(SiteDataFileTest, AnObservationLineThatCouldNotBeReadStaysInTheUsersFileO
   writeAll(dir_ / "site.inp", "thick 0.5\npsobs " + unreadable[0] + "\nTempobs " + unreadable[1] + "\nbsatobs " +
                                   unreadable[2] + "\npHobs " + unreadable[3] + "\ncPO4obs obs/good.obs;\\1\n");
   read(dir_ / "site.inp");
-  for (std::size_t slot = 0; slot < unreadable.size(); ++slot) list_.ObsUnreadable[slot] = true;
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot) {
+    EXPECT_FALSE(list_.ObsLines()[slot].Read) << kNames[slot];
+    EXPECT_EQ(list_.ObsLines()[slot].Reference, unreadable[slot]);
+  }
+  EXPECT_TRUE(list_.ObsLine(4).Read);
+  // One box for each line of the current mode's variables; none for a line that is read.
+  ASSERT_EQ(dialogs_.messages.size(), unreadable.size());
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot)
+    EXPECT_NE(dialogs_.messages[slot].find("\nThe line " + kNames[slot] + "obs stays in " + (dir_ / "site.inp").string() +
+                                           " as it is written, but is not read."),
+              std::string::npos)
+        << dialogs_.messages[slot];
   list_.SetValue("thick", "0.6");
 
   // The value of a key's line in a written file.
@@ -240,8 +258,7 @@ TEST_F(SiteDataFileTest, AnObservationLineThatCouldNotBeReadStaysInTheUsersFileO
   for (std::size_t slot = 0; slot < unreadable.size(); ++slot) {
     const std::optional<std::string> value = valueOf(saved, kNames[slot] + "obs");
     ASSERT_TRUE(value) << kNames[slot];
-    // As written, or with the site's folder put in front: the same file either way.
-    EXPECT_TRUE(*value == unreadable[slot] || *value == site + unreadable[slot]) << *value;
+    EXPECT_EQ(*value, unreadable[slot]);  // saved over itself: as read
   }
   EXPECT_EQ(valueOf(saved, "thick"), "0.6");
 
@@ -253,11 +270,142 @@ TEST_F(SiteDataFileTest, AnObservationLineThatCouldNotBeReadStaysInTheUsersFileO
     EXPECT_FALSE(valueOf(working, kNames[slot] + "obs")) << kNames[slot];
   EXPECT_EQ(valueOf(working, "cPO4obs"), site + "obs/good.obs;\\1");
 
-  // Read again, the lines are references like any other until the check says otherwise.
+  // Read again, the lines are judged again.
   read(dir_ / "site.inp");
-  EXPECT_EQ(list_.ObsUnreadable, (std::array<bool, CModParamList::kObsSlots>{}));
+  for (std::size_t slot = 0; slot < unreadable.size(); ++slot) EXPECT_FALSE(list_.ObsLines()[slot].Read);
   ASSERT_TRUE(list_.PlaceOf("bsatobs"));
   EXPECT_NE(list_.PlaceOf("bsatobs")->Text.find("obs/peter's.obs;\\1 \\2"), std::string::npos);
+}
+
+namespace {
+
+// The whole line of a key in a file's text (without its line end); empty when none.
+std::string lineOfKey(const std::string& text, const std::string& key) {
+  const std::string all = "\n" + text;
+  for (std::size_t at = all.find("\n" + key); at != std::string::npos; at = all.find("\n" + key, at + 1)) {
+    const char after = at + 1 + key.size() < all.size() ? all[at + 1 + key.size()] : '\n';
+    if (after == ' ' || after == '\t') return all.substr(at + 1, all.find('\n', at + 1) - at - 1);
+  }
+  return {};
+}
+
+// The file a written line's reference names for the readers of a file in `folder`,
+// with what follows the file part.
+std::pair<fs::path, std::string> namedFile(const std::string& line, const fs::path& folder) {
+  const std::string text = TrimText(line.substr(line.find_first_of(" \t")));
+  const std::size_t semicolon = text.find(';');
+  const fs::path file = text.substr(0, semicolon);
+  return {fs::weakly_canonical(file.is_absolute() ? file : folder / file), text.substr(semicolon)};
+}
+
+}  // namespace
+
+// A site whose observation lines hold comments, and lines this program does not read
+// (a "!" inside a name, a missing file), saved over itself, read again and saved
+// into another folder: every line is there with its text and its comment, a line
+// not read as it was read (rebased only for another folder, by what the model's
+// readers read in it), and a parameter's comment with what stood before its "!".
+TEST_F(SiteDataFileTest, EveryObservationLineComesBackWithItsTextAndComment) {
+  const fs::path site = dir_ / "site";
+  fs::create_directories(site / "obs");
+  for (const char* name : {"obs/bsat.obs", "obs/ph!2.obs", "climate!x.txt"}) writeAll(site / name, "1990 4.1\n");
+  const std::string bsatLine = "bsatobs\tobs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X";
+  const std::string pHLine = "pHobs       obs/ph!2.obs;\\1 \\2";
+  const std::string tempLine = "Tempobs obs/missing.obs;\\1\t  ! from the old lab";
+  const std::string psLine = "psobs obs/a!b.obs;\\1 \\2";
+  const std::string tempC = "TempC climate!x.txt;Tanom+6.5";
+  writeAll(site / "site.inp", "thick 0.5\n" + tempC + "\n" + bsatLine + "\n" + pHLine + "\n" + tempLine + "\n" +
+                                  psLine + "\n");
+  read(site / "site.inp");
+  const CModParamList::ObservationLine& bsat = list_.ObsLine(2);
+  EXPECT_TRUE(bsat.Read);
+  EXPECT_EQ(bsat.Reference, "obs/bsat.obs;\\1 \\2");
+  EXPECT_EQ(bsat.Comment, " ! surveys 1987-2015, lab X");
+  EXPECT_EQ(bsat.Text, bsatLine);
+  for (int slot : {0, 1, 3}) EXPECT_FALSE(list_.ObsLine(slot).Read) << slot;
+  EXPECT_EQ(list_.ObsLine(3).Reference, "obs/ph");  // this program's cut at any "!"
+
+  // The box of the "!" line says which reading took it, and what the model's reader reads.
+  ASSERT_EQ(dialogs_.messages.size(), 3u);
+  const std::string& pHBox = dialogs_.messages[2];
+  EXPECT_NE(pHBox.find("Cannot find observation file: " + site.string() + "/obs/ph\n"), std::string::npos) << pHBox;
+  EXPECT_NE(pHBox.find("this program's own reading of the site file ends a value at any \"!\", so it took the "
+                       "\"!\" after \"ph\" for the start of a comment and looked for the file obs/ph; the model's "
+                       "site-input reader takes no \"!\" inside a name for one and reads the file obs/ph!2.obs."),
+            std::string::npos)
+      << pHBox;
+  EXPECT_EQ(pHBox.find("the readers took"), std::string::npos) << pHBox;
+  EXPECT_NE(dialogs_.messages[0].find("reads the file obs/a!b.obs."), std::string::npos) << dialogs_.messages[0];
+
+  // Changed and saved over itself.
+  list_.SetValue("thick", "0.6");
+  const std::string folder = site.string() + "/";
+  list_.WriteDataFile((site / "site.inp").string(), folder, kNames, "", 0, false);
+  list_.AdoptLastWrittenFile();
+  const std::string saved = readAll(site / "site.inp");
+  EXPECT_EQ(lineOfKey(saved, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");  // no blank put in
+  EXPECT_EQ(lineOfKey(saved, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X");
+  for (const std::string& line : {pHLine, tempLine, psLine})
+    EXPECT_EQ(lineOfKey(saved, line.substr(0, line.find_first_of(" \t"))), line);
+
+  // The working copy reads what this program read: no comment, no line that is not read.
+  list_.WriteDataFile((dir_ / "korvelpdata.tmp").string(), folder, kNames, "", 0, false, SiteFileUse::WorkingCopy);
+  const std::string working = readAll(dir_ / "korvelpdata.tmp");
+  EXPECT_EQ(lineOfKey(working, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2");
+  EXPECT_EQ(lineOfKey(working, "TempC"), "TempC       " + folder + "climate !x.txt;Tanom+6.5");
+  for (const char* key : {"pHobs", "Tempobs", "psobs"}) EXPECT_EQ(lineOfKey(working, key), "") << key;
+
+  // Read again and saved into another folder, where a file of the cut name and one
+  // of the whole name lie: the lines name the site's files.
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other / "obs");
+  for (const char* name : {"obs/ph", "obs/ph!2.obs", "obs/a", "obs/bsat.obs"}) writeAll(other / name, "1990 9\n");
+  CModParamList again(nullptr, &dialogs_);
+  RegisterKorvelpParams(again);
+  again.ReadDataFile((site / "site.inp").string(), kCurrentMode, kNames, balFile_, title_);
+  again.SetValue("thick", "0.7");
+  again.WriteDataFile((other / "moved.inp").string(), (other / "").string(), kNames, "", 0, false);
+  const std::string moved = readAll(other / "moved.inp");
+  const struct {
+    const char* key;
+    const char* file;
+    const char* after;  // what follows the file part, comment included
+  } expected[] = {{"bsatobs", "obs/bsat.obs", ";\\1 \\2 ! surveys 1987-2015, lab X"},
+                  {"pHobs", "obs/ph!2.obs", ";\\1 \\2"},
+                  {"Tempobs", "obs/missing.obs", ";\\1\t  ! from the old lab"},
+                  {"psobs", "obs/a!b.obs", ";\\1 \\2"},
+                  {"TempC", "climate!x.txt", ";Tanom+6.5"}};
+  for (const auto& e : expected) {
+    const std::string line = lineOfKey(moved, e.key);
+    ASSERT_FALSE(line.empty()) << e.key;
+    const auto [file, after] = namedFile(line, other);
+    EXPECT_EQ(file, fs::weakly_canonical(site / e.file)) << line;
+    EXPECT_EQ(after, e.after) << line;
+  }
+  // Once adopted, the list holds the lines as written there.
+  EXPECT_TRUE(again.AdoptLastWrittenFile());
+  EXPECT_EQ(again.ObsLine(3).Text, lineOfKey(moved, "pHobs"));
+  EXPECT_EQ(again.ObsLine(2).Comment, " ! surveys 1987-2015, lab X");
+}
+
+// A binding replaced or dropped takes its line's comment with it.
+TEST_F(SiteDataFileTest, AnObservationLinesCommentGoesWithItsBinding) {
+  fs::create_directories(dir_ / "obs");
+  for (const char* name : {"obs/bsat.obs", "obs/ph.obs", "obs/new.obs"}) writeAll(dir_ / name, "1990 4.1\n");
+  writeAll(dir_ / "site.inp", "thick 0.5\nbsatobs obs/bsat.obs;\\1 ! lab X\npHobs obs/ph.obs;\\1 ! lab Y\n"
+                              "Tempobs obs/gone.obs ! lab Z\n");
+  read(dir_ / "site.inp");
+  const std::string folder = dir_.string() + "/";
+  list_.BindObservation(2, "obs/new.obs/x;\\1", folder);
+  list_.BindObservation(3, "", folder);
+  list_.BindObservation(1, "obs/new.obs;\\1", folder);  // replaces a line that is not read
+  EXPECT_TRUE(list_.ObsLine(1).Read);
+  list_.WriteDataFile((dir_ / "site.inp").string(), folder, kNames, "", 0, false);
+  const std::string saved = readAll(dir_ / "site.inp");
+  EXPECT_EQ(lineOfKey(saved, "bsatobs"), "bsatobs     " + folder + "obs/new.obs/x;\\1");
+  EXPECT_EQ(lineOfKey(saved, "Tempobs"), "Tempobs     " + folder + "obs/new.obs;\\1");
+  EXPECT_EQ(lineOfKey(saved, "pHobs"), "");
+  EXPECT_EQ(saved.find("lab"), std::string::npos) << saved;
 }
 
 TEST_F(SiteDataFileTest, ReadFailures) {
@@ -486,7 +634,7 @@ TEST_F(SiteDataFileTest, TheSavedFileIsTheSiteAsIfItHadBeenOpened) {
     EXPECT_EQ(list_.AdoptLastWrittenFile(), c.moved) << c.name;
     EXPECT_EQ(list_.SourceDir(), c.savedAs.parent_path().string() + "/") << c.name;
     EXPECT_EQ(list_.GetValue("SO2_dep"), c.moved ? a + "dep.txt;1" : "dep.txt;1") << c.name;
-    EXPECT_EQ(list_.ObsFiles[3], c.moved ? a + "obs.txt;\\1" : "obs.txt;\\1") << c.name;
+    EXPECT_EQ(list_.ObsLines()[3].Reference, c.moved ? a + "obs.txt;\\1" : "obs.txt;\\1") << c.name;
     ASSERT_EQ(list_.KeptLines.size(), 1u) << c.name;
     EXPECT_EQ(list_.KeptLines[0].Value, c.moved ? a + "obs.txt" : "obs.txt") << c.name;
     EXPECT_EQ(list_.GetValue("thick"), "0.5") << c.name;
@@ -641,7 +789,7 @@ ReadBack readBack(CModParamList& list, const fs::path& file) {
     for (std::size_t i = std::strlen(key); i < 16; ++i) record->KEY[entry][i] = ' ';
     flib::assignField(record->LINE[entry], value);
   }
-  out.values.push_back(completed(list.ObsFiles[2], folder));
+  out.values.push_back(completed(list.ObsLines()[2].Reference, folder));
   out.values.push_back(completed(list.KeptLines.at(0).Value, folder));
   flib::blankErrorMessage();
   flib::ParDict dictionary(*record);
@@ -776,7 +924,7 @@ TEST_P(SiteInOddFolder, ASaveBelowTheSiteNamesItsOwnFilesAlsoThroughALink) {
       const char* meant;
     } references[] = {{again.GetValue("SO2_dep"), "dep.txt"},   {again.GetValue("TempC"), "climate.txt"},
                       {again.GetValue("percol"), "percol.txt"}, {again.GetValue("NOx_dep"), "nothere.txt"},
-                      {again.ObsFiles[2], "obs/bsat.obs"},      {again.KeptLines.at(0).Value, "dep.txt"}};
+                      {again.ObsLines()[2].Reference, "obs/bsat.obs"},      {again.KeptLines.at(0).Value, "dep.txt"}};
     for (const auto& reference : references) {
       const fs::path named = fileNamedBy(reference.value, target.parent_path());
       const fs::path meant = site_ / reference.meant;

@@ -140,7 +140,7 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
   auto* reader = site.morvix.symbol<kvabi::FREADOBSDIR_fn>("FREADOBSDIR");
   EXPECT_NE(reader, nullptr);
   for (const char* name : {"bsat", "pH", "CNrat"}) {
-    const std::string reference = list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))];
+    const std::string reference = list.ObsLines()[static_cast<std::size_t>(model.IndexOfOutput(name))].Reference;
     std::vector<int> years(100);
     std::vector<double> values(100);
     int count = 0;
@@ -231,7 +231,7 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
     for (const char* key : {"SO2_dep", "Precip", "TempC", "percol", "growthfunc"})
       walk.reopened += list.GetValue(key) + "\n";
     for (const char* name : {"bsat", "pH", "CNrat"})
-      walk.reopened += list.ObsFiles[static_cast<std::size_t>(model.IndexOfOutput(name))] + "\n";
+      walk.reopened += list.ObsLines()[static_cast<std::size_t>(model.IndexOfOutput(name))].Reference + "\n";
     EXPECT_TRUE(model.Run()) << saved;
     std::vector<float> again;
     for (int row = 0; row < model.NOutVars; ++row)

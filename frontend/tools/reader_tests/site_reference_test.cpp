@@ -179,6 +179,7 @@ TEST_F(ReadingOfAValue, TheSeriesReaderReadsTheFileTheOneReadingNames) {
 // written into a working copy in the folder of site A (the same layout, other
 // observations) or saved there: the site-input reader reads B's files from the file
 // written, or none, never A's.
+// A line whose file B lacks is not read by the site: its working copy holds none.
 // A kept line of a key the model does not register names B's file; a drive stays as
 // written, for the readers to refuse.
 TEST_F(ReadingOfAValue, AWorkingCopyWrittenInAnotherSitesFolderNamesTheSitesOwnFiles) {
@@ -218,6 +219,8 @@ TEST_F(ReadingOfAValue, AWorkingCopyWrittenInAnotherSitesFolderNamesTheSitesOwnF
       if (lines[i].readFile == kvabi::kInlineObservationTag) {
         EXPECT_EQ(birnel::findLine(read.file, "NO3obs")->value, lines[i].value);  // unchanged
         EXPECT_EQ(kvabi::fromFixed(read.obsDefs[i].fileName, sizeof read.obsDefs[i].fileName), lines[i].readFile);
+      } else if (use == SiteFileUse::WorkingCopy && lines[i].value == "obs/gone.obs;\\1") {
+        EXPECT_EQ(read.observationFile(i), "(none)");  // the site does not read it: no copy gets it
       } else {
         EXPECT_EQ(read.observationFile(i), lines[i].readFile);
       }

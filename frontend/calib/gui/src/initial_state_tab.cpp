@@ -440,14 +440,15 @@ void InitialStateTab::ButtonRecompKClick() {
 std::string InitialStateTab::ReferenceOf(int outputVariable) const {
   const CModParamList* params = host_.ParamList();
   if (!params || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return {};
-  if (params->ObsUnreadable[static_cast<std::size_t>(outputVariable)]) return {};
-  return params->ObsFiles[static_cast<std::size_t>(outputVariable)];
+  const CModParamList::ObservationLine& line = params->ObsLine(outputVariable);
+  return line.Read ? line.Reference : std::string();
 }
 
 bool InitialStateTab::HoldsUnreadableReference(int outputVariable) const {
   const CModParamList* params = host_.ParamList();
-  return params && outputVariable >= 0 && outputVariable < CModParamList::kObsSlots &&
-         params->ObsUnreadable[static_cast<std::size_t>(outputVariable)];
+  if (!params || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return false;
+  const CModParamList::ObservationLine& line = params->ObsLine(outputVariable);
+  return !line.Reference.empty() && !line.Read;
 }
 
 bool InitialStateTab::BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker) {
@@ -460,12 +461,13 @@ bool InitialStateTab::BindReference(int outputVariable, const std::string& refer
     return false;
   }
   const auto i = static_cast<std::size_t>(outputVariable);
-  params->ObsFiles[i] = reference;
-  params->ObsUnreadable[i] = false;
+  // The line it replaces goes, with its comment; the site judges the new one.
+  params->BindObservation(outputVariable, reference, siteDir);
+  const bool read = params->ObsLine(outputVariable).Read;
   const std::vector<COutParam*> records = host_.DisplayRecords();
   if (i < records.size() && records[i]) {
-    records[i]->ObsRef = reference;  // as written; read with the model's ReferenceDir beside it
-    records[i]->HasObs = !reference.empty();
+    records[i]->ObsRef = read ? reference : std::string();  // as written; read with the model's ReferenceDir beside it
+    records[i]->HasObs = read;
   }
   if (SetMarkerText) SetMarkerText(outputVariable, calib::MarkerText(reference.empty() ? calib::ObsMarker::None : marker));
   host_.Site().NoteObsChanged();

@@ -92,6 +92,7 @@ class InitialStateTabTest : public QObject {
   void exchangeConstantsAreCalibratedAndFineTuned();
   void markersBindUnbindAndSurviveSaving();
   void anObservationLineThatCannotBeReadIsKeptUntilReplacedOrDropped();
+  void everyObservationLineComesBackWithItsCommentUntilItsBindingGoes();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
 
@@ -410,7 +411,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   QCOMPARE(markers.MarkerClicked(cAl), std::string("\u00d7"));
   QCOMPARE(markerTexts[cAl], std::string("\u00d7"));
   // A file in the site's folder is named relative to it.
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cAl)], std::string("obs/cal.obs;\\1"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cAl)].Reference, std::string("obs/cal.obs;\\1"));
   QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(cAl)]->HasObs);
   QVERIFY(window->Site().ObsChanged());
   QCOMPARE(fills, 1);
@@ -424,7 +425,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
     return QDialog::Accepted;
   });
   QCOMPARE(markers.MarkerClicked(cNO3), std::string("x"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], std::string("obs/no3.obs/x;\\1"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cNO3)].Reference, std::string("obs/no3.obs/x;\\1"));
 
   // A file the reader cannot read is not bound.
   const int cNH4 = window->Model->IndexOfOutput("cNH4");
@@ -436,7 +437,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   });
   QCOMPARE(markers.MarkerClicked(cNH4), std::string());
   QCOMPARE(dialogs_.messages, std::vector<std::string>{"error reading data from observation file !"});
-  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(cNH4)].empty());
+  QVERIFY(window->ParamList->ObsLines()[static_cast<std::size_t>(cNH4)].Reference.empty());
 
   // Editing a bound inline observation of the C pool: saved, the entries follow and
   // the recalibration warning comes until its box is ticked; a text that is not an
@@ -458,7 +459,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
                         return QDialog::Accepted;
                       }};
   QCOMPARE(markers.MarkerClicked(cpoolVar), std::string("\u00d7"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1987 8300. 500."));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cpoolVar)].Reference, std::string("1987 8300. 500."));
   QCOMPARE(t.EditCpoolObs->text(), QString("8300"));
   QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormEditObs", "FormCaliWarn"}));
   dialogs_.shown.clear();
@@ -469,7 +470,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   dialogs_.answers = {openThis, editTo("8200 t/ha")};
   markers.MarkerClicked(cpoolVar);
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpoolVar)], std::string("1988 8200."));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cpoolVar)].Reference, std::string("1988 8200."));
   dialogs_.answers = {openThis, editTo("1995   8150.000  600.")};
   markers.MarkerClicked(cpoolVar);
 
@@ -486,19 +487,19 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   dialogs_.yesNo.push_back(false);
   t.ButtonSaveCNObs->click();
   QCOMPARE(dialogs_.questions, std::vector<std::string>{cnQuestion});
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cnRat)], std::string("obs/cn.obs;#2 #3"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cnRat)].Reference, std::string("obs/cn.obs;#2 #3"));
   QVERIFY(t.ButtonSaveCNObs->isEnabled());
   dialogs_.yesNo.push_back(true);
   t.ButtonSaveCNObs->click();
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cnRat)], std::string("1995   23.500"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cpool)], std::string("1995   8150.000  600."));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cnRat)].Reference, std::string("1995   23.500"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cpool)].Reference, std::string("1995   8150.000  600."));
   QCOMPARE(markerTexts[cnRat], std::string("\u00d7"));
   t.EditEBcObsYr->setText("2001");
   t.EditEBcObs->setText("0,45");
   dialogs_.clear();
   t.ButtonSaveEbcObs->click();
   QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("obs/bsat.obs;\\1 \\2"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("obs/bsat.obs;\\1 \\2"));
   t.EditEBcObs->setText("0.45");
   dialogs_.clear();
   dialogs_.yesNo.push_back(true);
@@ -507,7 +508,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
            std::vector<std::string>{"bsat is bound to " + (dir_ / "site" / "obs" / "bsat.obs").string() +
                                     " (4 observations). Replace it by the single observation 2001 0.45? | "
                                     "Save observation"});
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("2001     0.45"));
   dialogs_.clear();
   t.ButtonSaveEbcObs->click();  // an inline observation is replaced without a question
   QVERIFY(dialogs_.questions.empty());
@@ -531,7 +532,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   });
   QCOMPARE(markers.MarkerClicked(pH), std::string("-"));
   QCOMPARE(markerTexts[pH], std::string("-"));
-  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(pH)].empty());
+  QVERIFY(window->ParamList->ObsLines()[static_cast<std::size_t>(pH)].Reference.empty());
   QVERIFY(!studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(pH)]->HasObs);
   QCOMPARE(fills, 1);
 
@@ -541,7 +542,8 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   window->SaveDataFileClick();
   dialogs_.openNames.push_back(saved.string());
   window->OpenDataFileClick();
-  const auto& obs = window->ParamList->ObsFiles;
+  std::vector<std::string> obs;
+  for (const auto& line : window->ParamList->ObsLines()) obs.push_back(line.Reference);
   QCOMPARE(obs[static_cast<std::size_t>(cnRat)], std::string("1995   23.500"));
   QCOMPARE(obs[static_cast<std::size_t>(bsat)], std::string("2001     0.45"));
   QCOMPARE(obs[static_cast<std::size_t>(cAl)], written.string() + ";\\1");
@@ -617,8 +619,8 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
     const bool syntax = k != 1;
     QVERIFY2((box.find(" reads \"" + std::string(line.variable) + "obs " + line.written + "\": the readers took the ") !=
               std::string::npos) == syntax, box.c_str());
-    QCOMPARE(window->ParamList->ObsFiles[slotOf(line)], line.written);
-    QVERIFY(window->ParamList->ObsUnreadable[slotOf(line)]);
+    QCOMPARE(window->ParamList->ObsLines()[slotOf(line)].Reference, line.written);
+    QVERIFY(!window->ParamList->ObsLines()[slotOf(line)].Read);
     QVERIFY(!studio::DisplayOf(*window).OutPars[slotOf(line)]->HasObs);
   }
   QVERIFY2(boxOf(lines[2]).find("the \"'\" after \"peter\" for the start of a quotation") != std::string::npos,
@@ -657,7 +659,7 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
   QTest::keyClicks(thick, "0.55");
   dialogs_.saveNames.push_back(site_.string());
   window->SaveDataFileClick();
-  QCOMPARE(lineOf(site_, "thick").value_or(""), std::string("thick       0.55 ! rooting zone (m)"));
+  QCOMPARE(lineOf(site_, "thick").value_or(""), std::string("thick       0.55         ! rooting zone (m)"));
   for (const Line& line : lines) QVERIFY2(keptAsWritten(line), line.variable);
   dialogs_.clear();
   window->MIRunModelClick();
@@ -677,8 +679,8 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
                         return QDialog::Accepted;
                       }};
   QCOMPARE(markers.MarkerClicked(bsat), std::string("x"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(bsat)], std::string("obs/bsat.obs/x;\\1"));
-  QVERIFY(!window->ParamList->ObsUnreadable[static_cast<std::size_t>(bsat)]);
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("obs/bsat.obs/x;\\1"));
+  QVERIFY(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Read);
   QVERIFY(studio::DisplayOf(*window).OutPars[static_cast<std::size_t>(bsat)]->HasObs);
   QCOMPARE(tab(*window).EditEBcObs->text().toFloat(), 0.14f);
 
@@ -688,7 +690,7 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
     return QDialog::Accepted;
   }};
   QCOMPARE(markers.MarkerClicked(pH), std::string("-"));
-  QVERIFY(window->ParamList->ObsFiles[static_cast<std::size_t>(pH)].empty());
+  QVERIFY(window->ParamList->ObsLines()[static_cast<std::size_t>(pH)].Reference.empty());
   QVERIFY(window->Site().ObsChanged());
 
   dialogs_.saveNames.push_back(site_.string());
@@ -697,6 +699,123 @@ void InitialStateTabTest::anObservationLineThatCannotBeReadIsKeptUntilReplacedOr
   QVERIFY(!lineOf(site_, "pHobs"));
   QVERIFY(keptAsWritten(lines[2]));
   QVERIFY(keptAsWritten(lines[3]));
+}
+
+// A site whose observation lines hold comments, a line whose file is missing with a
+// comment, a "!" inside an observation file's name and a parameter's: saved over
+// itself, reopened, and saved into another folder, every line is there with its
+// text and its comment. A binding replaced (a marker, "Save observations") or
+// dropped takes its comment with it.
+void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBindingGoes() {
+  const fs::path siteDir = dir_ / "site";
+  fs::copy_file(siteDir / "obs" / "ph.obs", siteDir / "obs" / "ph!2.obs");
+  fs::copy_file(siteDir / "climate.txt", siteDir / "climate!x.txt");
+  const std::map<std::string, std::string> lines = {
+      {"bsatobs", "bsatobs\tobs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X"},
+      {"pHobs", "pHobs       obs/ph!2.obs;\\1 \\2"},
+      {"CNratobs", "CNratobs    obs/cn.obs;#2 #3   ! 1995 survey"},
+      {"cAlobs", "cAlobs obs/gone.obs;\\1 ! lab Y"},
+      {"TempC", "TempC climate!x.txt;Tanom+6.5"},
+  };
+  const auto lineOf = [](const fs::path& file, const std::string& key) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text = "\n";
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (const char after : {' ', '\t'})
+      if (const auto at = text.find("\n" + key + after); at != std::string::npos) {
+        std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+      }
+    return std::string();
+  };
+  {
+    std::ifstream in(site_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const auto& [key, line] : lines) {
+      const auto at = text.find("\n" + key + " ");
+      if (at == std::string::npos)
+        text += line + "\r\n";
+      else
+        text.replace(at + 1, text.find('\r', at) - at - 1, line);
+    }
+    std::ofstream(site_, std::ios::binary) << text;
+  }
+  auto window = openSite();
+  const int pH = window->Model->IndexOfOutput("pH"), cAl = window->Model->IndexOfOutput("cAl");
+  const auto boxFor = [&](const std::string& key) {
+    for (const std::string& message : dialogs_.messages)
+      if (message.find("\nThe line " + key + " stays in") != std::string::npos) return message;
+    return std::string();
+  };
+  QVERIFY2(boxFor("pHobs").find("this program's own reading of the site file ends a value at any \"!\"") !=
+               std::string::npos,
+           boxFor("pHobs").c_str());
+  QVERIFY(!boxFor("cAlobs").empty());
+  // A screen reader hears that pH's line is not read, not that it has no observations.
+  const auto* pHMarker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1));
+  QVERIFY(pHMarker);
+  QCOMPARE(pHMarker->text(), QString("-"));
+  QVERIFY2(pHMarker->accessibleName().endsWith(" observation line not read"), qPrintable(pHMarker->accessibleName()));
+
+  // A value changed and saved over the file: every line as read, a read one for its file.
+  const std::string folder = siteDir.string() + "/";
+  studio::ParamEdit* thick = sheetEdit(*window, "thick");
+  thick->selectAll();
+  QTest::keyClicks(thick, "0.55");
+  dialogs_.saveNames.push_back(site_.string());
+  window->SaveDataFileClick();
+  QCOMPARE(lineOf(site_, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X");
+  QCOMPARE(lineOf(site_, "CNratobs"), "CNratobs    " + folder + "obs/cn.obs;#2 #3   ! 1995 survey");
+  QCOMPARE(lineOf(site_, "pHobs"), lines.at("pHobs"));
+  QCOMPARE(lineOf(site_, "cAlobs"), lines.at("cAlobs"));
+  QCOMPARE(lineOf(site_, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
+
+  // Reopened: the lines come back alike; then cAl's line is replaced by a file chosen
+  // with its marker, CNrat's by "Save observations", and bsat's dropped.
+  dialogs_.clear();
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QVERIFY(!boxFor("pHobs").empty());
+  calibgui::ObservationMarkers& markers = side(*window).Markers();
+  dialogs_.openNames.push_back((siteDir / "obs" / "cn.obs").string());
+  dialogs_.answers = {[](QDialog& d) {
+                        static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(0);
+                        return QDialog::Accepted;
+                      },
+                      [](QDialog& d) {
+                        static_cast<studio::TFormNewObs&>(d).RadioGroup1->SetItemIndex(0);
+                        return QDialog::Accepted;
+                      },
+                      [](QDialog& d) {
+                        static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+                        return QDialog::Accepted;
+                      }};
+  QCOMPARE(markers.MarkerClicked(cAl), std::string("x"));
+  QCOMPARE(markers.MarkerClicked(window->IdxBsat), std::string("-"));
+  InitialStateTab& t = tab(*window);
+  t.EditCNObsYr->setText("1995");
+  t.EditCNObs->setText("23.5");
+  t.EditCpoolObs->setText("0");
+  dialogs_.yesNo.push_back(true);
+  t.ButtonSaveCNObs->click();
+
+  // Saved into another folder, beside files named as the site's: the lines name the site's files.
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other / "obs");
+  for (const char* name : {"obs/ph", "obs/ph!2.obs", "obs/bsat.obs"}) std::ofstream(other / name) << "1990 9\n";
+  const fs::path moved = other / "moved.inp";
+  dialogs_.saveNames.push_back(moved.string());
+  window->SaveDataFileClick();
+  QCOMPARE(lineOf(moved, "pHobs"), "pHobs       " + folder + "obs/ph!2.obs;\\1 \\2");
+  QCOMPARE(lineOf(moved, "cAlobs"), "cAlobs      " + folder + "obs/cn.obs/x;\\1");
+  QCOMPARE(lineOf(moved, "CNratobs"), std::string("CNratobs    1995   23.500"));
+  QCOMPARE(lineOf(moved, "bsatobs"), std::string());
+  QCOMPARE(lineOf(moved, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
+  std::ifstream in(moved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* comment : {"lab X", "lab Y", "1995 survey"}) QVERIFY2(text.find(comment) == std::string::npos, comment);
 }
 
 int main(int argc, char** argv) { return RunWindowTests<InitialStateTabTest>(argc, argv); }
@@ -744,7 +863,7 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
   QTest::mouseClick(marker, Qt::LeftButton);
   QVERIFY2(dialogs_.messages.empty(), dialogs_.messages.empty() ? "" : dialogs_.messages[0].c_str());
   QCOMPARE(marker->text(), QString("x"));
-  QCOMPARE(window->ParamList->ObsFiles[static_cast<std::size_t>(cNO3)], std::string("obs/no3.obs/x;\\1"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cNO3)].Reference, std::string("obs/no3.obs/x;\\1"));
   QVERIFY2(heardAsShown(marker), qPrintable(marker->accessibleName()));
 }
 

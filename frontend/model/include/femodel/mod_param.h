@@ -30,6 +30,8 @@ struct CModParam {
   bool IsDefault = false;   // the value equals the default: not written to the file
   bool TimeSeries = false;  // the value may be a yearly series (a column reference)
   std::string Comment;      // text after "!" on the parameter's line
+  // What stood between the value and its "!", as read: the user's file gets it back.
+  std::string CommentLead = " ";
   bool Calibrated = false;  // set by a calibration
   bool Calibratable = false;
   bool Optional = false;    // never reported missing when no task is given
@@ -49,6 +51,24 @@ class CModParamList {
     std::string Value;
     std::string Comment;
     std::string Raw;  // the line as read, without its line end
+    std::string CommentLead = " ";  // what stood between the value and its "!", as read
+  };
+
+  // One observation line of the site: the reference that binds an output variable to
+  // its observations, and how its line stood in the site file. Whether the line is
+  // read is judged once, where the file is read or the binding changes; the windows
+  // and the writer ask it here.
+  struct ObservationLine {
+    std::string Reference;  // as this program reads it (the value before any "!"); empty: none
+    // The comment with what stood between the value and its "!", as read (" ! surveys");
+    // empty when the line has none. It goes with its binding.
+    std::string Comment;
+    std::string Text;  // the line as read, without its line end; empty for a binding made here
+    // The observation reader reads the file the reference names (or it is inline): the
+    // line is drawn, calibrated on and handed to working copies. A line that is not
+    // read stays in the user's file, as read or rebased for another folder.
+    bool Read = false;
+    std::string WhyNotRead;  // the message that told it at opening; empty when read
   };
 
   // Binds Morvix's F_MDX when a library is given (ModelVarIndex needs it);
@@ -146,6 +166,17 @@ class CModParamList {
   void StartNewSite(const std::string& folder) { sourceDir_ = folder; }
   int NExtraLines() const { return static_cast<int>(ExtraLines.size()); }
 
+  // The observation line of output variable `slot` (0 <= slot < kObsSlots).
+  const ObservationLine& ObsLine(int slot) const { return obsLines_.at(static_cast<std::size_t>(slot)); }
+  const std::array<ObservationLine, kObsSlots>& ObsLines() const { return obsLines_; }
+  // Binds `reference` (empty: none) to output variable `slot` in place of its line,
+  // whose comment goes with it, and judges it with `folder` (the site's, ending in "/")
+  // completing a relative name.
+  void BindObservation(int slot, const std::string& reference, const std::string& folder);
+  // What follows a value on its line (the text after the key, trimmed) from the blanks
+  // before its "!" on, as this program's reading cuts it; empty without a "!".
+  static std::string CommentAsRead(std::string_view text);
+
   // The encoding of the site data file, decided when it was read (UTF-8 for a new
   // site): the list holds the file's bytes; windows decode what they show with it
   // and encode what the user typed in it.
@@ -157,11 +188,6 @@ class CModParamList {
   std::array<float, kVegParams> VegParams{};  // PARtop, ThetaWP, ThetaSat, LeafSpM, LeafToR
   std::vector<std::unique_ptr<CModParam>> Items;
   int NRead = 0;
-  std::array<std::string, kObsSlots> ObsFiles;  // observation reference of output variable i
-  // References whose file could not be read when the site was opened: kept in the
-  // user's site file as written, but neither bound nor handed to a working copy,
-  // until the user binds another one or drops it.
-  std::array<bool, kObsSlots> ObsUnreadable{};
   std::array<std::array<std::string, 8>, 4> VegDefaults;
   std::vector<KeptLine> KeptLines;
 
@@ -184,11 +210,19 @@ class CModParamList {
   std::string sourceFile_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   std::map<std::string, SourcePlace, std::less<>> places_;
+  std::array<ObservationLine, kObsSlots> obsLines_;
+  // Judges the lines read (after the whole file): tells each one of the current mode's
+  // first `nOutVars` variables that is not read.
+  void judgeObservationLines(int nOutVars, const std::vector<std::string>& outputNames);
+  // The observation line of `slot` as written into a file for `references`; empty
+  // when that file gets none.
+  ObservationLine writtenObservationLine(std::size_t slot, const std::string& key, const ReferenceForm& references,
+                                         bool samePlace, SiteFileUse use) const;
   struct WrittenFile {
     std::string File;
     std::map<std::string, SourcePlace, std::less<>> Places;
     std::map<std::string, std::string, std::less<>> Values;  // parameter: its value as written
-    std::array<std::string, kObsSlots> ObsFiles;              // the observation references as written
+    std::array<ObservationLine, kObsSlots> ObsLines;          // the observation lines as written
     std::vector<KeptLine> KeptLines;                          // the kept lines as written
   };
   mutable WrittenFile lastWritten_;  // a working copy is written too: adopted only on request

@@ -65,20 +65,6 @@ std::string s(const QString& text) { return text.toStdString(); }
 // in or after the model run (its results are partial), or succeeded.
 enum class RunEnd { Stopped, Failed, Succeeded };
 
-// The file the observation reader reads for a reference, with the site's folder
-// apart, or why the readers refuse its name (too long for their file-name field, or
-// a drive this system does not have).
-struct ObservationFileLookup {
-  std::string file;     // empty where refused, or where the reference names no file
-  std::string refusal;  // the readers' refusal of the name
-};
-ObservationFileLookup lookUpObservationFile(const flib::SiteReference& reference, const std::string& folder) {
-  if (!reference.drive().empty()) return {{}, flib::driveRefusal(reference.filePartAsWritten)};
-  std::string file = reference.observationFileIn(folder).fileName;
-  if (std::string overlong = flib::overlongPathMessage(file); !overlong.empty()) return {{}, std::move(overlong)};
-  return {std::move(file), {}};
-}
-
 }  // namespace
 
 ResultsController::ResultsController(ResultsHost& host, ResultsPages pages) : host_(host), pages_(pages) {
@@ -218,26 +204,12 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
   showMarker(*OutVarMarkers[v], v < OutputVarChecks.size() ? OutputVarChecks[v]->accessibleName() : QString(), text);
 }
 
-// A screen reader hears what the marker shows: "-" no observations, any other mark bound ones.
-void ResultsController::showMarker(QLabel& marker, const QString& variable, const QString& text) {
+// A screen reader hears what the marker shows: "-" no observations (or a line that is
+// not read), any other mark bound ones.
+void ResultsController::showMarker(QLabel& marker, const QString& variable, const QString& text, bool lineNotRead) {
   marker.setText(text);
-  marker.setAccessibleName(variable + (text == "-" ? " no observations" : " observations bound"));
-}
-
-std::string ResultsController::observationKey(int variable) const {
-  const COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(variable)];
-  if (const CKorvelp* model = host_.Site.Model()) {
-    const std::vector<std::string> names = model->OutVarNames();
-    if (variable < static_cast<int>(names.size())) return names[static_cast<std::size_t>(variable)] + "obs";
-  }
-  return record.Name + "obs";
-}
-
-std::string ResultsController::keptObservationNote(const std::string& key, const COutParam& record) const {
-  const std::string& siteFile = host_.Site.ParamList()->SourceFile();
-  return "\nThe line " + key + (siteFile.empty() ? "" : " stays in " + siteFile + " as it is written, but") +
-         " is not read. To replace it, bind another file with the marker of " + record.Name +
-         " on the tab \"Output variables\"; to drop it, choose \"Do no longer use this observations file\" there.";
+  const char* heard = text != "-" ? " observations bound" : lineNotRead ? " observation line not read" : " no observations";
+  marker.setAccessibleName(variable + heard);
 }
 
 std::string ResultsController::observationFolder() const {
@@ -245,42 +217,19 @@ std::string ResultsController::observationFolder() const {
   return DirectoryOfPath(host_.Files.DataFile());
 }
 
-void ResultsController::resolveObservation(int v) {
+bool ResultsController::resolveObservation(int v) {
   COutParam& record = *host_.Display.OutPars[static_cast<std::size_t>(v)];
-  CModParamList& list = *host_.Site.ParamList();
-  const bool slot = v < static_cast<int>(list.ObsFiles.size());
-  std::string obs = slot ? list.ObsFiles[static_cast<std::size_t>(v)] : std::string();
-  record.HasObs = obs.size() > 1;
-  // Told when the site was opened; not again when the exchange model changes.
-  if (slot && list.ObsUnreadable[static_cast<std::size_t>(v)]) record.HasObs = false;
-  if (!record.HasObs) {
+  const CModParamList& list = *host_.Site.ParamList();
+  if (v >= CModParamList::kObsSlots) {
+    record.HasObs = false;
     record.ObsRef.clear();
-    return;
+    return false;
   }
-  if (const flib::SiteReference read = flib::readSiteReference(obs); !read.isInline) {
-    // Read as the observation reader reads it: split as it stands, and only then the
-    // site's folder put in front of its file, so the folder's own ";" or quote marks
-    // are never read as the reference's syntax.
-    const std::string folder = observationFolder();
-    const ObservationFileLookup lookup = lookUpObservationFile(read, folder);
-    const std::string& file = lookup.file;
-    // The name's bytes as they are (not through QString): a folder whose name is not
-    // UTF-8 holds its observation files too.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-      // Why the file cannot be read, where something stands there (or its name was refused).
-      const std::string why = file.empty() ? lookup.refusal : flib::irregularFileMessage(file);
-      const std::string key = observationKey(v);
-      const std::string box = (why.empty() ? "Cannot find observation file: " + file : why) + "\nObservation file ignored !";
-      host_.Dialogs.ShowMessage(box + (why.empty() ? CaseMismatchNote(file) : std::string()) +
-                                ReferenceSyntaxNote(key, obs, list) + keptObservationNote(key, record));
-      // The line stays in the user's site file as written; nothing reads it.
-      list.ObsUnreadable[static_cast<std::size_t>(v)] = true;
-      record.HasObs = false;
-      obs.clear();
-    }
-  }
-  record.ObsRef = obs;  // as written; read with observationFolder() beside it
+  // The site judged the line when it read it (and told the user then); drawn only when read.
+  const CModParamList::ObservationLine& line = list.ObsLine(v);
+  record.HasObs = line.Read && line.Reference.size() > 1;
+  record.ObsRef = record.HasObs ? line.Reference : std::string();  // as written; read with observationFolder() beside it
+  return !line.Reference.empty() && !line.Read;
 }
 
 int ResultsController::LoadDisplaySettings() {
@@ -335,13 +284,13 @@ int ResultsController::LoadDisplaySettings() {
   }
   for (int v = 0; v < n; ++v) {
     const auto vv = static_cast<std::size_t>(v);
-    if (host_.Site.ParamList()) resolveObservation(v);
+    const bool lineNotRead = host_.Site.ParamList() && resolveObservation(v);
     QCheckBox* box = OutputVarChecks[vv];
     const COutParam& record = *records[vv];
     box->setText(q(record.Description));
     box->setAccessibleName(q(record.Description));
     box->show();
-    showMarker(*OutVarMarkers[vv], q(record.Description), record.HasObs ? "×" : "-");
+    showMarker(*OutVarMarkers[vv], q(record.Description), record.HasObs ? "×" : "-", lineNotRead);
     OutVarMarkers[vv]->show();
     const bool hidden = gapon && HiddenUnderGapon(record.Description);
     box->setEnabled(!hidden);

@@ -121,7 +121,8 @@ class ResultsController : public QObject, public shell::ResultsServices {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  static void showMarker(QLabel& marker, const QString& variable, const QString& text);
+  // `lineNotRead`: the site file holds a line for the variable that is not read.
+  static void showMarker(QLabel& marker, const QString& variable, const QString& text, bool lineNotRead = false);
   void saveMonChanges(DisplaySaveMode mode) {
     if (OnSaveMonChanges) OnSaveMonChanges(mode);
   }
@@ -137,9 +138,9 @@ class ResultsController : public QObject, public shell::ResultsServices {
   std::vector<COutParam*> shownRecords() const;
   // The folder the site's observation references (as written) name their files relative to.
   std::string observationFolder() const;
-  void resolveObservation(int variable);
-  std::string observationKey(int variable) const;  // "pHobs": the key of its line in the site file
-  std::string keptObservationNote(const std::string& key, const COutParam& record) const;
+  // The record's observations as the site judged its line; true when the site file
+  // holds a line for the variable that is not read.
+  bool resolveObservation(int variable);
 
   ResultsHost& host_;
   ResultsPages pages_;
