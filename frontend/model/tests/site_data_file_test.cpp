@@ -12,7 +12,9 @@
 
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
+#include "femodel/reference_form.h"
 #include "flib/pardict.h"
+#include "flib/site_value.h"
 #include "flib/text.h"
 #include "fetools/gentools.h"
 #include "flib/items.h"
@@ -455,11 +457,71 @@ TEST_F(SiteDataFileTest, RelativeReferencesFollowTheFileTheyWereReadFrom) {
   fs::create_directories(dir_ / "b");
   writeAll(dir_ / "a" / "site.inp", "SO2_dep dep.txt;1\nNOx_dep ../dep.txt;2\nNH3_dep 2e-3\n");
   read(dir_ / "a" / "site.inp");
-  // "save as" into another directory: references still point into the first one
+  // "save as" into another directory: references still point into the first one,
+  // by the shortest way (no "a/../")
   list_.WriteDataFile((dir_ / "b" / "site.inp").string(), (dir_ / "b").string() + "/", kNames, "", 0, false);
   const std::string a = (dir_ / "a").string() + "/";
   EXPECT_EQ(readAll(dir_ / "b" / "site.inp"),
-            "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + a + "../dep.txt;2\nNH3_dep     2e-3\n");
+            "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + dir_.string() + "/dep.txt;2\nNH3_dep     2e-3\n");
+}
+
+// A reference names its file by the shortest way, whatever folders its value climbs
+// through; a ".." after a link climbs from the link's target, as the system climbs.
+TEST_F(SiteDataFileTest, AReferenceIsWrittenTheShortestWayToItsFile) {
+  fs::create_directories(dir_ / "site" / "sub");
+  fs::create_directories(dir_ / "away" / "target");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "away" / "target", dir_ / "site" / "lnk");
+  const std::string root = dir_.string() + "/";
+  const ReferenceForm form(root + "site/", root + "elsewhere/saved.inp", SiteFileUse::UserFile);
+  const struct {
+    const char* value;
+    std::string written;
+  } cases[] = {
+      {"dep.txt;2", root + "site/dep.txt;2"},
+      {"../sib/cpool.obs;\\1", root + "sib/cpool.obs;\\1"},
+      {"sub/../dep.txt;SO4dep ! x", root + "site/dep.txt;SO4dep ! x"},
+      {"./sub/./dep.txt", root + "site/sub/dep.txt"},
+      {"sub\\..\\Dep Datei.txt ;2", root + "site/Dep Datei.txt ;2"},
+      {"lnk/../dep.txt;1", root + "away/dep.txt;1"},
+      {"lnk/deeper/../dep.txt;1", root + "site/lnk/dep.txt;1"},
+      {"obs/../obs/ph.obs/x", root + "site/obs/ph.obs/x"},
+      {"../../../../../../../../../../../../../../../../../etc/x.txt", "/etc/x.txt"},
+      {"/abs/../dep.txt;1", "/abs/../dep.txt;1"},  // an absolute name is the user's, as written
+  };
+  for (const auto& c : cases) EXPECT_EQ(form.Of(c.value), c.written) << c.value;
+}
+
+// A site whose folder's name makes the writer name its files relative, saved through
+// a sibling folder and back below its own: the last file names them from where it
+// lies, also once the sibling folder is gone.
+TEST_F(SiteDataFileTest, ASiteSavedThroughOtherFoldersNamesItsFilesFromWhereItLies) {
+  const fs::path places = dir_ / "Peter's Standorte";
+  fs::create_directories(places / "S2" / "obs");
+  fs::create_directories(places / "S2" / "sub");
+  fs::create_directories(places / "S3");
+  writeAll(places / "S2" / "climate.txt", "!year Tanom\n1990 0.5\n");
+  writeAll(places / "S2" / "obs" / "BSAT.obs", "1990 0.3 0.05\n");
+  writeAll(places / "S2" / "site.inp",
+           "TempC       climate.txt;Tanom+6.5\nthick       0.5\nbsatobs     obs/BSAT.obs;\\1 \\2\n");
+  const auto saveAs = [this](const fs::path& from, const fs::path& to) {
+    CModParamList list;
+    RegisterKorvelpParams(list);
+    list.ReadDataFile(from, kCurrentMode, kNames, balFile_, title_);
+    list.SetValue("thick", "0.6");
+    list.WriteDataFile(to, to.parent_path().string() + "/", kNames, "", 0, false);
+  };
+  saveAs(places / "S2" / "site.inp", places / "S3" / "x.inp");
+  EXPECT_EQ(readAll(places / "S3" / "x.inp"),
+            "thick       0.6\nTempC       ../S2/climate.txt;Tanom+6.5\nbsatobs     ../S2/obs/BSAT.obs;\\1 \\2\n");
+  saveAs(places / "S3" / "x.inp", places / "S2" / "sub" / "y.inp");
+  fs::remove_all(places / "S3");
+  EXPECT_EQ(readAll(places / "S2" / "sub" / "y.inp"),
+            "thick       0.6\nTempC       ../climate.txt;Tanom+6.5\nbsatobs     ../obs/BSAT.obs;\\1 \\2\n");
+  read(places / "S2" / "sub" / "y.inp");
+  const std::string folder = (places / "S2" / "sub").string() + "/";
+  EXPECT_TRUE(fs::is_regular_file(flib::readFileReference(list_.GetValue("TempC")).fileIn(folder)));
+  EXPECT_TRUE(fs::is_regular_file(flib::readSiteReference(list_.ObsFiles[2]).observationFileIn(folder).fileName));
 }
 
 // The saved file becomes the site as if it had been opened: saved into another folder
