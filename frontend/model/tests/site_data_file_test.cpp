@@ -156,6 +156,51 @@ TEST_F(SiteDataFileTest, TheEncodingIsDecidedOnTheWholeFile) {
   }
 }
 
+// A site file keeps the line ends (its first line's, where they are mixed) and the
+// byte-order mark it was read with, saved over itself and elsewhere; a new site and
+// a working copy are written with LF and no mark.
+TEST_F(SiteDataFileTest, ASaveKeepsTheLineEndsAndByteOrderMarkTheFileWasReadWith) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string saved = "SiteInfo    H\xC3\xB6he\nthick       0.6\nbsatobs     " + dir_.string() +
+                            "/obs/bsat.obs;\\1 \\2\n! note\n";
+  const auto laidOut = [](std::string text, const std::string& head, const std::string& end) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + end.size()))
+      text.replace(at, 1, end);
+    return head + text;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string head, end;  // of the saved files
+  } cases[] = {
+      {"CRLF with a mark", bom + "SiteInfo H\xC3\xB6he\r\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note\r\n", bom,
+       "\r\n"},
+      {"LF with a mark", bom + "SiteInfo H\xC3\xB6he\nthick 0.5\nbsatobs obs/bsat.obs;\\1 \\2\n! note\n", bom, "\n"},
+      {"CRLF", "SiteInfo H\xC3\xB6he\r\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note", "", "\r\n"},
+      {"mixed, CRLF first", "SiteInfo H\xC3\xB6he\r\nthick 0.5\nbsatobs obs/bsat.obs;\\1 \\2\n! note\r\n", "", "\r\n"},
+      {"mixed, LF first", "SiteInfo H\xC3\xB6he\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note\r\n", "", "\n"},
+  };
+  fs::create_directories(dir_ / "elsewhere");
+  for (const Case& c : cases) {
+    writeAll(dir_ / "site.inp", c.file);
+    read(dir_ / "site.inp");
+    list_.SetValue("thick", "0.6");
+    write(dir_ / "site.inp");
+    EXPECT_EQ(readAll(dir_ / "site.inp"), laidOut(saved, c.head, c.end)) << c.what;
+    read(dir_ / "site.inp");
+    write(dir_ / "elsewhere" / "site.inp");
+    EXPECT_EQ(readAll(dir_ / "elsewhere" / "site.inp"), laidOut(saved, c.head, c.end)) << c.what;
+    list_.WriteDataFile(dir_ / "copy.tmp", "/unused/", kNames, "", 0, false, SiteFileUse::WorkingCopy);
+    EXPECT_EQ(readAll(dir_ / "copy.tmp"), saved) << c.what;
+  }
+
+  CModParamList fresh;
+  RegisterKorvelpParams(fresh);
+  fresh.SetValue("thick", "0.6");
+  fresh.WriteDataFile(dir_ / "new.inp", dir_.string() + "/", kNames, "", 0, false);
+  EXPECT_EQ(readAll(dir_ / "new.inp"), "thick       0.6\n");
+}
+
 TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
   writeAll(dir_ / "dep.txt", "1990 1\n");
   const std::string notes = "\nnotes\nMeasured twice in 2010, see below\nsee dep.txt\n  indented: 1990-2010\n";
