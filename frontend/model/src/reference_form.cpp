@@ -37,6 +37,10 @@ fs::path asPath(const std::string& folder) {
   return fs::path(text).lexically_normal();
 }
 
+bool hasSteps(const fs::path& folder) {
+  return std::any_of(folder.begin(), folder.end(), [](const fs::path& step) { return step == "." || step == ".."; });
+}
+
 // `folder` (absolute) without its "." and ".." steps. A ".." climbs out of a link
 // from the link's target, as the system climbs: the link is resolved first.
 fs::path withoutSteps(const fs::path& folder) {
@@ -161,7 +165,10 @@ std::optional<std::string> ReferenceForm::shortestForm(const std::string& value,
   if (nameStart >= nameEnd || at == npos) return std::nullopt;
   const std::string name = value.substr(at + nameStart);  // with the column part as written
 
-  const std::string folder = withSlash(withoutSteps(siteFolder_ + filePart.substr(0, nameStart)).string());
+  // A value that climbs through no folder keeps its text, backslashes and all.
+  const fs::path asWritten = siteFolder_ + filePart.substr(0, nameStart);
+  if (!hasSteps(asWritten)) return std::nullopt;
+  const std::string folder = withSlash(withoutSteps(asWritten).string());
   if (syntaxIn(folder, alsoSyntax).position == npos) return folder + name;
   std::string folderPart;
   if (!relativeFolderPart(folder, alsoSyntax, folderPart)) return std::nullopt;

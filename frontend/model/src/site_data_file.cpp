@@ -133,6 +133,9 @@ std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceForm&
       return joined;
     }
   }
+  // A parameter that takes no series is read as a number, never as a file: a
+  // non-number typed there ("6S.") is written as typed, for the readers to refuse.
+  if (!p.TimeSeries && p.Name != "growthfunc") return p.Value;
   return references.Of(p.Value);
 }
 

@@ -481,7 +481,7 @@ TEST_F(SiteDataFileTest, ParametersThatAreNotWritten) {
 TEST(SiteDataFileOtherSets, GrowthFunctionItemsAreMadeAbsoluteOneByOne) {
   CModParamList list;
   for (const char* name : {"growthfunc", "single", "Area_c"})
-    list.Add(name, "", true, false, false, false, false, false, "1111111");
+    list.Add(name, "", true, false, name == std::string_view("single"), false, false, false, "1111111");
   list.SetValue("growthfunc", "1.5,grow.txt;2,0.3");
   list.SetValue("single", "a,b.txt");
   const auto dir = flib_testing::scratchBase() / ("femodel_growth_" + std::to_string(::getpid()));
@@ -567,6 +567,33 @@ TEST_F(SiteDataFileTest, ASiteSavedThroughOtherFoldersNamesItsFilesFromWhereItLi
   const std::string folder = (places / "S2" / "sub").string() + "/";
   EXPECT_TRUE(fs::is_regular_file(flib::readFileReference(list_.GetValue("TempC")).fileIn(folder)));
   EXPECT_TRUE(fs::is_regular_file(flib::readSiteReference(list_.ObsFiles[2]).observationFileIn(folder).fileName));
+}
+
+// A non-number typed for a parameter that takes no series names no file: a new site
+// saved into its folder and then elsewhere keeps it as typed. A series parameter's
+// names a file of the folder the new site is first saved into.
+TEST_F(SiteDataFileTest, ANonNumberOfAParameterWithoutSeriesIsWrittenAsTyped) {
+  fs::create_directories(dir_ / "N");
+  fs::create_directories(dir_ / "elsewhere");
+  const std::string n = (dir_ / "N").string() + "/";
+  list_.StartNewSite("");
+  list_.SetValue("CEC", "6S.");
+  list_.SetValue("knit", "4 ! fast");
+  list_.SetValue("Nfix", "0.O1");
+  list_.WriteDataFile(n + "new.inp", n, kNames, "", 0, false);
+  list_.AdoptLastWrittenFile();
+  const std::string first = "\n" + readAll(dir_ / "N" / "new.inp");
+  EXPECT_NE(first.find("\nCEC         6S.\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nknit        4 ! fast\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nNfix        " + n + "0.O1\n"), std::string::npos) << first;
+
+  list_.SetValue("thick", "0.5");
+  write(dir_ / "elsewhere" / "new.inp");
+  read(dir_ / "elsewhere" / "new.inp");
+  EXPECT_EQ(list_.GetValue("CEC"), "6S.");
+  EXPECT_EQ(list_.GetValue("knit"), "4");
+  EXPECT_EQ(list_.Find("knit")->Comment, " fast");
+  EXPECT_EQ(list_.GetValue("Nfix"), n + "0.O1");
 }
 
 // The saved file becomes the site as if it had been opened: saved into another folder

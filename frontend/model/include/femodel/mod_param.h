@@ -109,8 +109,9 @@ class CModParamList {
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
   // A file without its write bit is refused; a link is followed to its file.
-  // A working copy carries free text as comment lines. The user's file is laid out
-  // as it was read (TextLayout).
+  // A working copy carries free text as comment lines. A non-number of a parameter
+  // that takes no series names no file: it is written as typed. The user's file is
+  // laid out as it was read (TextLayout).
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
                      int seaSaltOption, bool vegetationBlock, SiteFileUse use = SiteFileUse::UserFile) const;

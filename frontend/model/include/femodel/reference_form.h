@@ -81,7 +81,8 @@ class ReferenceForm {
   bool relativeFolderPart(const std::string& folder, std::string_view alsoSyntax, std::string& part) const;
   // `value` (a relative reference, `read`) naming its file by the shortest way: the
   // file's folder without the steps the value climbs through ("S3/../S2/" is "S2/"),
-  // absolute, else relative; none where no such form reads back.
+  // absolute, else relative; none where the value climbs through no folder, or where
+  // no such form reads back.
   std::optional<std::string> shortestForm(const std::string& value, const flib::SiteReference& read,
                                           std::string_view alsoSyntax) const;
   // Why `value` cannot be written, `inSiteFolder` being what the readers take for
