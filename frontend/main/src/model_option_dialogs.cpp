@@ -156,10 +156,11 @@ void TFormExcMod::SetModel(int model) {
   LabelexpH->setEnabled(model != 2);
 }
 
-void TFormExcMod::SetConstants(float lgKHBC, float lgKAlBC) {
-  auto general = [](float value) {
+void TFormExcMod::SetConstants(std::optional<float> lgKHBC, std::optional<float> lgKAlBC) {
+  auto general = [](std::optional<float> value) {
+    if (!value) return QString();
     char text[40];
-    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(*value));
     return QString::fromLatin1(text);
   };
   EditlgKHBC->setText(general(lgKHBC));

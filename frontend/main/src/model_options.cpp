@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "fetools/gentools.h"
 #include "widgets/named_controls.h"
 #include "studio/main_window.h"
 
@@ -26,6 +28,13 @@ namespace studio {
 
 namespace {
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// A parameter's value as a dialog's number field shows it: none where the site has no value.
+std::optional<float> numberOf(const CModParamList& list, const char* name) {
+  const std::string value = TrimText(list.GetValue(name));
+  if (value.empty() || value.starts_with("Missing")) return std::nullopt;
+  return std::strtof(value.c_str(), nullptr);
+}
 }  // namespace
 
 void TForm1::buildModelOptionsPage() {
@@ -164,9 +173,9 @@ void TForm1::RadioGroupExcmodClick(int item) {
   FormExcMod->SetModel(chosen);
   if (chosen != lastExcmod_) {
     if (lastExcmod_ == 0)
-      FormExcMod->SetConstants(std::strtof(ParamList->GetValue("lgKHBC").c_str(), nullptr),
-                               std::strtof(ParamList->GetValue("lgKAlBC").c_str(), nullptr));
+      FormExcMod->SetConstants(numberOf(*ParamList, "lgKHBC"), numberOf(*ParamList, "lgKAlBC"));
     if (FormExcMod->exec() == QDialog::Accepted) {
+      // A field left empty leaves its parameter missing (an empty value is no default).
       ParamList->SetValueEditable("expH", text(FormExcMod->EditexpH), true);
       ParamList->SetValueEditable("lgKAlBC", text(FormExcMod->EditlgKAlBC), true);
       ParamList->SetValueEditable("lgKHBC", text(FormExcMod->EditlgKHBC), true);

@@ -65,6 +65,7 @@ std::string fileValue(const fs::path& file, const std::string& key) {
   std::istringstream lines(readAll(file));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(key + " ", 0) != 0) continue;
+    if (line.ends_with('\r')) line.pop_back();  // the example's CRLF, kept by a save
     std::string value = line.substr(0, line.find(" !")).substr(key.size());
     value.erase(0, value.find_first_not_of(' '));
     return value.substr(0, value.find_last_not_of(' ') + 1);

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +60,7 @@ class ModelOptionsTest : public QObject {
   void oneValueDialogsOfferCancelAndWaitForAValueAsAsked();
   void aDecimalCommaIsRefusedInEveryNumberField();
   void aNewSiteShowsANonCalcareousSoil();
+  void aNewSitesMissingConstantsStayMissingThroughTheExchangeDialog();
 
  private:
   std::unique_ptr<TForm1> openSite(const fs::path& site);
@@ -540,6 +542,48 @@ void ModelOptionsTest::aNewSiteShowsANonCalcareousSoil() {
   QVERIFY(Named<QLineEdit>(*window, "EditparentCa")->isHidden());
   QCOMPARE(editOf(*window, "parentCa")->text(), QString("Non-Calc."));
   QVERIFY(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheetCalibrate)));
+}
+
+// A new site has no exchange constants: the dialog shows none, and OK with a field
+// left empty keeps that constant missing instead of making it 0.
+void ModelOptionsTest::aNewSitesMissingConstantsStayMissingThroughTheExchangeDialog() {
+  struct Case {
+    const char* what;
+    const char* typedKH;  // "" leaves the field empty
+    std::vector<std::string> missing;
+  } cases[] = {
+      {"both left empty", "", {"lgKAlBC", "lgKHBC"}},
+      {"one typed", "3.5", {"lgKAlBC"}},
+  };
+  for (const Case& c : cases) {
+    studio::StartOptions options;
+    options.ProgramDir = KV_BIN_DIR;
+    options.Dialogs = &dialogs_;
+    auto window = studio::CreateStudioWindow(options);
+    window->NewDataFileClick();
+    studio::TFormExcMod* dialog = Named<studio::TFormExcMod>(*window, "FormExcMod");
+    QString kAl = "unset", kH = "unset";
+    whenDialogShows([&] {
+      kAl = dialog->EditlgKAlBC->text();
+      kH = dialog->EditlgKHBC->text();
+      dialog->EditlgKHBC->setText(c.typedKH);
+      click(dialog, "ButtonOK");
+    });
+    window->RadioGroupExcmod->SetItemIndex(1);  // Gapon
+    QVERIFY2(kAl.isEmpty() && kH.isEmpty(), c.what);
+    QCOMPARE(window->ParamList->Find("Excmod")->Value, std::string("2"));
+    QCOMPARE(window->ParamList->Find("lgKHBC")->Value, std::string(c.typedKH));
+    QCOMPARE(window->ParamList->Find("lgKAlBC")->Value, std::string());
+    std::vector<std::string> missing;
+    std::string joined;
+    window->ParamList->ListMissing(0, missing, joined);
+    for (const char* name : {"lgKAlBC", "lgKHBC"}) {
+      const bool listed = std::find(missing.begin(), missing.end(), name) != missing.end();
+      const bool expected = std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end();
+      QVERIFY2(listed == expected, (std::string(c.what) + ": " + name).c_str());
+      QCOMPARE(editOf(*window, name)->text(), expected ? QString("Missing !") : QString(c.typedKH));
+    }
+  }
 }
 
 int main(int argc, char** argv) { return RunWindowTests<ModelOptionsTest>(argc, argv); }

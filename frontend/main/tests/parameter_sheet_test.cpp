@@ -164,10 +164,14 @@ void ParameterSheetTest::keepsTheBytesOfAnotherEncoding() {
   if (!message.isEmpty()) QVERIFY2(QString::fromStdString(dialogs.messages[0]).startsWith(message), dialogs.messages[0].c_str());
 
   site.list->WriteDataFile(site.siteFile(), site.dir.string() + "/", site.model->OutVarNames(), "", 0, false);
-  const std::string file = bytesOf(site.siteFile());
-  QVERIFY2(file.find(written.toStdString() + "\n") != std::string::npos, file.c_str());
-  QVERIFY(file.find("CEC         70.         !" + comment.toStdString() + "\n") != std::string::npos);
-  QVERIFY(file.find("\n!" + comment.toStdString() + "\n") != std::string::npos);
+  const std::string file = bytesOf(site.siteFile());  // the example's CRLF kept
+  QVERIFY2(file.find(written.toStdString() + "
+") != std::string::npos, file.c_str());
+  QVERIFY(file.find("CEC         70.         !" + comment.toStdString() + "
+") != std::string::npos);
+  QVERIFY(file.find("
+!" + comment.toStdString() + "
+") != std::string::npos);
 }
 
 int main(int argc, char** argv) {

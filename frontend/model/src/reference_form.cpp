@@ -37,6 +37,33 @@ fs::path asPath(const std::string& folder) {
   return fs::path(text).lexically_normal();
 }
 
+bool hasSteps(const fs::path& folder) {
+  return std::any_of(folder.begin(), folder.end(), [](const fs::path& step) { return step == "." || step == ".."; });
+}
+
+// `folder` (absolute) without its "." and ".." steps. A ".." climbs out of a link
+// from the link's target, as the system climbs: the link is resolved first.
+fs::path withoutSteps(const fs::path& folder) {
+  fs::path result;
+  for (const fs::path& step : folder) {
+    if (step.empty() || step == ".") continue;
+    if (step != "..") {
+      result /= step;
+      continue;
+    }
+    std::error_code error;
+    if (fs::is_symlink(result, error)) {
+      const fs::path target = fs::canonical(result, error);
+      if (!error) {
+        result = target.parent_path();
+        continue;
+      }
+    }
+    if (result.has_relative_path()) result = result.parent_path();  // "/.." is "/"
+  }
+  return result;
+}
+
 std::string folderOf(const std::string& fileName) {
   std::error_code error;
   const fs::path absolute = fs::absolute(fileName, error);
@@ -88,8 +115,9 @@ ReferenceForm::Syntax ReferenceForm::syntaxIn(std::string_view text, std::string
   return {first, first == npos ? '\0' : text[first]};
 }
 
-bool ReferenceForm::relativeFolderPart(std::string_view alsoSyntax, std::string& part) const {
-  const fs::path site(siteFolder_);
+bool ReferenceForm::relativeFolderPart(const std::string& folder, std::string_view alsoSyntax,
+                                       std::string& part) const {
+  const fs::path site(folder);
   const fs::path written(writtenFolder_);
   std::error_code error;
   const bool onDisk = fs::is_directory(site, error) && fs::is_directory(written, error);
@@ -101,12 +129,12 @@ bool ReferenceForm::relativeFolderPart(std::string_view alsoSyntax, std::string&
     // it to the site's folder: a link on the way makes ".." climb from its target.
     const fs::path realSite = fs::canonical(site, error);
     const fs::path realWritten = error ? fs::path() : fs::canonical(written, error);
-    candidates = {std::string(), relativeText(asPath(siteFolder_), asPath(writtenFolder_)),
+    candidates = {std::string(), relativeText(asPath(folder), asPath(writtenFolder_)),
                   error ? std::nullopt : relativeText(realSite, realWritten)};
   } else {
     // Nothing on the disk to resolve it against (and nothing is written into a folder
     // that is not there): judged on the text.
-    candidates = {relativeText(asPath(siteFolder_), asPath(writtenFolder_))};
+    candidates = {relativeText(asPath(folder), asPath(writtenFolder_))};
   }
   for (const std::optional<std::string>& candidate : candidates) {
     if (!candidate) continue;
@@ -125,17 +153,45 @@ std::string ReferenceForm::refusal(const std::string& value, Syntax inSiteFolder
          " in that folder cannot be named from " + writtenFolder_;
 }
 
+std::optional<std::string> ReferenceForm::shortestForm(const std::string& value, const flib::SiteReference& read,
+                                                       std::string_view alsoSyntax) const {
+  if (!siteFolder_.starts_with('/')) return std::nullopt;  // no folder to resolve against
+  // The file's name as written ends the file part; a marker kind ("/x") stays with it.
+  const std::string& filePart = read.filePart;
+  const std::size_t nameEnd = filePart.size() - (read.markerKind ? 2 : 0);
+  const std::size_t slash = nameEnd == 0 ? npos : filePart.rfind('/', nameEnd - 1);
+  const std::size_t nameStart = slash == npos ? 0 : slash + 1;
+  const std::size_t at = value.find(read.filePartAsWritten);
+  if (nameStart >= nameEnd || at == npos) return std::nullopt;
+  const std::string name = value.substr(at + nameStart);  // with the column part as written
+
+  // A value that climbs through no folder keeps its text, backslashes and all.
+  const fs::path asWritten = siteFolder_ + filePart.substr(0, nameStart);
+  if (!hasSteps(asWritten)) return std::nullopt;
+  const std::string folder = withSlash(withoutSteps(asWritten).string());
+  if (syntaxIn(folder, alsoSyntax).position == npos) return folder + name;
+  std::string folderPart;
+  if (!relativeFolderPart(folder, alsoSyntax, folderPart)) return std::nullopt;
+  // The readers drop a blank at the start of a value.
+  if (folderPart.empty() && (name.front() == ' ' || name.front() == '\t')) folderPart = "./";
+  return folderPart + name;
+}
+
 std::string ReferenceForm::Of(const std::string& value, std::string_view alsoSyntax) const {
   // Only a file the readers take as relative to the site's folder moves with it; an
   // absolute name, and one with a drive that the readers refuse, are written as given.
-  if (value.size() < 2 || !flib::readFileReference(value).isRelative()) return value;
+  const flib::SiteReference read = flib::readFileReference(value);
+  if (value.size() < 2 || !read.isRelative()) return value;
+  if (std::optional<std::string> shortest = shortestForm(value, read, alsoSyntax)) return *shortest;
+
+  // The value behind the site's folder, as it stands.
   std::string absolute = value;
   MakeAbsolutePath(absolute, siteFolder_);
   const Syntax inSiteFolder = syntaxIn(siteFolder_, alsoSyntax);
   if (inSiteFolder.position == npos) return absolute;
 
   std::string folderPart;
-  if (relativeFolderPart(alsoSyntax, folderPart)) return folderPart + value;
+  if (relativeFolderPart(siteFolder_, alsoSyntax, folderPart)) return folderPart + value;
   throw FolderNotNameable(refusal(value, inSiteFolder), siteFolder_, inSiteFolder.character);
 }
 
@@ -145,6 +201,6 @@ std::string ReferenceForm::WhyUnnameable(const std::string& siteFolder, const st
   const ReferenceForm form(siteFolder, writtenFileName, use);
   const Syntax inSiteFolder = form.syntaxIn(form.siteFolder_, {});
   std::string folderPart;
-  if (inSiteFolder.position == npos || form.relativeFolderPart({}, folderPart)) return {};
+  if (inSiteFolder.position == npos || form.relativeFolderPart(form.siteFolder_, {}, folderPart)) return {};
   return form.refusal("climate.txt", inSiteFolder);
 }

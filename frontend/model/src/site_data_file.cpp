@@ -69,14 +69,35 @@ std::string writtenKeptValue(const std::string& value, const std::string& direct
   return references.Of(value);
 }
 
+// The layout of a file's text as it stands: the end of its first line (a file with
+// mixed ends keeps that one) and a UTF-8 byte-order mark at its head. Leaves the
+// file at its start.
+CModParamList::TextLayout layoutOf(std::FILE* file) {
+  CModParamList::TextLayout layout;
+  unsigned char head[3] = {};
+  layout.ByteOrderMark = std::fread(head, 1, sizeof head, file) == sizeof head && head[0] == 0xEF &&
+                         head[1] == 0xBB && head[2] == 0xBF;
+  std::rewind(file);
+  for (int c = 0, previous = 0; (c = std::fgetc(file)) != EOF; previous = c) {
+    if (c != '\n') continue;
+    if (previous == '\r') layout.LineEnd = "\r\n";
+    break;
+  }
+  std::rewind(file);
+  return layout;
+}
+
 // Collects the lines of a file and saves them at once (see flib::saveFile): the
 // old file is replaced only when every byte reached the disk.
 class AtomicTextFile {
  public:
-  explicit AtomicTextFile(std::string fileName) : fileName_(std::move(fileName)) {}
+  AtomicTextFile(std::string fileName, const CModParamList::TextLayout& layout)
+      : fileName_(std::move(fileName)), lineEnd_(layout.LineEnd) {
+    if (layout.ByteOrderMark) text_ = "\xEF\xBB\xBF";
+  }
   // Adds a line; returns its number in the file.
   int add(const std::string& line) {
-    text_ += line + "\n";
+    text_ += line + lineEnd_;
     return ++lines_;
   }
   void commit() {
@@ -88,6 +109,7 @@ class AtomicTextFile {
 
  private:
   std::string fileName_;
+  std::string lineEnd_;
   std::string text_;
   int lines_ = 0;
 };
@@ -107,6 +129,9 @@ std::string CModParamList::WrittenValue(const CModParam& p, const ReferenceForm&
       return joined;
     }
   }
+  // A parameter that takes no series is read as a number, never as a file: a
+  // non-number typed there ("6S.") is written as typed, for the readers to refuse.
+  if (!p.TimeSeries && p.Name != "growthfunc") return p.Value;
   return references.Of(p.Value);
 }
 
@@ -117,7 +142,7 @@ bool CModParamList::WriteDataFile(const std::string& fileName, const std::string
   const bool firstSave = use == SiteFileUse::UserFile && sourceFile_.empty();
   const std::string& base = sourceDir_.empty() || firstSave ? directory : sourceDir_;
   const ReferenceForm references(base, fileName, use);
-  AtomicTextFile file(fileName);
+  AtomicTextFile file(fileName, use == SiteFileUse::UserFile ? layout_ : TextLayout{});
   WrittenFile written{{}, {}, {}, {}, KeptLines};
 
   for (const auto& item : Items) {
@@ -211,6 +236,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   FilePtr file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file) throw ModelError("Cannot open input file with data");
   if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) throw ModelError(refusal);
+  const TextLayout layout = layoutOf(file.get());
   ExtraLines.clear();
   KeptLines.clear();
   obsLines_ = {};
@@ -311,6 +337,7 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   }
   file.reset();
   encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  layout_ = layout;
 
   ApplySoilRules();
   if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);

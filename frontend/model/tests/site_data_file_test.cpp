@@ -12,7 +12,9 @@
 
 #include "femodel/korvelp_params.h"
 #include "femodel/mod_param.h"
+#include "femodel/reference_form.h"
 #include "flib/pardict.h"
+#include "flib/site_value.h"
 #include "flib/text.h"
 #include "fetools/gentools.h"
 #include "flib/items.h"
@@ -157,6 +159,51 @@ TEST_F(SiteDataFileTest, TheEncodingIsDecidedOnTheWholeFile) {
     read(dir_ / "enc.inp");
     EXPECT_EQ(list_.Encoding(), c.expected) << c.what;
   }
+}
+
+// A site file keeps the line ends (its first line's, where they are mixed) and the
+// byte-order mark it was read with, saved over itself and elsewhere; a new site and
+// a working copy are written with LF and no mark.
+TEST_F(SiteDataFileTest, ASaveKeepsTheLineEndsAndByteOrderMarkTheFileWasReadWith) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string saved = "SiteInfo    H\xC3\xB6he\nthick       0.6\nbsatobs     " + dir_.string() +
+                            "/obs/bsat.obs;\\1 \\2\n! note\n";
+  const auto laidOut = [](std::string text, const std::string& head, const std::string& end) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + end.size()))
+      text.replace(at, 1, end);
+    return head + text;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string head, end;  // of the saved files
+  } cases[] = {
+      {"CRLF with a mark", bom + "SiteInfo H\xC3\xB6he\r\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note\r\n", bom,
+       "\r\n"},
+      {"LF with a mark", bom + "SiteInfo H\xC3\xB6he\nthick 0.5\nbsatobs obs/bsat.obs;\\1 \\2\n! note\n", bom, "\n"},
+      {"CRLF", "SiteInfo H\xC3\xB6he\r\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note", "", "\r\n"},
+      {"mixed, CRLF first", "SiteInfo H\xC3\xB6he\r\nthick 0.5\nbsatobs obs/bsat.obs;\\1 \\2\n! note\r\n", "", "\r\n"},
+      {"mixed, LF first", "SiteInfo H\xC3\xB6he\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note\r\n", "", "\n"},
+  };
+  fs::create_directories(dir_ / "elsewhere");
+  for (const Case& c : cases) {
+    writeAll(dir_ / "site.inp", c.file);
+    read(dir_ / "site.inp");
+    list_.SetValue("thick", "0.6");
+    write(dir_ / "site.inp");
+    EXPECT_EQ(readAll(dir_ / "site.inp"), laidOut(saved, c.head, c.end)) << c.what;
+    read(dir_ / "site.inp");
+    write(dir_ / "elsewhere" / "site.inp");
+    EXPECT_EQ(readAll(dir_ / "elsewhere" / "site.inp"), laidOut(saved, c.head, c.end)) << c.what;
+    list_.WriteDataFile(dir_ / "copy.tmp", "/unused/", kNames, "", 0, false, SiteFileUse::WorkingCopy);
+    EXPECT_EQ(readAll(dir_ / "copy.tmp"), saved) << c.what;
+  }
+
+  CModParamList fresh;
+  RegisterKorvelpParams(fresh);
+  fresh.SetValue("thick", "0.6");
+  fresh.WriteDataFile(dir_ / "new.inp", dir_.string() + "/", kNames, "", 0, false);
+  EXPECT_EQ(readAll(dir_ / "new.inp"), "thick       0.6\n");
 }
 
 TEST_F(SiteDataFileTest, FreeTextAfterABlankLineIsKeptAsItStands) {
@@ -582,7 +629,7 @@ TEST_F(SiteDataFileTest, ParametersThatAreNotWritten) {
 TEST(SiteDataFileOtherSets, GrowthFunctionItemsAreMadeAbsoluteOneByOne) {
   CModParamList list;
   for (const char* name : {"growthfunc", "single", "Area_c"})
-    list.Add(name, "", true, false, false, false, false, false, "1111111");
+    list.Add(name, "", true, false, name == std::string_view("single"), false, false, false, "1111111");
   list.SetValue("growthfunc", "1.5,grow.txt;2,0.3");
   list.SetValue("single", "a,b.txt");
   const auto dir = flib_testing::scratchBase() / ("femodel_growth_" + std::to_string(::getpid()));
@@ -603,11 +650,98 @@ TEST_F(SiteDataFileTest, RelativeReferencesFollowTheFileTheyWereReadFrom) {
   fs::create_directories(dir_ / "b");
   writeAll(dir_ / "a" / "site.inp", "SO2_dep dep.txt;1\nNOx_dep ../dep.txt;2\nNH3_dep 2e-3\n");
   read(dir_ / "a" / "site.inp");
-  // "save as" into another directory: references still point into the first one
+  // "save as" into another directory: references still point into the first one,
+  // by the shortest way (no "a/../")
   list_.WriteDataFile((dir_ / "b" / "site.inp").string(), (dir_ / "b").string() + "/", kNames, "", 0, false);
   const std::string a = (dir_ / "a").string() + "/";
   EXPECT_EQ(readAll(dir_ / "b" / "site.inp"),
-            "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + a + "../dep.txt;2\nNH3_dep     2e-3\n");
+            "SO2_dep     " + a + "dep.txt;1\nNOx_dep     " + dir_.string() + "/dep.txt;2\nNH3_dep     2e-3\n");
+}
+
+// A reference names its file by the shortest way, whatever folders its value climbs
+// through; a ".." after a link climbs from the link's target, as the system climbs.
+TEST_F(SiteDataFileTest, AReferenceIsWrittenTheShortestWayToItsFile) {
+  fs::create_directories(dir_ / "site" / "sub");
+  fs::create_directories(dir_ / "away" / "target");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "away" / "target", dir_ / "site" / "lnk");
+  const std::string root = dir_.string() + "/";
+  const ReferenceForm form(root + "site/", root + "elsewhere/saved.inp", SiteFileUse::UserFile);
+  const struct {
+    const char* value;
+    std::string written;
+  } cases[] = {
+      {"dep.txt;2", root + "site/dep.txt;2"},
+      {"../sib/cpool.obs;\\1", root + "sib/cpool.obs;\\1"},
+      {"sub/../dep.txt;SO4dep ! x", root + "site/dep.txt;SO4dep ! x"},
+      {"./sub/./dep.txt", root + "site/sub/dep.txt"},
+      {"sub\\..\\Dep Datei.txt ;2", root + "site/Dep Datei.txt ;2"},
+      {"lnk/../dep.txt;1", root + "away/dep.txt;1"},
+      {"lnk/deeper/../dep.txt;1", root + "site/lnk/dep.txt;1"},
+      {"obs/../obs/ph.obs/x", root + "site/obs/ph.obs/x"},
+      {"../../../../../../../../../../../../../../../../../etc/x.txt", "/etc/x.txt"},
+      {"/abs/../dep.txt;1", "/abs/../dep.txt;1"},  // an absolute name is the user's, as written
+  };
+  for (const auto& c : cases) EXPECT_EQ(form.Of(c.value), c.written) << c.value;
+}
+
+// A site whose folder's name makes the writer name its files relative, saved through
+// a sibling folder and back below its own: the last file names them from where it
+// lies, also once the sibling folder is gone.
+TEST_F(SiteDataFileTest, ASiteSavedThroughOtherFoldersNamesItsFilesFromWhereItLies) {
+  const fs::path places = dir_ / "Peter's Standorte";
+  fs::create_directories(places / "S2" / "obs");
+  fs::create_directories(places / "S2" / "sub");
+  fs::create_directories(places / "S3");
+  writeAll(places / "S2" / "climate.txt", "!year Tanom\n1990 0.5\n");
+  writeAll(places / "S2" / "obs" / "BSAT.obs", "1990 0.3 0.05\n");
+  writeAll(places / "S2" / "site.inp",
+           "TempC       climate.txt;Tanom+6.5\nthick       0.5\nbsatobs     obs/BSAT.obs;\\1 \\2\n");
+  const auto saveAs = [this](const fs::path& from, const fs::path& to) {
+    CModParamList list;
+    RegisterKorvelpParams(list);
+    list.ReadDataFile(from, kCurrentMode, kNames, balFile_, title_);
+    list.SetValue("thick", "0.6");
+    list.WriteDataFile(to, to.parent_path().string() + "/", kNames, "", 0, false);
+  };
+  saveAs(places / "S2" / "site.inp", places / "S3" / "x.inp");
+  EXPECT_EQ(readAll(places / "S3" / "x.inp"),
+            "thick       0.6\nTempC       ../S2/climate.txt;Tanom+6.5\nbsatobs     ../S2/obs/BSAT.obs;\\1 \\2\n");
+  saveAs(places / "S3" / "x.inp", places / "S2" / "sub" / "y.inp");
+  fs::remove_all(places / "S3");
+  EXPECT_EQ(readAll(places / "S2" / "sub" / "y.inp"),
+            "thick       0.6\nTempC       ../climate.txt;Tanom+6.5\nbsatobs     ../obs/BSAT.obs;\\1 \\2\n");
+  read(places / "S2" / "sub" / "y.inp");
+  const std::string folder = (places / "S2" / "sub").string() + "/";
+  EXPECT_TRUE(fs::is_regular_file(flib::readFileReference(list_.GetValue("TempC")).fileIn(folder)));
+  EXPECT_TRUE(fs::is_regular_file(flib::readSiteReference(list_.ObsFiles[2]).observationFileIn(folder).fileName));
+}
+
+// A non-number typed for a parameter that takes no series names no file: a new site
+// saved into its folder and then elsewhere keeps it as typed. A series parameter's
+// names a file of the folder the new site is first saved into.
+TEST_F(SiteDataFileTest, ANonNumberOfAParameterWithoutSeriesIsWrittenAsTyped) {
+  fs::create_directories(dir_ / "N");
+  fs::create_directories(dir_ / "elsewhere");
+  const std::string n = (dir_ / "N").string() + "/";
+  list_.StartNewSite("");
+  list_.SetValue("CEC", "6S.");
+  list_.SetValue("knit", "4 ! fast");
+  list_.SetValue("Nfix", "0.O1");
+  list_.WriteDataFile(n + "new.inp", n, kNames, "", 0, false);
+  list_.AdoptLastWrittenFile();
+  const std::string first = "\n" + readAll(dir_ / "N" / "new.inp");
+  EXPECT_NE(first.find("\nCEC         6S.\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nknit        4 ! fast\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nNfix        " + n + "0.O1\n"), std::string::npos) << first;
+
+  list_.SetValue("thick", "0.5");
+  write(dir_ / "elsewhere" / "new.inp");
+  read(dir_ / "elsewhere" / "new.inp");
+  EXPECT_EQ(list_.GetValue("CEC"), "6S.");
+  EXPECT_EQ(list_.GetValue("knit"), "4");
+  EXPECT_EQ(list_.Find("knit")->Comment, " fast");
+  EXPECT_EQ(list_.GetValue("Nfix"), n + "0.O1");
 }
 
 // The saved file becomes the site as if it had been opened: saved into another folder

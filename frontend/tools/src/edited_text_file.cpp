@@ -96,16 +96,17 @@ std::vector<std::string> LinesOfText(std::string_view text) {
 EditedTextFile::EditedTextFile(std::string_view bytes) : encoding_(DetectTextEncoding(bytes)) {
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t newline = bytes.find('\n', start);
+    // A line ends in LF, CR LF, or a CR alone (as old Mac editors write).
+    const std::size_t end = bytes.find_first_of("\r\n", start);
     Line line;
-    if (newline == std::string_view::npos) {
+    if (end == std::string_view::npos) {
       line.Bytes = bytes.substr(start);
       start = bytes.size();
     } else {
-      const bool crlf = newline > start && bytes[newline - 1] == '\r';
-      line.Bytes = bytes.substr(start, newline - start - (crlf ? 1 : 0));
-      line.End = crlf ? "\r\n" : "\n";
-      start = newline + 1;
+      const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+      line.Bytes = bytes.substr(start, end - start);
+      line.End = crlf ? "\r\n" : std::string(1, bytes[end]);
+      start = end + line.End.size();
     }
     line.Shown = DecodeText(line.Bytes, encoding_);
     lines_.push_back(std::move(line));
@@ -136,14 +137,24 @@ EditedTextFile::Written EditedTextFile::Write(const std::vector<std::string>& ed
   // A file that ended without a line end still does; any other ends with one.
   const bool endsOpen = !lines_.empty() && lines_.back().End.empty();
   Written written;
+  std::string previousEnd = newLineEnd_;
+  std::size_t unmatchedBefore = 0;  // the first line of the file after the last line kept
+  std::size_t inGap = 0;            // edited lines since that kept line
+  std::size_t gapEnd = 0;           // the next line kept after them
   for (std::size_t j = 0; j < edited.size(); ++j) {
     const bool last = j + 1 == edited.size();
-    std::string end = newLineEnd_;
+    std::string end = previousEnd;
     if (match[j] >= 0) {
       const Line& kept = lines_[static_cast<std::size_t>(match[j])];
       written.Bytes += kept.Bytes;
       if (!kept.End.empty()) end = kept.End;
+      unmatchedBefore = static_cast<std::size_t>(match[j]) + 1;
+      inGap = 0;
     } else {
+      // An edited line takes the line end of the line it replaces, else that of the line before it.
+      if (inGap == 0) gapEnd = replacedLinesEnd(match, j);
+      const std::size_t replaced = unmatchedBefore + inGap++;
+      if (replaced < gapEnd && !lines_[replaced].End.empty()) end = lines_[replaced].End;
       const EncodedText encoded = EncodeText(edited[j], encoding_);
       if (!encoded.Written()) {
         written.UnwritableLine = static_cast<int>(j + 1);
@@ -154,6 +165,13 @@ EditedTextFile::Written EditedTextFile::Write(const std::vector<std::string>& ed
       written.Bytes += encoded.Bytes;
     }
     if (!(last && endsOpen)) written.Bytes += end;
+    previousEnd = end;
   }
   return written;
+}
+
+std::size_t EditedTextFile::replacedLinesEnd(const std::vector<int>& match, std::size_t from) const {
+  for (std::size_t j = from; j < match.size(); ++j)
+    if (match[j] >= 0) return static_cast<std::size_t>(match[j]);
+  return lines_.size();
 }

@@ -138,6 +138,31 @@ TEST(EditedTextFile, KeepsHowTheFileEnds) {
   }
 }
 
+// Old Mac files end their lines in CR alone; a file edited by several editors mixes ends.
+TEST(EditedTextFile, EditedLinesTakeTheLineEndsAroundThem) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string editorText;
+    std::string expected;
+  } cases[] = {
+      {"CR alone, a line edited", "1880 1\r1890 2\r1900 3\r", "1880 1\n1890 5\n1900 3",
+       "1880 1\r1890 5\r1900 3\r"},
+      {"CR alone, a line inserted", "1880 1\r1900 3\r", "1880 1\n1890 2\n1900 3", "1880 1\r1890 2\r1900 3\r"},
+      {"CR alone, a line added before every other", "a\rb\r", "x\na\nb", "x\ra\rb\r"},
+      {"CR alone, the last line open", "a\rb", "a\nB", "a\rB"},
+      {"mixed, each edited line keeps its own end", "a\r\nb\nc\r", "A\nB\nC", "A\r\nB\nC\r"},
+      {"mixed, inserted lines take the end before them", "a\r\nb\nc\r", "a\nx\nb\ny\nc\nz",
+       "a\r\nx\r\nb\ny\nc\rz\r"},
+      {"mixed, two lines for one", "a\nb\r\nc\n", "a\nB1\nB2\nc", "a\nB1\r\nB2\r\nc\n"},
+      {"a CR before a CR LF", "a\r\r\nb\n", "a\n\nB", "a\r\r\nB\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EditedTextFile(c.file).Write(LinesOfText(c.editorText)).Bytes, c.expected) << c.what;
+  }
+  EXPECT_EQ(EditedTextFile("1880 1\r1890 2\r").ShownLines(), (std::vector<std::string>{"1880 1", "1890 2"}));
+}
+
 TEST(MatchUnchangedLines, FindsTheLinesBothHaveInOrder) {
   const std::vector<std::string> before = {"a", "b", "c", "d", "e"};
   EXPECT_EQ(MatchUnchangedLines(before, {"a", "x", "c", "d", "e"}), (std::vector<int>{0, -1, 2, 3, 4}));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -49,7 +50,8 @@ class TFormExcMod : public QDialog {
  public:
   explicit TFormExcMod(StudioDialogs& dialogs, QWidget* parent = nullptr);
   void SetModel(int model);  // 1 Gaines Thomas, 2 Gapon
-  void SetConstants(float lgKHBC, float lgKAlBC);
+  // A constant the site has no value for shows an empty field.
+  void SetConstants(std::optional<float> lgKHBC, std::optional<float> lgKAlBC);
   void ButtonOkClick();
 
   QLineEdit* EditlgKAlBC = nullptr;

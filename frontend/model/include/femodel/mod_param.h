@@ -129,7 +129,9 @@ class CModParamList {
   // The file is written to a temporary name and renamed over the old one only when
   // every write succeeded; any failure throws and leaves the old file as it was.
   // A file without its write bit is refused; a link is followed to its file.
-  // A working copy carries free text as comment lines.
+  // A working copy carries free text as comment lines. A non-number of a parameter
+  // that takes no series names no file: it is written as typed. The user's file is
+  // laid out as it was read (TextLayout).
   bool WriteDataFile(const std::string& fileName, const std::string& directory,
                      const std::vector<std::string>& outputNames, const std::string& balanceFileName,
                      int seaSaltOption, bool vegetationBlock, SiteFileUse use = SiteFileUse::UserFile) const;
@@ -182,6 +184,14 @@ class CModParamList {
   // and encode what the user typed in it.
   TextEncoding Encoding() const { return encoding_; }
 
+  // How the user's site file is laid out, decided when it was read and kept by its
+  // saves (working copies are LF without a mark): the first line's end and whether a
+  // UTF-8 byte-order mark leads it. A new site's is LF without a mark.
+  struct TextLayout {
+    std::string LineEnd = "\n";
+    bool ByteOrderMark = false;
+  };
+
   // Comment lines of the last read, and free text after a blank line with the blank
   // lines before it, in file order; written back as they were read.
   std::vector<std::string> ExtraLines;
@@ -209,6 +219,7 @@ class CModParamList {
   std::string sourceDir_;
   std::string sourceFile_;
   TextEncoding encoding_ = TextEncoding::Utf8;
+  TextLayout layout_;
   std::map<std::string, SourcePlace, std::less<>> places_;
   std::array<ObservationLine, kObsSlots> obsLines_;
   // Judges the lines read (after the whole file): tells each one of the current mode's

@@ -9,11 +9,19 @@
 // holds none of them for any reader of the file; otherwise relative to the folder
 // of the file written, where that folder part, resolved as the system resolves it
 // (links followed), is the site's folder and holds none of them either; otherwise
-// it is refused before anything is written.
+// it is refused before anything is written. Either form names the file by the
+// shortest way: the folders a relative value climbs through ("../S3/../S2/x.txt",
+// left by saves through other folders) are left out, a link among them resolved
+// before ".." climbs out of it, as the system resolves it.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "femodel/model_error.h"
+
+namespace flib {
+struct SiteReference;
+}
 
 // What a site data file is written for, and so which readers read it.
 enum class SiteFileUse {
@@ -67,9 +75,16 @@ class ReferenceForm {
   // The first character of `text`, a folder part written in front of a value, that a
   // reader of the file takes for syntax, or one of `alsoSyntax`.
   Syntax syntaxIn(std::string_view text, std::string_view alsoSyntax) const;
-  // The folder part ("../", "" for the written file's own folder) that names the
-  // site's folder from the written file's folder and holds no syntax; false when none.
-  bool relativeFolderPart(std::string_view alsoSyntax, std::string& part) const;
+  // The folder part ("../", "" for the written file's own folder) that names
+  // `folder` (ending in "/") from the written file's folder and holds no syntax;
+  // false when none.
+  bool relativeFolderPart(const std::string& folder, std::string_view alsoSyntax, std::string& part) const;
+  // `value` (a relative reference, `read`) naming its file by the shortest way: the
+  // file's folder without the steps the value climbs through ("S3/../S2/" is "S2/"),
+  // absolute, else relative; none where the value climbs through no folder, or where
+  // no such form reads back.
+  std::optional<std::string> shortestForm(const std::string& value, const flib::SiteReference& read,
+                                          std::string_view alsoSyntax) const;
   // Why `value` cannot be written, `inSiteFolder` being what the readers take for
   // syntax in the site's folder.
   std::string refusal(const std::string& value, Syntax inSiteFolder) const;

@@ -2,7 +2,8 @@
 // A text file opened in an editor: its lines as the editor shows them (UTF-8), and
 // the bytes to write after an edit, in which every line the user did not edit keeps
 // its own bytes and line end, and every edited or new line is written in the file's
-// encoding.
+// encoding, with the line end of the line it replaces, else that of the line before
+// it. A line ends in LF, CR LF or a CR alone.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,16 @@ class EditedTextFile {
  private:
   struct Line {
     std::string Bytes;  // without its line end
-    std::string End;    // "\r\n", "\n", or empty for a last line without one
+    std::string End;    // "\r\n", "\n", "\r", or empty for a last line without one
     std::string Shown;  // what the editor shows of it
   };
+  // The line after the lines an edited line at `from` of the edited text may replace:
+  // the next line kept, or the end of the file.
+  std::size_t replacedLinesEnd(const std::vector<int>& match, std::size_t from) const;
+
   std::vector<Line> lines_;
   TextEncoding encoding_ = TextEncoding::Utf8;
-  std::string newLineEnd_ = "\n";  // for lines the user added: the file's first line end
+  std::string newLineEnd_ = "\n";  // for a line added before every other: the file's first line end
 };
 
 // The lines of an editor's text: split at "\n"; a "\n" at the end starts no further
