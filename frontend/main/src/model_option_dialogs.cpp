@@ -50,6 +50,12 @@ QString labelOf(QLineEdit* edit) {
   return label ? label->text() : edit->objectName();
 }
 
+// A screen reader names a field by its row's label, not by the caption of the group
+// around it; called again where a label's text changes.
+void nameByLabel(std::initializer_list<QLineEdit*> fields) {
+  for (QLineEdit* field : fields) field->setAccessibleName(labelOf(field));
+}
+
 // Shows the refusal of the first field that holds a decimal comma; true when one did.
 bool refusedDecimalComma(StudioDialogs& dialogs, std::initializer_list<QLineEdit*> fields) {
   for (QLineEdit* field : fields) {
@@ -85,6 +91,7 @@ TFormOrgAcids::TFormOrgAcids(StudioDialogs& dialogs, QWidget* parent) : QDialog(
   LabelRCOOpars->setObjectName("LabelRCOOpars");
   EditRCOOpars = makeEdit("EditRCOOpars", this);
   form->addRow(LabelRCOOpars, EditRCOOpars);
+  nameByLabel({EditcRCOO, EditRCOOpars});
   QHBoxLayout* row = buttonRow(outer);
   auto* ok = makeButton("ButtonOk", "Ok", this);
   auto* cancel = makeButton("ButtonCancel", "Cancel", this);
@@ -101,6 +108,7 @@ void TFormOrgAcids::showEvent(QShowEvent* event) {
   EditRCOOpars->setText(Model == 1 ? "0.96 0.90 -0.039 " : " ");
   LabelRCOOpars->setText(count == 1 ? QString("pK value for DOC dissociation")
                                     : QString::number(count) + " pK values for DOC dissociation");
+  nameByLabel({EditRCOOpars});
   QDialog::showEvent(event);
 }
 
@@ -131,6 +139,7 @@ TFormExcMod::TFormExcMod(StudioDialogs& dialogs, QWidget* parent) : QDialog(pare
   form->addRow("log10 of KAlBC", EditlgKAlBC);
   form->addRow("log10 of KHBC", EditlgKHBC);
   form->addRow(LabelexpH, EditexpH);
+  nameByLabel({EditlgKAlBC, EditlgKHBC, EditexpH});
   QHBoxLayout* row = buttonRow(outer);
   auto* ok = makeButton("ButtonOK", "OK", this);
   auto* cancel = makeButton("ButtonCancel", "Cancel", this);
@@ -200,6 +209,7 @@ void TFormSAds::SetSubstance(const std::string& substance) {
                                  : "Maximum Sulphate adsorption capacity (meq/kg)");
   LabelSO4Half->setText(phosphate ? "Half-saturation constant for Phosphate adsorption (eq/m3)"
                                   : "Half-saturation constant for Sulphate adsorption (eq/m3)");
+  nameByLabel({EditSO4Ads, EditSO4Half});
 }
 
 void TFormSAds::ButtonOkClick() {
@@ -257,6 +267,7 @@ OneValueDialog::OneValueDialog(OneValueQuestion question, StudioDialogs& dialogs
   QFormLayout* form = groupForm(this, question.caption, outer);
   Edit = makeEdit(question.editName, this);
   form->addRow(question.label, Edit);
+  nameByLabel({Edit});
   QHBoxLayout* row = buttonRow(outer);
   ButtonOK = makeButton("ButtonOK", "OK", this);
   row->addWidget(ButtonOK);

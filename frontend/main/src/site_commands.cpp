@@ -203,6 +203,9 @@ void SiteCommands::NewDataFileClick() {
   w_.RebuildParameterSheet();
   w_.ShowCalibrationForSoil();
 
+  // The title is the one the new sheet's own SiteInfo gives, never the site's before.
+  const std::string info = w_.ParamList()->GetValue("SiteInfo");
+  site_.SiteTitle = info.empty() ? std::string("0") : info;
   w_.EnableDataCommands();
   w_.ShowNewFileName(kNewFileName);
 

@@ -25,6 +25,7 @@ bool TForm1::SiteView::SheetHoldsUnwritableText() const { return w_.Sheet && w_.
 void TForm1::SiteView::ClearSheetModified() { w_.Sheet->ClearModified(w_.NParamPanels); }
 bool TForm1::SiteView::BalanceFileModified() const { return w_.EditBalFile->isModified(); }
 void TForm1::SiteView::ClearBalanceFileModified() { w_.EditBalFile->setModified(false); }
+void TForm1::SiteView::ShowSiteTitle() { w_.Results().ShowSiteTitle(); }
 void TForm1::SiteView::ShowSavedFileName(const std::string& fileName) {
   w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5});
 }

@@ -23,6 +23,7 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
   bool BalanceFileModified() const override;
   void ClearBalanceFileModified() override;
   void ShowListAnew() override;
+  void ShowSiteTitle() override;
   void ShowSavedFileName(const std::string& fileName) override;
   void AppendToFileNameStatus(const std::string& note) override;
   int SeaSaltOption() override;

@@ -1,12 +1,15 @@
 // The main window as a screen reader and a keyboard user meet it: every visible
 // edit, combo box and button of "Input data" and of the sheet's dialogs has a
-// name, hidden tabs are not announced, and the sheet's mouse commands have keys.
+// name, each field of the model options' dialogs is named by its label, hidden tabs
+// are not announced, and the sheet's mouse commands have keys.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,6 +23,7 @@
 #include "studio/edit_data_file.h"
 #include "studio/help_window.h"
 #include "studio/main_window.h"
+#include "studio/model_option_dialogs.h"
 #include "studio/param_sheet.h"
 #include "studio/studio_app.h"
 
@@ -60,6 +64,23 @@ void collectUnnamed(QAccessibleInterface* iface, const QWidget* top, QStringList
   for (int i = 0; i < iface->childCount(); ++i) collectUnnamed(iface->child(i), top, unnamed, depth + 1);
 }
 
+// Each field of `dialog` whose name a screen reader gives is not the text of its
+// row's label; `walked` counts the fields looked at.
+QStringList fieldsNotNamedByLabel(QDialog* dialog, int& walked) {
+  if (!dialog) return {"a dialog of the model options is not there"};
+  QStringList wrong;
+  for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+    ++walked;
+    auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
+    auto* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+    const QString name = QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
+    if (!label || name != label->text())
+      wrong << dialog->objectName() + "." + field->objectName() + " is named \"" + name + "\" beside the label \"" +
+                   (label ? label->text() : QString()) + "\"";
+  }
+  return wrong;
+}
+
 QStringList unnamedControls(QWidget* top) {
   QStringList unnamed;
   collectUnnamed(QAccessible::queryAccessibleInterface(top), top, unnamed);
@@ -93,6 +114,7 @@ class AccessibilityTest : public WindowTestFixture {
   void hiddenTabsAreNotAnnounced();
   void theSitesPagesNameTheirControls();
   void theSheetsDialogsNameTheirControls();
+  void theModelOptionDialogsNameEachFieldByItsLabel();
   void theSheetsMouseCommandsHaveKeys();
 
  private:
@@ -178,6 +200,32 @@ void AccessibilityTest::theSheetsDialogsNameTheirControls() {
   });
   window->EditParDoubleClick(editOf(*window, "SO2_dep"));
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+}
+
+void AccessibilityTest::theModelOptionDialogsNameEachFieldByItsLabel() {
+  auto window = openExample();
+  QStringList wrong;
+  int walked = 0;
+  // The organic acids' pK label says how many values the model needs: shown for each model.
+  auto* organicAcids = Named<studio::TFormOrgAcids>(*window, "FormOrgAcids");
+  auto* adsorption = Named<studio::TFormSAds>(*window, "FormSAds");
+  QVERIFY(organicAcids && adsorption);
+  for (int model = 1; model <= 4; ++model) {
+    organicAcids->Model = model;
+    organicAcids->show();
+    wrong << fieldsNotNamedByLabel(organicAcids, walked);
+    organicAcids->hide();
+  }
+  for (const char* substance : {"P", "S"}) {
+    adsorption->SetSubstance(substance);
+    wrong << fieldsNotNamedByLabel(adsorption, walked);
+  }
+  for (const char* name : {"FormExcMod", "FormAlApars", "FormAlox", "FormParentCa"})
+    wrong << fieldsNotNamedByLabel(Named<QDialog>(*window, name), walked);
+  wrong.removeDuplicates();
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+  // Organic acids 4 x 2, adsorption 2 x 2, exchange constants 3 and one field each for the other three.
+  QCOMPARE(walked, 18);
 }
 
 void AccessibilityTest::theSheetsMouseCommandsHaveKeys() {

@@ -2,7 +2,8 @@
 // one site: nothing of the last site's vegetation run or chain stays to be drawn,
 // saved or written into the new site's file; the priors stay. A site opened after
 // another of the same layout is calibrated, plotted and saved with its own
-// observations, never the first site's.
+// observations, never the first site's. A new site's charts, plot and title carry
+// its own title, never the last site's.
 #include <QAction>
 #include <QAreaSeries>
 #include <QChart>
@@ -30,8 +31,14 @@
 
 #include "calib/prior_grid.h"
 #include "calibgui/bayes_calibration.h"
+#include "femodel/korvelp_params.h"
+#include "femodel/mod_param.h"
+#include "flib_testing/printed_text.h"
 #include "flib/site_value.h"
 #include "kvabi/fixed_text.h"
+#include "results/results_controller.h"
+#include "results/xy_graph_page.h"
+#include "studio/param_sheet.h"
 #include "testing/window_fixture.h"
 #include "studio/main_window.h"
 #include "studio/options_dialog.h"
@@ -115,6 +122,13 @@ std::map<std::string, std::string> observationFilesOf(const TForm1& window) {
   return files;
 }
 
+studio::ParamEdit* sheetEditOf(TForm1& window, const QString& name) {
+  for (auto& pair : window.Sheet->Pairs)
+    for (std::size_t k = 0; k < pair.Labels.size(); ++k)
+      if (!pair.Labels[k]->isHidden() && pair.Labels[k]->text() == name) return pair.Edits[k];
+  return nullptr;
+}
+
 std::string allOf(const std::vector<std::string>& messages) {
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
@@ -133,6 +147,7 @@ class AnotherSiteTest : public WindowTestFixture {
   void aChainOnASiteOpenedAfterAnotherReadsItsOwnObservations();
   void thePlotOfASiteWhoseFolderCannotBeWrittenDrawsItsOwnObservations();
   void aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations();
+  void aNewSiteCarriesNoOtherSitesTitle();
 
  private:
   // F9, a vegetation run and a chain of the stand-in calibration library on the open site.
@@ -401,6 +416,57 @@ void AnotherSiteTest::aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations() 
   QVERIFY(window->Shared.HasResults);
   QVERIFY(observationFilesOf(*window) == own);
   dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);
+}
+
+// Site A open, then New, a title typed, the site saved into a folder of its own and F9:
+// the title shown, the charts' and the plot's are the new site's, never A's; before
+// a title is typed, they are the new sheet's own ("Korvel+"), also after a second New.
+void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle() {
+  auto window = OpenSiteWindow(dialogs_, copy_->site, QSize(1400, 900));
+  results::ResultsController& results = studio::ResultsOf(*window);
+  QVERIFY(!results.EditTitle->text().isEmpty());  // A's title
+  for (int news = 1; news <= 2; ++news) {
+    window->NewDataFileClick();
+    QCOMPARE(results.EditTitle->text(), QString("Korvel+"));
+  }
+
+  // The example's values on the new sheet, its files named with their folder, and a title typed.
+  const fs::path exampleFolder = copy_->site.parent_path();
+  CModParamList example;
+  RegisterKorvelpParams(example);
+  std::string balanceFile, title;
+  example.ReadDataFile(copy_->site.string(), 0, {}, balanceFile, title);
+  for (const auto& item : example.Items) {
+    std::string value = item->Value;
+    if (value.empty() || item->Name == "Excmod" || item->Name == "SiteInfo") continue;
+    if (fs::is_regular_file(exampleFolder / value.substr(0, value.find(';')))) value = (exampleFolder / value).string();
+    window->ParamList->SetFromFile(item->Name, value, "");
+  }
+  window->RebuildParameterSheet();
+  studio::ParamEdit* siteInfo = sheetEditOf(*window, "SiteInfo");
+  QVERIFY(siteInfo);
+  const QString beech("My new beech site");
+  siteInfo->setText(beech);
+  siteInfo->setModified(true);
+  const fs::path n = copy_->dir / "N";
+  fs::create_directories(n);
+  dialogs_.clear();
+  dialogs_.saveNames.push_back((n / "beech.inp").string());
+  window->SaveDataFileClick();
+  QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
+  QVERIFY(fs::exists(n / "beech.inp"));
+  QCOMPARE(results.EditTitle->text(), beech);
+
+  Named<QLineEdit>(*window, "EditPSFile")->setText("beech.ps");
+  window->MIRunModel->trigger();
+  QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
+  QCOMPARE(results.LabelSiteInfo->text(), beech);
+  QCOMPARE(results.XYPage->ChartXY->title(), beech);
+  const fs::path plot = n / "beech.ps";
+  QVERIFY(readFile(plot).find("%%Title: My new beech site\n") != std::string::npos);
+  const flib_testing::PrintedText page = flib_testing::printedTextOf(plot);
+  QVERIFY2(page.error.empty(), page.error.c_str());
+  QVERIFY2(page.text.find("My new beech site") != std::string::npos, page.text.c_str());
 }
 
 QTEST_MAIN(AnotherSiteTest)

@@ -35,6 +35,7 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   bool BalanceFileModified() const override { return false; }
   void ClearBalanceFileModified() override {}
   void ShowListAnew() override {}
+  void ShowSiteTitle() override {}
   void ShowSavedFileName(const std::string&) override {}
   void AppendToFileNameStatus(const std::string&) override {}
   int SeaSaltOption() override { return 0; }

@@ -1,7 +1,8 @@
 // Sites written on another system, in Latin-1, Windows-1252 or UTF-8, through the whole
 // window on the built libraries: the sheet, a results chart and a vegetation chart show
 // the site's letters; a save after changing CEC writes its title and comments back
-// byte for byte, and so do the output file and the plot file; the data-file editor
+// byte for byte, and so does the output file; the plot file prints the title's
+// letters (from Windows-1252, "?" for a letter it lacks); the data-file editor
 // writes back every line the user did not edit as it was; and a letter the site
 // file's encoding cannot hold is told before anything is saved.
 #include <QChart>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "flib_testing/printed_text.h"
 #include "results/results_controller.h"
 #include "results/xy_graph_page.h"
 #include "studio/edit_data_file.h"
@@ -84,20 +86,31 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes_data() {
   QTest::addColumn<QByteArray>("info");     // the SiteInfo value as another system wrote it
   QTest::addColumn<QByteArray>("comment");  // a comment line of the same file
   QTest::addColumn<QString>("shown");       // the title as the window shows it
+  QTest::addColumn<QByteArray>("plotted");  // the title as the plot file holds it (Windows-1252)
+  QTest::addColumn<QString>("printed");     // the title as the plot prints it
 
-  const QString fichte = QString::fromUtf8("Fichte H\xC3\xB6he \xC3\xBC" "ber NN 750 m, Buchenwald L\xC3\xB6\xC3\x9F");
-  QTest::newRow("Latin-1") << QByteArray("Fichte H\xF6he \xFC" "ber NN 750 m, Buchenwald L\xF6\xDF")
-                           << QByteArray("! Profil gesch\xE4tzt, S\xFC" "dhang") << fichte;
-  QTest::newRow("Windows-1252") << QByteArray("\x84" "Fichte\x93 \x96 Buchenwald L\xF6\xDF")
-                                << QByteArray("! Profil \x84gesch\xE4tzt\x93 \x96 S\xFC" "dhang")
-                                << QString::fromUtf8("\xE2\x80\x9E" "Fichte\xE2\x80\x9C \xE2\x80\x93 Buchenwald L\xC3\xB6\xC3\x9F");
-  QTest::newRow("UTF-8") << fichte.toUtf8() << QByteArray("! Profil gesch\xC3\xA4tzt, S\xC3\xBC" "dhang") << fichte;
+  const QString fichte = QString::fromUtf8("Fichte, H\xC3\xB6he \xC3\xBC. NN 750 m, W\xC3\xA4rme \xC2\xB1" "0.5 "
+                                           "\xC2\xB0" "C, Fl\xC3\xA4" "che \xC2\xBD ha");
+  const QByteArray fichteLatin1("Fichte, H\xF6he \xFC. NN 750 m, W\xE4rme \xB1" "0.5 \xB0" "C, Fl\xE4" "che \xBD ha");
+  QTest::newRow("Latin-1") << fichteLatin1 << QByteArray("! Profil gesch\xE4tzt, S\xFC" "dhang") << fichte
+                           << fichteLatin1 << fichte;
+  const QByteArray buchenwald("\x84" "Fichte\x93 \x96 Buchenwald L\xF6\xDF \x85 \x80");
+  const QString buchenwaldShown = QString::fromUtf8("\xE2\x80\x9E" "Fichte\xE2\x80\x9C \xE2\x80\x93 Buchenwald "
+                                                    "L\xC3\xB6\xC3\x9F \xE2\x80\xA6 \xE2\x82\xAC");
+  QTest::newRow("Windows-1252") << buchenwald << QByteArray("! Profil \x84gesch\xE4tzt\x93 \x96 S\xFC" "dhang")
+                                << buchenwaldShown << buchenwald << buchenwaldShown;
+  // A letter Windows-1252 has no byte for prints as "?".
+  const QString lysica = fichte + QString::fromUtf8(", \xC5\x81ysica");
+  QTest::newRow("UTF-8") << lysica.toUtf8() << QByteArray("! Profil gesch\xC3\xA4tzt, S\xC3\xBC" "dhang") << lysica
+                         << fichteLatin1 + ", ?ysica" << fichte + ", ?ysica";
 }
 
 void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
   QFETCH(QByteArray, info);
   QFETCH(QByteArray, comment);
   QFETCH(QString, shown);
+  QFETCH(QByteArray, plotted);
+  QFETCH(QString, printed);
   const fs::path site = copy_->site;
   const std::string infoLine = "SiteInfo    " + info.toStdString() + " ! shown in chart titles";
   writeBytes(site, replacedLine(bytesOf(site), "SiteInfo ", infoLine) + comment.toStdString() + "\n");
@@ -129,7 +142,11 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
   QCOMPARE(results.XYPage->ChartXY->title(), shown);
   const std::string output = bytesOf(site.parent_path() / "titled.out");
   QCOMPARE(output.substr(0, output.find('\n')), info.toStdString());
-  QCOMPARE(lineStarting(bytesOf(site.parent_path() / "titled.ps"), "%%Title: "), "%%Title: " + info.toStdString());
+  const fs::path plot = site.parent_path() / "titled.ps";
+  QCOMPARE(lineStarting(bytesOf(plot), "%%Title: "), "%%Title: " + plotted.toStdString());
+  const flib_testing::PrintedText page = flib_testing::printedTextOf(plot);
+  QVERIFY2(page.error.empty(), page.error.c_str());
+  QVERIFY2(QString::fromStdString(page.text).contains(printed), page.text.c_str());
 
   // The vegetation charts' titles show the same letters.
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);

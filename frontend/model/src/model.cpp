@@ -1,13 +1,16 @@
 #include "femodel/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "binding.h"
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "fetools/text_encoding.h"
 #include "flib/decimal_comma.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
@@ -237,10 +240,21 @@ void CMOD::WriteMonitor(kvabi::MonitorSettings settings) {
     settings.plotBegin = static_cast<float>(FirstSimYear);
     settings.plotEnd = static_cast<float>(LastSimYear);
   }
+  // The plot's fonts print Windows-1252: its texts go there from the site's encoding.
+  // The model output file above keeps the site's bytes.
+  const TextEncoding encoding = ParamList ? ParamList->Encoding() : TextEncoding::Utf8;
+  const auto forPlot = [encoding](const char* text, std::size_t size) {
+    const std::string_view bytes(text, static_cast<std::size_t>(std::find(text, text + size, '\0') - text));
+    return Windows1252ForPrint(DecodeText(bytes, encoding));
+  };
+  std::array<char, std::tuple_size_v<decltype(SiteInfo)>> plotSiteInfo{};
+  kvabi::toCString(plotSiteInfo.data(), plotSiteInfo.size(), forPlot(SiteInfo.data(), SiteInfo.size()));
+  kvabi::toCString(settings.plotTitle, sizeof settings.plotTitle,
+                   forPlot(settings.plotTitle, sizeof settings.plotTitle));
   const int32_t one = 1, zero = 0;
   const int32_t nOutVars = NOutVars;
   CallMessage message;
-  MONPLOT(&settings, SiteInfo.data(), &nOutVars, &settings.nSelected, settings.variables, &one, &one,
+  MONPLOT(&settings, plotSiteInfo.data(), &nOutVars, &settings.nSelected, settings.variables, &one, &one,
           settings.integrate, settings.displayPos, OutVarTable.data(), reinterpret_cast<const char*>(&settings.reserved0),
           &settings.plotConstant125, settings.plotTitle, &settings.plotConstant0, settings.lineThickness, settings.rgb,
           &settings.resultRows, &settings.integrationYears, &settings.statistic, &settings.markerYear, &zero,

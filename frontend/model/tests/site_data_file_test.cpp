@@ -714,7 +714,7 @@ TEST_F(SiteDataFileTest, ASiteSavedThroughOtherFoldersNamesItsFilesFromWhereItLi
   read(places / "S2" / "sub" / "y.inp");
   const std::string folder = (places / "S2" / "sub").string() + "/";
   EXPECT_TRUE(fs::is_regular_file(flib::readFileReference(list_.GetValue("TempC")).fileIn(folder)));
-  EXPECT_TRUE(fs::is_regular_file(flib::readSiteReference(list_.ObsFiles[2]).observationFileIn(folder).fileName));
+  EXPECT_TRUE(fs::is_regular_file(flib::readSiteReference(list_.ObsLines()[2].Reference).observationFileIn(folder).fileName));
 }
 
 // A non-number typed for a parameter that takes no series names no file: a new site

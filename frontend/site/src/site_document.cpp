@@ -15,6 +15,16 @@
 
 namespace site {
 
+namespace {
+
+// The title opening `fileName` gives: its SiteInfo value, "0" when it has none.
+std::string titleOfSiteFile(const std::string& fileName) {
+  std::string title;
+  return FindKeywordValue(fileName, "SiteInfo", title) && !title.empty() ? title : std::string("0");
+}
+
+}  // namespace
+
 SiteDocument::SiteDocument(SiteWindow& window, studio::StudioDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
 
 SiteDocument::~SiteDocument() = default;
@@ -80,6 +90,7 @@ bool SiteDocument::save(SaveMode mode) {
   }
 
   if (!workingCopy) {
+    const bool firstSave = !stamp_.HoldsFile();  // of a new site
     DataFile = target;
     stamp_.Take(target);
     // The saved file is the site now, as if it had been opened: messages about values
@@ -98,6 +109,10 @@ bool SiteDocument::save(SaveMode mode) {
       PlaceWorkingFiles();
     else if (!notes_.empty())
       window_.AppendToFileNameStatus(notes_);
+    if (firstSave) {
+      SiteTitle = titleOfSiteFile(target);
+      window_.ShowSiteTitle();
+    }
   }
   OpenedDataFile = target;
   return true;

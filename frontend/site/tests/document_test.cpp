@@ -57,6 +57,7 @@ class StandInWindow : public site::SiteWindow {
   bool BalanceFileModified() const override { return balanceEdited; }
   void ClearBalanceFileModified() override { balanceEdited = false; }
   void ShowListAnew() override { ++listsShown; }
+  void ShowSiteTitle() override {}
   void ShowSavedFileName(const std::string& fileName) override { shownNames.push_back(fileName); }
   void AppendToFileNameStatus(const std::string& note) override { notes.push_back(note); }
   int SeaSaltOption() override { return 0; }

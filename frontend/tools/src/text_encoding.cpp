@@ -144,3 +144,14 @@ EncodedText EncodeText(std::string_view utf8, TextEncoding encoding) {
   }
   return result;
 }
+
+std::string Windows1252ForPrint(std::string_view utf8) {
+  std::string bytes;
+  std::size_t at = 0;
+  char32_t character = 0;
+  while (at < utf8.size()) {
+    const int byte = nextCharacter(utf8, at, character) ? windows1252Byte(character) : -1;
+    bytes += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return bytes;
+}

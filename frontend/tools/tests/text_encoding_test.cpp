@@ -66,6 +66,20 @@ TEST(TextEncoding, NamesTheFirstCharacterAnEncodingLacks) {
   }
 }
 
+TEST(TextEncoding, PrintsEveryCharacterInWindows1252WithQuestionMarksForTheOthers) {
+  struct Case {
+    std::string utf8;
+    std::string printed;
+  } cases[] = {
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?"},                    // "Łódź": Ł and ź have no byte
+      {"\xE2\x80\x9E" "a\xE2\x80\x9C \xE2\x80\x93 \xE2\x82\xAC", "\x84" "a\x93 \x96 \x80"},  // „a“ – €
+      {"\xC2\xB1" "0.5 \xC2\xB0" "C \xC2\xBD", "\xB1" "0.5 \xB0" "C \xBD"},  // Latin-1's own
+      {"it's a-b `c`", "it's a-b `c`"},
+      {"a\xFF" "b", "a?b"},  // a byte that is no UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(Windows1252ForPrint(c.utf8), c.printed) << c.utf8;
+}
+
 TEST(EditedTextFile, LinesTheUserDidNotEditKeepTheirBytes) {
   // A Latin-1 deposition file with CRLF line ends and a no-break space the editor shows as a blank.
   const std::string file =

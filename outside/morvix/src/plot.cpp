@@ -22,13 +22,52 @@ constexpr float kTitleHeight = 30.0f;
 constexpr int kMaxGraphs = 16;
 constexpr int kMaxLinesPerGraph = 9;
 
+// The fonts the page writes text in, re-encoded to Windows-1252: the bytes 0xA0 to
+// 0xFF as in Latin-1, 0x80 to 0x9F its own letters ("€", "„", "“", "–", "…"), and
+// "'", "-" and "`" as ASCII prints them, not as the quoteright, minus and quoteleft of
+// ISOLatin1Encoding, on which the vector is built.
+constexpr const char* kWindows1252Prolog = R"(%%BeginProlog
+/Windows1252Encoding ISOLatin1Encoding 256 array copy
+dup 39 /quotesingle put dup 45 /hyphen put dup 96 /grave put
+128 [/Euro /.notdef /quotesinglbase /florin /quotedblbase /ellipsis /dagger /daggerdbl
+ /circumflex /perthousand /Scaron /guilsinglleft /OE /.notdef /Zcaron /.notdef
+ /.notdef /quoteleft /quoteright /quotedblleft /quotedblright /bullet /endash /emdash
+ /tilde /trademark /scaron /guilsinglright /oe /.notdef /zcaron /Ydieresis]
+{ 3 copy put pop 1 add } forall pop def
+/reencode { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall
+ /Encoding Windows1252Encoding def currentdict end definefont pop } def
+/Helvetica-1252 /Helvetica reencode
+/Helvetica-Bold-1252 /Helvetica-Bold reencode
+%%EndProlog
+)";
+
+// A PostScript string of Windows-1252 bytes; bytes above ASCII as octal escapes, so
+// that the file itself stays plain ASCII.
 std::string psText(const std::string& text) {
   std::string out = "(";
-  for (char c : text) {
-    if (c == '(' || c == ')' || c == '\\') out += '\\';
-    out += (static_cast<unsigned char>(c) < 32) ? ' ' : c;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '(' || c == ')' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 32 || byte == 127) {
+      out += ' ';
+    } else if (byte > 127) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", byte);
+      out += octal;
+    } else {
+      out += c;
+    }
   }
   return out + ")";
+}
+
+// The title for the header comment: one line, whatever the text holds.
+std::string commentText(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return text;
 }
 
 std::string num(double x) {
@@ -56,7 +95,7 @@ std::string name(const kvabi::VarInfoRecord& info) { return kvabi::fromFixed(inf
 void drawAxes(std::ostream& ps, const Frame& f, int yIntervals) {
   ps << "0 setgray 0.5 setlinewidth [] 0 setdash\n";
   ps << num(f.x0) << ' ' << num(f.y0) << ' ' << num(f.width) << ' ' << num(f.height) << " rectstroke\n";
-  ps << "/Helvetica findfont 7 scalefont setfont\n";
+  ps << "/Helvetica-1252 findfont 7 scalefont setfont\n";
   yIntervals = std::clamp(yIntervals, 1, 20);
   for (int i = 0; i <= yIntervals; ++i) {
     const double y = f.ymin + (f.ymax - f.ymin) * i / yIntervals;
@@ -121,9 +160,11 @@ void writePostScriptPlot(const PlotRequest& r) {
   }
 
   std::ostringstream ps;
-  ps << "%!PS-Adobe-3.0\n%%Title: " << r.title << "\n%%BoundingBox: 0 0 595 842\n%%Orientation: Landscape\n%%Pages: 1\n%%EndComments\n";
+  ps << "%!PS-Adobe-3.0\n%%Title: " << commentText(r.title)
+     << "\n%%BoundingBox: 0 0 595 842\n%%Orientation: Landscape\n%%Pages: 1\n%%EndComments\n";
+  ps << kWindows1252Prolog;
   ps << "%%Page: 1 1\n90 rotate 0 -595 translate\n";
-  ps << "/Helvetica-Bold findfont 11 scalefont setfont 20 " << num(kPageHeight - 20) << " moveto "
+  ps << "/Helvetica-Bold-1252 findfont 11 scalefont setfont 20 " << num(kPageHeight - 20) << " moveto "
      << psText(r.title) << " show\n";
 
   const birnel::PaneLayout layout = birnel::layoutPanes(static_cast<std::int32_t>(graphs.size()), kPageWidth,
@@ -186,7 +227,7 @@ void writePostScriptPlot(const PlotRequest& r) {
          << " moveto 0 " << num(f.height) << " rlineto stroke\n";
     ps << "grestore\n";
 
-    ps << "/Helvetica findfont 7 scalefont setfont\n";
+    ps << "/Helvetica-1252 findfont 7 scalefont setfont\n";
     float legendX = f.x0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const kvabi::VarInfoRecord& info = r.varTable[static_cast<std::size_t>(lines[k].variable - 1)];

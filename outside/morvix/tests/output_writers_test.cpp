@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fetools/comparison_file.h"
+#include "flib_testing/printed_text.h"
 #include "flib_testing/save_faults.h"
 #include "kvabi/dynamic_library.h"
 #include "kvabi/fixed_text.h"
@@ -337,6 +338,36 @@ TEST_F(OutputWriters, PlotFileIsPostScriptWithComparisonsAndObservations) {
 
   const std::string message = plot((scratch / "missing_dir" / "run.ps").string());
   EXPECT_EQ(message.rfind("x", 0), 0u);
+}
+
+// The title comes in Windows-1252 and prints its letters: Latin-1's, Windows-1252's
+// own, and ASCII's "'", "-" and "`" as typed (not as quotes and a minus sign).
+TEST_F(OutputWriters, ThePlotPrintsTheTitlesLettersInWindows1252) {
+  struct Case {
+    const char* what;
+    std::string title;    // as handed over
+    std::string printed;  // as a reader sees it (UTF-8)
+  } cases[] = {
+      {"Latin-1 letters", "Fichte, H\xF6he \xFC. NN 750 m, W\xE4rme \xB1" "0.5 \xB0" "C, Fl\xE4" "che \xBD ha",
+       "Fichte, H\u00f6he \u00fc. NN 750 m, W\u00e4rme \u00b1" "0.5 \u00b0" "C, Fl\u00e4" "che \u00bd ha"},
+      {"Windows-1252's own", "\x84" "Buche\x93 \x96 Hang\x85 5 \x80/ha", "\u201e" "Buche\u201c \u2013 Hang\u2026 5 \u20ac/ha"},
+      {"ASCII", "Kiefer's Hang - Nord `alt` (2) a\\b", "Kiefer's Hang - Nord `alt` (2) a\\b"},
+  };
+  settings->nSelected = 1;
+  settings->variables[0] = 1;
+  settings->displayPos[0] = 1;
+  for (const Case& c : cases) {
+    kvabi::toCString(settings->plotTitle, sizeof settings->plotTitle, c.title);
+    const std::filesystem::path ps = scratch / "titled.ps";
+    ASSERT_EQ(plot(ps.string()), "") << c.what;
+    std::ifstream in(ps, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_NE(bytes.str().find("%%Title: " + c.title + "\n"), std::string::npos) << c.what;
+    const flib_testing::PrintedText page = flib_testing::printedTextOf(ps);
+    ASSERT_EQ(page.error, "") << c.what;
+    EXPECT_NE(page.text.find(c.printed), std::string::npos) << c.what << ": " << page.text;
+  }
 }
 
 }  // namespace

@@ -152,17 +152,28 @@ std::string heldObservations(const std::optional<int>& count) {
 
 }  // namespace
 
-std::string ReplaceBoundFilesQuestion(const std::vector<BoundObservationFile>& bound) {
+std::string ReplaceBoundFilesQuestion(const std::vector<StoredObservation>& stored) {
   std::string question;
-  for (const BoundObservationFile& b : bound)
-    question += b.Variable + " is bound to " + b.File + " (" + heldObservations(b.Count) + ").\n";
-  if (bound.size() == 1) return question.substr(0, question.size() - 1) + " Replace it by the single observation " +
-                                spokenObservation(bound.front().Replacement) + "?";
-  question += "Replace them by the single observations";
-  for (std::size_t i = 0; i < bound.size(); ++i)
-    question += (i == 0 ? " " : i + 1 == bound.size() ? " and " : ", ") + spokenObservation(bound[i].Replacement) +
-                " (" + bound[i].Variable + ")";
-  return question + "?";
+  for (const StoredObservation& o : stored)
+    if (!o.File.empty())
+      question += "The " + o.Variable + " is bound to " + o.File + " (" + heldObservations(o.Count) + ").\n";
+  if (stored.size() == 1)
+    return question.substr(0, question.size() - 1) + " Replace it by the single observation " +
+           spokenObservation(stored.front().Replacement) + "? \"No\" keeps it bound to its file.";
+  const auto joint = [&](std::size_t i) { return i == 0 ? " " : i + 1 == stored.size() ? " and " : ", "; };
+  question += "Store the single observations";
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    question += joint(i) + spokenObservation(stored[i].Replacement) + " (" + stored[i].Variable +
+                (stored[i].File.empty() ? ")" : ", in place of its file)");
+  question += "?\n\"No\" stores none of them:";
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const StoredObservation& o = stored[i];
+    question += joint(i) + std::string("the ") + o.Variable +
+                (!o.File.empty()   ? " stays bound to its file"
+                 : o.Kept.empty() ? " stays without an observation"
+                                  : " keeps its observation \"" + spokenObservation(o.Kept) + "\"");
+  }
+  return question + ".";
 }
 
 }  // namespace calib

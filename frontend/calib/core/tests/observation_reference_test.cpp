@@ -166,20 +166,36 @@ TEST(ObservationEntries, TextsReadBackAsTheSameSingleValue) {
   for (const Case& c : cases) EXPECT_EQ(ObservationText(c.value), c.text) << c.value;
 }
 
-// The question before "Save observation(s)" replaces a file's observations by one.
-TEST(ObservationReference, TheQuestionNamesEachBoundFileAndWhatItHolds) {
+// The question before "Save observation(s)" replaces a file's observations: every
+// observation the save would store, by the window's names, and what "No" keeps.
+TEST(ObservationReference, TheQuestionNamesEveryObservationStoredAndWhatNoKeeps) {
   struct Case {
-    std::vector<BoundObservationFile> bound;
+    std::vector<StoredObservation> stored;
     std::string question;
   } cases[] = {
-      {{{"bsat", "/s/bsat.obs", 5, "1987     0.14"}},
-       "bsat is bound to /s/bsat.obs (5 observations). Replace it by the single observation 1987 0.14?"},
-      {{{"Cpool", "/s/c.obs", 1, "1995 8150.000"}},
-       "Cpool is bound to /s/c.obs (1 observation). Replace it by the single observation 1995 8150.000?"},
-      {{{"CNrat", "/s/cn.obs", 4, "1995   23.500"}, {"Cpool", "/s/c.obs", std::nullopt, "1995 8150.000"}},
-       "CNrat is bound to /s/cn.obs (4 observations).\n"
-       "Cpool is bound to /s/c.obs (its observations cannot be read).\n"
-       "Replace them by the single observations 1995 23.500 (CNrat) and 1995 8150.000 (Cpool)?"},
+      {{{"base saturation", "1987     0.14", "/s/bsat.obs", 5, ""}},
+       "The base saturation is bound to /s/bsat.obs (5 observations). Replace it by the single observation "
+       "1987 0.14? \"No\" keeps it bound to its file."},
+      {{{"C pool", "1995 8150.000", "/s/c.obs", 1, ""}},
+       "The C pool is bound to /s/c.obs (1 observation). Replace it by the single observation 1995 8150.000? "
+       "\"No\" keeps it bound to its file."},
+      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, ""}, {"C pool", "1995 8150.000", "", std::nullopt, ""}},
+       "The C:N ratio is bound to /s/cn.obs (4 observations).\n"
+       "Store the single observations 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool)?\n"
+       "\"No\" stores none of them: the C:N ratio stays bound to its file and the C pool stays without an "
+       "observation."},
+      {{{"C:N ratio", "1995   23.500", "", std::nullopt, "1987   24.8"},
+        {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, ""}},
+       "The C pool is bound to /s/c.obs (its observations cannot be read).\n"
+       "Store the single observations 1995 23.500 (C:N ratio) and 1995 8150.000 (C pool, in place of its file)?\n"
+       "\"No\" stores none of them: the C:N ratio keeps its observation \"1987 24.8\" and the C pool stays bound to "
+       "its file."},
+      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, ""}, {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, ""}},
+       "The C:N ratio is bound to /s/cn.obs (4 observations).\n"
+       "The C pool is bound to /s/c.obs (its observations cannot be read).\n"
+       "Store the single observations 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool, in "
+       "place of its file)?\n"
+       "\"No\" stores none of them: the C:N ratio stays bound to its file and the C pool stays bound to its file."},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReplaceBoundFilesQuestion(c.bound), c.question);
+  for (const Case& c : cases) EXPECT_EQ(ReplaceBoundFilesQuestion(c.stored), c.question);
 }

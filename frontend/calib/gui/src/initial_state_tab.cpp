@@ -487,20 +487,28 @@ bool InitialStateTab::mayReplaceBoundFiles(const std::vector<InlineBinding>& bin
   if (!model) return true;
   const calib::ObservationSpreadReader observations =
       calib::MorvixSpreadReader(host_.ObservationReader(), model->ReferenceDir());
-  std::vector<calib::BoundObservationFile> bound;
+  // The question names every observation the save would store: "No" stores none of them.
+  std::vector<calib::StoredObservation> stored;
+  bool replacesFile = false;
   for (const InlineBinding& binding : bindings) {
     const std::string reference = ReferenceOf(binding.OutputVariable);
-    if (reference.empty() || calib::IsInlineObservation(reference)) continue;
-    std::optional<int> count;
+    calib::StoredObservation& o = stored.emplace_back();
+    o.Variable = binding.Variable;
+    o.Replacement = binding.Reference;
+    if (reference.empty() || calib::IsInlineObservation(reference)) {
+      o.Kept = reference;
+      continue;
+    }
     try {
-      count = observations(reference).Count;
+      o.Count = observations(reference).Count;
     } catch (const std::exception&) {
       // the question says that its observations cannot be read
     }
-    bound.push_back({binding.Variable, FileOfReference(reference), count, binding.Reference});
+    o.File = FileOfReference(reference);
+    replacesFile = true;
   }
-  return bound.empty() ||
-         dialogs_.AskYesNo(calib::ReplaceBoundFilesQuestion(bound), button.text().toStdString());
+  return !replacesFile ||
+         dialogs_.AskYesNo(calib::ReplaceBoundFilesQuestion(stored), button.text().toStdString());
 }
 
 void InitialStateTab::ButtonSaveCNObsClick() {
@@ -515,8 +523,8 @@ void InitialStateTab::ButtonSaveCNObsClick() {
     if (!reference) throw std::runtime_error("'" + year + "' is not a valid integer value");
     bindings.push_back({variable, outputVariable, *reference});
   };
-  add("CNrat", observed.CNrat, cn);
-  add("Cpool", observed.Cpool, cpool);
+  add("C:N ratio", observed.CNrat, cn);
+  add("C pool", observed.Cpool, cpool);
   if (!mayReplaceBoundFiles(bindings, *ButtonSaveCNObs)) return;
   for (const InlineBinding& binding : bindings)
     BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
@@ -532,7 +540,7 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     readReal(EditEBcObs);
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
-  const InlineBinding binding{"bsat", host_.Observed().Bsat, *reference};
+  const InlineBinding binding{"base saturation", host_.Observed().Bsat, *reference};
   if (!mayReplaceBoundFiles({binding}, *ButtonSaveEbcObs)) return;
   BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
   host_.RefillCalibratableParams();  // the observations decide what can be calibrated

@@ -478,19 +478,31 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   const int cnRat = window->IdxCNrat, cpool = window->IdxCpool, bsat = window->IdxBsat;
   t.EditCNObsYr->setText("1995");
   t.EditCNObs->setText("23.5");
-  t.EditCpoolObs->setText("0");
-  // CNrat is bound to a file: one question first, and "No" keeps the file's observations.
-  const std::string cnQuestion = "CNrat is bound to " + (dir_ / "site" / "obs" / "cn.obs").string() +
-                                 " (4 observations). Replace it by the single observation 1995 23.500? | "
-                                 "Save observations";
+  t.EditCpoolObs->setText("8400");
+  // The C:N ratio is bound to a file: one question first that names both observations the
+  // save would store, and "No" stores neither.
+  const std::string cnFile = (dir_ / "site" / "obs" / "cn.obs").string();
+  const std::string bothQuestion = "The C:N ratio is bound to " + cnFile + " (4 observations).\n"
+                                   "Store the single observations 1995 23.500 (C:N ratio, in place of its file) "
+                                   "and 1995 8400.000 (C pool)?\n\"No\" stores none of them: the C:N ratio stays "
+                                   "bound to its file and the C pool keeps its observation \"1995 8150.000 600.\". | "
+                                   "Save observations";
   dialogs_.clear();
   dialogs_.yesNo.push_back(false);
   t.ButtonSaveCNObs->click();
-  QCOMPARE(dialogs_.questions, std::vector<std::string>{cnQuestion});
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{bothQuestion});
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cnRat)].Reference, std::string("obs/cn.obs;#2 #3"));
+  QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cpool)].Reference, std::string("1995   8150.000  600."));
   QVERIFY(t.ButtonSaveCNObs->isEnabled());
+  // Only the C:N ratio typed: the question is about it alone.
+  t.EditCpoolObs->setText("0");
+  dialogs_.clear();
   dialogs_.yesNo.push_back(true);
   t.ButtonSaveCNObs->click();
+  QCOMPARE(dialogs_.questions,
+           std::vector<std::string>{"The C:N ratio is bound to " + cnFile +
+                                    " (4 observations). Replace it by the single observation 1995 23.500? \"No\" "
+                                    "keeps it bound to its file. | Save observations"});
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cnRat)].Reference, std::string("1995   23.500"));
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cpool)].Reference, std::string("1995   8150.000  600."));
   QCOMPARE(markerTexts[cnRat], std::string("\u00d7"));
@@ -505,9 +517,9 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   dialogs_.yesNo.push_back(true);
   t.ButtonSaveEbcObs->click();
   QCOMPARE(dialogs_.questions,
-           std::vector<std::string>{"bsat is bound to " + (dir_ / "site" / "obs" / "bsat.obs").string() +
-                                    " (4 observations). Replace it by the single observation 2001 0.45? | "
-                                    "Save observation"});
+           std::vector<std::string>{"The base saturation is bound to " + (dir_ / "site" / "obs" / "bsat.obs").string() +
+                                    " (4 observations). Replace it by the single observation 2001 0.45? \"No\" "
+                                    "keeps it bound to its file. | Save observation"});
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("2001     0.45"));
   dialogs_.clear();
   t.ButtonSaveEbcObs->click();  // an inline observation is replaced without a question

@@ -41,6 +41,8 @@ class ResultsServices {
   virtual void SetupOutputVarControls() = 0;
   // Loads the output selection and settings (registry or table defaults); returns 0.
   virtual int LoadDisplaySettings() = 0;
+  // Output settings › Title shows the site's title (empty when the site has none).
+  virtual void ShowSiteTitle() = 0;
   // Recolours the output-variable check boxes from the display records.
   virtual void RecolourOutputVariableChecks() = 0;
   // Asks "Save display settings ?" when they changed and saves them.

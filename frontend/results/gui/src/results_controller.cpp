@@ -261,12 +261,7 @@ int ResultsController::LoadDisplaySettings() {
   }
   EditOutFormat->setText(q(settings.DataFormat));
   pages_.Fields.EditCompFile->setText(q(settings.CompFile));
-  EditTitle->clear();
-  if (host_.Files.SiteTitle() != "0") {
-    // The title holds the site file's bytes: shown decoded as that file is.
-    const CModParamList* list = host_.Site.ParamList();
-    EditTitle->setText(q(DecodeText(host_.Files.SiteTitle(), list ? list->Encoding() : TextEncoding::Utf8)));
-  }
+  ShowSiteTitle();
   const OutputOptionWords words = SplitOptionsText(settings.XOptions);
   const std::pair<QLineEdit*, const std::optional<std::string>*> options[] = {
       {EditBegEnd, &words.BegEnd}, {EditNrIntX, &words.NrIntX},   {EditNrSkip, &words.NrSkip},
@@ -301,6 +296,14 @@ int ResultsController::LoadDisplaySettings() {
 
   host_.Window.ShowPagesAndOutputCommands();
   return 0;
+}
+
+void ResultsController::ShowSiteTitle() {
+  EditTitle->clear();
+  if (host_.Files.SiteTitle() == "0") return;
+  // The title holds the site file's bytes: shown decoded as that file is.
+  const CModParamList* list = host_.Site.ParamList();
+  EditTitle->setText(q(DecodeText(host_.Files.SiteTitle(), list ? list->Encoding() : TextEncoding::Utf8)));
 }
 
 void ResultsController::ListSelectedOutputs() { XYPage->ListSelectedOutputs(); }

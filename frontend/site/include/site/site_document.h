@@ -108,6 +108,8 @@ class SiteDocument : public shell::SiteEdits {
   std::string WorkFileName = "korvelpdata.tmp";
   std::set<std::string> WrittenWorkingCopies;  // every "korvelpdata.tmp" written, removed at exit
   std::string BalFileName;
+  // The site's title as opening its file gives it: the "SiteInfo" value, "0" when the
+  // file has none. A new site's is the one its own sheet gives until its first save.
   std::string SiteTitle = "0";
 
  private:

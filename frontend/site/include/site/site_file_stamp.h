@@ -13,6 +13,8 @@ class SiteFileStamp {
   void Take(const std::string& fileName);
   // No file noted (a new site).
   void Forget() { fileName_.clear(); }
+  // A file was noted: the site was read or written since it was created.
+  bool HoldsFile() const { return !fileName_.empty(); }
   // Whether `fileName` is the file noted, under any spelling (through links, or a hard
   // link), and now holds something else. A file that is gone has nothing a save could
   // overwrite: false.

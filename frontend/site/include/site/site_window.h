@@ -26,6 +26,8 @@ class SiteWindow {
   virtual void ClearSheetModified() = 0;
   virtual bool BalanceFileModified() const = 0;
   virtual void ClearBalanceFileModified() = 0;
+  // Output settings › Title shows the site's title (SiteDocument::SiteTitle).
+  virtual void ShowSiteTitle() = 0;
   // The status bars that name the site file show the file just saved.
   virtual void ShowSavedFileName(const std::string& fileName) = 0;
   // Those status bars end with `note` (added once) after the file name.

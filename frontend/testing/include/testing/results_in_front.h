@@ -48,6 +48,9 @@ class ResultsInFront : public shell::ResultsServices {
     if (behind_) behind_->SetupOutputVarControls();
   }
   int LoadDisplaySettings() override { return behind_ ? behind_->LoadDisplaySettings() : 0; }
+  void ShowSiteTitle() override {
+    if (behind_) behind_->ShowSiteTitle();
+  }
   void RecolourOutputVariableChecks() override {
     if (behind_) behind_->RecolourOutputVariableChecks();
   }

@@ -36,3 +36,8 @@ struct EncodedText {
   bool Written() const { return Unwritable.empty(); }
 };
 EncodedText EncodeText(std::string_view utf8, TextEncoding encoding);
+
+// UTF-8 text as Windows-1252 bytes for print, where a text must come out whole: a
+// character Windows-1252 has no byte for, or a byte that is no part of valid UTF-8,
+// becomes "?".
+std::string Windows1252ForPrint(std::string_view utf8);

@@ -23,7 +23,7 @@ struct PlotLine {
 
 struct PlotRequest {
   std::string fileName;
-  std::string title;
+  std::string title;  // in Windows-1252, as the page's fonts are encoded
   std::vector<PlotLine> lines;
   std::span<const kvabi::VarInfoRecord> varTable;
   std::int32_t firstSimYear = 0;

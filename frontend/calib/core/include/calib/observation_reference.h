@@ -40,18 +40,23 @@ bool IsInlineObservation(const std::string& reference);
 // not take whole; empty when it fits.
 std::optional<std::string> ReferenceTooLong(const std::string& reference, const std::string& siteDir);
 
-// A variable that a "Save observation" would bind to one inline observation while
-// a file holds its observations.
-struct BoundObservationFile {
-  std::string Variable;      // "bsat"
-  std::string File;          // the file the reference names
-  std::optional<int> Count;  // its observations; none when the file cannot be read
-  std::string Replacement;   // the inline reference that would replace it
+// A variable that a "Save observation(s)" would bind to one inline observation, and
+// what it is bound to now.
+struct StoredObservation {
+  std::string Variable;      // as the window names it: "base saturation"
+  std::string Replacement;   // the inline reference it would be bound to
+  std::string File;          // the file that holds its observations now; empty when none does
+  std::optional<int> Count;  // that file's observations; none when it cannot be read
+  std::string Kept;          // its inline observation now, when no file is bound; may be empty
 };
-// The one question before such bindings are replaced: "bsat is bound to <file> (5
-// observations). Replace it by the single observation 1987 0.14?", a line for each
-// variable when there are several.
-std::string ReplaceBoundFilesQuestion(const std::vector<BoundObservationFile>& bound);
+// The one question before a save replaces a file's observations (ask it only when one
+// of `stored` has a file): the bound files, every observation the save would store, and
+// what "No" keeps. One variable: "The base saturation is bound to <file> (5
+// observations). Replace it by the single observation 1987 0.14? "No" keeps it bound to
+// its file." Several: a line for each bound file, then "Store the single observations
+// 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool)?" and what
+// "No" keeps of each.
+std::string ReplaceBoundFilesQuestion(const std::vector<StoredObservation>& stored);
 
 struct Observation {
   int year = 0;

@@ -97,7 +97,7 @@ class InitialStateTab : public QObject {
   void clearResults();
   // An inline observation a save button would bind to an output variable.
   struct InlineBinding {
-    const char* Variable;
+    const char* Variable;  // as the window names it
     int OutputVariable;
     std::string Reference;
   };

@@ -52,6 +52,7 @@ class ResultsController : public QObject, public shell::ResultsServices {
   void SetLoadAxes(const shell::LoadAxisSettings& axes) override;
   void SetupOutputVarControls() override;
   int LoadDisplaySettings() override;
+  void ShowSiteTitle() override;
   void RecolourOutputVariableChecks() override;
   void SaveMonChanges() override { saveMonChanges(DisplaySaveMode::AskFirst); }
   void SaveMonChangesExplicitly() override { saveMonChanges(DisplaySaveMode::Explicit); }
