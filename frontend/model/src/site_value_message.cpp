@@ -9,9 +9,8 @@
 
 #include "femodel/mod_param.h"
 #include "femodel/model.h"
-#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
-#include "flib/decimal_comma.h"
+#include "fetools/library_message_notes.h"
 #include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
@@ -146,12 +145,10 @@ std::string withUsersFile(std::string body, const CModParamList& list) {
   return body.replace(start, name + copy.size() - start, users);
 }
 
-// The file a library's message says does not exist ("File  <name>  does not exist!").
-std::string missingFileIn(const std::string& message) {
+// Whether a library's message says a file does not exist ("File  <name>  does not exist!").
+bool saysFileMissing(const std::string& message) {
   const std::size_t end = message.find(" does not exist");
-  const std::size_t file = end == npos ? npos : message.rfind("File ", end);
-  if (file == npos) return {};
-  return TrimText(std::string_view(message).substr(file + 5, end - file - 5));
+  return end != npos && message.rfind("File ", end) != npos;
 }
 
 bool isRelativeReference(const std::string& typed) {
@@ -161,8 +158,8 @@ bool isRelativeReference(const std::string& typed) {
 // The lines that follow the retold message about the value `typed` of `key`.
 std::string notesAbout(const std::string& key, const std::string& typed, const std::string& told,
                        const CModParamList& list) {
-  std::string notes = FileMessageNotes(told) + ReferenceSyntaxNote(key, typed, list);
-  if (!missingFileIn(told).empty() && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
+  std::string notes = LibraryMessageNotes(told) + ReferenceSyntaxNote(key, typed, list);
+  if (saysFileMissing(told) && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
   return notes;
 }
 
@@ -225,16 +222,6 @@ std::string characterAt(std::string_view text, std::size_t position) {
 }
 
 }  // namespace
-
-std::string FileMessageNotes(const std::string& message) {
-  std::string notes;
-  if (std::string missing = missingFileIn(message); !missing.empty()) {
-    std::replace(missing.begin(), missing.end(), '\\', '/');  // a folder separator to the readers
-    notes += CaseMismatchNote(missing);
-  }
-  if (message.find(flib::kUnreadableRow) != npos) notes += "\n" + std::string(flib::kNumberSyntaxNote);
-  return notes;
-}
 
 std::string ReferenceSyntaxNote(const std::string& key, const std::string& reference, const CModParamList& list) {
   if (reference.empty() || IsNumber(reference)) return {};

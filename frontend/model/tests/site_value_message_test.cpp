@@ -75,7 +75,7 @@ TEST_F(WorkingCopyMessageTest, ARefusalOfTheWorkingCopyNamesTheUsersFile) {
 // A library's message about a value of the user's site is followed by the way out:
 // which character of the reference the readers took for syntax, the file of another
 // case that exists, what a data row must look like, where an unsaved site looks.
-class FileMessageNotesTest : public ::testing::Test {
+class SiteValueNotesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterKorvelpParams(list_);
@@ -100,7 +100,7 @@ class FileMessageNotesTest : public ::testing::Test {
   CModParamList list_{nullptr, &dialogs_};
 };
 
-TEST_F(FileMessageNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTakenForSyntax) {
+TEST_F(SiteValueNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTakenForSyntax) {
   read("thick 0.5\n"
        "TempC       Klima;Depo.txt;T\n"
        "percol      peter's/climate.txt;Tanom+6.5 ! comment\n"
@@ -149,7 +149,7 @@ TEST_F(FileMessageNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTak
                 wayOut + "\";\".");
 }
 
-TEST_F(FileMessageNotesTest, OtherWaysOut) {
+TEST_F(SiteValueNotesTest, OtherWaysOut) {
   read("thick 0.5\nTempC       daten\\climate.txt;Tanom\nSO2_dep     deposition.txt;SO4dep\n");
   const std::string d = folder();
   struct Case {

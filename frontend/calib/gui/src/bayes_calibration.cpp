@@ -30,6 +30,7 @@
 
 #include "calib/calibratable_params.h"
 #include "femodel/site_value_message.h"
+#include "fetools/library_message_notes.h"
 #include "charts/chart_commands.h"
 #include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
@@ -98,7 +99,7 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
   // The chain reads the site's working copy: its messages are told about the user's site file.
   connect(&run_, &ChainRun::chainFailed, this, [this](const std::string& message) {
     const CModParamList* list = host_.ParamList();
-    endFailedChain(list ? ForUsersSite(message, *list) : message);
+    endFailedChain(list ? ForUsersSite(message, *list) : WithLibraryMessageNotes(message));
   });
   connect(&run_, &ChainRun::chainEnded, this, &BayesCalibration::chainEnded);
   CalParsToGrid();
