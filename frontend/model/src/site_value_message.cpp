@@ -170,44 +170,49 @@ struct TakenForSyntax {
   std::string consequence;      // what became of the name
 };
 
-// Whether `name`, taken whole and completed with the site's folder when relative,
-// names a file: what the user meant, where the readers cut the name short.
-bool namesFileIn(std::string_view name, const std::string& folder) {
-  std::string path = TrimText(name);
-  if (!path.starts_with('/')) path.insert(0, folder);
+// Whether the file the readers read of `reference` (its file part, "\" read as "/",
+// completed with the site's folder when relative) exists.
+bool namesExistingFile(const flib::SiteReference& reference, const std::string& folder) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return reference.namesFile() && std::filesystem::is_regular_file(reference.fileIn(folder), error);
 }
 
 // A "!" inside a name: the front end's reader ends a value at any "!", so the name
-// ends there. Told only where the name with its "!" names a file.
+// ends there. Told only where the readers, reading the text with its "!", name a
+// file with the "!" in its file part.
 TakenForSyntax bangInName(std::string_view text, const std::string& folder) {
-  const std::size_t bang = text.find('!');
+  const std::size_t bang = flib::frontEndCommentStart(text);
   if (bang == npos || bang == 0) return {};
-  if (!namesFileIn(text.substr(0, text.find(';', bang)), folder)) return {};
+  const flib::SiteReference meant = flib::readSiteReference(text);
+  if (bang >= meant.filePartEnd || !namesExistingFile(meant, folder)) return {};
   return {bang, ", so the file's name ends before it"};
 }
 
-// A quotation never closed: the series readers split at a ";" outside quotes only,
-// so the column part (and a comment) became part of the file's name.
-TakenForSyntax openQuotation(std::string_view text) {
-  bool outside = true;
-  std::size_t opened = npos;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\'' || text[i] == '"') {
-      outside = !outside;
-      if (!outside) opened = i;
-    }
-  if (outside) return {};
-  return {opened, ", so the rest of the line was read as part of the file's name"};
+// A quotation never closed in the file part of the value: the series readers split at
+// a ";" outside quotes only, so the column part (and a comment) became part of the
+// file's name. The mark that opened it is the last one: each mark opens or closes.
+TakenForSyntax openQuotation(std::string_view value) {
+  const flib::SiteReference read = flib::readSiteReference(value);
+  if (!read.namesFile() || read.filePartEnd != npos) return {};
+  if (flib::referenceSeparator(read.filePartAsWritten + ";") != npos) return {};  // every quotation closed
+  return {value.find_last_of("'\""), ", so the rest of the line was read as part of the file's name"};
 }
 
-// A ";" that belongs to a name: the value holds two of them outside quotes, or one where the
-// whole value names a file. The readers end the file's name at the first.
+// A ";" that belongs to a name: the column part holds another, or the readers, reading
+// the value with its first ";" kept in the file part, name a file. They end the file's
+// name at the first.
 TakenForSyntax semicolonInName(std::string_view value, const std::string& folder) {
-  const std::size_t first = flib::referenceSeparator(value);
+  const flib::SiteReference read = flib::readSiteReference(value);
+  const std::size_t first = read.filePartEnd;
   if (first == npos) return {};
-  if (flib::referenceSeparator(value.substr(first + 1)) == npos && !namesFileIn(value, folder)) return {};
+  if (flib::referenceSeparator(read.columnPart) == npos) {
+    constexpr char kStandIn = '\x1f';  // no reader's syntax: the ";" goes through as a letter
+    std::string kept(value);
+    kept[first] = kStandIn;
+    flib::SiteReference meant = flib::readFileReference(kept);
+    std::replace(meant.filePart.begin(), meant.filePart.end(), kStandIn, ';');
+    if (!namesExistingFile(meant, folder)) return {};
+  }
   return {first, ", so the file's name ends before it"};
 }
 
