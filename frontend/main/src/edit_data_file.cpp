@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "fetools/library_message_notes.h"
 #include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "widgets/studio_dialogs.h"
@@ -48,10 +49,10 @@ TFormEditDataFile::TFormEditDataFile(StudioDialogs& dialogs, QWidget* parent) : 
 
 void TFormEditDataFile::LoadFile(const std::string& fileName) {
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
-    throw std::runtime_error(refusal);
+    throw std::runtime_error(WithLibraryMessageNotes(refusal));
   // Opened by its bytes: a site written elsewhere may name it in another encoding than this system's.
   std::ifstream file(fileName, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open file " + fileName);
+  if (!file) throw std::runtime_error(WithLibraryMessageNotes("Cannot open file " + fileName));
   file_ = EditedTextFile(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
   if (file.bad()) throw std::runtime_error("Cannot read file " + fileName);
   Memo->setPlainText(QString::fromStdString(file_.ShownText()));

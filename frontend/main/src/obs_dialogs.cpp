@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "fetools/library_message_notes.h"
 #include "flib/file_save.h"
 #include "flib/text_file.h"
 #include "widgets/radio_group.h"
@@ -105,9 +106,10 @@ TFormNewDataFile::TFormNewDataFile(StudioDialogs& dialogs, QWidget* parent) : QD
 
 void TFormNewDataFile::LoadFile(const std::string& fileName) {
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty())
-    throw std::runtime_error(refusal);
+    throw std::runtime_error(WithLibraryMessageNotes(refusal));
   QFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw std::runtime_error("Cannot open file " + fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    throw std::runtime_error(WithLibraryMessageNotes("Cannot open file " + fileName));
   Memo->setPlainText(QString::fromLocal8Bit(file.readAll()));
   Memo->document()->setModified(false);
 }

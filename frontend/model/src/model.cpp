@@ -10,6 +10,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
+#include "fetools/library_message_notes.h"
 #include "fetools/text_encoding.h"
 #include "flib/decimal_comma.h"
 #include "flib/site_value.h"
@@ -97,8 +98,7 @@ CMOD::~CMOD() = default;
 
 void CMOD::FailUnlessBlank(const char* message) {
   if (message[0] == ' ') return;
-  const std::string text = kvabi::message(message);
-  throw ModelError(text + FileMessageNotes(text));
+  throw ModelError(WithLibraryMessageNotes(kvabi::message(message)));
 }
 
 std::string CMOD::ReferenceDir() const {

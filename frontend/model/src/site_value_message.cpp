@@ -9,9 +9,8 @@
 
 #include "femodel/mod_param.h"
 #include "femodel/model.h"
-#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
-#include "flib/decimal_comma.h"
+#include "fetools/library_message_notes.h"
 #include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
@@ -146,12 +145,10 @@ std::string withUsersFile(std::string body, const CModParamList& list) {
   return body.replace(start, name + copy.size() - start, users);
 }
 
-// The file a library's message says does not exist ("File  <name>  does not exist!").
-std::string missingFileIn(const std::string& message) {
+// Whether a library's message says a file does not exist ("File  <name>  does not exist!").
+bool saysFileMissing(const std::string& message) {
   const std::size_t end = message.find(" does not exist");
-  const std::size_t file = end == npos ? npos : message.rfind("File ", end);
-  if (file == npos) return {};
-  return TrimText(std::string_view(message).substr(file + 5, end - file - 5));
+  return end != npos && message.rfind("File ", end) != npos;
 }
 
 bool isRelativeReference(const std::string& typed) {
@@ -161,8 +158,8 @@ bool isRelativeReference(const std::string& typed) {
 // The lines that follow the retold message about the value `typed` of `key`.
 std::string notesAbout(const std::string& key, const std::string& typed, const std::string& told,
                        const CModParamList& list) {
-  std::string notes = FileMessageNotes(told) + ReferenceSyntaxNote(key, typed, list);
-  if (!missingFileIn(told).empty() && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
+  std::string notes = LibraryMessageNotes(told) + ReferenceSyntaxNote(key, typed, list);
+  if (saysFileMissing(told) && list.SourceFile().empty() && isRelativeReference(typed)) notes += kUnsavedSiteNote;
   return notes;
 }
 
@@ -173,44 +170,49 @@ struct TakenForSyntax {
   std::string consequence;      // what became of the name
 };
 
-// Whether `name`, taken whole and completed with the site's folder when relative,
-// names a file: what the user meant, where the readers cut the name short.
-bool namesFileIn(std::string_view name, const std::string& folder) {
-  std::string path = TrimText(name);
-  if (!path.starts_with('/')) path.insert(0, folder);
+// Whether the file the readers read of `reference` (its file part, "\" read as "/",
+// completed with the site's folder when relative) exists.
+bool namesExistingFile(const flib::SiteReference& reference, const std::string& folder) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return reference.namesFile() && std::filesystem::is_regular_file(reference.fileIn(folder), error);
 }
 
 // A "!" inside a name: the front end's reader ends a value at any "!", so the name
-// ends there. Told only where the name with its "!" names a file.
+// ends there. Told only where the readers, reading the text with its "!", name a
+// file with the "!" in its file part.
 TakenForSyntax bangInName(std::string_view text, const std::string& folder) {
-  const std::size_t bang = text.find('!');
+  const std::size_t bang = flib::frontEndCommentStart(text);
   if (bang == npos || bang == 0) return {};
-  if (!namesFileIn(text.substr(0, text.find(';', bang)), folder)) return {};
+  const flib::SiteReference meant = flib::readSiteReference(text);
+  if (bang >= meant.filePartEnd || !namesExistingFile(meant, folder)) return {};
   return {bang, ", so the file's name ends before it"};
 }
 
-// A quotation never closed: the series readers split at a ";" outside quotes only,
-// so the column part (and a comment) became part of the file's name.
-TakenForSyntax openQuotation(std::string_view text) {
-  bool outside = true;
-  std::size_t opened = npos;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\'' || text[i] == '"') {
-      outside = !outside;
-      if (!outside) opened = i;
-    }
-  if (outside) return {};
-  return {opened, ", so the rest of the line was read as part of the file's name"};
+// A quotation never closed in the file part of the value: the series readers split at
+// a ";" outside quotes only, so the column part (and a comment) became part of the
+// file's name. The mark that opened it is the last one: each mark opens or closes.
+TakenForSyntax openQuotation(std::string_view value) {
+  const flib::SiteReference read = flib::readSiteReference(value);
+  if (!read.namesFile() || read.filePartEnd != npos) return {};
+  if (flib::referenceSeparator(read.filePartAsWritten + ";") != npos) return {};  // every quotation closed
+  return {value.find_last_of("'\""), ", so the rest of the line was read as part of the file's name"};
 }
 
-// A ";" that belongs to a name: the value holds two of them outside quotes, or one where the
-// whole value names a file. The readers end the file's name at the first.
+// A ";" that belongs to a name: the column part holds another, or the readers, reading
+// the value with its first ";" kept in the file part, name a file. They end the file's
+// name at the first.
 TakenForSyntax semicolonInName(std::string_view value, const std::string& folder) {
-  const std::size_t first = flib::referenceSeparator(value);
+  const flib::SiteReference read = flib::readSiteReference(value);
+  const std::size_t first = read.filePartEnd;
   if (first == npos) return {};
-  if (flib::referenceSeparator(value.substr(first + 1)) == npos && !namesFileIn(value, folder)) return {};
+  if (flib::referenceSeparator(read.columnPart) == npos) {
+    constexpr char kStandIn = '\x1f';  // no reader's syntax: the ";" goes through as a letter
+    std::string kept(value);
+    kept[first] = kStandIn;
+    flib::SiteReference meant = flib::readFileReference(kept);
+    std::replace(meant.filePart.begin(), meant.filePart.end(), kStandIn, ';');
+    if (!namesExistingFile(meant, folder)) return {};
+  }
   return {first, ", so the file's name ends before it"};
 }
 
@@ -225,16 +227,6 @@ std::string characterAt(std::string_view text, std::size_t position) {
 }
 
 }  // namespace
-
-std::string FileMessageNotes(const std::string& message) {
-  std::string notes;
-  if (std::string missing = missingFileIn(message); !missing.empty()) {
-    std::replace(missing.begin(), missing.end(), '\\', '/');  // a folder separator to the readers
-    notes += CaseMismatchNote(missing);
-  }
-  if (message.find(flib::kUnreadableRow) != npos) notes += "\n" + std::string(flib::kNumberSyntaxNote);
-  return notes;
-}
 
 std::string ReferenceSyntaxNote(const std::string& key, const std::string& reference, const CModParamList& list) {
   if (reference.empty() || IsNumber(reference)) return {};

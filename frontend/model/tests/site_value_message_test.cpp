@@ -75,7 +75,7 @@ TEST_F(WorkingCopyMessageTest, ARefusalOfTheWorkingCopyNamesTheUsersFile) {
 // A library's message about a value of the user's site is followed by the way out:
 // which character of the reference the readers took for syntax, the file of another
 // case that exists, what a data row must look like, where an unsaved site looks.
-class FileMessageNotesTest : public ::testing::Test {
+class SiteValueNotesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterKorvelpParams(list_);
@@ -100,7 +100,7 @@ class FileMessageNotesTest : public ::testing::Test {
   CModParamList list_{nullptr, &dialogs_};
 };
 
-TEST_F(FileMessageNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTakenForSyntax) {
+TEST_F(SiteValueNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTakenForSyntax) {
   read("thick 0.5\n"
        "TempC       Klima;Depo.txt;T\n"
        "percol      peter's/climate.txt;Tanom+6.5 ! comment\n"
@@ -149,7 +149,36 @@ TEST_F(FileMessageNotesTest, AReferenceThatDidNotReadIsQuotedWithTheCharacterTak
                 wayOut + "\";\".");
 }
 
-TEST_F(FileMessageNotesTest, OtherWaysOut) {
+// The note goes by what the readers read of the line: the file part up to the ";"
+// outside quotes, "\" as a folder separator, completed with the site's folder. It
+// speaks of a character only where the name with that character names a file.
+TEST_F(SiteValueNotesTest, TheCharacterTakenForSyntaxIsFoundAsTheReadersReadTheLine) {
+  fs::create_directories(dir_ / "daten");
+  std::ofstream(dir_ / "daten" / "my;x.txt") << "1880 1\n";
+  std::ofstream(dir_ / "kl!ma 'x;y'.txt") << "! Year Tanom\n1880 1\n";
+  read("thick 0.5\n"
+       "TempC       daten\\my;x.txt\n"
+       "percol      kl!ma 'x;y'.txt;Tanom\n"
+       "SO2_dep     daten\\dep.txt;SO4\n"
+       "Precip      climate.txt;Tanom's\n");
+  const std::string wayOut = ". Rename the file or the folder so that its name holds no ";
+  struct Case {
+    std::string key, note;
+  } cases[] = {
+      {"TempC", "\nLine 2 of " + site() + " reads \"TempC       daten\\my;x.txt\": the readers took the \";\" after "
+                "\"my\" for the separator between a file's name and its column, so the file's name ends before it" +
+                wayOut + "\";\"."},
+      // The ";" inside quotes is part of the name; the "!" ended it for the front end's reader.
+      {"percol", "\nLine 3 of " + site() + " reads \"percol      kl!ma 'x;y'.txt;Tanom\": the readers took the \"!\" "
+                 "after \"kl\" for the start of a comment, so the file's name ends before it" + wayOut + "\"!\"."},
+      // A ";" that ends a file's name, and a quotation left open in the column part.
+      {"SO2_dep", ""},
+      {"Precip", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReferenceSyntaxNote(c.key, list_.GetValue(c.key), list_), c.note) << c.key;
+}
+
+TEST_F(SiteValueNotesTest, OtherWaysOut) {
   read("thick 0.5\nTempC       daten\\climate.txt;Tanom\nSO2_dep     deposition.txt;SO4dep\n");
   const std::string d = folder();
   struct Case {

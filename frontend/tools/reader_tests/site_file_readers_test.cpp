@@ -25,7 +25,7 @@
 #include "flib_testing/scratch_base.h"
 #include "kvabi/message.h"
 #include "kvabi/obsdef.h"
-#include "site_series_buffers.h"
+#include "site_series_buffers_test.h"
 
 namespace fs = std::filesystem;
 using flib::SiteFileReader;

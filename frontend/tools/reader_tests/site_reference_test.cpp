@@ -22,7 +22,7 @@
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "kvabi/obsdef.h"
-#include "site_series_buffers.h"
+#include "site_series_buffers_test.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include "calib/observation_reference.h"
 #include "femodel/out_param.h"
-#include "flib/decimal_comma.h"
+#include "fetools/library_message_notes.h"
 #include "kvabi/message.h"
 
 namespace calib {
@@ -22,7 +22,7 @@ ObservationSpreadReader MorvixSpreadReader(kvabi::FREADOBSDIR_fn* reader, const 
     reader(folder.c_str(), reference.c_str(), &count, years.data(), values.data(), sds.data(), &kind, &valueItem,
            &sdItem, message);
     if (message[0] != ' ' && message[0] != '\0')
-      throw std::runtime_error(flib::withNumberSyntaxNote(kvabi::message(message)));
+      throw std::runtime_error(WithLibraryMessageNotes(kvabi::message(message)));
     ObservationSpread spread;
     spread.Count = std::max(0, std::min<int>(count, kvabi::kMaxObservations));
     for (int k = 0; k < spread.Count; ++k)

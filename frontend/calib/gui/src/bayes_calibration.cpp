@@ -5,9 +5,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,12 +30,14 @@
 
 #include "calib/calibratable_params.h"
 #include "femodel/site_value_message.h"
+#include "fetools/library_message_notes.h"
 #include "charts/chart_commands.h"
 #include "calib/observation_sds.h"
 #include "calib/calibrated_values.h"
 #include "calib/histogram.h"
 #include "calib/prior_file.h"
 #include "calib/quirra_chain.h"
+#include "distribution_combo_box.h"
 #include "flib/file_save.h"
 #include "calibgui/quirra_thread.h"
 #include "flib/text_file.h"
@@ -62,41 +62,6 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
   button->setObjectName(name);
   return button;
 }
-
-// The distribution pick list floats over its grid cell only while it is used: it
-// goes when its list closes (after the choice is taken), on Escape and when the
-// focus moves elsewhere.
-class DistributionComboBox : public QComboBox {
- public:
-  DistributionComboBox(QWidget* parent, std::function<void()> dismissed)
-      : QComboBox(parent), dismissed_(std::move(dismissed)) {}
-  void hidePopup() override {
-    QComboBox::hidePopup();
-    QTimer::singleShot(0, this, [this] {
-      if (isVisible() && !view()->isVisible()) dismiss();
-    });
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) {
-      dismiss();
-      return;
-    }
-    QComboBox::keyPressEvent(event);
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) hide();
-  }
-
- private:
-  void dismiss() {
-    hide();
-    if (dismissed_) dismissed_();
-  }
-  std::function<void()> dismissed_;
-};
 
 class BayesServices : public shell::CalibrationServices {
  public:
@@ -134,7 +99,7 @@ BayesCalibration::BayesCalibration(const CalibrationContext& context, studio::St
   // The chain reads the site's working copy: its messages are told about the user's site file.
   connect(&run_, &ChainRun::chainFailed, this, [this](const std::string& message) {
     const CModParamList* list = host_.ParamList();
-    endFailedChain(list ? ForUsersSite(message, *list) : message);
+    endFailedChain(list ? ForUsersSite(message, *list) : WithLibraryMessageNotes(message));
   });
   connect(&run_, &ChainRun::chainEnded, this, &BayesCalibration::chainEnded);
   CalParsToGrid();

@@ -10,14 +10,9 @@ class CModParamList;
 
 // The message with the value as typed and its place; a message of the site-input
 // reader about the working copy as a whole names the user's site file; any other
-// message unchanged. A row of a data file that cannot be read (a decimal comma, a
-// ";") gets how numbers are written on a line after it.
+// message unchanged. The notes of LibraryMessageNotes follow it, then the reference's
+// syntax (ReferenceSyntaxNote) and, for a site never saved, where it looks for files.
 std::string ForUsersSite(const std::string& libraryMessage, const CModParamList& list);
-
-// The lines that follow a library's message about a data or observation file, each
-// led by a line break: the file of another case where the message says a file does
-// not exist, and what a data row must look like where one could not be read.
-std::string FileMessageNotes(const std::string& message);
 
 // The line that follows a message about a file reference that did not read, led by
 // a line break: the reference as it stands in the user's site file with its line

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "fetools/gentools.h"
-#include "flib/decimal_comma.h"
+#include "fetools/library_message_notes.h"
 #include "results/monitor_settings_builder.h"
 
 namespace results {
@@ -26,7 +26,7 @@ ObservationSet ReadObservationSet(kvabi::FREADOBSDIR_fn* reader, const std::stri
   if (message[0] != ' ' && message[0] != 0) {
     std::string text(message.data());
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    set.message = flib::withNumberSyntaxNote(text);
+    set.message = WithLibraryMessageNotes(text);
   }
   set.symbol = symbol;
   count = std::clamp(count, 0, kvabi::kMaxObservations);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fetools/gentools.h"
+#include "fetools/library_message_notes.h"
 
 namespace veg {
 
@@ -81,7 +82,7 @@ void CVEG::InitSpecies(int firstYear, int lastYear, const std::string& fileName)
     SpeciesTable.clear();
     SpeciesNames.clear();
     sizeTables();
-    throw VegError(trimmedRight(message.data(), message.size()));
+    throw VegError(WithLibraryMessageNotes(trimmedRight(message.data(), message.size())));
   }
   NSpecies = std::clamp(nSpecies, 0, kMaxSpecies);
   NGroups = std::clamp(nGroups, 0, kMaxGroups);

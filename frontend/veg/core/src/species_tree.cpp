@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "fetools/library_message_notes.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
@@ -51,7 +52,7 @@ void SpeciesTree::check(const char* routine, const char* message) const {
   if (kvabi::isBlankChar(message[0])) return;
   std::string text = kvabi::message(message);
   if (!text.empty() && text[0] == 'x') text.erase(0, 1);
-  throw HabitatLibraryError(std::string(routine) + " in " + library_.fileName() + ": " + text);
+  throw HabitatLibraryError(WithLibraryMessageNotes(std::string(routine) + " in " + library_.fileName() + ": " + text));
 }
 
 std::vector<ClassNode> SpeciesTree::FillTree(int classification) {

@@ -1,5 +1,5 @@
 #pragma once
-// The yearly series the site-input reader fills, held for the readers' tests.
+// A test helper: the yearly series the site-input reader fills, held for the readers' tests.
 #include <cstdint>
 #include <vector>
 
