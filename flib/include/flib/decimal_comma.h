@@ -13,7 +13,7 @@
 //   file's head says;
 // - a row separated by commas alone ("1880,0,05,0,02") is refused only when it holds
 //   no "." and has more items than the file's header names;
-// - a ";" between values, or in the row's first item, refuses the row: no reader
+// - a ";" beside a number, or in the row's first value, refuses the row: no reader
 //   takes it for a separator.
 #include <cstddef>
 #include <optional>
