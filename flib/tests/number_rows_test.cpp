@@ -106,7 +106,8 @@ TEST_F(SeriesRows, ALongRowLeavesRoomForTheFilesName) {
 // The notes after a refusal: the way out, and for an item that may be two values
 // the two ways to write them.
 TEST(NumberSyntaxNotes, FollowEveryRefusalOfHowARowIsWritten) {
-  const std::string way = "\n" + std::string(flib::kNumberSyntaxNote);
+  std::string way(1, '\n');
+  way += flib::kNumberSyntaxNote;
   struct Case {
     std::string message;
     std::string notes;
