@@ -112,17 +112,17 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
   std::vector<ItemRow> itemRows;
   std::int32_t lineNumber = 0;
   std::size_t widest = 0;
-  DecimalCommaCheck decimalCommas(kColumnFileComment);
+  NumberRowCheck numberRows(kColumnFileComment);
   while (const std::optional<std::string> record = file.read()) {
     ++lineNumber;
-    decimalCommas.read(*record);
+    numberRows.read(*record);
     if (isCommentRecord(*record, kColumnFileComment)) continue;
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;
+    // A decimal comma would split a value in two: refused whichever column is read.
+    if (const RowFault fault = numberRows.judge(line))
+      failForFile(fileName, refusedRow(lineNumber, trimmed(line), fault));
     itemRows.push_back({lineNumber, freeFormatItems(line)});
-    // Decimal commas would split each value in two: refused whichever column is read.
-    if (decimalCommas.refuses(line, itemRows.back().items.size()))
-      failForFile(fileName, unreadableRow(lineNumber, trimmed(line)));
     widest = std::max(widest, itemRows.back().items.size());
   }
   // A row missing a value would shift its later values into the columns before
@@ -216,7 +216,11 @@ ResolvedColumn resolveColumn(const std::string& fileName, std::string_view colum
     if (!header) kvabi::fail("File  " + fileName + "  holds no data!");
     resolved.column = itemNumber(std::string_view(*header).substr(0, kHeaderChars), selector.name, kHeaderSeparators);
     if (resolved.column == 0) {
-      kvabi::fail("Column with name  " + std::string(trimmed(selector.name)) + "  not found in  " + fileName);
+      const std::string name(trimmed(selector.name));
+      // "Year;Tanom;Precip" names no column Tanom: the file last, a long name may be cut.
+      if (holdsSemicolon(*header))
+        kvabi::fail("Column  " + name + "  not found: " + semicolonHeaderText(*header) + " of " + fileName);
+      kvabi::fail("Column with name  " + name + "  not found in  " + fileName);
     }
   }
   return resolved;

@@ -1,54 +1,262 @@
 #include "flib/decimal_comma.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "column_file.h"
 #include "flib/items.h"
-#include "flib/text_file.h"
+#include "flib/text.h"
 
 namespace flib {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr std::size_t npos = std::string_view::npos;
 
-bool hasCommaBetweenDigits(std::string_view row) {
-  for (std::size_t i = 1; i + 1 < row.size(); ++i)
-    if (row[i] == ',' && isDigit(row[i - 1]) && isDigit(row[i + 1])) return true;
+// A refusal with its line number and row should leave room in a 128-byte message
+// for the file's name and a caller's words ("percol: VARIN01: File /…/deposition.txt: ").
+constexpr std::size_t kRoomForRefusal = 80;
+constexpr std::size_t kRoomForLineNumber = 12;  // "line 12345: "
+constexpr std::size_t kLeastRowChars = 16;
+constexpr std::size_t kItemChars = 24;
+
+// The phrases the refusals use; numberSyntaxNotes knows a refusal by them.
+constexpr std::string_view kDecimalComma = "\" is a number with a decimal comma";
+constexpr std::string_view kCommaOrTwoValues = "\" is a number with a decimal comma, or two values";
+constexpr std::string_view kThousands = "\" is a number with a thousands separator";
+constexpr std::string_view kNoSemicolon = "\";\" separates no values here";
+constexpr std::string_view kMoreItems = " items where the header names ";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isItemBlank(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; }
+
+// The items of a row separated by blanks and TABs outside double quotes, each
+// without one trailing comma.
+std::vector<std::string_view> blankItems(std::string_view row) {
+  std::vector<std::string_view> items;
+  std::size_t i = 0;
+  while (i < row.size()) {
+    while (i < row.size() && isItemBlank(row[i])) ++i;
+    const std::size_t start = i;
+    bool quoted = false;
+    while (i < row.size() && (quoted || !isItemBlank(row[i]))) {
+      if (row[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    if (i == start) break;
+    std::string_view item = row.substr(start, i - start);
+    if (item.size() > 1 && item.back() == ',') item.remove_suffix(1);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Walks a pattern over an item: each step eats what it matches.
+class Scan {
+ public:
+  explicit Scan(std::string_view text) : text_(text) {}
+  bool done() const { return at_ == text_.size(); }
+  bool sign() {
+    if (!done() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+    return true;
+  }
+  bool one(char c) {
+    if (done() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  // Between `least` and `most` digits, as many as there are.
+  bool digits(std::size_t least, std::size_t most = npos) {
+    std::size_t n = 0;
+    while (!done() && isDigit(text_[at_]) && n < most) ++at_, ++n;
+    return n >= least;
+  }
+  // Exactly three digits that no further digit follows.
+  bool group() { return digits(3, 3) && (done() || !isDigit(text_[at_])); }
+  bool exponent() {
+    if (done() || std::string_view("eEdD").find(text_[at_]) == npos) return true;
+    ++at_;
+    sign();
+    return digits(1);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// [sign]digits,digits[exponent]
+bool isDecimalComma(std::string_view item) {
+  Scan s(item);
+  return s.sign() && s.digits(1) && s.one(',') && s.digits(1) && s.exponent() && s.done();
+}
+
+// d{1,3}(groups)+ with `separator`, each group three digits.
+bool groupsOf(Scan& s, char separator) {
+  if (!s.digits(1, 3) || !s.one(separator) || !s.group()) return false;
+  for (Scan next = s; next.one(separator) && next.group(); next = s) s = next;
+  return true;
+}
+
+// d{1,3}(.ddd)+,d+ or d{1,3}(,ddd)+[.d+]
+bool isThousandsSeparated(std::string_view item) {
+  Scan points(item);
+  if (points.sign() && groupsOf(points, '.') && points.one(',') && points.digits(1) && points.done()) return true;
+  Scan commas(item);
+  if (!commas.sign() || !groupsOf(commas, ',')) return false;
+  if (commas.done()) return true;
+  return commas.one('.') && commas.digits(1) && commas.done();
+}
+
+// A ";" outside quotes that stands beside a number, or in the row's first value.
+bool semicolonSeparates(std::string_view row, const std::vector<std::string_view>& items) {
+  if (!items.empty()) {
+    const std::string_view first = items.front().substr(0, items.front().find_first_of(",'\""));
+    if (first.find(';') != npos) return true;
+  }
+  char quote = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (quote ? row[i] == quote : (row[i] == '"' || row[i] == '\'')) quote = quote ? 0 : row[i];
+    if (quote || row[i] != ';') continue;
+    const bool numberBefore = i > 0 && (isDigit(row[i - 1]) || row[i - 1] == '.');
+    const bool numberAfter =
+        i + 1 < row.size() && (isDigit(row[i + 1]) || row[i + 1] == '.' || row[i + 1] == '-' || row[i + 1] == '+');
+    if (numberBefore || numberAfter) return true;
+  }
   return false;
+}
+
+std::size_t commaItems(std::string_view item) { return static_cast<std::size_t>(std::count(item.begin(), item.end(), ',')) + 1; }
+
+std::string shortened(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return std::string(text);
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a letter
+  return std::string(text.substr(0, end)) + "...";
+}
+
+// The text in quotation marks, built by appending (g++ 12 warns of a copy that may
+// overlap where a literal is put in front of a temporary string).
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
+
+std::string faultWords(const RowFault& fault) {
+  std::string item = quoted(shortened(fault.item, kItemChars));
+  item.pop_back();  // the phrases begin with the closing mark
+  switch (fault.kind) {
+    case RowFault::Kind::DecimalComma: return item + std::string(kDecimalComma);
+    case RowFault::Kind::CommaOrTwoValues: return item + std::string(kCommaOrTwoValues);
+    case RowFault::Kind::ThousandsSeparator: return item + std::string(kThousands);
+    case RowFault::Kind::Semicolon: return std::string(kNoSemicolon);
+    case RowFault::Kind::MoreItemsThanHeader:
+      return std::to_string(fault.rowItems) + std::string(kMoreItems) + std::to_string(fault.headerItems);
+    case RowFault::Kind::None: break;
+  }
+  return {};
+}
+
+// The item quoted before `phrase` in a message.
+std::string quotedBefore(const std::string& message, std::string_view phrase) {
+  const std::size_t end = message.find(phrase);
+  if (end == npos || end == 0) return {};
+  const std::size_t open = message.rfind('"', end - 1);
+  return open == npos ? std::string() : message.substr(open + 1, end - open - 1);
 }
 
 }  // namespace
 
-void DecimalCommaCheck::read(std::string_view line) {
+RowFault judgeRow(std::string_view row, std::size_t headerItems, std::size_t headerNames) {
+  const std::vector<std::string_view> items = blankItems(row);
+  RowFault fault;
+  if (semicolonSeparates(row, items)) {
+    fault.kind = RowFault::Kind::Semicolon;
+    return fault;
+  }
+  if (items.size() >= 2) {
+    for (const std::string_view item : items) {
+      if (isDecimalComma(item)) {
+        const bool twoValues = headerNames > items.size() && item.find_first_of("+-eEdD") == npos;
+        fault.kind = twoValues ? RowFault::Kind::CommaOrTwoValues : RowFault::Kind::DecimalComma;
+      } else if (isThousandsSeparated(item)) {
+        fault.kind = RowFault::Kind::ThousandsSeparator;
+      } else {
+        continue;
+      }
+      fault.item = std::string(item);
+      return fault;
+    }
+    return fault;
+  }
+  // Commas alone separate the items: decimal commas show only as more items than
+  // the header names, and a "." says the commas are separators.
+  if (items.size() == 1 && headerItems > 0 && items.front().find('.') == npos &&
+      commaItems(items.front()) > headerItems) {
+    fault.kind = RowFault::Kind::MoreItemsThanHeader;
+    fault.rowItems = commaItems(items.front());
+    fault.headerItems = headerItems;
+  }
+  return fault;
+}
+
+void NumberRowCheck::read(std::string_view line) {
   if (measured_) return;
   if (!line.empty() && line.front() == comment_) {
     header_ = std::string(line.substr(1));
     return;
   }
+  if (!header_ && blankItems(line).empty()) return;  // a blank line before any header
   measured_ = true;
   const std::string_view words = std::string_view(header_ ? *header_ : line).substr(0, column_file::kHeaderChars);
-  if (words.find(',') != std::string_view::npos) return;  // commas separate the columns
   headerItems_ =
       splitItems(words, static_cast<std::int32_t>(column_file::kHeaderChars), '"', column_file::kHeaderSeparators)
           .size();
+  if (header_) headerNames_ = headerItems_;
 }
 
-bool DecimalCommaCheck::refuses(std::string_view row, std::size_t rowItems) const {
-  return headerItems_ > 0 && rowItems > headerItems_ && hasCommaBetweenDigits(row);
+std::string rowFaultText(std::string_view row, const RowFault& fault) {
+  const std::string words = faultWords(fault);
+  const std::size_t taken = kRoomForLineNumber + words.size() + 3;
+  const std::size_t room = kRoomForRefusal > taken ? kRoomForRefusal - taken : 0;
+  return quoted(shortened(row, std::max(room, kLeastRowChars))) + ": " + words;
 }
 
-std::string unreadableRow(int lineNumber, std::string_view row) {
-  return std::string(kUnreadableRow) + std::to_string(lineNumber) + ": \"" + quotedForMessage(row) + "\"";
+std::string refusedRow(int lineNumber, std::string_view row, const RowFault& fault) {
+  return "line " + std::to_string(lineNumber) + ": " + rowFaultText(row, fault);
+}
+
+bool holdsSemicolon(std::string_view header) { return header.find(';') != npos; }
+
+std::string semicolonHeaderText(std::string_view header) {
+  return std::string(kNoSemicolon) + ", in the header " + quoted(shortened(trimmed(header), 40));
+}
+
+std::string inlineNumbersFault(std::string_view value) {
+  const RowFault fault = judgeRow(value);
+  return fault ? faultWords(fault) : std::string();
 }
 
 std::string withNumberSyntaxNote(const std::string& message) {
-  if (message.find(kUnreadableRow) == std::string::npos || message.find(kNumberSyntaxNote) != std::string::npos)
-    return message;
-  return message + "\n" + std::string(kNumberSyntaxNote);
+  if (message.find(kNumberSyntaxNote) != std::string::npos) return message;
+  return message + numberSyntaxNotes(message);
 }
 
 std::string numberSyntaxNotes(const std::string& message) {
-  if (message.find(kUnreadableRow) == std::string::npos) return {};
-  return "\n" + std::string(kNumberSyntaxNote);
+  const bool refused = message.find(kUnreadableRow) != npos || message.find(kDecimalComma) != npos ||
+                       message.find(kThousands) != npos || message.find(kNoSemicolon) != npos ||
+                       message.find(kMoreItems) != npos;
+  if (!refused) return {};
+  std::string notes;
+  const std::string item = quotedBefore(message, kCommaOrTwoValues);
+  if (const std::size_t comma = item.find(','); comma != npos) {
+    const std::string before = item.substr(0, comma), after = item.substr(comma + 1);
+    notes += "\nWhere " + quoted(item) + " is two values, write " + quoted(before + ", " + after) + " or " +
+             quoted(before + " " + after) + ".";
+  }
+  return notes + "\n" + std::string(kNumberSyntaxNote);
 }
 
 }  // namespace flib

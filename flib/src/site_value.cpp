@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "flib/colref.h"
+#include "flib/decimal_comma.h"
 #include "flib/numtext_read.h"
 #include "flib/text.h"
 
@@ -82,7 +83,10 @@ SiteReference readSiteReference(std::string_view value) {
     SiteReference ref;
     ref.inlineNumbers = numbersOnly(text);
     ref.isInline = !ref.inlineNumbers.empty();
-    if (ref.isInline) return ref;
+    if (ref.isInline) {
+      ref.inlineFault = inlineNumbersFault(text);
+      return ref;
+    }
   }
   return readFileReference(value);
 }

@@ -360,12 +360,13 @@ TEST_F(ColumnFiles, DecimalCommasAreRefusedNamingTheLine) {
                                  "! Deposition\n!Year\tSO4dep\tNOxdep\n1880\t0,0500\t0,0200\n1890\t0,0650\t0,0225\n");
   for (const char* column : {"SO4dep", "NOxdep", "\\1", "#3"}) {
     const Read read = varin(path + ";" + column, 1880, 1890);
-    EXPECT_EQ(read.message, "xVARIN01: File " + path + ": Cannot read data in line 3: \"1880 0,0500 0,0200\"")
+    EXPECT_EQ(read.message, "xVARIN01: File " + path +
+                                ": line 3: \"1880 0,0500 0,0200\": \"0,0500\" is a number with a decimal comma")
         << column;
     for (float v : read.vec) ASSERT_EQ(v, 7.0f) << column;
   }
   // Commas that separate values, as the header's own commas say, read as ever; so do
-  // rows whose commas stand beside blanks, or a row that is no wider than the header.
+  // rows whose commas stand beside blanks.
   struct Case {
     const char* what;
     std::string content;
@@ -373,7 +374,6 @@ TEST_F(ColumnFiles, DecimalCommasAreRefusedNamingTheLine) {
   } cases[] = {
       {"comma-separated header and rows", "!Year,SO4dep,NOxdep\n1880,0.05,0.02\n1890,0.065,0.0225\n", {0.02f, 0.0225f}},
       {"commas beside blanks", "!Year SO4dep NOxdep\n1880, 0.05, 0.02\n1890, 0.065, 0.0225\n", {0.02f, 0.0225f}},
-      {"no wider than the header", "!Year SO4dep NOxdep\n1880 5,2\n1890 6,3\n", {2.0f, 3.0f}},
   };
   for (const Case& c : cases) {
     const Read read = varin(write("dep_separators.txt", c.content) + ";NOxdep", 1880, 1890);

@@ -70,16 +70,16 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
   std::string line;
   int lineNumber = 0;
   bool firstDataLine = true;
-  flib::DecimalCommaCheck decimalCommas;
+  flib::NumberRowCheck numberRows;
   while (flib::readTextLine(file.get(), line)) {
     ++lineNumber;
     if (line.size() > kObsLineWidth) line.resize(kObsLineWidth);
-    decimalCommas.read(line);
+    numberRows.read(line);
     if ((!line.empty() && line[0] == '!') || detail::isBlankLine(line)) continue;
-    const auto items = detail::splitItems(line);
     // "1988<TAB>4,02<TAB>0,15" would weigh the value 4 by the deviation 2.
-    if (decimalCommas.refuses(line, items.size()))
-      kvabi::fail("File  " + fileName + ": " + flib::unreadableRow(lineNumber, flib::trimmed(flib::tidy(line))));
+    if (const flib::RowFault fault = numberRows.judge(line))
+      kvabi::fail("File  " + fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(flib::tidy(line)), fault));
+    const auto items = detail::splitItems(line);
     if (items.size() < needed) {
       if (firstDataLine) kvabi::fail("File  " + fileName + ": Not enough columns");
       kvabi::fail("File  " + fileName + " line " + std::to_string(lineNumber) + ": not enough columns");

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "flib/decimal_comma.h"
 #include "flib/random.h"
+#include "flib/text.h"
 #include "flib/text_file.h"
 #include "free_format.h"
 #include "korvelpquirra/kernel.h"
@@ -67,6 +69,9 @@ ParameterList readParameterList(const std::string& fileName) {
     if (line.size() > kLineWidth) line.resize(kLineWidth);
     if (!line.empty() && line[0] == '!') continue;
     if (detail::isBlankLine(line)) continue;  // nothing to read, nothing lost
+    // "Cpool_0 1 8000,5 200" would read the mean 8000 and the deviation 5.
+    if (const flib::RowFault fault = flib::judgeRow(line))
+      refuseLine(fileName, lineNumber, flib::rowFaultText(flib::trimmed(flib::tidy(line)), fault));
     if (!inCorrelations && line.compare(0, 12, "correlations") == 0) {
       inCorrelations = list.correlations.given = true;
       continue;

@@ -72,7 +72,7 @@ TEST(ObservationFile, RefusesWhatItCannotRead) {
       {"1900 nan 0.1\n", 3, "\"nan\" is not a number"},
       {"1900 2 inf\n", 3, "\"inf\" is not a number"},
       // Decimal commas would weigh the value 4 by the deviation 2.
-      {"!Year Value Sd\n1988\t4,02\t0,15\n", 3, ": Cannot read data in line 2: \"1988 4,02 0,15\""},
+      {"!Year Value Sd\n1988\t4,02\t0,15\n", 3, ": line 2: \"1988 4,02 0,15\": \"4,02\" is a number with a decimal comma"},
   };
   for (const Case& c : cases) {
     const std::string f = dir.write("bad.obs", c.text);

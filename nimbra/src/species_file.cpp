@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "flib/decimal_comma.h"
 #include "flib/file_save.h"
+#include "flib/text.h"
 #include "flib/text_file.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -113,7 +115,16 @@ SpeciesFile readSpeciesFile(const std::string& path) {
   auto where = [&](std::size_t lineNumber, const std::exception& e) {
     return "INITNIMBRA: line " + std::to_string(lineNumber) + ": " + e.what() + " in " + path;
   };
+  // A species line with decimal commas or ";" between values would be read apart.
+  const auto refuseNumberSyntax = [&](std::size_t k) {
+    const std::string_view part = readPart(lines[k]);
+    if (const flib::RowFault fault = flib::judgeRow(part))
+      kvabi::fail("INITNIMBRA: line " + std::to_string(k + 1) + ": " +
+                  flib::rowFaultText(flib::trimmed(flib::tidy(part)), fault) + " in " + path);
+  };
   std::int32_t announced = 0;
+  refuseNumberSyntax(2);
+  refuseNumberSyntax(3);
   try {
     FreeFormatLine limitValues(readPart(lines[2]));
     for (auto& r : file.limits.range) {
@@ -141,6 +152,7 @@ SpeciesFile readSpeciesFile(const std::string& path) {
   std::size_t skipped = 0;
   for (std::size_t k = 5; k < lines.size(); ++k) {
     kvabi::SpeciesRecord s;
+    refuseNumberSyntax(k);
     try {
       s = parseSpecies(readPart(lines[k]));
     } catch (const std::runtime_error& e) {

@@ -20,6 +20,9 @@ struct SiteReference {
   // Numbers only and no ";" ("1995 23.5 1.2"): an inline observation.
   bool isInline = false;
   std::vector<float> inlineNumbers;  // its numbers (year, value, deviation), at most three
+  // Why its numbers are not read as written ("\"24,8\" is a number with a decimal
+  // comma"), which its readers refuse; empty when they are.
+  std::string inlineFault;
   // Position in the value of the ";" that ends the file part (referenceSeparator).
   std::size_t filePartEnd = std::string_view::npos;
   std::string filePartAsWritten;  // trimmed, as the value has it (for messages)

@@ -221,12 +221,12 @@ void FirstHourTest::filesSavedWithDecimalCommasAreRefusedAtOpeningAndAtF9() {
   std::ofstream(deposition, std::ios::binary) << asSpreadsheetSaves(plainDeposition, ',', '\t');
   auto window = makeWindow();
   open(*window, site);
-  const std::string row = "line 5: \"1880 0,0500 0,0200 0,0300 0,0300 0,0250\"";
-  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, way}),
+  const std::string row = "line 5: \"1880 0,0500 0,0200 0,03", item = "\"0,0500\" is a number with a decimal comma";
+  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, item, way}),
            dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
   dialogs_.clear();
   window->MIRunModelClick();  // F9
-  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, way}),
+  QVERIFY2(anyHolds(dialogs_.messages, {deposition.string(), row, item, way}),
            dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
 
   std::ofstream(deposition, std::ios::binary)
@@ -234,7 +234,7 @@ void FirstHourTest::filesSavedWithDecimalCommasAreRefusedAtOpeningAndAtF9() {
   std::ofstream(pH, std::ios::binary) << asSpreadsheetSaves(plainPh, ',', '\t');
   dialogs_.clear();
   open(*window, site);
-  QVERIFY2(anyHolds(dialogs_.messages, {pH.string(), "line 4: \"1988 4,02 0,15\"", way}),
+  QVERIFY2(anyHolds(dialogs_.messages, {pH.string(), "line 4: \"1988 4,02 0,15\": \"4,02\" is a number", way}),
            dialogs_.messages.empty() ? "no message" : dialogs_.messages.back().c_str());
   QVERIFY(!anyHolds(dialogs_.messages, {"deposition.txt"}));
   dialogs_.clear();

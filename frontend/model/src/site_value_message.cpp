@@ -293,8 +293,13 @@ std::string ForUsersSite(const std::string& libraryMessage, const CModParamList&
   const CModParam* param = key.empty() ? nullptr : list.Find(key);
   if (!param) {
     // An observation line's key, or no key: the reader's words, about the user's file.
-    const std::string told = prefix + withUsersFile(body, list);
     const CModParamList::SourcePlace* observation = key.empty() ? nullptr : list.PlaceOf(key);
+    // An observation line the reader quotes as it was read: its line in the user's file.
+    const bool quotesLine = observation && !observation->Value.empty() && !list.SourceFile().empty() &&
+                            body.find(observation->Value) != npos;
+    const std::string told = prefix + withUsersFile(body, list) +
+                             (quotesLine ? " (line " + std::to_string(observation->Line) + " of " + list.SourceFile() + ")"
+                                         : std::string());
     return told + notesAbout(key, observation ? observation->Value : std::string(), told, list);
   }
 

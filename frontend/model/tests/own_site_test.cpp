@@ -147,8 +147,9 @@ TEST_F(OwnSiteTest, ADataFileWithDecimalCommasIsRefusedWithTheWayOut) {
   write("dep.txt", "! Yr SO2 NOx NH3 Ca\n1990\t0,05\t0,03\t0,04\t0,02\n2000\t0,03\t0,03\t0,04\t0,02\n");
   open(kSite);
   EXPECT_EQ(failedRun(), "xSO2_dep: VARIN01: File " + (dir_ / "dep.txt").string() +
-                             ": Cannot read data in line 2: \"1990 0,05 0,03 0,04 0,02\" (line 16 of " + site() +
-                             ")\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator.");
+                             ": line 2: \"1990 0,05 0,03 0,04 0,02\": \"0,05\" is a number with a decimal comma "
+                             "(line 16 of " + site() + ")\n\".\" is the decimal separator, and values are separated "
+                             "by blanks, TABs or commas, with no thousands separator.");
   // The same values with commas as separators, as a comma-separated header says, read as ever.
   write("dep.txt", "! Yr,SO2,NOx,NH3,Ca\n1990,0.05,0.03,0.04,0.02\n2000,0.03,0.03,0.04,0.02\n");
   open(kSite);

@@ -197,8 +197,9 @@ TEST(RealSiteMessages, AReferenceThatDoesNotReadEndsInTheWayOut) {
         "\n" + d + "climate.txt exists there: file names that differ only by case are different names on this system."}},
       {"values separated by \";\"",
        [](const fs::path& site) { replaceLine(site / "deposition.txt", "1880 ", "1880;0"); },
-       {"Cannot read data in line 5: \"1880;0\"",
-        "\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator."}},
+       {"line 5: \"1880;0\": \";\" separates no values here",
+        "\n\".\" is the decimal separator, and values are separated by blanks, TABs or commas, with no thousands "
+        "separator."}},
   };
   for (const Case& c : cases) {
     ExampleSiteModel site(dir, c.adjust);

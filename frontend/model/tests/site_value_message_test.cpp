@@ -191,7 +191,8 @@ TEST_F(SiteValueNotesTest, OtherWaysOut) {
       {"values separated by \";\"",
        "xSO2_dep: VARIN01: File " + d + "deposition.txt: Cannot read data in line 5: \"1880;0\"",
        "xSO2_dep: VARIN01: File " + d + "deposition.txt: Cannot read data in line 5: \"1880;0\" (line 3 of " +
-           site() + ")\nValues are separated by blanks, TABs or commas, and \".\" is the decimal separator."},
+           site() + ")\n\".\" is the decimal separator, and values are separated by blanks, TABs or commas, with no "
+           "thousands separator."},
       {"the working copy",
        "xno simulation period (key period) in /tmp/korvelpstudio-1/korvelpdata.tmp",
        "xno simulation period (key period) in " + site()},

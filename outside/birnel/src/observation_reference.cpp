@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/colref.h"
+#include "flib/decimal_comma.h"
 #include "flib/items.h"
 #include "flib/numtext_read.h"
 #include "flib/site_value.h"
@@ -50,6 +51,8 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
   if (!isRegularFile(fileName)) return 0;
   const std::string header = flib::readHeader(fileName, '!');
   const std::int32_t item = flib::itemNumber(header, token);
+  if (item == 0 && flib::holdsSemicolon(header))
+    kvabi::fail("Column  " + token + "  not found: " + flib::semicolonHeaderText(header) + " of " + fileName);
   if (item == 0) kvabi::fail("Column with name  " + token + "  not found in  " + fileName);
   return item;
 }
@@ -70,6 +73,8 @@ ObservationReference parseObservationReference(std::string_view text, const std:
     const std::vector<float>& numbers = read.inlineNumbers;
     if (numbers.size() < 2)
       kvabi::fail("observation reference " + std::string(reference) + ": a year and a value are needed");
+    // "1987 24,8 1,5" would read 24 with the deviation 8.
+    if (!read.inlineFault.empty()) kvabi::fail("observation reference " + std::string(reference) + ": " + read.inlineFault);
     ref.isInline = true;
     ref.inlineYear = numbers[0];
     ref.inlineValue = numbers[1];

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "birnel/observation_reference.h"
 #include "flib_testing/folder_names.h"
@@ -77,6 +79,16 @@ TEST(ObservationReference, InlineObservations) {
   EXPECT_FLOAT_EQ(cn.inlineSd, 0.0f);
   const auto withSd = birnel::parseObservationReference("2001     0.45 0.05", kDir);
   EXPECT_FLOAT_EQ(withSd.inlineSd, 0.05f);
+  // "1987 24,8 1,5" would read 24 with the deviation 8; "8150,000 600." 8150 with none.
+  for (const auto& [text, item] : {std::pair{"1987 24,8 1,5", "\"24,8\""}, {"1995 8150,000 600.", "\"8150,000\""}}) {
+    try {
+      birnel::parseObservationReference(text, kDir);
+      ADD_FAILURE() << "no failure for " << text;
+    } catch (const kvabi::Failure& f) {
+      EXPECT_EQ(std::string(f.what()),
+                "xobservation reference " + std::string(text) + ": " + item + " is a number with a decimal comma");
+    }
+  }
 }
 
 TEST(ObservationReference, AFileNamedLikeAKindSuffixStaysAFile) {

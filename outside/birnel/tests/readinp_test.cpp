@@ -220,6 +220,8 @@ TEST_F(ReadinpTest, FailuresGiveAnXMessageNamingWhatFailed) {
       {"no period", "thick 0.5\n", 5000, "period"},
       {"unreadable period", "period 1880\n", 5000, "period"},
       {"bad observation column", base + "pHobs ph.obs;\\a\n", 5000, "pHobs"},
+      {"inline observation with decimal commas", base + "CNratobs 1987 24,8 1,5\n", 5000,
+       "CNratobs: observation reference 1987 24,8 1,5: \"24,8\" is a number with a decimal comma"},
       {"observation file name beyond its record", base + "pHobs " + std::string(240, 'o') + ".obs;\\1\n", 5000,
        "pHobs"},
   };

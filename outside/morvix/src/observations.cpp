@@ -79,16 +79,16 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
   const std::int32_t needed = std::max(ref.valueItem, ref.sdItem);
   std::string raw;
   int lineNumber = 0;
-  flib::DecimalCommaCheck decimalCommas;
+  flib::NumberRowCheck numberRows;
   while (flib::readTextLine(in, raw)) {
     ++lineNumber;
-    decimalCommas.read(raw);
+    numberRows.read(raw);
     if (!raw.empty() && raw.front() == '!') continue;
     const std::string line = tidied(raw);
     if (isBlankLine(line)) continue;
     // "1988<TAB>4,02<TAB>0,15" would read the value 4 and the deviation 2.
-    if (line.find(',') != std::string::npos && decimalCommas.refuses(line, flib::freeFormatItems(line).size())) {
-      set.message = "xFile  " + ref.fileName + ": " + flib::unreadableRow(lineNumber, flib::trimmed(line));
+    if (const flib::RowFault fault = numberRows.judge(line)) {
+      set.message = "xFile  " + ref.fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(line), fault);
       return set;
     }
     // Only the items up to the last column read are looked at, however many a repeat gives.

@@ -102,7 +102,9 @@ TEST_F(FreadobsTest, DecimalCommasAreRefusedAndAByteOrderMarkChangesNothing) {
   const std::string commas = write("ph_commas.obs", spreadsheet);
   const Read refused = read(commas + "/x;\\1 \\2");
   EXPECT_EQ(std::string(refused.message).substr(0, 127),
-            kvabi::fitMessage("xFile  " + commas + ": Cannot read data in line 4: \"1988 4,02 0,15\"", 127));
+            kvabi::fitMessage("xFile  " + commas +
+                                  ": line 4: \"1988 4,02 0,15\": \"4,02\" is a number with a decimal comma",
+                              127));
   EXPECT_EQ(refused.count, 0);
 
   const Read expected = read(kObs + "ph.obs/x;\\1 \\2");

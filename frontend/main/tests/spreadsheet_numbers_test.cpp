@@ -1,0 +1,110 @@
+// The example site with files a spreadsheet saved: decimal commas under no header,
+// under a head comment that holds a comma, and in an inline observation of the site
+// file. Each is refused when the site opens and again at F9, the message naming the
+// file (or the site file's line), the line and the item, with the way out.
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "femodel/korvelp_params.h"
+#include "studio/main_window.h"
+#include "studio/studio_app.h"
+#include "testing/window_fixture.h"
+
+namespace fs = std::filesystem;
+using studio::SaveAnswer;
+using studio::TForm1;
+
+class SpreadsheetNumbersTest : public WindowTestFixture {
+  Q_OBJECT
+ private slots:
+  void init() { StartTest("studio_spreadsheet_numbers"); }
+  void cleanup() { copy_.reset(); }
+  void anObservationFileWithoutHeaderIsRefused();
+  void aSeriesUnderAHeadCommentWithACommaIsRefused();
+  void anInlineObservationIsRefusedNamingTheSiteFilesLine();
+
+ private:
+  fs::path siteDir() const { return copy_->dir / "site"; }
+  fs::path site() const { return siteDir() / "spruce_podzol.inp"; }
+  // The example site with the line of `key` replaced.
+  void replaceLine(const std::string& key, const std::string& line);
+  // Opens the site, then presses F9: each time a message holding every part is shown.
+  void refusedAtOpeningAndAtF9(std::initializer_list<std::string> parts);
+};
+
+void SpreadsheetNumbersTest::replaceLine(const std::string& key, const std::string& line) {
+  std::ifstream in(site(), std::ios::binary);
+  std::ostringstream text;
+  for (std::string raw; std::getline(in, raw);) text << (raw.rfind(key + " ", 0) == 0 ? line : raw) << "\n";
+  in.close();
+  std::ofstream(site(), std::ios::binary) << text.str();
+}
+
+namespace {
+
+bool anyHolds(const std::vector<std::string>& messages, std::initializer_list<std::string> parts) {
+  for (const std::string& m : messages) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && m.find(part) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string allOf(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& m : messages) text += m + "\n----\n";
+  return text.empty() ? "no message" : text;
+}
+
+const std::string kWayOut = "\".\" is the decimal separator, and values are separated by blanks, TABs or commas, "
+                            "with no thousands separator.";
+
+}  // namespace
+
+void SpreadsheetNumbersTest::refusedAtOpeningAndAtF9(std::initializer_list<std::string> parts) {
+  studio::StartOptions options;
+  options.ProgramDir = KV_BIN_DIR;
+  options.Dialogs = &dialogs_;
+  auto window = studio::CreateStudioWindow(options);
+  dialogs_.openNames.push_back(site().string());
+  window->OpenDataFileClick();
+  QVERIFY2(anyHolds(dialogs_.messages, parts), allOf(dialogs_.messages).c_str());
+  dialogs_.clear();
+  window->MIRunModelClick();  // F9
+  QVERIFY2(anyHolds(dialogs_.messages, parts), allOf(dialogs_.messages).c_str());
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);
+  window->close();
+}
+
+// "1988<TAB>4,02<TAB>0,15" with no header was read as the value 4 with deviation 2.
+void SpreadsheetNumbersTest::anObservationFileWithoutHeaderIsRefused() {
+  const fs::path pH = siteDir() / "obs" / "ph.obs";
+  std::ofstream(pH, std::ios::binary) << "1988\t4,02\t0,15\n1991\t4,05\t0,15\n";
+  replaceLine("pHobs", "pHobs       obs/ph.obs;\\1 \\2");
+  refusedAtOpeningAndAtF9({pH.string(), "line 1: \"1988 4,02 0,15\"", "\"4,02\" is a number with a decimal comma",
+                           kWayOut});
+}
+
+// Under "! Percolation, m/yr" percolation was read as 0, and F9 stopped naming neither
+// the file nor the comma.
+void SpreadsheetNumbersTest::aSeriesUnderAHeadCommentWithACommaIsRefused() {
+  const fs::path percol = siteDir() / "percol.txt";
+  std::ofstream(percol, std::ios::binary) << "! Percolation, m/yr\n1880\t0,550\n1990\t0,550\n2020\t0,525\n";
+  refusedAtOpeningAndAtF9({percol.string(), "line 2: \"1880 0,550\"", "\"0,550\" is a number with a decimal comma",
+                           kWayOut});
+}
+
+// "CNratobs 1987 24,8 1,5" was read as 24 with deviation 8.
+void SpreadsheetNumbersTest::anInlineObservationIsRefusedNamingTheSiteFilesLine() {
+  replaceLine("CNratobs", "CNratobs    1987 24,8 1,5");
+  refusedAtOpeningAndAtF9({"CNratobs", "1987 24,8 1,5", "\"24,8\" is a number with a decimal comma",
+                           "line 118 of " + site().string(), kWayOut});
+}
+
+int main(int argc, char** argv) { return RunWindowTests<SpreadsheetNumbersTest>(argc, argv); }
+
+#include "spreadsheet_numbers_test.moc"
