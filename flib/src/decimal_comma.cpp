@@ -239,11 +239,6 @@ std::string inlineNumbersFault(std::string_view value) {
   return fault ? faultWords(fault) : std::string();
 }
 
-std::string withNumberSyntaxNote(const std::string& message) {
-  if (message.find(kNumberSyntaxNote) != std::string::npos) return message;
-  return message + numberSyntaxNotes(message);
-}
-
 std::string numberSyntaxNotes(const std::string& message) {
   const bool refused = message.find(kUnreadableRow) != npos || message.find(kDecimalComma) != npos ||
                        message.find(kThousands) != npos || message.find(kNoSemicolon) != npos ||

@@ -125,8 +125,6 @@ TEST(NumberSyntaxNotes, FollowEveryRefusalOfHowARowIsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(flib::numberSyntaxNotes(c.message), c.notes) << c.message;
-    EXPECT_EQ(flib::withNumberSyntaxNote(c.message), c.message + c.notes) << c.message;
-    EXPECT_EQ(flib::withNumberSyntaxNote(c.message + c.notes), c.message + c.notes) << c.message;
   }
 }
 

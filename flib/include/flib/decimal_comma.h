@@ -83,10 +83,6 @@ std::string semicolonHeaderText(std::string_view header);
 // wrong with how it writes its numbers, for a message; empty when nothing is.
 std::string inlineNumbersFault(std::string_view value);
 
-// A message that refuses a row with the way out after it; any other message, or one
-// that has the note, unchanged.
-std::string withNumberSyntaxNote(const std::string& message);
-
 // The lines that follow a reader's message about how a row or header of a data,
 // observation, prior or species file is written, each led by a line break; empty
 // for any other message. The front end's one composer of notes asks it.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "flib/decimal_comma.h"
 #include "flib/text_file.h"
 
 namespace calib {
@@ -96,6 +97,13 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
     if (!(items >> name) || name.size() > kMaxNameLength) continue;
     std::string rest;
     std::getline(items, rest);
+    // A spreadsheet's "8000,5" would be read as 8000 and shift the bounds along.
+    if (const flib::RowFault fault = flib::judgeRow(rest); fault) {
+      contents.Priors.clear();
+      contents.Refusal = "Line " + std::to_string(lineNumber) + ": " + flib::rowFaultText(line, fault) + ".";
+      contents.RefusalNote = std::string(flib::kNumberSyntaxNote);
+      return contents;
+    }
     int code = 0;
     double v[4] = {kNoBound, kNoBound, kNoBound, kNoBound};
     if (std::sscanf(rest.c_str(), "%d", &code) != 1) continue;

@@ -192,6 +192,10 @@ TEST(PriorFile, AFileThatWouldEmptyOrPoisonThePriorsIsRefusedWhole) {
       {"beyond a double", "Mg_we 0 1 1e999\n", "\"1e999\" on line 1 is not a number."},
       {"nan on a line this site cannot use", "lgKAlox 0 nan 1\nCa_we 0 1 2\n", "\"nan\" on line 1 is not a number."},
       {"a value the format does not read is no bound", "Ca_we 0 1 2 nan\n", ""},
+      {"a spreadsheet's decimal comma", "Ca_we 1 8000,5 200\n",
+       "Line 1: \"Ca_we 1 8000,5 200\": \"8000,5\" is a number with a decimal comma."},
+      {"a thousands separator after a good line", "Mg_we 0 1 2\nCa_we\t1\t1.080,5\t200\n",
+       "Line 2: \"Ca_we\t1\t1.080,5\t200\": \"1.080,5\" is a number with a thousands separator."},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> given = {"Ca_we", "Mg_we", "K_we"};
@@ -199,6 +203,8 @@ TEST(PriorFile, AFileThatWouldEmptyOrPoisonThePriorsIsRefusedWhole) {
     std::istringstream in(c.text);
     const PriorFileContents read = ReadPriorFile(in, available);
     EXPECT_EQ(read.Refusal, c.refusal) << c.what;
+    // Only a refusal of how numbers are written says how to write them.
+    EXPECT_EQ(read.RefusalNote.empty(), c.refusal.rfind("Line ", 0) != 0) << c.what;
     if (c.refusal.empty()) {
       EXPECT_FALSE(read.Priors.empty()) << c.what;
       continue;

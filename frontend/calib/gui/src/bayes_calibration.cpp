@@ -399,6 +399,10 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
     dialogs_.ShowMessage(refusal);
     return;
   }
+  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) {
+    dialogs_.ShowMessage(WithLibraryMessageNotes(refusal));
+    return;
+  }
   std::ifstream in(fileName);
   if (!in) {
     dialogs_.ShowMessage("Cannot open calibration parameter file");
@@ -407,7 +411,8 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
   std::vector<std::string> available = siteCalibratable(host_, {}).Names;
   const calib::PriorFileContents contents = calib::ReadPriorFile(in, available);
   if (!contents.Refusal.empty()) {
-    dialogs_.ShowMessage(contents.Refusal + " The priors are kept; nothing was loaded from " + fileName);
+    dialogs_.ShowMessage(contents.Refusal + " The priors are kept; nothing was loaded from " + fileName +
+                         (contents.RefusalNote.empty() ? "" : "\n" + contents.RefusalNote));
     return;
   }
   CalPars.clear();

@@ -19,6 +19,9 @@ struct PriorFileContents {
   // gives no prior for this site, or a value that is no finite number ("nan", "inf",
   // beyond a double), would leave the user with nothing or with a prior no chain can use.
   std::string Refusal;
+  // The way out that follows the refusal on a line of its own: how numbers are written,
+  // where a line writes them with decimal commas or thousands separators.
+  std::string RefusalNote;
   // "%d out of %d parameters from file can be calibrated for this site!" when some
   // parameter lines named nothing available; empty otherwise.
   std::string Message() const;
