@@ -165,13 +165,9 @@ void ParameterSheetTest::keepsTheBytesOfAnotherEncoding() {
 
   site.list->WriteDataFile(site.siteFile(), site.dir.string() + "/", site.model->OutVarNames(), "", 0, false);
   const std::string file = bytesOf(site.siteFile());  // the example's CRLF kept
-  QVERIFY2(file.find(written.toStdString() + "
-") != std::string::npos, file.c_str());
-  QVERIFY(file.find("CEC         70.         !" + comment.toStdString() + "
-") != std::string::npos);
-  QVERIFY(file.find("
-!" + comment.toStdString() + "
-") != std::string::npos);
+  QVERIFY2(file.find(written.toStdString() + "\r\n") != std::string::npos, file.c_str());
+  QVERIFY(file.find("CEC         70.         !" + comment.toStdString() + "\r\n") != std::string::npos);
+  QVERIFY(file.find("\n!" + comment.toStdString() + "\r\n") != std::string::npos);
 }
 
 int main(int argc, char** argv) {
