@@ -25,9 +25,11 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// Every line ended by CR LF, whichever end it had.
 std::string withCrlf(const std::string& text) {
   std::string out;
-  for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const char c : text)
+    if (c != '\r') out += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return out;
 }
 

@@ -186,6 +186,8 @@ TEST_F(SiteDataFileTest, ASaveKeepsTheLineEndsAndByteOrderMarkTheFileWasReadWith
       {"mixed, LF first", "SiteInfo H\xC3\xB6he\nthick 0.5\r\nbsatobs obs/bsat.obs;\\1 \\2\r\n! note\r\n", "", "\n"},
   };
   fs::create_directories(dir_ / "elsewhere");
+  fs::create_directories(dir_ / "obs");
+  writeAll(dir_ / "obs" / "bsat.obs", "1988 0.25 0.05\n");  // a line that reads goes into every copy
   for (const Case& c : cases) {
     writeAll(dir_ / "site.inp", c.file);
     read(dir_ / "site.inp");

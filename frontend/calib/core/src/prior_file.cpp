@@ -98,9 +98,10 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
     std::string rest;
     std::getline(items, rest);
     // A spreadsheet's "8000,5" would be read as 8000 and shift the bounds along.
-    if (const flib::RowFault fault = flib::judgeRow(rest); fault) {
+    if (const std::string fault = flib::inlineNumbersFault(rest); !fault.empty()) {
       contents.Priors.clear();
-      contents.Refusal = "Line " + std::to_string(lineNumber) + ": " + flib::rowFaultText(line, fault) + ".";
+      contents.Refusal =
+          "Line " + std::to_string(lineNumber) + ": \"" + flib::quotedForMessage(line) + "\": " + fault + ".";
       contents.RefusalNote = std::string(flib::kNumberSyntaxNote);
       return contents;
     }
