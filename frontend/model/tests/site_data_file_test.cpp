@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -333,9 +334,25 @@ std::string lineOfKey(const std::string& text, const std::string& key) {
   const std::string all = "\n" + text;
   for (std::size_t at = all.find("\n" + key); at != std::string::npos; at = all.find("\n" + key, at + 1)) {
     const char after = at + 1 + key.size() < all.size() ? all[at + 1 + key.size()] : '\n';
-    if (after == ' ' || after == '\t') return all.substr(at + 1, all.find('\n', at + 1) - at - 1);
+    if (after == ' ' || after == '\t') {
+      std::string line = all.substr(at + 1, all.find('\n', at + 1) - at - 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
   }
   return {};
+}
+
+// Whether a text begins with a UTF-8 byte-order mark and ends every line in CR LF.
+bool markedWithCrlf(const std::string& text) {
+  std::size_t lineEnds = 0, crlfs = 0;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '\n') {
+      ++lineEnds;
+      crlfs += at > 0 && text[at - 1] == '\r';
+    }
+  return text.starts_with("\xEF\xBB\xBF") && lineEnds > 0 && crlfs == lineEnds &&
+         std::count(text.begin(), text.end(), '\r') == static_cast<std::ptrdiff_t>(crlfs);
 }
 
 // The file a written line's reference names for the readers of a file in `folder`,
@@ -363,8 +380,10 @@ TEST_F(SiteDataFileTest, EveryObservationLineComesBackWithItsTextAndComment) {
   const std::string tempLine = "Tempobs obs/missing.obs;\\1\t  ! from the old lab";
   const std::string psLine = "psobs obs/a!b.obs;\\1 \\2";
   const std::string tempC = "TempC climate!x.txt;Tanom+6.5";
-  writeAll(site / "site.inp", "thick 0.5\n" + tempC + "\n" + bsatLine + "\n" + pHLine + "\n" + tempLine + "\n" +
-                                  psLine + "\n");
+  // Saved from a Windows editor: a byte-order mark and CR LF line ends, which every
+  // save into the user's file keeps.
+  writeAll(site / "site.inp", "\xEF\xBB\xBFthick 0.5\r\n" + tempC + "\r\n" + bsatLine + "\r\n" + pHLine + "\r\n" +
+                                  tempLine + "\r\n" + psLine + "\r\n");
   read(site / "site.inp");
   const CModParamList::ObservationLine& bsat = list_.ObsLine(2);
   EXPECT_TRUE(bsat.Read);
@@ -392,6 +411,7 @@ TEST_F(SiteDataFileTest, EveryObservationLineComesBackWithItsTextAndComment) {
   list_.WriteDataFile((site / "site.inp").string(), folder, kNames, "", 0, false);
   list_.AdoptLastWrittenFile();
   const std::string saved = readAll(site / "site.inp");
+  EXPECT_TRUE(markedWithCrlf(saved)) << saved;
   EXPECT_EQ(lineOfKey(saved, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");  // no blank put in
   EXPECT_EQ(lineOfKey(saved, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X");
   for (const std::string& line : {pHLine, tempLine, psLine})
@@ -400,6 +420,7 @@ TEST_F(SiteDataFileTest, EveryObservationLineComesBackWithItsTextAndComment) {
   // The working copy reads what this program read: no comment, no line that is not read.
   list_.WriteDataFile((dir_ / "korvelpdata.tmp").string(), folder, kNames, "", 0, false, SiteFileUse::WorkingCopy);
   const std::string working = readAll(dir_ / "korvelpdata.tmp");
+  EXPECT_EQ(working.find_first_of("\r\xEF"), std::string::npos);  // a working copy: LF, no mark
   EXPECT_EQ(lineOfKey(working, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2");
   EXPECT_EQ(lineOfKey(working, "TempC"), "TempC       " + folder + "climate !x.txt;Tanom+6.5");
   for (const char* key : {"pHobs", "Tempobs", "psobs"}) EXPECT_EQ(lineOfKey(working, key), "") << key;
@@ -415,6 +436,7 @@ TEST_F(SiteDataFileTest, EveryObservationLineComesBackWithItsTextAndComment) {
   again.SetValue("thick", "0.7");
   again.WriteDataFile((other / "moved.inp").string(), (other / "").string(), kNames, "", 0, false);
   const std::string moved = readAll(other / "moved.inp");
+  EXPECT_TRUE(markedWithCrlf(moved)) << moved;
   const struct {
     const char* key;
     const char* file;
