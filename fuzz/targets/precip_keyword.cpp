@@ -10,9 +10,14 @@
 
 namespace {
 
-// Whether `value` holds a comment: a "!" outside quotes at its start or after a blank,
-// TAB or NUL; a quote mark (' or ") opens a quotation only the same mark closes.
-bool holdsComment(std::string_view value) {
+bool startsAComment(char before) { return before == ' ' || before == '\t' || before == '\0' || before == '\n'; }
+
+// Whether `value` holds a comment: a "!" outside quotes that starts a line of the file
+// or follows a blank, TAB or NUL there; a quote mark (' or ") opens a quotation only
+// the same mark closes. `before` is the character in front of the value in the file
+// ('\n' at a line's start): the value is trimmed of control characters at its ends, so
+// its first character may follow one that starts no comment.
+bool holdsComment(std::string_view value, char before) {
   char quote = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
@@ -20,7 +25,7 @@ bool holdsComment(std::string_view value) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
       quote = c;
-    } else if (c == '!' && (i == 0 || value[i - 1] == ' ' || value[i - 1] == '\t' || value[i - 1] == '\0')) {
+    } else if (c == '!' && startsAComment(i == 0 ? before : value[i - 1])) {
       return true;
     }
   }
@@ -37,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!found && !value.empty()) kvfuzz::finding("no keyword, yet a value");
   if (value.find_first_of("\r\n") != std::string::npos) kvfuzz::finding("a value with a line end");
   if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) kvfuzz::finding("a value not trimmed");
-  if (holdsComment(value)) kvfuzz::finding("a value with its comment");
-  if (found && !value.empty() && text.find(value) == std::string_view::npos)
-    kvfuzz::finding("a value that is not in the file");
+  // What stands before the value in the file: where it occurs more than once, a place
+  // in front of which no comment may start wins, for the value may have come from there.
+  char before = '\n';
+  bool inFile = false;
+  for (std::size_t at = value.empty() ? std::string_view::npos : text.find(value); at != std::string_view::npos;
+       at = text.find(value, at + 1)) {
+    inFile = true;
+    if (at > 0 && !startsAComment(text[at - 1])) before = text[at - 1];
+  }
+  if (found && !value.empty() && !inFile) kvfuzz::finding("a value that is not in the file");
+  if (holdsComment(value, before)) kvfuzz::finding("a value with its comment");
   return 0;
 }
