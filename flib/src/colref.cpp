@@ -215,13 +215,7 @@ ResolvedColumn resolveColumn(const std::string& fileName, std::string_view colum
     const std::optional<std::string> header = leadingHeader(fileName, kColumnFileComment);
     if (!header) kvabi::fail("File  " + fileName + "  holds no data!");
     resolved.column = itemNumber(std::string_view(*header).substr(0, kHeaderChars), selector.name, kHeaderSeparators);
-    if (resolved.column == 0) {
-      const std::string name(trimmed(selector.name));
-      // "Year;Tanom;Precip" names no column Tanom: the file last, a long name may be cut.
-      if (holdsSemicolon(*header))
-        kvabi::fail("Column  " + name + "  not found: " + semicolonHeaderText(*header) + " of " + fileName);
-      kvabi::fail("Column with name  " + name + "  not found in  " + fileName);
-    }
+    if (resolved.column == 0) kvabi::fail(columnNotFound(trimmed(selector.name), *header, fileName));
   }
   return resolved;
 }

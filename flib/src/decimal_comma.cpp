@@ -6,6 +6,7 @@
 #include "column_file.h"
 #include "flib/items.h"
 #include "flib/text.h"
+#include "flib/text_file.h"
 
 namespace flib {
 
@@ -128,13 +129,6 @@ bool semicolonSeparates(std::string_view row, const std::vector<std::string_view
 
 std::size_t commaItems(std::string_view item) { return static_cast<std::size_t>(std::count(item.begin(), item.end(), ',')) + 1; }
 
-std::string shortened(std::string_view text, std::size_t most) {
-  if (text.size() <= most) return std::string(text);
-  std::size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a letter
-  return std::string(text.substr(0, end)) + "...";
-}
-
 // The text in quotation marks, built by appending (g++ 12 warns of a copy that may
 // overlap where a literal is put in front of a temporary string).
 std::string quoted(std::string_view text) {
@@ -145,7 +139,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string faultWords(const RowFault& fault) {
-  std::string item = quoted(shortened(fault.item, kItemChars));
+  std::string item = quoted(quotedForMessage(fault.item, kItemChars));
   item.pop_back();  // the phrases begin with the closing mark
   switch (fault.kind) {
     case RowFault::Kind::DecimalComma: return item + std::string(kDecimalComma);
@@ -221,17 +215,17 @@ std::string rowFaultText(std::string_view row, const RowFault& fault) {
   const std::string words = faultWords(fault);
   const std::size_t taken = kRoomForLineNumber + words.size() + 3;
   const std::size_t room = kRoomForRefusal > taken ? kRoomForRefusal - taken : 0;
-  return quoted(shortened(row, std::max(room, kLeastRowChars))) + ": " + words;
+  return quoted(quotedForMessage(row, std::max(room, kLeastRowChars))) + ": " + words;
 }
 
 std::string refusedRow(int lineNumber, std::string_view row, const RowFault& fault) {
   return "line " + std::to_string(lineNumber) + ": " + rowFaultText(row, fault);
 }
 
-bool holdsSemicolon(std::string_view header) { return header.find(';') != npos; }
-
-std::string semicolonHeaderText(std::string_view header) {
-  return std::string(kNoSemicolon) + ", in the header " + quoted(shortened(trimmed(header), 40));
+std::string columnNotFound(std::string_view name, std::string_view header, const std::string& fileName) {
+  if (header.find(';') == npos) return "Column with name  " + std::string(name) + "  not found in  " + fileName;
+  return "Column  " + std::string(name) + "  not found: " + std::string(kNoSemicolon) + ", in the header " +
+         quoted(quotedForMessage(trimmed(header), 40)) + " of " + fileName;
 }
 
 std::string inlineNumbersFault(std::string_view value) {

@@ -133,9 +133,9 @@ std::string overlongPathMessage(std::string_view path, std::size_t limit) {
   return "the path of " + std::string(path) + " is longer than " + std::to_string(limit) + " characters";
 }
 
-std::string quotedForMessage(std::string_view text) {
-  if (text.size() <= kMaxQuotedChars) return std::string(text);
-  std::size_t end = kMaxQuotedChars;
+std::string quotedForMessage(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return std::string(text);
+  std::size_t end = most;
   // Do not split a UTF-8 sequence: step back over its continuation bytes.
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return std::string(text.substr(0, end)) + "...";

@@ -73,11 +73,12 @@ std::string rowFaultText(std::string_view row, const RowFault& fault);
 // "line <n>: " and rowFaultText.
 std::string refusedRow(int lineNumber, std::string_view row, const RowFault& fault);
 
-// Whether a header holds a ";": then a column named in it is not found, and the
-// refusal says why (semicolonHeaderText).
-bool holdsSemicolon(std::string_view header);
-// "";" separates no values in the header "<header>"", the header shortened.
-std::string semicolonHeaderText(std::string_view header);
+// The refusal of a column `name` that the header of `fileName` does not name:
+// "Column with name  <name>  not found in  <file>", or, where the header holds a ";"
+// ("Year;Tanom;Precip" names no column Tanom), "Column  <name>  not found: ";"
+// separates no values here, in the header "<header>" of <file>", the header
+// shortened and the file last, so that a 128-byte message may cut only its end.
+std::string columnNotFound(std::string_view name, std::string_view header, const std::string& fileName);
 
 // A value of a site file that is an inline observation ("1987 24.8 1.5"): what is
 // wrong with how it writes its numbers, for a message; empty when nothing is.

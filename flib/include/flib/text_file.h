@@ -44,8 +44,8 @@ std::string irregularFileMessage(const std::string& fileName);
 // `limit` characters would cut (and so name another file); empty when it fits.
 std::string overlongPathMessage(std::string_view path, std::size_t limit = kMaxPathChars);
 
-// Text read from a file as a message may quote it: at most kMaxQuotedChars
-// characters followed by "..." when it is longer.
-std::string quotedForMessage(std::string_view text);
+// Text read from a file as a message may quote it: at most `most` bytes followed by
+// "..." when it is longer; a letter of several bytes is never split.
+std::string quotedForMessage(std::string_view text, std::size_t most = kMaxQuotedChars);
 
 }  // namespace flib

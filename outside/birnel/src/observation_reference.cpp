@@ -51,9 +51,7 @@ std::int32_t columnItem(const std::string& token, const std::string& fileName, s
   if (!isRegularFile(fileName)) return 0;
   const std::string header = flib::readHeader(fileName, '!');
   const std::int32_t item = flib::itemNumber(header, token);
-  if (item == 0 && flib::holdsSemicolon(header))
-    kvabi::fail("Column  " + token + "  not found: " + flib::semicolonHeaderText(header) + " of " + fileName);
-  if (item == 0) kvabi::fail("Column with name  " + token + "  not found in  " + fileName);
+  if (item == 0) kvabi::fail(flib::columnNotFound(token, header, fileName));
   return item;
 }
 
