@@ -1,13 +1,13 @@
 // The observation lines of the site: whether each is read, judged once where the
 // file is read or the binding changes, what the user is told of a line that is not,
 // and the form in which each line goes into a written file.
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "femodel/mod_param.h"
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
+#include "site_file_line.h"
 #include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
 #include "flib/colref.h"
@@ -80,12 +80,6 @@ std::string keptNote(const std::string& key, const std::string& variable, const 
          "use this observations file\" there.";
 }
 
-std::string keyLine(const std::string& key, const std::string& text) {
-  char padded[16];
-  std::snprintf(padded, sizeof padded, "%-11s", key.c_str());
-  return (key.size() >= 11 ? key : std::string(padded)) + " " + text;
-}
-
 }  // namespace
 
 std::string CModParamList::CommentAsRead(std::string_view text) {
@@ -133,7 +127,7 @@ CModParamList::ObservationLine CModParamList::writtenObservationLine(std::size_t
     if (samePlace) return written;
     const std::string text = textAfterKey(written.Text);
     const std::size_t end = readersValueEnd(text);
-    written.Text = keyLine(key, writtenReference(text.substr(0, end)) + text.substr(end));
+    written.Text = SiteFileLine(key, writtenReference(text.substr(0, end)) + text.substr(end));
     // What this program reads of the line as written.
     const std::string after = textAfterKey(written.Text);
     written.Reference = TrimText(std::string_view(after).substr(0, flib::frontEndCommentStart(after)));
@@ -142,6 +136,6 @@ CModParamList::ObservationLine CModParamList::writtenObservationLine(std::size_t
   }
   written.Reference = writtenReference(written.Reference);
   // Working copies carry no comment: the model never reads one.
-  written.Text = keyLine(key, written.Reference + (use == SiteFileUse::UserFile ? written.Comment : std::string()));
+  written.Text = SiteFileLine(key, written.Reference + (use == SiteFileUse::UserFile ? written.Comment : std::string()));
   return written;
 }

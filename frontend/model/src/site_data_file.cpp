@@ -10,6 +10,7 @@
 #include "femodel/reference_form.h"
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
+#include "site_file_line.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
 #include "fetools/gentools.h"
@@ -23,17 +24,10 @@ constexpr const char* kVegKeys[CModParamList::kVegParams] = {"PARtop", "ThetaWP"
                                                               "LeafToR"};
 constexpr const char* kVegHeader = "!VEG parameters:";
 
-std::string format(const char* pattern, const std::string& a, const std::string& b) {
-  const int n = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
-  std::string out(static_cast<std::size_t>(n), '\0');
-  std::snprintf(out.data(), out.size() + 1, pattern, a.c_str(), b.c_str());
-  return out;
-}
-
 // `lead`: what stands between the value and its "!" (as read, in the user's file).
 std::string keyLine(const std::string& key, const std::string& value, const std::string& comment,
                     const std::string& lead = " ") {
-  std::string line = format("%-11s %s", key, value);
+  std::string line = SiteFileLine(key, value);
   if (!comment.empty()) line += lead + "!" + comment;
   return line;
 }
