@@ -447,8 +447,7 @@ std::string InitialStateTab::ReferenceOf(int outputVariable) const {
 bool InitialStateTab::HoldsUnreadableReference(int outputVariable) const {
   const CModParamList* params = host_.ParamList();
   if (!params || outputVariable < 0 || outputVariable >= CModParamList::kObsSlots) return false;
-  const CModParamList::ObservationLine& line = params->ObsLine(outputVariable);
-  return !line.Reference.empty() && !line.Read;
+  return params->ObsLine(outputVariable).KeptUnread();
 }
 
 bool InitialStateTab::BindReference(int outputVariable, const std::string& reference, calib::ObsMarker marker) {

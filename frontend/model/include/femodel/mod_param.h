@@ -69,6 +69,8 @@ class CModParamList {
     // read stays in the user's file, as read or rebased for another folder.
     bool Read = false;
     std::string WhyNotRead;  // the message that told it at opening; empty when read
+    // A line the site holds that nothing reads: kept in the user's file only.
+    bool KeptUnread() const { return !Reference.empty() && !Read; }
   };
 
   // Binds Morvix's F_MDX when a library is given (ModelVarIndex needs it);

@@ -229,7 +229,7 @@ bool ResultsController::resolveObservation(int v) {
   const CModParamList::ObservationLine& line = list.ObsLine(v);
   record.HasObs = line.Read && line.Reference.size() > 1;
   record.ObsRef = record.HasObs ? line.Reference : std::string();  // as written; read with observationFolder() beside it
-  return !line.Reference.empty() && !line.Read;
+  return line.KeptUnread();
 }
 
 int ResultsController::LoadDisplaySettings() {
