@@ -120,7 +120,7 @@ std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t colu
     const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
     if (isBlankText(line)) continue;
     // A decimal comma would split a value in two: refused whichever column is read.
-    if (const RowFault fault = numberRows.judge(line))
+    if (const RowFault fault = numberRows.judge(line, lineNumber))
       failForFile(fileName, refusedRow(lineNumber, trimmed(line), fault));
     itemRows.push_back({lineNumber, freeFormatItems(line)});
     widest = std::max(widest, itemRows.back().items.size());

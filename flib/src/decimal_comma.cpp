@@ -1,6 +1,7 @@
 #include "flib/decimal_comma.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "column_file.h"
@@ -27,6 +28,10 @@ constexpr std::string_view kCommaOrTwoValues = "\" is a number with a decimal co
 constexpr std::string_view kThousands = "\" is a number with a thousands separator";
 constexpr std::string_view kNoSemicolon = "\";\" separates no values here";
 constexpr std::string_view kMoreItems = " items where the header names ";
+constexpr std::string_view kNotANumber = "\" is not a number";
+constexpr std::string_view kEmptyCell = " is empty, and a value follows it";
+// The items an inline observation names: year, value, deviation.
+constexpr std::size_t kInlineObservationItems = 3;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isItemBlank(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; }
@@ -109,6 +114,80 @@ bool isThousandsSeparated(std::string_view item) {
   return commas.one('.') && commas.digits(1) && commas.done();
 }
 
+// "1 080.0": an item of one to three digits (no sign, no point) followed by one of
+// exactly three digits that has a decimal part or begins with 0.
+bool isBlankThousands(std::string_view first, std::string_view second) {
+  Scan lead(first);
+  if (!(lead.digits(1, 3) && lead.done())) return false;
+  Scan group(second);
+  if (!group.group()) return false;
+  if (group.done()) return second.front() == '0';
+  return group.one('.') && group.digits(0) && group.done();
+}
+
+// A spreadsheet's error value: "#N/A", "#DIV/0!", "#VALUE!".
+bool isErrorValue(std::string_view item) { return !item.empty() && item.front() == '#'; }
+
+// The first part of `item` between commas that is a spreadsheet's error value.
+std::optional<std::string_view> errorValueIn(std::string_view item) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = item.find(',', start);
+    const std::string_view part = item.substr(start, comma == npos ? npos : comma - start);
+    if (isErrorValue(part)) return part;
+    if (comma == npos) return std::nullopt;
+    start = comma + 1;
+  }
+}
+
+bool isCellBlank(std::string_view cell) {
+  return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' ' || c == '\0' || c == '\r'; });
+}
+
+// Which of a TAB row's cells are filled (see tabCells).
+std::vector<bool> filledCells(std::string_view row) {
+  std::vector<bool> filled;
+  for (const std::string_view cell : tabCells(row)) filled.push_back(!isCellBlank(cell));
+  return filled;
+}
+
+// The first empty cell that a filled cell follows (from 0), or npos.
+std::size_t emptyCellBeforeValue(const std::vector<bool>& filled) {
+  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
+  if (lastFilled == filled.rend()) return npos;
+  const std::size_t end = static_cast<std::size_t>(filled.rend() - lastFilled);
+  for (std::size_t k = 0; k < end; ++k)
+    if (!filled[k]) return k;
+  return npos;
+}
+
+RowFault emptyCellFault(std::size_t cell, std::string name) {
+  RowFault fault;
+  fault.kind = RowFault::Kind::EmptyCell;
+  fault.cell = cell + 1;
+  fault.item = std::move(name);
+  return fault;
+}
+
+// The names of a head comment: at TABs where it holds one, else at blanks and commas.
+std::vector<std::string> headerNamesOf(std::string_view header) {
+  std::vector<std::string> names;
+  if (header.find('\t') != npos) {
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = header.find('\t', start);
+      const std::string_view name = trimmed(header.substr(start, tab == npos ? npos : tab - start));
+      if (!name.empty()) names.emplace_back(name);
+      if (tab == npos) break;
+      start = tab + 1;
+    }
+    return names;
+  }
+  const std::string_view words = header.substr(0, column_file::kHeaderChars);
+  for (const auto& item :
+       splitItems(words, static_cast<std::int32_t>(column_file::kHeaderChars), '"', column_file::kHeaderSeparators))
+    names.emplace_back(trimmed(item));
+  return names;
+}
+
 // A ";" outside quotes that stands beside a number, or in the row's first value.
 bool semicolonSeparates(std::string_view row, const std::vector<std::string_view>& items) {
   if (!items.empty()) {
@@ -148,6 +227,11 @@ std::string faultWords(const RowFault& fault) {
     case RowFault::Kind::Semicolon: return std::string(kNoSemicolon);
     case RowFault::Kind::MoreItemsThanHeader:
       return std::to_string(fault.rowItems) + std::string(kMoreItems) + std::to_string(fault.headerItems);
+    case RowFault::Kind::NotANumber: return item + std::string(kNotANumber);
+    case RowFault::Kind::EmptyCell:
+      return "cell " + std::to_string(fault.cell) +
+             (fault.item.empty() ? std::string() : " (" + quotedForMessage(fault.item, kItemChars) + ")") +
+             std::string(kEmptyCell);
     case RowFault::Kind::None: break;
   }
   return {};
@@ -163,12 +247,52 @@ std::string quotedBefore(const std::string& message, std::string_view phrase) {
 
 }  // namespace
 
+std::string_view valuesOfRow(std::string_view row) {
+  for (std::size_t k = 1; k < row.size(); ++k)
+    if (row[k] == '!' && (row[k - 1] == ' ' || row[k - 1] == '\t')) return row.substr(0, k);
+  return row;
+}
+
+std::string_view valuesOfSpeciesLine(std::string_view line) { return line.substr(0, line.find('/')); }
+
+std::vector<std::string_view> tabCells(std::string_view row) {
+  std::vector<std::string_view> cells;
+  if (row.find('\t') == npos) return cells;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = row.find('\t', start);
+    const std::string_view piece = row.substr(start, tab == npos ? npos : tab - start);
+    const std::vector<std::string_view> items = blankItems(piece);
+    if (items.empty()) {
+      cells.push_back(piece);
+    } else {
+      cells.insert(cells.end(), items.begin(), items.end());
+    }
+    if (tab == npos) break;
+    start = tab + 1;
+  }
+  return cells;
+}
+
+RowFault emptyCellAmong(std::string_view row, std::initializer_list<std::size_t> counts) {
+  const std::vector<bool> filled = filledCells(row);
+  if (std::find(counts.begin(), counts.end(), filled.size()) == counts.end()) return {};
+  const std::size_t empty = emptyCellBeforeValue(filled);
+  return empty == npos ? RowFault() : emptyCellFault(empty, {});
+}
+
 RowFault judgeRow(std::string_view row, std::size_t headerItems, std::size_t headerNames) {
   const std::vector<std::string_view> items = blankItems(row);
   RowFault fault;
   if (semicolonSeparates(row, items)) {
     fault.kind = RowFault::Kind::Semicolon;
     return fault;
+  }
+  for (const std::string_view item : items) {
+    if (const auto error = errorValueIn(item)) {
+      fault.kind = RowFault::Kind::NotANumber;
+      fault.item = std::string(*error);
+      return fault;
+    }
   }
   if (items.size() >= 2) {
     for (const std::string_view item : items) {
@@ -182,6 +306,15 @@ RowFault judgeRow(std::string_view row, std::size_t headerItems, std::size_t hea
       }
       fault.item = std::string(item);
       return fault;
+    }
+    // "1 080.0" under a head comment that names fewer items than the row holds.
+    if (headerNames > 0 && items.size() > headerNames) {
+      for (std::size_t k = 0; k + 1 < items.size(); ++k) {
+        if (!isBlankThousands(items[k], items[k + 1])) continue;
+        fault.kind = RowFault::Kind::ThousandsSeparator;
+        fault.item = std::string(items[k]) + " " + std::string(items[k + 1]);
+        return fault;
+      }
     }
     return fault;
   }
@@ -200,6 +333,7 @@ void NumberRowCheck::read(std::string_view line) {
   if (measured_) return;
   if (!line.empty() && line.front() == comment_) {
     header_ = std::string(line.substr(1));
+    if (header_->find(',') != npos) commaHeader_ = header_;
     return;
   }
   if (!header_ && blankItems(line).empty()) return;  // a blank line before any header
@@ -208,7 +342,55 @@ void NumberRowCheck::read(std::string_view line) {
   headerItems_ =
       splitItems(words, static_cast<std::int32_t>(column_file::kHeaderChars), '"', column_file::kHeaderSeparators)
           .size();
-  if (header_) headerNames_ = headerItems_;
+  if (commaHeader_)
+    commaHeaderItems_ = splitItems(std::string_view(*commaHeader_).substr(0, column_file::kHeaderChars),
+                                   static_cast<std::int32_t>(column_file::kHeaderChars), '"',
+                                   column_file::kHeaderSeparators)
+                            .size();
+  if (header_) {
+    names_ = headerNamesOf(*header_);
+    headerNames_ = names_.size();
+  }
+}
+
+std::string NumberRowCheck::nameOfCell(std::size_t cell) const { return cell < names_.size() ? names_[cell] : ""; }
+
+RowFault NumberRowCheck::judge(std::string_view row, long lineNumber) {
+  const bool commasAlone = blankItems(row).size() == 1;
+  const std::size_t items = commasAlone && commaHeaderItems_ > 0 ? commaHeaderItems_ : headerItems_;
+  if (RowFault fault = judgeRow(row, items, headerNames_)) return fault;
+  const std::vector<bool> filled = filledCells(row);
+  if (filled.empty()) return {};
+  // Cells left empty at the row's end (padding, or the TAB before a comment) count or not.
+  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
+  const std::size_t upToLastFilled = static_cast<std::size_t>(filled.rend() - lastFilled);
+  if (headerNames_ > 0 && (filled.size() == headerNames_ || upToLastFilled == headerNames_)) {
+    if (const std::size_t empty = emptyCellBeforeValue(filled); empty != npos)
+      return emptyCellFault(empty, nameOfCell(empty));
+  }
+  tabRows_.push_back({lineNumber, std::string(row), filled});
+  return {};
+}
+
+std::optional<NumberRowCheck::RowAt> NumberRowCheck::finish() const {
+  if (tabRows_.size() < 2) return std::nullopt;
+  const std::size_t cells = tabRows_.front().filled.size();
+  if (std::any_of(tabRows_.begin(), tabRows_.end(), [&](const TabRow& r) { return r.filled.size() != cells; }))
+    return std::nullopt;
+  for (const TabRow& row : tabRows_) {
+    const std::vector<bool>& filled = row.filled;
+    const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
+    const std::size_t end = static_cast<std::size_t>(filled.rend() - lastFilled);
+    for (std::size_t k = 0; k < end; ++k) {
+      if (filled[k]) continue;
+      const bool filledElsewhere =
+          std::any_of(tabRows_.begin(), tabRows_.end(), [&](const TabRow& other) { return other.filled[k]; });
+      // The head comment names the cell only where it names as many as there are.
+      const std::string name = names_.size() == cells ? nameOfCell(k) : std::string();
+      if (filledElsewhere) return RowAt{row.lineNumber, row.row, emptyCellFault(k, name)};
+    }
+  }
+  return std::nullopt;
 }
 
 std::string rowFaultText(std::string_view row, const RowFault& fault) {
@@ -233,7 +415,18 @@ std::string inlineNumbersFault(std::string_view value) {
   return fault ? faultWords(fault) : std::string();
 }
 
+std::string inlineObservationFault(std::string_view value) {
+  const RowFault fault = judgeRow(value, 0, kInlineObservationItems);
+  return fault ? faultWords(fault) : std::string();
+}
+
 std::string numberSyntaxNotes(const std::string& message) {
+  if (message.find(kEmptyCell) != npos)
+    return "\nTwo TABs side by side leave an empty cell, and free format reads them as one separator: every value "
+           "after it would be read as the column before. Fill the cell, write the file's missing value, or delete "
+           "the column.";
+  if (message.find(kNotANumber) != npos && quotedBefore(message, kNotANumber).starts_with("#"))
+    return "\nA spreadsheet's error value is no number: write the file's missing value there, or delete the row.";
   const bool refused = message.find(kUnreadableRow) != npos || message.find(kDecimalComma) != npos ||
                        message.find(kThousands) != npos || message.find(kNoSemicolon) != npos ||
                        message.find(kMoreItems) != npos;

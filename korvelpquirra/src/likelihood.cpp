@@ -77,7 +77,7 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
     numberRows.read(line);
     if ((!line.empty() && line[0] == '!') || detail::isBlankLine(line)) continue;
     // "1988<TAB>4,02<TAB>0,15" would weigh the value 4 by the deviation 2.
-    if (const flib::RowFault fault = numberRows.judge(line))
+    if (const flib::RowFault fault = numberRows.judge(line, lineNumber))
       kvabi::fail("File  " + fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(flib::tidy(line)), fault));
     const auto items = detail::splitItems(line);
     if (items.size() < needed) {

@@ -9,11 +9,22 @@
 // observations at all. A DOS end-of-file mark (0x1A) as the file's last byte is no
 // fault: readTextLine reads it as the end of the file.
 #include <string>
+#include <string_view>
 
 namespace flib {
 
 // The control character that DOS editors write as a file's last byte.
 constexpr char kDosEndOfFile = '\x1A';
+
+// The phrases of the refusals that TextLines (text_lines.h) words; textFormNotes
+// knows a refusal by them.
+namespace textform {
+inline constexpr std::string_view kWrittenIn = " is written in ";  // "<file> is written in UTF-16LE"
+inline constexpr std::string_view kEncodingWayOut = ": save it as UTF-8 or as plain text";
+inline constexpr std::string_view kCarriageReturnsAlone = " end in CR alone";
+inline constexpr std::string_view kCarriageReturnInside = " holds a CR (carriage return) inside it";
+inline constexpr std::string_view kEndOfFileMarkInside = " holds the control character 0x1A (Ctrl-Z)";
+}  // namespace textform
 
 // Why a reader of lines cannot read the file as it is written, as a message that
 // names the file:

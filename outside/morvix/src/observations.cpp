@@ -87,7 +87,7 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     const std::string line = tidied(raw);
     if (isBlankLine(line)) continue;
     // "1988<TAB>4,02<TAB>0,15" would read the value 4 and the deviation 2.
-    if (const flib::RowFault fault = numberRows.judge(line)) {
+    if (const flib::RowFault fault = numberRows.judge(line, lineNumber)) {
       set.message = "xFile  " + ref.fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(line), fault);
       return set;
     }

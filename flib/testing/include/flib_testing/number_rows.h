@@ -22,6 +22,7 @@ struct NumberRow {
 inline constexpr const char* kDecimalComma = "\" is a number with a decimal comma";
 inline constexpr const char* kThousands = "\" is a number with a thousands separator";
 inline constexpr const char* kNoSemicolon = "\";\" separates no values here";
+inline constexpr const char* kEmptyCell = " is empty, and a value follows it";
 
 inline const std::vector<NumberRow>& SpreadsheetRows() {
   static const std::vector<NumberRow> rows = {
@@ -59,6 +60,48 @@ inline const std::vector<NumberRow>& SpreadsheetRows() {
       {"TabHeader", "!Year\tSO4\tNO3\n", "1880\t0.05\t0.02", "", {0.05f, 0.02f}},
       {"CommaHeaderCommaRows", "!Year,SO4,NO3\n", "1880,0.05,0.02", "", {0.05f, 0.02f}},
       {"SemicolonInComment", "! Percolation (m/yr); drier after 1990\n", "1880 0.550 1", "", {0.55f, 1.0f}},
+      // A spreadsheet's error value.
+      {"ErrorValue", "!Year Value Deviation\n", "1880 #N/A 0.03", "\"#N/A\" is not a number", {}},
+      {"ErrorValueBetweenCommas", "!Year,Value,Deviation\n", "1880,#DIV/0!,0.03", "\"#DIV/0!\" is not a number", {}},
+      // A blank as thousands separator, in a row longer than its head comment names.
+      {"BlankThousandsWithPoint", "!Year Tanom Precip\n", "1880   -0.60   1 080.0",
+       std::string("\"1 080.0") + kThousands, {}},
+      {"BlankThousandsObservation", "!Year Observed_Value Standard_Deviation\n", "1880   1 118.0   30.0",
+       std::string("\"1 118.0") + kThousands, {}},
+      {"BlankThousandsLeadingZero", "!Year Tanom Precip\n", "1880 -0.60 1 080", std::string("\"1 080") + kThousands,
+       {}},
+      {"ThreeDigitsAfterAValueUnderShortHeader", "!Year SO4\n", "1880 5 100 20", "", {5.0f, 100.0f, 20.0f}},
+      // An empty cell (two TABs side by side) that a filled one follows, where cells are positional.
+      {"EmptyCellUnderHeaderOfSameCount", "!Year  SO4dep  NOxdep  NH3dep\n", "1880\t0.0500\t\t0.0300",
+       std::string("cell 3 (NOxdep)") + kEmptyCell, {}},
+      {"EmptyCellUnderTabHeaderOfTwoWordNames", "!Year\tObserved value\tStandard deviation\tN\n",
+       "1880\t\t0.030\t12", std::string("cell 2 (Observed value)") + kEmptyCell, {}},
+      {"EmptyCellUnderDescriptiveComment",
+       "! Base saturation of the topsoil, soil inventory\n1879\t0.140\t0.030\t10\n", "1880\t\t0.030\t12",
+       std::string("cell 2") + kEmptyCell, {}},
+      {"EmptyCellWithoutHeadComment", "1879\t0.140\t0.030\n", "1880\t\t0.030", std::string("cell 2") + kEmptyCell,
+       {}},
+      {"EmptyCellBeforeComment", "!Year  SO4dep  NOxdep\n", "1880\t\t0.03\t! checked", std::string("cell 2 (SO4dep)") + kEmptyCell,
+       {}},
+      // Empty cells that shift nothing: at a row's end, or TABs that only align.
+      {"TrailingEmptyCells", "!Year\tSO4\tNO3\n", "1880\t0.05\t0.02\t\t", "", {0.05f, 0.02f}},
+      {"AligningTabsUnderTabHeader", "!Year\tObserved_Value\tStandard_Deviation\n", "1880\t0.140\t\t0.030", "",
+       {0.14f, 0.03f}},
+      {"AligningTabsUnderBlankHeader", "!Year Observed_Value Standard_Deviation\n", "1880\t0.140\t\t0.030", "",
+       {0.14f, 0.03f}},
+      {"AligningTabsUnderTwoWordHeader", "!Year\tObserved value\tStandard deviation\n", "1880\t0.140\t\t0.030",
+       "", {0.14f, 0.03f}},
+      {"SameCellEmptyInEveryRowWithoutHeadComment", "1879\t0.140\t\t0.030\n", "1880\t0.140\t\t0.030", "",
+       {0.14f, 0.03f}},
+      // Text after a comment is not read, and not judged.
+      {"CommentAfterValues", "!Year Observed_Value Standard_Deviation\n", "1880  0.140  0.030   ! plots 1,2; 1,080 samples",
+       "", {0.14f, 0.03f}},
+      {"CommentAfterTab", "", "1880\t0.140\t0.030\t! plots 1,2", "", {0.14f, 0.03f}},
+      {"DecimalCommaBeforeComment", "", "1880 0,140 0.030 ! plots 1,2", std::string("\"0,140") + kDecimalComma, {}},
+      {"CommaHeaderThenNote", "!Year,Observed_Value,Standard_Deviation\n! source: survey\n", "1880,140,30", "",
+       {140.0f, 30.0f}},
+      {"CommasAloneUnderCommaHeader", "!Year,Observed_Value,Standard_Deviation\n", "1880,0,140,0,030",
+       "5 items where the header names 3", {}},
   };
   return rows;
 }
