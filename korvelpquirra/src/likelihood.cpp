@@ -8,6 +8,7 @@
 #include "flib/decimal_comma.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "free_format.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
@@ -61,25 +62,32 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) kvabi::fail(refusal);
   detail::File file = detail::openFile(fileName, "rb");
   if (!file) kvabi::fail("File  " + fileName + "  not found");
-  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
+  // Lines written in UTF-16 would read as no observations at all.
+  flib::TextLines lines(file.get(), fileName);
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
   const int valueItem = def.valueItem;
   const int sdItem = def.sdItem;
   const std::size_t needed = static_cast<std::size_t>(std::max({valueItem, sdItem, 1}));
   if (valueItem < 1) kvabi::fail("File  " + fileName + ": no column of observed values");
+  const auto refuseRow = [&](long lineNumber, std::string_view values, const flib::RowFault& fault) {
+    kvabi::fail("File  " + fileName + ": " +
+                flib::refusedRow(static_cast<int>(lineNumber), flib::trimmed(flib::tidy(values)), fault));
+  };
   std::vector<Observation> kept;
   std::string line;
-  int lineNumber = 0;
   bool firstDataLine = true;
   flib::NumberRowCheck numberRows;
-  while (flib::readTextLine(file.get(), line)) {
-    ++lineNumber;
+  while (lines.next(line)) {
+    const long lineNumber = lines.lineNumber();
     if (line.size() > kObsLineWidth) line.resize(kObsLineWidth);
     numberRows.read(line);
     if ((!line.empty() && line[0] == '!') || detail::isBlankLine(line)) continue;
+    // Only the values before a comment are read, and judged; TABs as written show empty cells.
+    const std::string_view values = flib::valuesOfRow(line);
+    if (const std::string refusal = lines.lineRefusal(values); !refusal.empty()) kvabi::fail(refusal);
     // "1988<TAB>4,02<TAB>0,15" would weigh the value 4 by the deviation 2.
-    if (const flib::RowFault fault = numberRows.judge(line, lineNumber))
-      kvabi::fail("File  " + fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(flib::tidy(line)), fault));
-    const auto items = detail::splitItems(line);
+    if (const flib::RowFault fault = numberRows.judge(values, lineNumber)) refuseRow(lineNumber, values, fault);
+    const auto items = detail::splitItems(values);
     if (items.size() < needed) {
       if (firstDataLine) kvabi::fail("File  " + fileName + ": Not enough columns");
       kvabi::fail("File  " + fileName + " line " + std::to_string(lineNumber) + ": not enough columns");
@@ -101,6 +109,9 @@ std::vector<Observation> readObservationFile(const std::string& fileName, const 
       kvabi::fail("File  " + fileName + ": more than 80 observations in the simulation period");
     kept.push_back({year, value, *sd});
   }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
+  // A row with an empty cell that the file's other rows fill: its values would shift.
+  if (const auto shifted = numberRows.finish()) refuseRow(shifted->lineNumber, shifted->row, shifted->fault);
   return kept;
 }
 

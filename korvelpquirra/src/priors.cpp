@@ -7,6 +7,7 @@
 #include "flib/random.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "free_format.h"
 #include "korvelpquirra/kernel.h"
 #include "kvabi/message.h"
@@ -23,7 +24,17 @@ constexpr float kSqrtTwoPi = 2.5066283f;
   kvabi::fail("parameter list " + file + " line " + std::to_string(lineNumber) + ": " + why);
 }
 
+// A row without the blanks and TABs that end it: a spreadsheet pads rows with empty
+// cells, and a TAB may stand before a comment; neither leaves a value out.
+std::string_view withoutTrailingCells(std::string_view row) {
+  while (!row.empty() && (row.back() == ' ' || row.back() == '\t')) row.remove_suffix(1);
+  return row;
+}
+
 CalParameter parameterLine(std::string_view line, const std::string& file, int lineNumber) {
+  // "Cpool_0<TAB>1<TAB>8100.5<TAB>500.0<TAB><TAB>10000" would read the minimum 10000.
+  if (const flib::RowFault fault = flib::emptyCellAmong(withoutTrailingCells(line), {4, 6}))
+    refuseLine(file, lineNumber, flib::rowFaultText(flib::trimmed(flib::tidy(line)), fault));
   const auto items = detail::splitItems(line);
   const std::size_t k = items.size();
   if (k > 6) refuseLine(file, lineNumber, "more than 6 items");
@@ -59,20 +70,24 @@ ParameterList readParameterList(const std::string& fileName) {
   if (!std::filesystem::is_regular_file(fileName, ec)) throw kvabi::Failure("parameter file does not exist !");
   detail::File file = detail::openFile(fileName, "rb");
   if (!file) throw kvabi::Failure("parameter file does not exist !");
-  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
+  flib::TextLines lines(file.get(), fileName);
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
   ParameterList list;
-  std::string line;
+  std::string whole;
   bool inCorrelations = false;
-  int lineNumber = 0;
-  while (flib::readTextLine(file.get(), line)) {
-    ++lineNumber;
-    if (line.size() > kLineWidth) line.resize(kLineWidth);
-    if (!line.empty() && line[0] == '!') continue;
-    if (detail::isBlankLine(line)) continue;  // nothing to read, nothing lost
+  while (lines.next(whole)) {
+    const int lineNumber = static_cast<int>(lines.lineNumber());
+    if (whole.size() > kLineWidth) whole.resize(kLineWidth);
+    if (!whole.empty() && whole[0] == '!') continue;
+    if (detail::isBlankLine(whole)) continue;  // nothing to read, nothing lost
+    // The values before a comment are read, and judged.
+    const std::string_view line = flib::valuesOfRow(whole);
+    if (detail::isBlankLine(line)) continue;  // an indented comment
+    if (const std::string refusal = lines.lineRefusal(line); !refusal.empty()) kvabi::fail(refusal);
     // "Cpool_0 1 8000,5 200" would read the mean 8000 and the deviation 5.
     if (const flib::RowFault fault = flib::judgeRow(line))
       refuseLine(fileName, lineNumber, flib::rowFaultText(flib::trimmed(flib::tidy(line)), fault));
-    if (!inCorrelations && line.compare(0, 12, "correlations") == 0) {
+    if (!inCorrelations && line.substr(0, 12) == "correlations") {
       inCorrelations = list.correlations.given = true;
       continue;
     }
@@ -92,6 +107,7 @@ ParameterList readParameterList(const std::string& fileName) {
       refuseLine(fileName, lineNumber, "correlation positions must lie in 1..80");
     list.correlations.set(static_cast<std::size_t>(*i - 1), static_cast<std::size_t>(*j - 1), *r);
   }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
   return list;
 }
 

@@ -8,6 +8,7 @@
 
 #include "failure_text.h"
 #include "flib_testing/number_rows.h"
+#include "flib_testing/text_forms.h"
 #include "korvelpquirra/likelihood.h"
 #include "korvelpquirra/priors.h"
 #include "kvabi/fixed_text.h"
@@ -48,13 +49,60 @@ TEST_P(ObservationRows, AreRefusedNamingTheItemOrReadAsMeant) {
     return;
   }
   ASSERT_EQ(message, "");
-  ASSERT_EQ(read.size(), 1u);
-  EXPECT_FLOAT_EQ(read[0].value, r.values[0]);
-  EXPECT_FLOAT_EQ(read[0].sd, r.values.size() >= 2 ? r.values[1] : 0.0f);
+  // The row is the file's last; a head may hold a data row before it.
+  ASSERT_FALSE(read.empty());
+  EXPECT_FLOAT_EQ(read.back().value, r.values[0]);
+  EXPECT_FLOAT_EQ(read.back().sd, r.values.size() >= 2 ? r.values[1] : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreadsheets, ObservationRows, ::testing::ValuesIn(flib_testing::SpreadsheetRows()),
                          [](const ::testing::TestParamInfo<NumberRow>& info) { return std::string(info.param.label); });
+
+// Whole files: only the values of the rows read are judged, and a row is refused
+// for what it or the file's other rows show, naming the line.
+TEST(ObservationFile, JudgesTheValuesOfTheRowsItReads) {
+  ScratchDir dir("quirra_obs_rows");
+  const std::string head = "!Year Observed_Value Standard_Deviation\n";
+  const std::string twoRows = head + "1987 0.140 0.030\n1995 0.118 0.030\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string refusal;  // a part of the refusal; empty: read, two observations
+  } cases[] = {
+      {"a comment after the values", head + "1987  0.140  0.030   ! plots 1,2; 1,080 samples\n1995 0.118 0.030\n", ""},
+      {"a CR inside a comment line", head + "! checked\rtwice\n1987 0.140 0.030\n1995 0.118 0.030\n", ""},
+      {"a 0x1A inside a comment line", head + "! checked\x1Atwice\n1987 0.140 0.030\n1995 0.118 0.030\n", ""},
+      {"a run of 0x1A at the end", twoRows + "\x1A\x1A", ""},
+      {"a lone CR between two rows", flib_testing::rowsJoinedByLoneCr(twoRows, 2),
+       "Line 2 of FILE holds a CR (carriage return) inside it"},
+      {"a spreadsheet's error value", head + "1987 #N/A 0.030\n",
+       "line 2: \"1987 #N/A 0.030\": \"#N/A\" is not a number"},
+      {"a blank as thousands separator", head + "1995   1 118.0   30.0\n",
+       "\"1 118.0\" is a number with a thousands separator"},
+      {"an empty value cell under four names", "!Year Observed_Value Standard_Deviation N\n1995\t\t0.030\t12\n",
+       "line 2: \"1995  0.030 12\": cell 2 (Observed_Value) is empty, and a value follows it"},
+      {"an empty cell that a later row fills", "1995\t\t0.030\t12\n1987\t0.140\t0.030\t10\n",
+       "line 1: \"1995  0.030 12\": cell 2 is empty, and a value follows it"},
+      {"columns counted before a comment", head + "1987 0.140 ! 0.030\n", "Not enough columns"},
+      {"decimal commas under a comma header", "!Year,Observed_Value,Standard_Deviation\n1987,0,140,0,030\n",
+       "5 items where the header names 3"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir.write("bsat.obs", c.text);
+    std::vector<Observation> read;
+    const std::string message =
+        failureOf([&] { read = readObservationFile(file, fileDef(file, 3), kMissingObservation, {1800, 2100}); });
+    if (c.refusal.empty()) {
+      EXPECT_EQ(message, "") << c.what;
+      ASSERT_EQ(read.size(), 2u) << c.what;
+      EXPECT_FLOAT_EQ(read[1].value, 0.118f) << c.what;
+      continue;
+    }
+    std::string refusal = c.refusal;
+    if (const auto at = refusal.find("FILE"); at != std::string::npos) refusal.replace(at, 4, file);
+    EXPECT_NE(message.find(refusal), std::string::npos) << c.what << ": " << message;
+  }
+}
 
 // Prior lines: a name, a distribution code and two to four values.
 TEST(PriorFile, RefusesDecimalCommasAndSemicolonsAndReadsLinesAsWritten) {
@@ -86,6 +134,41 @@ TEST(PriorFile, RefusesDecimalCommasAndSemicolonsAndReadsLinesAsWritten) {
     EXPECT_TRUE(message.starts_with("xparameter list " + file + " line 2: \"")) << message;
     EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
   }
+  // Empty cells of a line of four or six fields, and text after a comment.
+  struct Read {
+    const char* line;
+    std::string refusal;  // empty: read as the values below
+    float mean, sd, minimum, maximum;
+  } lines[] = {
+      {"Cpool_0\t1\t8100.5\t500.0\t\t10000", "cell 5 is empty, and a value follows it", 0, 0, 0, 0},
+      {"CEC\t0\t\t90", "cell 3 is empty, and a value follows it", 0, 0, 0, 0},
+      {"Cpool_0\t1\t8100.5\t500.0\t\t10000\t! survey", "cell 5 is empty, and a value follows it", 0, 0, 0, 0},
+      {"Cpool_0\t1\t8100.5\t500.0\t\t", "", 8100.5f, 500.0f, kNoBound, kNoBound},
+      {"Cpool_0 1 8100.5 500.0 6000 10000 ! survey, plots 1,2", "", 8100.5f, 500.0f, 6000.0f, 10000.0f},
+      {"Cpool_0 1 8100.5 500.0 ! survey; 1,080 plots", "", 8100.5f, 500.0f, kNoBound, kNoBound},
+      {"Cpool_0 1 8.1D+03 5.0D+02", "", 8100.0f, 500.0f, kNoBound, kNoBound},
+  };
+  for (const Read& c : lines) {
+    const std::string file = dir.write("prior.txt", "! name code mean sd\n" + std::string(c.line) + "\n");
+    ParameterList list;
+    const std::string message = failureOf([&] { list = readParameterList(file); });
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(message.starts_with("xparameter list " + file + " line 2: \"")) << message;
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+      continue;
+    }
+    ASSERT_EQ(message, "") << c.line;
+    ASSERT_EQ(list.parameters.size(), 1u) << c.line;
+    const CalParameter& p = list.parameters[0];
+    EXPECT_EQ(std::vector<float>({p.mean, p.sd, p.minimum, p.maximum}),
+              std::vector<float>({c.mean, c.sd, c.minimum, c.maximum}))
+        << c.line;
+  }
+  // A CR between two prior lines would hide the second.
+  const std::string joined = dir.write(
+      "prior.txt", flib_testing::rowsJoinedByLoneCr("! name code mean sd\nCpool_0 1 8000 200\nCNrat_0 1 25 2\n", 2));
+  EXPECT_NE(failureOf([&] { readParameterList(joined); }).find("Line 2 of " + joined + " holds a CR"),
+            std::string::npos);
   // A correlation with a decimal comma would read the value 0.
   const std::string file =
       dir.write("prior.txt", "Cpool_0 1 8000 200\nCNrat_0 1 25 2\ncorrelations\n1 2 0,5\n");
