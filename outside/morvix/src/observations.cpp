@@ -12,6 +12,7 @@
 #include "flib/numtext_read.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 
 namespace morvix {
 namespace {
@@ -66,8 +67,9 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     set.message = "xFile  " + ref.fileName + "  does not exist!";
     return set;
   }
-  // Lines ending in CR alone would read as one comment line: no observations, no word.
-  if (const std::string refusal = flib::textFormRefusal(ref.fileName); !refusal.empty()) {
+  // Lines written in UTF-16 would read as made-up observations.
+  flib::TextLines lines(in, ref.fileName);
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) {
     set.message = "x" + refusal;
     return set;
   }
@@ -77,20 +79,29 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
     return set;
   }
   const std::int32_t needed = std::max(ref.valueItem, ref.sdItem);
+  const auto refusedRow = [&](long lineNumber, std::string_view values, const flib::RowFault& fault) {
+    return "xFile  " + ref.fileName + ": " +
+           flib::refusedRow(static_cast<int>(lineNumber), flib::trimmed(tidied(std::string(values))), fault);
+  };
   std::string raw;
-  int lineNumber = 0;
   flib::NumberRowCheck numberRows;
-  while (flib::readTextLine(in, raw)) {
-    ++lineNumber;
+  while (lines.next(raw)) {
+    const long lineNumber = lines.lineNumber();
     numberRows.read(raw);
     if (!raw.empty() && raw.front() == '!') continue;
-    const std::string line = tidied(raw);
-    if (isBlankLine(line)) continue;
-    // "1988<TAB>4,02<TAB>0,15" would read the value 4 and the deviation 2.
-    if (const flib::RowFault fault = numberRows.judge(line, lineNumber)) {
-      set.message = "xFile  " + ref.fileName + ": " + flib::refusedRow(lineNumber, flib::trimmed(line), fault);
+    if (isBlankLine(raw)) continue;
+    // Only the values before a comment are read, and judged; TABs as written show empty cells.
+    const std::string_view values = flib::valuesOfRow(raw);
+    if (const std::string refusal = lines.lineRefusal(values); !refusal.empty()) {
+      set.message = "x" + refusal;
       return set;
     }
+    // "1988<TAB>4,02<TAB>0,15" would read the value 4 and the deviation 2.
+    if (const flib::RowFault fault = numberRows.judge(values, lineNumber)) {
+      set.message = refusedRow(lineNumber, values, fault);
+      return set;
+    }
+    const std::string line = tidied(std::string(values));
     // Only the items up to the last column read are looked at, however many a repeat gives.
     const auto items = flib::freeFormatItems(line, static_cast<std::size_t>(std::max(needed, 1)));
     const auto where = [&] { return "xFile  " + ref.fileName + ", line " + std::to_string(lineNumber) + ": "; };
@@ -128,6 +139,16 @@ ObservationSet readObservations(const birnel::ObservationReference& ref, std::si
       return set;
     }
     set.observations.push_back({*wholeYear, value * ref.scale, sd * ref.scale});
+  }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) {
+    set.observations.clear();
+    set.message = "x" + refusal;
+    return set;
+  }
+  // A row with an empty cell that the file's other rows fill: its values would shift.
+  if (const auto shifted = numberRows.finish()) {
+    set.observations.clear();
+    set.message = refusedRow(shifted->lineNumber, shifted->row, shifted->fault);
   }
   return set;
 }
