@@ -169,10 +169,11 @@ Walk WalkTheSite(const std::string& folder, const DataFileNames& dataFiles) {
 
   // A Bayesian chain on the working copy the last run wrote, with priors read from a file.
   {
-    std::ofstream(dir / "Priors f\xc3\xbcr Buche.txt") << "lgKAlBC 0 -1.0 1.0\nCEC 1 65.0 5.0 40.0 90.0\n";
-    std::ifstream priorsIn(dir / "Priors f\xc3\xbcr Buche.txt");
+    const std::string priorFile = (dir / "Priors f\xc3\xbcr Buche.txt").string();
+    std::ofstream(priorFile) << "lgKAlBC 0 -1.0 1.0\nCEC 1 65.0 5.0 40.0 90.0\n";
+    std::ifstream priorsIn(priorFile, std::ios::binary);
     std::vector<std::string> available = {"lgKAlBC", "CEC"};
-    const calib::PriorFileContents priors = calib::ReadPriorFile(priorsIn, available);
+    const calib::PriorFileContents priors = calib::ReadPriorFile(priorsIn, priorFile, available);
     EXPECT_EQ(priors.Priors.size(), 2u);
     std::ofstream(dir / calib::kCalParListFile) << calib::CalParListText(priors.Priors);
     const calib::ChainRequest request =

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "flib/decimal_comma.h"
+#include "flib/numtext_read.h"
+#include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_form.h"
+#include "flib/text_lines.h"
 
 namespace calib {
 
@@ -21,7 +27,7 @@ void appendNumber(std::string& out, double value) {
 }
 
 // Items of a line split at blanks, runs of blanks counting as one.
-int blankSeparatedItems(const std::string& line) {
+int blankSeparatedItems(std::string_view line) {
   int items = 0;
   bool inItem = false;
   for (char c : line) {
@@ -35,19 +41,52 @@ int blankSeparatedItems(const std::string& line) {
   return items;
 }
 
-// The first of the `count` values read after the code that is not a finite number,
-// as the line writes it; empty when all are finite.
-std::string nonFiniteValue(const std::string& rest, const double* values, int count) {
-  std::istringstream items(rest);
-  std::string code;
-  items >> code;
-  for (int k = 0; k < count; ++k) {
-    std::string item;
-    items >> item;
-    if (!std::isfinite(values[k])) return item.empty() ? std::to_string(values[k]) : item;
+bool isItemSpace(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\v' || c == '\f'; }
+
+// Items split at blanks and TABs, as the format's conversions skip them.
+std::vector<std::string_view> spaceSeparatedItems(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t k = 0; k < text.size();) {
+    if (isItemSpace(text[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t start = k;
+    while (k < text.size() && !isItemSpace(text[k])) ++k;
+    items.push_back(text.substr(start, k - start));
   }
-  return {};
+  return items;
 }
+
+// The row without the blanks and TABs that end it: a spreadsheet pads rows with
+// empty cells, which leave nothing out.
+std::string_view withoutTrailingCells(std::string_view row) {
+  while (!row.empty() && isItemSpace(row.back())) row.remove_suffix(1);
+  return row;
+}
+
+// The number of an item the loader takes: the whole item ("8.1D+03" as the
+// libraries read it), one trailing comma left aside.
+std::optional<double> wholeNumber(std::string_view item) {
+  if (item.size() > 1 && item.back() == ',') item.remove_suffix(1);
+  return flib::parseRealAsDouble(item);
+}
+
+// ""<item>" on line <n> is not <what>.", built by appending (g++ 12 warns of a copy
+// that may overlap where a literal is put in front of a temporary string).
+std::string itemRefusal(std::string_view item, long lineNumber, std::string_view what) {
+  std::string text(1, '"');
+  text += item;
+  text += "\" on line ";
+  text += std::to_string(lineNumber);
+  text += " is not ";
+  text += what;
+  text += '.';
+  return text;
+}
+
+// The notes after a refusal, without the line break that leads the first.
+std::string notesOf(const std::string& notes) { return notes.empty() ? notes : notes.substr(1); }
 
 }  // namespace
 
@@ -81,60 +120,62 @@ std::string PriorFileContents::Message() const {
   return buffer;
 }
 
-PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available) {
+PriorFileContents ReadPriorFile(std::istream& in, const std::string& fileName, std::vector<std::string>& available) {
   PriorFileContents contents;
   std::vector<std::string> remaining = available;  // given back only when the file is taken
+  const auto refuse = [&](std::string refusal, std::string note) {
+    contents.Priors.clear();
+    contents.Refusal = std::move(refusal);
+    contents.RefusalNote = std::move(note);
+    return contents;
+  };
+  flib::TextLines lines(in, fileName);
   std::string line;
-  int lineNumber = 0;
-  while (flib::readTextLine(in, line)) {
-    ++lineNumber;
+  while (lines.next(line)) {
+    const long lineNumber = lines.lineNumber();
     if (!line.empty() && line.front() == '!') continue;
     ++contents.ParameterLines;
 
+    // The values before a comment are read; a line without them matches nothing.
+    const std::string_view values = flib::valuesOfRow(line);
+    const std::vector<std::string_view> items = spaceSeparatedItems(values);
+    if (items.empty()) continue;
+    // A CR inside the values would hide the next parameter line.
+    if (const std::string refusal = lines.lineRefusal(values); !refusal.empty())
+      return refuse(refusal + ".", notesOf(flib::textFormNotes(refusal)));
     // The name is the first item; the numbers are read from what follows it.
-    std::istringstream items(line);
-    std::string name;
-    if (!(items >> name) || name.size() > kMaxNameLength) continue;
-    std::string rest;
-    std::getline(items, rest);
+    const std::string name(items.front());
+    if (name.size() > kMaxNameLength) continue;
+    const std::string_view rest = values.substr(static_cast<std::size_t>(items.front().data() - values.data()) +
+                                                name.size());
     // A spreadsheet's "8000,5" would be read as 8000 and shift the bounds along.
-    if (const std::string fault = flib::inlineNumbersFault(rest); !fault.empty()) {
-      contents.Priors.clear();
-      contents.Refusal =
-          "Line " + std::to_string(lineNumber) + ": \"" + flib::quotedForMessage(line) + "\": " + fault + ".";
-      contents.RefusalNote = std::string(flib::kNumberSyntaxNote);
-      return contents;
+    if (const std::string fault = flib::inlineNumbersFault(rest); !fault.empty())
+      return refuse("Line " + std::to_string(lineNumber) + ": \"" +
+                        flib::quotedForMessage(withoutTrailingCells(values)) + "\": " + fault + ".",
+                    std::string(flib::kNumberSyntaxNote));
+    // So would an empty cell: "Cpool_0<TAB>1<TAB>8100.5<TAB>500.0<TAB><TAB>10000" has no minimum.
+    if (const flib::RowFault fault = flib::emptyCellAmong(withoutTrailingCells(values), {4, 6})) {
+      const std::string refusal = "Line " + std::to_string(lineNumber) + ": " +
+                                  flib::rowFaultText(flib::trimmed(withoutTrailingCells(values)), fault) + ".";
+      return refuse(refusal, notesOf(flib::numberSyntaxNotes(refusal)));
     }
     int code = 0;
+    if (items.size() < 2 || std::sscanf(std::string(items[1]).c_str(), "%d", &code) != 1) continue;
+    if (!flib::parseInteger(items[1]))
+      return refuse(itemRefusal(items[1], lineNumber, "a whole number"), {});
+    // Code 0: minimum and maximum; other codes: mean and deviation, and the bounds
+    // unless the line holds four items.
+    const std::size_t taken = code == kUniform || blankSeparatedItems(values) == 4 ? 2 : 4;
     double v[4] = {kNoBound, kNoBound, kNoBound, kNoBound};
-    if (std::sscanf(rest.c_str(), "%d", &code) != 1) continue;
-    double minimum = kNoBound, maximum = kNoBound, mean = kUnsetValue, stdDev = kUnsetValue;
-    int valuesRead = 2;
-    if (code == kUniform) {
-      std::sscanf(rest.c_str(), "%*d %lf %lf", &v[0], &v[1]);
-      minimum = v[0];
-      maximum = v[1];
-    } else if (blankSeparatedItems(line) == 4) {
-      v[0] = mean;
-      v[1] = stdDev;
-      std::sscanf(rest.c_str(), "%*d %lf %lf", &v[0], &v[1]);
-      mean = v[0];
-      stdDev = v[1];
-    } else {
-      v[0] = mean;
-      v[1] = stdDev;
-      std::sscanf(rest.c_str(), "%*d %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
-      mean = v[0];
-      stdDev = v[1];
-      minimum = v[2];
-      maximum = v[3];
-      valuesRead = 4;
+    if (code != kUniform) v[0] = v[1] = kUnsetValue;
+    for (std::size_t k = 0; k < taken && k + 2 < items.size(); ++k) {
+      const auto number = wholeNumber(items[k + 2]);
+      if (!number)
+        return refuse(itemRefusal(items[k + 2], lineNumber, "a number"), {});
+      v[k] = *number;
     }
-    if (const std::string bad = nonFiniteValue(rest, v, valuesRead); !bad.empty()) {
-      contents.Priors.clear();
-      contents.Refusal = "\"" + bad + "\" on line " + std::to_string(lineNumber) + " is not a number.";
-      return contents;
-    }
+    const double minimum = code == kUniform ? v[0] : v[2], maximum = code == kUniform ? v[1] : v[3];
+    const double mean = v[0], stdDev = v[1];
 
     const auto found = std::find(remaining.begin(), remaining.end(), name);
     if (found == remaining.end()) continue;
@@ -150,6 +191,8 @@ PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& avai
     }
     contents.Priors.push_back(prior);
   }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty())
+    return refuse(refusal + ".", notesOf(flib::textFormNotes(refusal)));
   if (contents.Priors.empty())
     contents.Refusal = contents.ParameterLines == 0 ? std::string("The file holds no prior distribution.")
                                                     : contents.Message();

@@ -5,6 +5,7 @@
 
 #include "calib/prior_file.h"
 #include "calib/prior_grid.h"
+#include "flib_testing/text_forms.h"
 
 using namespace calib;
 
@@ -119,7 +120,7 @@ TEST(PriorFile, WrittenAsCommentAndDataLinesWithUnsetBoundsAsMinus99) {
 
   std::vector<std::string> available = {"K_we", "lgKAlBC", "Ca_we"};
   std::istringstream in(text);
-  const PriorFileContents read = ReadPriorFile(in, available);
+  const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
   ASSERT_EQ(read.Priors.size(), 2u);
   EXPECT_EQ(read.Priors[0], uniform("lgKAlBC", 2, 5));
   EXPECT_EQ(read.Priors[1], withGridBounds);
@@ -167,7 +168,7 @@ TEST(PriorFile, ReaderTakesMoreThanTheWriterProduces) {
   for (const Case& c : cases) {
     std::vector<std::string> available = {"Ca_we", "Mg_we", "K_we", longName};
     std::istringstream in(c.text);
-    const PriorFileContents read = ReadPriorFile(in, available);
+    const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
     EXPECT_EQ(read.Priors, c.priors) << c.what;
     EXPECT_EQ(read.ParameterLines, c.parameterLines) << c.what;
     EXPECT_EQ(read.Message(), c.message) << c.what;
@@ -201,7 +202,7 @@ TEST(PriorFile, AFileThatWouldEmptyOrPoisonThePriorsIsRefusedWhole) {
     const std::vector<std::string> given = {"Ca_we", "Mg_we", "K_we"};
     std::vector<std::string> available = given;
     std::istringstream in(c.text);
-    const PriorFileContents read = ReadPriorFile(in, available);
+    const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
     EXPECT_EQ(read.Refusal, c.refusal) << c.what;
     // Only a refusal of how numbers are written says how to write them.
     EXPECT_EQ(read.RefusalNote.empty(), c.refusal.rfind("Line ", 0) != 0) << c.what;
@@ -212,6 +213,79 @@ TEST(PriorFile, AFileThatWouldEmptyOrPoisonThePriorsIsRefusedWhole) {
     EXPECT_TRUE(read.Priors.empty()) << c.what;
     EXPECT_EQ(available, given) << c.what;  // nothing taken out
   }
+}
+
+// Lines of four or six fields as spreadsheets save them, text after a comment, and
+// numbers read whole.
+TEST(PriorFile, ReadsEachNumberWholeAndRefusesAnEmptyCellThatShiftsTheRest) {
+  CalPar normalWithBounds = normal("Cpool_0", 8100.5, 500);
+  normalWithBounds.Minimum = 6000;
+  normalWithBounds.Maximum = 10000;
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string refusal;  // how the refusal begins; empty: read as `prior`
+    std::string fault;    // how it ends
+    CalPar prior;
+  };
+  const Case cases[] = {
+      {"an empty minimum cell", "Cpool_0\t1\t8100.5\t500.0\t\t10000", "Line 1: \"Cpool_0\t1\t8100.5\t500.0\t\t10",
+       "cell 5 is empty, and a value follows it.", {}},
+      {"an empty cell before a comment", "Cpool_0\t1\t8100.5\t500.0\t\t10000\t! survey",
+       "Line 1: \"Cpool_0\t1\t8100.5\t500.0\t\t10", "cell 5 is empty, and a value follows it.", {}},
+      {"an empty minimum of a uniform prior", "Cpool_0\t0\t\t10000", "Line 1: \"Cpool_0\t0\t\t10000\": ",
+       "cell 3 is empty, and a value follows it.", {}},
+      {"empty cells at the row's end", "Cpool_0\t1\t8100.5\t500.0\t\t", "", "", normal("Cpool_0", 8100.5, 500)},
+      {"a comment after six values", "Cpool_0 1 8100.5 500.0 6000 10000 ! survey, plots 1,2", "", "",
+       normalWithBounds},
+      {"a comment after four values", "Cpool_0 1 8100.5 500.0 ! survey", "", "", normal("Cpool_0", 8100.5, 500)},
+      {"D exponents of a normal prior", "Cpool_0 1 8.1D+03 5.0D+02", "", "", normal("Cpool_0", 8100, 500)},
+      {"D exponents of a uniform prior", "Cpool_0 0 4.0D+01 9.0D+01", "", "", uniform("Cpool_0", 40, 90)},
+      {"a number with text after it", "Cpool_0 1 8100.5 500x", "\"500x\" on line 1 is not a number.", "", {}},
+      {"a code that is no whole number", "Cpool_0 1.0 8100.5 500", "\"1.0\" on line 1 is not a whole number.", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> available = {"Cpool_0"};
+    std::istringstream in(c.line + "\n");
+    const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(read.Refusal.starts_with(c.refusal) && read.Refusal.ends_with(c.fault)) << c.what << ": "
+                                                                                         << read.Refusal;
+      EXPECT_TRUE(read.Priors.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(read.Refusal, "") << c.what;
+    ASSERT_EQ(read.Priors.size(), 1u) << c.what;
+    EXPECT_EQ(read.Priors[0], c.prior) << c.what;
+  }
+  // The way out follows an empty cell's refusal.
+  std::vector<std::string> available = {"Cpool_0"};
+  std::istringstream in("Cpool_0\t1\t8100.5\t500.0\t\t10000\n");
+  EXPECT_NE(ReadPriorFile(in, "priors.txt", available).RefusalNote.find("Fill the cell"), std::string::npos);
+}
+
+TEST(PriorFile, IsRefusedInFormsThatWouldHideOrInventLines) {
+  const std::string plain = "! prior\r\nCEC 0 5 15\r\nCpool_0 1 8000.5 200\r\n";
+  for (const auto& form : flib_testing::textForms(plain, "priors.txt")) {
+    std::vector<std::string> available = {"CEC", "Cpool_0"};
+    std::istringstream in(form.bytes);
+    const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
+    if (form.told.empty()) {
+      EXPECT_EQ(read.Refusal, "") << form.what;
+      EXPECT_EQ(read.Priors.size(), 2u) << form.what;
+      continue;
+    }
+    EXPECT_EQ(flib_testing::missingPart(read.Refusal + "\n" + read.RefusalNote, form.told), "")
+        << form.what << ": " << read.Refusal;
+    EXPECT_TRUE(read.Priors.empty()) << form.what;
+    EXPECT_EQ(available.size(), 2u) << form.what;
+  }
+  // A CR between two prior lines would hide the second.
+  std::vector<std::string> available = {"CEC", "Cpool_0"};
+  std::istringstream in(flib_testing::rowsJoinedByLoneCr(plain, 2));
+  const PriorFileContents read = ReadPriorFile(in, "priors.txt", available);
+  EXPECT_EQ(read.Refusal, "Line 2 of priors.txt holds a CR (carriage return) inside it.");
+  EXPECT_NE(read.RefusalNote.find("end that line with LF or CR LF"), std::string::npos) << read.RefusalNote;
 }
 
 TEST(PriorGrid, CellsThatAreNoFiniteNumberStopWithTheConversionMessage) {

@@ -399,17 +399,13 @@ void BayesCalibration::ButtonLoadParFromFileClick() {
     dialogs_.ShowMessage(refusal);
     return;
   }
-  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) {
-    dialogs_.ShowMessage(WithLibraryMessageNotes(refusal));
-    return;
-  }
-  std::ifstream in(fileName);
+  std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     dialogs_.ShowMessage("Cannot open calibration parameter file");
     return;
   }
   std::vector<std::string> available = siteCalibratable(host_, {}).Names;
-  const calib::PriorFileContents contents = calib::ReadPriorFile(in, available);
+  const calib::PriorFileContents contents = calib::ReadPriorFile(in, fileName, available);
   if (!contents.Refusal.empty()) {
     dialogs_.ShowMessage(contents.Refusal + " The priors are kept; nothing was loaded from " + fileName +
                          (contents.RefusalNote.empty() ? "" : "\n" + contents.RefusalNote));

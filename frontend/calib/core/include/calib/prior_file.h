@@ -27,9 +27,13 @@ struct PriorFileContents {
   std::string Message() const;
 };
 
-// Reads a prior distribution file; names found in `available` are taken out of it,
-// unless the file is refused (then `available` stays as it was and Priors is empty).
-// Lines and names may have any length: a name longer than 31 characters matches nothing.
-PriorFileContents ReadPriorFile(std::istream& in, std::vector<std::string>& available);
+// Reads a prior distribution file, `fileName` (named in refusals) open as `in`; names
+// found in `available` are taken out of it, unless the file is refused (then
+// `available` stays as it was and Priors is empty). A file written in UTF-16 or
+// UTF-32, or a CR inside a line's values, is refused. Lines and names may have any
+// length: a name longer than 31 characters matches nothing. Each number taken is read
+// whole, "8.1D+03" as the libraries read it; one that is not wholly a number refuses
+// the file.
+PriorFileContents ReadPriorFile(std::istream& in, const std::string& fileName, std::vector<std::string>& available);
 
 }  // namespace calib
