@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "flib/file_save.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 #include "nimbra/free_format.h"
@@ -27,17 +29,25 @@ constexpr const char* kHeaderLine =
     "!SpecNr,vegtype,veggrp,Species,Npresent,MeanDev,Con,LinpH,LinCN,LinNdep,"
     "eLinP,eLinT,QadpH,QadCN,QadNdep,QadP,QadT";
 
+// Every line of the file; its encoding and its line ends are judged once all are read.
 std::vector<std::string> readLines(const std::string& path) {
   if (const std::string refusal = flib::irregularFileMessage(path); !refusal.empty())
     kvabi::fail("INITNIMBRA: " + refusal);
   std::ifstream in(path, std::ios::binary);
   if (!in) kvabi::fail("INITNIMBRA: cannot open species file " + path);
-  if (const std::string refusal = flib::textFormRefusal(path); !refusal.empty()) kvabi::fail("INITNIMBRA: " + refusal);
+  flib::TextLines source(in, path);
   std::vector<std::string> lines;
-  std::string line;
-  while (flib::readTextLine(in, line)) lines.push_back(line);
+  for (std::string line; source.next(line);) lines.push_back(line);
   if (in.bad()) kvabi::fail("INITNIMBRA: cannot read species file " + path);
+  if (const std::string refusal = source.fileRefusal(); !refusal.empty()) kvabi::fail("INITNIMBRA: " + refusal);
   return lines;
+}
+
+// A line without the blanks and TABs that end it: a spreadsheet pads rows with
+// empty cells, which leave nothing out.
+std::string_view withoutTrailingCells(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
 }
 
 std::string_view readPart(const std::string& line) {
@@ -115,16 +125,27 @@ SpeciesFile readSpeciesFile(const std::string& path) {
   auto where = [&](std::size_t lineNumber, const std::exception& e) {
     return "INITNIMBRA: line " + std::to_string(lineNumber) + ": " + e.what() + " in " + path;
   };
-  // A species line with decimal commas or ";" between values would be read apart.
-  const auto refuseNumberSyntax = [&](std::size_t k) {
-    const std::string_view part = readPart(lines[k]);
-    if (const flib::RowFault fault = flib::judgeRow(part))
+  // The values of a line read (before its "/"): a CR inside them would hide what
+  // follows, decimal commas or ";" would read them apart, and an empty cell of a
+  // line of a fixed number of fields would shift the rest.
+  const auto valuesOf = [&](std::size_t k) { return flib::valuesOfSpeciesLine(readPart(lines[k])); };
+  const auto refuseInnerMarks = [&](std::size_t k) {
+    if (const std::string refusal = flib::lineFormRefusal(valuesOf(k), static_cast<long>(k + 1), path);
+        !refusal.empty())
+      kvabi::fail("INITNIMBRA: " + refusal);
+  };
+  const auto refuseValues = [&](std::size_t k, std::initializer_list<std::size_t> fixedCounts) {
+    refuseInnerMarks(k);
+    const std::string_view values = valuesOf(k);
+    flib::RowFault fault = flib::judgeRow(values);
+    if (!fault && fixedCounts.size() > 0) fault = flib::emptyCellAmong(withoutTrailingCells(values), fixedCounts);
+    if (fault)
       kvabi::fail("INITNIMBRA: line " + std::to_string(k + 1) + ": " +
-                  flib::rowFaultText(flib::trimmed(flib::tidy(part)), fault) + " in " + path);
+                  flib::rowFaultText(flib::trimmed(flib::tidy(values)), fault) + " in " + path);
   };
   std::int32_t announced = 0;
-  refuseNumberSyntax(2);
-  refuseNumberSyntax(3);
+  refuseValues(2, {10});  // ten limits
+  refuseValues(3, {11});  // the number of species and ten scaling values
   try {
     FreeFormatLine limitValues(readPart(lines[2]));
     for (auto& r : file.limits.range) {
@@ -146,13 +167,15 @@ SpeciesFile readSpeciesFile(const std::string& path) {
   } catch (const std::runtime_error& e) {
     kvabi::fail(where(4, e));
   }
+  // Two species lines joined by a CR would count as one.
+  for (std::size_t k = 5; k < lines.size(); ++k) refuseInnerMarks(k);
   if (static_cast<std::int64_t>(lines.size()) - 5 != announced)
     throw kvabi::Failure(kWrongCountMessage);
 
   std::size_t skipped = 0;
   for (std::size_t k = 5; k < lines.size(); ++k) {
     kvabi::SpeciesRecord s;
-    refuseNumberSyntax(k);
+    refuseValues(k, {});
     try {
       s = parseSpecies(readPart(lines[k]));
     } catch (const std::runtime_error& e) {

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "flib_testing/scratch_base.h"
+#include "flib_testing/text_forms.h"
 #include "kvabi/message.h"
 #include "nimbra/species_file.h"
 
@@ -36,9 +38,13 @@ class SpeciesRows : public ::testing::Test {
   std::string exampleWith(std::size_t number, const std::string& line) {
     std::vector<std::string> lines = linesOf(kExample);
     lines.at(number - 1) = line;
+    std::string text;
+    for (const std::string& l : lines) text += l + '\n';
+    return written(text);
+  }
+  std::string written(const std::string& text) {
     const std::string path = (dir / "species.csv").string();
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
+    std::ofstream(path, std::ios::binary) << text;
     return path;
   }
   static std::string failureOf(const std::string& path) {
@@ -65,6 +71,14 @@ TEST_F(SpeciesRows, WithDecimalCommasOrSemicolonsAreRefusedNamingTheLineAndItem)
        "\";\" separates no values here"},
       {3, "3.0000000 8.0000000 9.0000000 50.0000000 0.0071000 0.2857000 300.0000000 2.500,0000000 -2.0000000 15.0000000",
        "\"2.500,0000000\" is a number with a thousands separator"},
+      // An empty cell among the ten limits, or the count and the ten scaling values, would shift the rest.
+      {3, "3.0000000\t8.0000000\t\t50.0000000\t0.0071000\t0.2857000\t300.0000000\t2500.0000000\t-2.0000000\t15.0000000",
+       "cell 3 is empty, and a value follows it"},
+      {3, "3.0000000\t8.0000000\t\t50.0000000\t0.0071000\t0.2857000\t300.0000000\t2500.0000000\t-2.0000000\t15.0000000\t / survey",
+       "cell 3 is empty, and a value follows it"},
+      {4, "42\t\t2.995732274\t-2.525728644\t6.685860947\t7.500000000\t0.900000000\t0.350000000\t0.700000000\t0.350000000\t2.500000000",
+       "cell 2 is empty, and a value follows it"},
+      {7, "2 Trees 1 Pinus_sylvestris 0 0,0000 -2.0040 / checked 0,5", "\"0,0000\" is a number with a decimal comma"},
       {4, "42\t4,800000000\t2,995732274\t-2,525728644\t6,685860947\t7,500000000\t0,900000000\t0,350000000\t0,700000000\t0,350000000\t2,500000000",
        "\"4,800000000\" is a number with a decimal comma"},
       {6, "1\tTrees\t1\tPicea_abies\t0\t0,0000\t-0,3761\t-1,0667\t0,8335\t0,3825\t0,2727\t-0,1200\t-0,8000\t-0,8000\t-0,6000\t-0,1500\t-0,1500",
@@ -95,6 +109,12 @@ TEST_F(SpeciesRows, TheExampleAndTheSkippedLinesReadAsEver) {
       {5, "SpecNr;vegtype;veggrp;Species;Con 0,5"},
       {3, "3.0000000, 8.0000000, 9.0000000, 50.0000000, 0.0071000, 0.2857000, 300.0000000, 2500.0000000, -2.0000000, 15.0000000"},
       {3, "3.0000000\t8.0000000\t9.0000000\t50.0000000\t0.0071000\t0.2857000\t300.0000000\t2500.0000000\t-2.0000000\t15.0000000"},
+      // Empty cells at a line's end shift nothing; text after "/" is not read, and not judged.
+      {3, "3.0000000\t8.0000000\t9.0000000\t50.0000000\t0.0071000\t0.2857000\t300.0000000\t2500.0000000\t-2.0000000\t15.0000000\t\t"},
+      {4, "42\t4.800000000\t2.995732274\t-2.525728644\t6.685860947\t7.500000000\t0.900000000\t0.350000000\t0.700000000\t0.350000000\t2.500000000\t\t"},
+      {3, "3.0000000, 8.0000000, 9.0000000, 50.0000000, 0.0071000, 0.2857000, 300.0000000, 2500.0000000, -2.0000000, 15.0000000 / limits from survey 2,5"},
+      {6, "1,Trees,1,Picea_abies,0,0.0000,-0.3761,-1.0667,0.8335,0.3825,0.2727,-0.1200,-0.8000,-0.8000,-0.6000,-0.1500,-0.1500 / checked 0,5; 1.080,0"},
+      {1, "! Extracted\rby hand"},
   };
   for (const Case& c : cases) {
     const std::string path = exampleWith(c.line, c.text);
@@ -103,6 +123,19 @@ TEST_F(SpeciesRows, TheExampleAndTheSkippedLinesReadAsEver) {
     EXPECT_EQ(read.species.size(), example.species.size()) << c.text;
     EXPECT_FLOAT_EQ(read.limits.range[0].lower, 3.0f) << c.text;
     EXPECT_FLOAT_EQ(read.scaling.mean[0], 4.8f) << c.text;
+  }
+}
+
+// A CR between two read lines would hide the second: refused naming the line,
+// before the count of species lines.
+TEST_F(SpeciesRows, ALoneCrBetweenTwoReadLinesIsRefusedNamingTheLine) {
+  std::ifstream in(kExample, std::ios::binary);
+  const std::string plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const int line : {3, 6}) {
+    const std::string path = written(flib_testing::rowsJoinedByLoneCr(plain, line));
+    const std::string message = failureOf(path);
+    EXPECT_NE(message.find("Line " + std::to_string(line) + " of " + path + " holds a CR"), std::string::npos)
+        << message;
   }
 }
 

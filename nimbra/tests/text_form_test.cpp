@@ -52,7 +52,14 @@ TEST(SpeciesFileForms, AreRefusedOrReadAsThePlainFile) {
   const Read asPlain = readSpecies(file);
   ASSERT_EQ(asPlain.told, "");
   ASSERT_GT(asPlain.nSpecies, 0);
-  for (const auto& form : textForms(plain, file)) {
+  // Line 2 is never read: a 0x1A there is no fault. The same mark in line 3 is.
+  std::vector<flib_testing::TextForm> forms = textForms(plain, file);
+  for (flib_testing::TextForm& form : forms)
+    if (form.what == std::string("a DOS end-of-file mark inside")) form.told.clear();
+  const std::size_t thirdLine = plain.find('\n', plain.find('\n') + 1) + 1;
+  forms.push_back({"a DOS end-of-file mark inside line 3", plain.substr(0, thirdLine) + "\x1A" + plain.substr(thirdLine),
+                   {file, "Line 3", "control character 0x1A"}});
+  for (const auto& form : forms) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << form.bytes;
     const Read read = readSpecies(file);
     if (form.told.empty()) {
