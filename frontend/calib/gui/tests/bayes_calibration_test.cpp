@@ -30,6 +30,7 @@
 #include <sstream>
 
 #include "flib_testing/save_faults.h"
+#include "flib_testing/text_forms.h"
 #include "calib/quirra_chain.h"
 #include "calibgui/bayes_calibration.h"
 #include "calibgui/calibration_side.h"
@@ -312,6 +313,16 @@ void BayesCalibrationTest::aPriorFileWithoutUsablePriorsKeepsTheGrid() {
     QCOMPARE(cell(grid, 1, calib::kColMaximum), QString("1.5"));
     QCOMPARE(listItems(tab.ListBoxCalPars), availableBefore);
   }
+  // Saved as "Unicode text" without a mark, the file would give no prior: its encoding is named.
+  const fs::path wide = dir_ / "unicode.txt";
+  std::ofstream(wide, std::ios::binary) << flib_testing::asUtf16("lgKHBC 0 1 5\n", false, false);
+  dialogs_.clear();
+  dialogs_.openNames.push_back(wide.string());
+  tab.ButtonLoadParFromFileClick();
+  QCOMPARE(dialogs_.messages, std::vector<std::string>{wide.string() + " is written in UTF-16LE: save it as UTF-8 or "
+                                                       "as plain text. The priors are kept; nothing was loaded from " +
+                                                       wide.string()});
+  QVERIFY(tab.CalPars == priorsBefore);
 }
 
 void BayesCalibrationTest::gridCursorFollowsTheDistribution() {
