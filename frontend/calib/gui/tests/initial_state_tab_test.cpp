@@ -57,6 +57,33 @@ class TabDialogs : public ScriptedDialogs {
 
 int accept(QDialog&) { return QDialog::Accepted; }
 
+// Replaces the lines of the given keys in a site file (CR LF line ends), appends the others.
+void replaceSiteLines(const fs::path& site, const std::map<std::string, std::string>& lines) {
+  std::ifstream in(site, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  for (const auto& [key, line] : lines) {
+    const auto at = text.find("\n" + key + " ");
+    if (at == std::string::npos)
+      text += line + "\r\n";
+    else
+      text.replace(at + 1, text.find('\r', at) - at - 1, line);
+  }
+  std::ofstream(site, std::ios::binary) << text;
+}
+
+// The site file's line of a key, without its line end; empty when it has none.
+std::string siteLine(const fs::path& site, const std::string& key) {
+  std::ifstream in(site, std::ios::binary);
+  std::string text = "\n";
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const auto at = text.find("\n" + key + " ");
+  if (at == std::string::npos) return {};
+  std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
 
 // The sheet's edit of a parameter.
@@ -95,6 +122,7 @@ class InitialStateTabTest : public QObject {
   void everyObservationLineComesBackWithItsCommentUntilItsBindingGoes();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
+  void aKeptLineShowsItsMarkerAndOneOkDropsNothing();
 
  private:
   std::unique_ptr<TForm1> openSite();
@@ -768,7 +796,7 @@ void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBin
   // A screen reader hears that pH's line is not read, not that it has no observations.
   const auto* pHMarker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1));
   QVERIFY(pHMarker);
-  QCOMPARE(pHMarker->text(), QString("-"));
+  QCOMPARE(pHMarker->text(), QString("!"));
   QVERIFY2(pHMarker->accessibleName().endsWith(" observation line not read"), qPrintable(pHMarker->accessibleName()));
 
   // A value changed and saved over the file: every line as read, a read one for its file.
@@ -877,6 +905,68 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
   QCOMPARE(marker->text(), QString("x"));
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cNO3)].Reference, std::string("obs/no3.obs/x;\\1"));
   QVERIFY2(heardAsShown(marker), qPrintable(marker->accessibleName()));
+}
+
+// A line the opening could not read (an inline observation with an item that is no
+// number) shows a marker of its own, not the "-" of no observations, and its dialog
+// starts at "Open this observation file" even after "Do no longer use this
+// observations file" was chosen for another variable: one OK keeps the line.
+void InitialStateTabTest::aKeptLineShowsItsMarkerAndOneOkDropsNothing() {
+  const std::string kept = "Cpoolobs    1995 8'150.0 600.";
+  replaceSiteLines(site_, {{"Cpoolobs", kept}});
+  auto window = openSite();
+  const int cpool = window->IdxCpool, pH = window->Model->IndexOfOutput("pH");
+  // The box of the opening says what the line looks like.
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  const std::string& box = dialogs_.messages[0];
+  QVERIFY2(box.starts_with("Cannot find observation file: " + (dir_ / "site").string() + "/1995 8'150.0 600.\n"),
+           box.c_str());
+  QVERIFY2(box.find("\n\"1995 8'150.0 600.\" looks like an inline observation") != std::string::npos, box.c_str());
+  QVERIFY2(box.find("its item \"8'150.0\" is not a number, so the line was taken for a file's name") !=
+               std::string::npos,
+           box.c_str());
+
+  auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(cpool + 1));
+  QVERIFY(marker);
+  QCOMPARE(marker->text(), QString("!"));
+  QVERIFY2(marker->accessibleName().endsWith(" observation line not read"), qPrintable(marker->accessibleName()));
+  QVERIFY(!marker->toolTip().isEmpty());
+
+  // pH's file dropped with its marker: the dialog's last choice is "Do no longer use".
+  dialogs_.clear();
+  dialogs_.answers = {[](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  }};
+  QTest::mouseClick(window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1)), Qt::LeftButton);
+  QVERIFY(window->ParamList->ObsLine(pH).Reference.empty());
+
+  // The kept line's marker, OK as the dialog shows: nothing is dropped, and with no
+  // file chosen the line stays as it is.
+  int choiceShown = -1;
+  dialogs_.answers = {[&](QDialog& d) {
+    choiceShown = static_cast<studio::TFormOpenObs&>(d).GetChoice();
+    return QDialog::Accepted;
+  }};
+  dialogs_.shown.clear();
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(choiceShown, 0);
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormNewObs"}));
+  QCOMPARE(window->ParamList->ObsLine(cpool).Text, kept);
+  QVERIFY(window->ParamList->ObsLine(cpool).KeptUnread());
+  QCOMPARE(marker->text(), QString("!"));
+  dialogs_.saveNames.push_back(site_.string());
+  window->SaveDataFileClick();
+  QCOMPARE(siteLine(site_, "Cpoolobs"), kept);
+
+  // Dropped on purpose, the marker shows no observations.
+  dialogs_.answers = {[](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  }};
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(marker->text(), QString("-"));
+  QVERIFY2(marker->accessibleName().endsWith(" no observations"), qPrintable(marker->accessibleName()));
 }
 
 #include "initial_state_tab_test.moc"
