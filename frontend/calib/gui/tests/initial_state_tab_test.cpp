@@ -123,6 +123,7 @@ class InitialStateTabTest : public QObject {
   void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
   void aKeptLineShowsItsMarkerAndOneOkDropsNothing();
+  void saveObservationsAsksBeforeAnInlineObservationIsReplaced();
 
  private:
   std::unique_ptr<TForm1> openSite();
@@ -511,10 +512,12 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   // save would store, and "No" stores neither.
   const std::string cnFile = (dir_ / "site" / "obs" / "cn.obs").string();
   const std::string bothQuestion = "The C:N ratio is bound to " + cnFile + " (4 observations).\n"
+                                   "The C pool is bound to the single observation 1995 8150.000 600. (standard "
+                                   "deviation 600.).\n"
                                    "Store the single observations 1995 23.500 (C:N ratio, in place of its file) "
-                                   "and 1995 8400.000 (C pool)?\n\"No\" stores none of them: the C:N ratio stays "
-                                   "bound to its file and the C pool keeps its observation \"1995 8150.000 600.\". | "
-                                   "Save observations";
+                                   "and 1995 8400.000 (C pool, in place of 1995 8150.000 600.)?\n\"No\" stores none "
+                                   "of them: the C:N ratio stays bound to its file and the C pool keeps its "
+                                   "observation \"1995 8150.000 600.\". | Save observations";
   dialogs_.clear();
   dialogs_.yesNo.push_back(false);
   t.ButtonSaveCNObs->click();
@@ -550,7 +553,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
                                     "keeps it bound to its file. | Save observation"});
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("2001     0.45"));
   dialogs_.clear();
-  t.ButtonSaveEbcObs->click();  // an inline observation is replaced without a question
+  t.ButtonSaveEbcObs->click();  // the same observation again: nothing to ask
   QVERIFY(dialogs_.questions.empty());
 
   // Opening a bound file edits that file (the marker kind "/x" is not part of its name).
@@ -967,6 +970,49 @@ void InitialStateTabTest::aKeptLineShowsItsMarkerAndOneOkDropsNothing() {
   QTest::mouseClick(marker, Qt::LeftButton);
   QCOMPARE(marker->text(), QString("-"));
   QVERIFY2(marker->accessibleName().endsWith(" no observations"), qPrintable(marker->accessibleName()));
+}
+
+// "Save observations" over an inline observation asks first, naming it and its
+// standard deviation; "No" keeps it, "Yes" stores the one typed. A line kept unread
+// is asked about the same way.
+void InitialStateTabTest::saveObservationsAsksBeforeAnInlineObservationIsReplaced() {
+  replaceSiteLines(site_, {{"CNratobs", "CNratobs    2004 18.2 1.0"}, {"Cpoolobs", "Cpoolobs    1995 NaN 600."}});
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  const int cnRat = window->IdxCNrat, cpool = window->IdxCpool;
+  QTest::mouseClick(t.CheckBoxCaliCN, Qt::LeftButton);  // the entries open with it
+  QVERIFY(t.EditCNObs->isEnabled());
+  t.EditCNObs->clear();
+  QTest::keyClicks(t.EditCNObs, "19.5");
+  t.EditCNObsYr->clear();
+  QTest::keyClicks(t.EditCNObsYr, "2005");
+  t.EditCpoolObs->setText("0");
+  const std::string question =
+      "The C:N ratio is bound to the single observation 2004 18.2 1.0 (standard deviation 1.0). Replace it by the "
+      "single observation 2005 19.500, without a standard deviation? \"No\" keeps its observation "
+      "\"2004 18.2 1.0\". | Save observations";
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(false);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(window->ParamList->ObsLine(cnRat).Reference, std::string("2004 18.2 1.0"));
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(true);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(window->ParamList->ObsLine(cnRat).Reference, std::string("2005   19.500"));
+
+  // The C pool's line is kept unread: storing a C pool asks before it goes.
+  t.EditCpoolObs->setText("8150");
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(false);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions.size(), std::size_t(1));
+  QVERIFY2(dialogs_.questions[0].starts_with("The site file's line \"Cpoolobs    1995 NaN 600.\" for the C pool is "
+                                             "kept but not read.\nStore the single observations 2005 19.500 (C:N "
+                                             "ratio) and 2005 8150.000 (C pool, in place of its line)?"),
+           dialogs_.questions[0].c_str());
+  QVERIFY(window->ParamList->ObsLine(cpool).KeptUnread());
 }
 
 #include "initial_state_tab_test.moc"
