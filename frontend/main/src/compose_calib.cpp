@@ -54,6 +54,7 @@ class WindowCalibrationHost : public calibgui::CalibrationHost {
   float BsatAccuracy() override { return w_.FormOptions->GetBsatAcc(); }
 
   calibgui::BoundObservationChoice AskBoundObservation() override {
+    w_.FormOpenObs->ChooseOpen();
     if (w_.Dialogs().ExecDialog(*w_.FormOpenObs) != QDialog::Accepted)
       return calibgui::BoundObservationChoice::Cancelled;
     return w_.FormOpenObs->GetChoice() == 1 ? calibgui::BoundObservationChoice::Unbind

@@ -51,6 +51,7 @@ TFormOpenObs::TFormOpenObs(QWidget* parent) : QDialog(parent) {
 }
 
 int TFormOpenObs::GetChoice() const { return RadioGroup1->ItemIndex(); }
+void TFormOpenObs::ChooseOpen() { RadioGroup1->SetItemIndex(0); }
 
 TFormNewObs::TFormNewObs(QWidget* parent) : QDialog(parent) {
   setObjectName("FormNewObs");

@@ -8,8 +8,8 @@
 #include "femodel/site_value_message.h"
 #include "femodel/user_dialogs.h"
 #include "site_file_line.h"
-#include "fetools/file_name_case.h"
 #include "fetools/gentools.h"
+#include "fetools/library_message_notes.h"
 #include "flib/colref.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
@@ -33,7 +33,7 @@ std::string whyNotRead(const std::string& reference, const std::string& folder) 
   // The name's bytes as they are: a folder whose name is not UTF-8 holds its observation files too.
   if (std::filesystem::is_regular_file(file, error)) return {};
   if (const std::string irregular = flib::irregularFileMessage(file); !irregular.empty()) return irregular + ignored;
-  return "Cannot find observation file: " + file + ignored + CaseMismatchNote(file);
+  return WithLibraryMessageNotes("Cannot find observation file: " + file + ignored);
 }
 
 // The text after a line's key, trimmed, as it stands in the line.

@@ -7,6 +7,7 @@
 #include "fetools/gentools.h"
 #include "flib/decimal_comma.h"
 #include "flib/text_form.h"
+#include "reader_notes.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr NotFoundWording kNotFound[] = {
     {"Cannot find the observation file:", ""},    // the Bayesian chain
     {"cannot open species file ", ""},            // the species reader
     {"Cannot open file ", ""},                    // the data-file dialogs
+    {"Cannot find observation file: ", ""},       // the opening of a site
 };
 
 // The file a message says was not found; empty when it says no such thing.
@@ -46,17 +48,20 @@ std::string missingFileIn(std::string_view message) {
 
 }  // namespace
 
-std::string LibraryMessageNotes(const std::string& message) {
+std::string LibraryMessageNotes(const std::string& message, const std::string& fileRead) {
   const std::string libraryLine = message.substr(0, message.find('\n'));
   std::string notes;
-  if (const std::string missing = missingFileIn(libraryLine); !missing.empty()) notes += CaseMismatchNote(missing);
+  if (const std::string missing = missingFileIn(libraryLine); !missing.empty())
+    notes += CaseMismatchNote(missing) + reader_notes::inlineObservationTakenForFile(missing);
   notes += flib::textFormNotes(libraryLine);
   notes += flib::numberSyntaxNotes(libraryLine);
+  notes += reader_notes::quotedColumnName(libraryLine);
+  notes += reader_notes::speciesCount(libraryLine, fileRead);
   return notes;
 }
 
-std::string WithLibraryMessageNotes(const std::string& message) {
-  const std::string notes = LibraryMessageNotes(message);
+std::string WithLibraryMessageNotes(const std::string& message, const std::string& fileRead) {
+  const std::string notes = LibraryMessageNotes(message, fileRead);
   if (notes.empty() || message.find(notes) != npos) return message;
   return message + notes;
 }

@@ -152,27 +152,76 @@ std::string heldObservations(const std::optional<int>& count) {
 
 }  // namespace
 
-std::string ReplaceBoundFilesQuestion(const std::vector<StoredObservation>& stored) {
+namespace {
+
+std::vector<std::string> itemsOf(const std::string& reference) { return SplitString(reference, " \t"); }
+
+// The same year, value and standard deviation (or none), however the numbers are written.
+bool sameObservation(const std::string& a, const std::string& b) {
+  const std::vector<std::string> x = itemsOf(a), y = itemsOf(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::strtod(x[i].c_str(), nullptr) != std::strtod(y[i].c_str(), nullptr)) return false;
+  return true;
+}
+
+bool hasStandardDeviation(const std::string& reference) { return itemsOf(reference).size() > 2; }
+
+// What the variable is bound to now, for the question's first lines; empty when nothing is lost.
+std::string boundNow(const StoredObservation& o) {
+  if (!o.File.empty()) return "The " + o.Variable + " is bound to " + o.File + " (" + heldObservations(o.Count) + ").";
+  if (!o.UnreadLine.empty())
+    return "The site file's line \"" + o.UnreadLine + "\" for the " + o.Variable + " is kept but not read.";
+  if (!ReplacesObservations(o)) return {};
+  std::string told = "The " + o.Variable + " is bound to the single observation " + spokenObservation(o.Kept);
+  if (hasStandardDeviation(o.Kept)) told += " (standard deviation " + itemsOf(o.Kept)[2] + ")";
+  return told + ".";
+}
+
+// What the stored observation takes the place of: "its file", "its line", "1987 24.8"; empty for nothing.
+std::string replaced(const StoredObservation& o) {
+  if (!o.File.empty()) return "its file";
+  if (!o.UnreadLine.empty()) return "its line";
+  return ReplacesObservations(o) ? spokenObservation(o.Kept) : std::string();
+}
+
+// What "No" keeps of the variable.
+std::string keptByNo(const StoredObservation& o) {
+  if (!o.File.empty()) return " stays bound to its file";
+  if (!o.UnreadLine.empty()) return " keeps its line";
+  if (o.Kept.empty()) return " stays without an observation";
+  return " keeps its observation \"" + spokenObservation(o.Kept) + "\"";
+}
+
+}  // namespace
+
+bool ReplacesObservations(const StoredObservation& stored) {
+  return !stored.File.empty() || !stored.UnreadLine.empty() ||
+         (!stored.Kept.empty() && !sameObservation(stored.Kept, stored.Replacement));
+}
+
+std::string ReplaceObservationsQuestion(const std::vector<StoredObservation>& stored) {
   std::string question;
   for (const StoredObservation& o : stored)
-    if (!o.File.empty())
-      question += "The " + o.Variable + " is bound to " + o.File + " (" + heldObservations(o.Count) + ").\n";
-  if (stored.size() == 1)
+    if (const std::string told = boundNow(o); !told.empty()) question += told + "\n";
+  if (stored.size() == 1) {
+    const StoredObservation& o = stored.front();
+    const bool losesDeviation = o.File.empty() && o.UnreadLine.empty() && hasStandardDeviation(o.Kept) &&
+                                !hasStandardDeviation(o.Replacement);
     return question.substr(0, question.size() - 1) + " Replace it by the single observation " +
-           spokenObservation(stored.front().Replacement) + "? \"No\" keeps it bound to its file.";
+           spokenObservation(o.Replacement) + (losesDeviation ? ", without a standard deviation" : "") +
+           "? \"No\"" + (o.File.empty() ? keptByNo(o) : " keeps it bound to its file") + ".";
+  }
   const auto joint = [&](std::size_t i) { return i == 0 ? " " : i + 1 == stored.size() ? " and " : ", "; };
   question += "Store the single observations";
-  for (std::size_t i = 0; i < stored.size(); ++i)
-    question += joint(i) + spokenObservation(stored[i].Replacement) + " (" + stored[i].Variable +
-                (stored[i].File.empty() ? ")" : ", in place of its file)");
-  question += "?\n\"No\" stores none of them:";
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    const StoredObservation& o = stored[i];
-    question += joint(i) + std::string("the ") + o.Variable +
-                (!o.File.empty()   ? " stays bound to its file"
-                 : o.Kept.empty() ? " stays without an observation"
-                                  : " keeps its observation \"" + spokenObservation(o.Kept) + "\"");
+    const std::string place = replaced(stored[i]);
+    question += joint(i) + spokenObservation(stored[i].Replacement) + " (" + stored[i].Variable +
+                (place.empty() ? ")" : ", in place of " + place + ")");
   }
+  question += "?\n\"No\" stores none of them:";
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    question += joint(i) + std::string("the ") + stored[i].Variable + keptByNo(stored[i]);
   return question + ".";
 }
 

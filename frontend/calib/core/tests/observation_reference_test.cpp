@@ -166,36 +166,69 @@ TEST(ObservationEntries, TextsReadBackAsTheSameSingleValue) {
   for (const Case& c : cases) EXPECT_EQ(ObservationText(c.value), c.text) << c.value;
 }
 
-// The question before "Save observation(s)" replaces a file's observations: every
-// observation the save would store, by the window's names, and what "No" keeps.
+// The question before "Save observation(s)" replaces observations (a file's, another
+// inline observation, a line kept unread): every observation the save would store, by
+// the window's names, and what "No" keeps.
 TEST(ObservationReference, TheQuestionNamesEveryObservationStoredAndWhatNoKeeps) {
   struct Case {
     std::vector<StoredObservation> stored;
     std::string question;
   } cases[] = {
-      {{{"base saturation", "1987     0.14", "/s/bsat.obs", 5, ""}},
+      {{{"base saturation", "1987     0.14", "/s/bsat.obs", 5, "", ""}},
        "The base saturation is bound to /s/bsat.obs (5 observations). Replace it by the single observation "
        "1987 0.14? \"No\" keeps it bound to its file."},
-      {{{"C pool", "1995 8150.000", "/s/c.obs", 1, ""}},
+      {{{"C pool", "1995 8150.000", "/s/c.obs", 1, "", ""}},
        "The C pool is bound to /s/c.obs (1 observation). Replace it by the single observation 1995 8150.000? "
        "\"No\" keeps it bound to its file."},
-      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, ""}, {"C pool", "1995 8150.000", "", std::nullopt, ""}},
+      {{{"C:N ratio", "2005   19.500", "", std::nullopt, "2004 18.2 1.0", ""}},
+       "The C:N ratio is bound to the single observation 2004 18.2 1.0 (standard deviation 1.0). Replace it by the "
+       "single observation 2005 19.500, without a standard deviation? \"No\" keeps its observation "
+       "\"2004 18.2 1.0\"."},
+      {{{"base saturation", "2001     0.45", "", std::nullopt, "1987 0.14", ""}},
+       "The base saturation is bound to the single observation 1987 0.14. Replace it by the single observation "
+       "2001 0.45? \"No\" keeps its observation \"1987 0.14\"."},
+      {{{"C pool", "1995 8150.000", "", std::nullopt, "", "Cpoolobs 1995 8'150.0 600."}},
+       "The site file's line \"Cpoolobs 1995 8'150.0 600.\" for the C pool is kept but not read. Replace it by the "
+       "single observation 1995 8150.000? \"No\" keeps its line."},
+      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, "", ""}, {"C pool", "1995 8150.000", "", std::nullopt, "", ""}},
        "The C:N ratio is bound to /s/cn.obs (4 observations).\n"
        "Store the single observations 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool)?\n"
        "\"No\" stores none of them: the C:N ratio stays bound to its file and the C pool stays without an "
        "observation."},
-      {{{"C:N ratio", "1995   23.500", "", std::nullopt, "1987   24.8"},
-        {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, ""}},
+      {{{"C:N ratio", "1995   23.500", "", std::nullopt, "1987   24.8", ""},
+        {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, "", ""}},
+       "The C:N ratio is bound to the single observation 1987 24.8.\n"
        "The C pool is bound to /s/c.obs (its observations cannot be read).\n"
-       "Store the single observations 1995 23.500 (C:N ratio) and 1995 8150.000 (C pool, in place of its file)?\n"
+       "Store the single observations 1995 23.500 (C:N ratio, in place of 1987 24.8) and 1995 8150.000 (C pool, in "
+       "place of its file)?\n"
        "\"No\" stores none of them: the C:N ratio keeps its observation \"1987 24.8\" and the C pool stays bound to "
        "its file."},
-      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, ""}, {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, ""}},
+      {{{"C:N ratio", "1995   23.500", "/s/cn.obs", 4, "", ""},
+        {"C pool", "1995 8150.000", "/s/c.obs", std::nullopt, "", ""}},
        "The C:N ratio is bound to /s/cn.obs (4 observations).\n"
        "The C pool is bound to /s/c.obs (its observations cannot be read).\n"
        "Store the single observations 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool, in "
        "place of its file)?\n"
        "\"No\" stores none of them: the C:N ratio stays bound to its file and the C pool stays bound to its file."},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReplaceBoundFilesQuestion(c.stored), c.question);
+  for (const Case& c : cases) EXPECT_EQ(ReplaceObservationsQuestion(c.stored), c.question);
+}
+
+// Only what the save would take away is asked about: the same observation written
+// again, however its numbers are written, replaces nothing.
+TEST(ObservationReference, ASaveReplacesAFileALineOrAnotherObservationOnly) {
+  struct Case {
+    const char* what;
+    StoredObservation stored;
+    bool replaces;
+  } cases[] = {
+      {"nothing bound", {"C pool", "1995 8150.000", "", std::nullopt, "", ""}, false},
+      {"the same observation", {"C:N ratio", "1995   23.500", "", std::nullopt, "1995 23.5", ""}, false},
+      {"another value", {"C:N ratio", "1995   23.500", "", std::nullopt, "1995 23.6", ""}, true},
+      {"another year", {"C:N ratio", "1995   23.500", "", std::nullopt, "1996 23.5", ""}, true},
+      {"a standard deviation", {"C:N ratio", "1995   23.500", "", std::nullopt, "1995 23.5 1.0", ""}, true},
+      {"a file", {"C pool", "1995 8150.000", "/s/c.obs", 3, "", ""}, true},
+      {"a line kept unread", {"C pool", "1995 8150.000", "", std::nullopt, "", "Cpoolobs 1995 NaN"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplacesObservations(c.stored), c.replaces) << c.what;
 }

@@ -23,6 +23,7 @@
 #include "femodel/korvelp_model.h"
 #include "femodel/mod_param.h"
 #include "femodel/out_param.h"
+#include "femodel/site_value_message.h"
 #include "fetools/gentools.h"
 #include "flib/site_value.h"
 #include "widgets/status_bar.h"
@@ -481,33 +482,35 @@ std::string InitialStateTab::FileOfReference(const std::string& reference) const
   return flib::readSiteReference(reference).observationFileIn(model->ReferenceDir()).fileName;
 }
 
-bool InitialStateTab::mayReplaceBoundFiles(const std::vector<InlineBinding>& bindings, const QPushButton& button) {
+bool InitialStateTab::mayReplaceObservations(const std::vector<InlineBinding>& bindings, const QPushButton& button) {
   const CKorvelp* model = host_.Model();
-  if (!model) return true;
+  const CModParamList* params = host_.ParamList();
+  if (!model || !params) return true;
   const calib::ObservationSpreadReader observations =
       calib::MorvixSpreadReader(host_.ObservationReader(), model->ReferenceDir());
   // The question names every observation the save would store: "No" stores none of them.
   std::vector<calib::StoredObservation> stored;
-  bool replacesFile = false;
+  bool replaces = false;
   for (const InlineBinding& binding : bindings) {
     const std::string reference = ReferenceOf(binding.OutputVariable);
     calib::StoredObservation& o = stored.emplace_back();
     o.Variable = binding.Variable;
     o.Replacement = binding.Reference;
-    if (reference.empty() || calib::IsInlineObservation(reference)) {
+    if (HoldsUnreadableReference(binding.OutputVariable)) {
+      o.UnreadLine = LineForMessage(params->ObsLine(binding.OutputVariable).Text);
+    } else if (reference.empty() || calib::IsInlineObservation(reference)) {
       o.Kept = reference;
-      continue;
+    } else {
+      try {
+        o.Count = observations(reference).Count;
+      } catch (const std::exception&) {
+        // the question says that its observations cannot be read
+      }
+      o.File = FileOfReference(reference);
     }
-    try {
-      o.Count = observations(reference).Count;
-    } catch (const std::exception&) {
-      // the question says that its observations cannot be read
-    }
-    o.File = FileOfReference(reference);
-    replacesFile = true;
+    replaces = replaces || calib::ReplacesObservations(o);
   }
-  return !replacesFile ||
-         dialogs_.AskYesNo(calib::ReplaceBoundFilesQuestion(stored), button.text().toStdString());
+  return !replaces || dialogs_.AskYesNo(calib::ReplaceObservationsQuestion(stored), button.text().toStdString());
 }
 
 void InitialStateTab::ButtonSaveCNObsClick() {
@@ -524,7 +527,7 @@ void InitialStateTab::ButtonSaveCNObsClick() {
   };
   add("C:N ratio", observed.CNrat, cn);
   add("C pool", observed.Cpool, cpool);
-  if (!mayReplaceBoundFiles(bindings, *ButtonSaveCNObs)) return;
+  if (!mayReplaceObservations(bindings, *ButtonSaveCNObs)) return;
   for (const InlineBinding& binding : bindings)
     BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
   host_.RefillCalibratableParams();  // the observations decide what can be calibrated
@@ -540,7 +543,7 @@ void InitialStateTab::ButtonSaveEbcObsClick() {
     throw std::runtime_error("The year and value of an observation must be numbers !");
   }
   const InlineBinding binding{"base saturation", host_.Observed().Bsat, *reference};
-  if (!mayReplaceBoundFiles({binding}, *ButtonSaveEbcObs)) return;
+  if (!mayReplaceObservations({binding}, *ButtonSaveEbcObs)) return;
   BindReference(binding.OutputVariable, binding.Reference, calib::ObsMarker::Made);
   host_.RefillCalibratableParams();  // the observations decide what can be calibrated
 }

@@ -57,6 +57,33 @@ class TabDialogs : public ScriptedDialogs {
 
 int accept(QDialog&) { return QDialog::Accepted; }
 
+// Replaces the lines of the given keys in a site file (CR LF line ends), appends the others.
+void replaceSiteLines(const fs::path& site, const std::map<std::string, std::string>& lines) {
+  std::ifstream in(site, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  for (const auto& [key, line] : lines) {
+    const auto at = text.find("\n" + key + " ");
+    if (at == std::string::npos)
+      text += line + "\r\n";
+    else
+      text.replace(at + 1, text.find('\r', at) - at - 1, line);
+  }
+  std::ofstream(site, std::ios::binary) << text;
+}
+
+// The site file's line of a key, without its line end; empty when it has none.
+std::string siteLine(const fs::path& site, const std::string& key) {
+  std::ifstream in(site, std::ios::binary);
+  std::string text = "\n";
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const auto at = text.find("\n" + key + " ");
+  if (at == std::string::npos) return {};
+  std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
 
 // The sheet's edit of a parameter.
@@ -95,6 +122,8 @@ class InitialStateTabTest : public QObject {
   void everyObservationLineComesBackWithItsCommentUntilItsBindingGoes();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable_data();
   void aMarkerOnTheOutputVariablesPageBindsItsVariable();
+  void aKeptLineShowsItsMarkerAndOneOkDropsNothing();
+  void saveObservationsAsksBeforeAnInlineObservationIsReplaced();
 
  private:
   std::unique_ptr<TForm1> openSite();
@@ -483,10 +512,12 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
   // save would store, and "No" stores neither.
   const std::string cnFile = (dir_ / "site" / "obs" / "cn.obs").string();
   const std::string bothQuestion = "The C:N ratio is bound to " + cnFile + " (4 observations).\n"
+                                   "The C pool is bound to the single observation 1995 8150.000 600. (standard "
+                                   "deviation 600.).\n"
                                    "Store the single observations 1995 23.500 (C:N ratio, in place of its file) "
-                                   "and 1995 8400.000 (C pool)?\n\"No\" stores none of them: the C:N ratio stays "
-                                   "bound to its file and the C pool keeps its observation \"1995 8150.000 600.\". | "
-                                   "Save observations";
+                                   "and 1995 8400.000 (C pool, in place of 1995 8150.000 600.)?\n\"No\" stores none "
+                                   "of them: the C:N ratio stays bound to its file and the C pool keeps its "
+                                   "observation \"1995 8150.000 600.\". | Save observations";
   dialogs_.clear();
   dialogs_.yesNo.push_back(false);
   t.ButtonSaveCNObs->click();
@@ -522,7 +553,7 @@ void InitialStateTabTest::markersBindUnbindAndSurviveSaving() {
                                     "keeps it bound to its file. | Save observation"});
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(bsat)].Reference, std::string("2001     0.45"));
   dialogs_.clear();
-  t.ButtonSaveEbcObs->click();  // an inline observation is replaced without a question
+  t.ButtonSaveEbcObs->click();  // the same observation again: nothing to ask
   QVERIFY(dialogs_.questions.empty());
 
   // Opening a bound file edits that file (the marker kind "/x" is not part of its name).
@@ -768,7 +799,7 @@ void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBin
   // A screen reader hears that pH's line is not read, not that it has no observations.
   const auto* pHMarker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1));
   QVERIFY(pHMarker);
-  QCOMPARE(pHMarker->text(), QString("-"));
+  QCOMPARE(pHMarker->text(), QString("!"));
   QVERIFY2(pHMarker->accessibleName().endsWith(" observation line not read"), qPrintable(pHMarker->accessibleName()));
 
   // A value changed and saved over the file: every line as read, a read one for its file.
@@ -877,6 +908,111 @@ void InitialStateTabTest::aMarkerOnTheOutputVariablesPageBindsItsVariable() {
   QCOMPARE(marker->text(), QString("x"));
   QCOMPARE(window->ParamList->ObsLines()[static_cast<std::size_t>(cNO3)].Reference, std::string("obs/no3.obs/x;\\1"));
   QVERIFY2(heardAsShown(marker), qPrintable(marker->accessibleName()));
+}
+
+// A line the opening could not read (an inline observation with an item that is no
+// number) shows a marker of its own, not the "-" of no observations, and its dialog
+// starts at "Open this observation file" even after "Do no longer use this
+// observations file" was chosen for another variable: one OK keeps the line.
+void InitialStateTabTest::aKeptLineShowsItsMarkerAndOneOkDropsNothing() {
+  const std::string kept = "Cpoolobs    1995 8'150.0 600.";
+  replaceSiteLines(site_, {{"Cpoolobs", kept}});
+  auto window = openSite();
+  const int cpool = window->IdxCpool, pH = window->Model->IndexOfOutput("pH");
+  // The box of the opening says what the line looks like.
+  QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+  const std::string& box = dialogs_.messages[0];
+  QVERIFY2(box.starts_with("Cannot find observation file: " + (dir_ / "site").string() + "/1995 8'150.0 600.\n"),
+           box.c_str());
+  QVERIFY2(box.find("\n\"1995 8'150.0 600.\" looks like an inline observation") != std::string::npos, box.c_str());
+  QVERIFY2(box.find("its item \"8'150.0\" is not a number, so the line was taken for a file's name") !=
+               std::string::npos,
+           box.c_str());
+
+  auto* marker = window->findChild<QLabel*>(QString("LabelObsVar%1").arg(cpool + 1));
+  QVERIFY(marker);
+  QCOMPARE(marker->text(), QString("!"));
+  QVERIFY2(marker->accessibleName().endsWith(" observation line not read"), qPrintable(marker->accessibleName()));
+  QVERIFY(!marker->toolTip().isEmpty());
+
+  // pH's file dropped with its marker: the dialog's last choice is "Do no longer use".
+  dialogs_.clear();
+  dialogs_.answers = {[](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  }};
+  QTest::mouseClick(window->findChild<QLabel*>(QString("LabelObsVar%1").arg(pH + 1)), Qt::LeftButton);
+  QVERIFY(window->ParamList->ObsLine(pH).Reference.empty());
+
+  // The kept line's marker, OK as the dialog shows: nothing is dropped, and with no
+  // file chosen the line stays as it is.
+  int choiceShown = -1;
+  dialogs_.answers = {[&](QDialog& d) {
+    choiceShown = static_cast<studio::TFormOpenObs&>(d).GetChoice();
+    return QDialog::Accepted;
+  }};
+  dialogs_.shown.clear();
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(choiceShown, 0);
+  QCOMPARE(dialogs_.shown, (std::vector<std::string>{"FormOpenObs", "FormNewObs"}));
+  QCOMPARE(window->ParamList->ObsLine(cpool).Text, kept);
+  QVERIFY(window->ParamList->ObsLine(cpool).KeptUnread());
+  QCOMPARE(marker->text(), QString("!"));
+  dialogs_.saveNames.push_back(site_.string());
+  window->SaveDataFileClick();
+  QCOMPARE(siteLine(site_, "Cpoolobs"), kept);
+
+  // Dropped on purpose, the marker shows no observations.
+  dialogs_.answers = {[](QDialog& d) {
+    static_cast<studio::TFormOpenObs&>(d).RadioGroup1->SetItemIndex(1);
+    return QDialog::Accepted;
+  }};
+  QTest::mouseClick(marker, Qt::LeftButton);
+  QCOMPARE(marker->text(), QString("-"));
+  QVERIFY2(marker->accessibleName().endsWith(" no observations"), qPrintable(marker->accessibleName()));
+}
+
+// "Save observations" over an inline observation asks first, naming it and its
+// standard deviation; "No" keeps it, "Yes" stores the one typed. A line kept unread
+// is asked about the same way.
+void InitialStateTabTest::saveObservationsAsksBeforeAnInlineObservationIsReplaced() {
+  replaceSiteLines(site_, {{"CNratobs", "CNratobs    2004 18.2 1.0"}, {"Cpoolobs", "Cpoolobs    1995 NaN 600."}});
+  auto window = openSite();
+  InitialStateTab& t = tab(*window);
+  const int cnRat = window->IdxCNrat, cpool = window->IdxCpool;
+  QTest::mouseClick(t.CheckBoxCaliCN, Qt::LeftButton);  // the entries open with it
+  QVERIFY(t.EditCNObs->isEnabled());
+  t.EditCNObs->clear();
+  QTest::keyClicks(t.EditCNObs, "19.5");
+  t.EditCNObsYr->clear();
+  QTest::keyClicks(t.EditCNObsYr, "2005");
+  t.EditCpoolObs->setText("0");
+  const std::string question =
+      "The C:N ratio is bound to the single observation 2004 18.2 1.0 (standard deviation 1.0). Replace it by the "
+      "single observation 2005 19.500, without a standard deviation? \"No\" keeps its observation "
+      "\"2004 18.2 1.0\". | Save observations";
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(false);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(window->ParamList->ObsLine(cnRat).Reference, std::string("2004 18.2 1.0"));
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(true);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions, std::vector<std::string>{question});
+  QCOMPARE(window->ParamList->ObsLine(cnRat).Reference, std::string("2005   19.500"));
+
+  // The C pool's line is kept unread: storing a C pool asks before it goes.
+  t.EditCpoolObs->setText("8150");
+  dialogs_.clear();
+  dialogs_.yesNo.push_back(false);
+  QTest::mouseClick(t.ButtonSaveCNObs, Qt::LeftButton);
+  QCOMPARE(dialogs_.questions.size(), std::size_t(1));
+  QVERIFY2(dialogs_.questions[0].starts_with("The site file's line \"Cpoolobs    1995 NaN 600.\" for the C pool is "
+                                             "kept but not read.\nStore the single observations 2005 19.500 (C:N "
+                                             "ratio) and 2005 8150.000 (C pool, in place of its line)?"),
+           dialogs_.questions[0].c_str());
+  QVERIFY(window->ParamList->ObsLine(cpool).KeptUnread());
 }
 
 #include "initial_state_tab_test.moc"

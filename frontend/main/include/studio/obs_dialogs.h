@@ -19,6 +19,9 @@ class TFormOpenObs : public QDialog {
  public:
   explicit TFormOpenObs(QWidget* parent = nullptr);
   int GetChoice() const;  // 0 open this file, 1 no longer use it
+  // Chooses "Open this observation file" again, whatever the last use chose: one OK
+  // on a dialog shown anew never drops a binding or a line of the site file.
+  void ChooseOpen();
   RadioGroup* RadioGroup1 = nullptr;
 };
 

@@ -143,7 +143,7 @@ void ResultsController::SetupOutputVarControls() {
     auto* box = new QCheckBox(GroupBoxVars);
     box->setObjectName(QString("CheckBoxVar%1").arg(v + 1));
     box->setProperty("index", v);
-    auto* marker = new ClickLabel("-", this, [this, v] {
+    auto* marker = new ClickLabel(kNoObservationsMarker, this, [this, v] {
       if (OnMarkerClick) OnMarkerClick(v);
     }, GroupBoxVars);
     marker->setAlignment(Qt::AlignCenter);
@@ -204,12 +204,17 @@ void ResultsController::SetMarkerText(int variable, const QString& text) {
   showMarker(*OutVarMarkers[v], v < OutputVarChecks.size() ? OutputVarChecks[v]->accessibleName() : QString(), text);
 }
 
-// A screen reader hears what the marker shows: "-" no observations (or a line that is
-// not read), any other mark bound ones.
-void ResultsController::showMarker(QLabel& marker, const QString& variable, const QString& text, bool lineNotRead) {
+// A screen reader hears what the marker shows, and a pointer resting on a kept line's
+// marker reads what its click offers.
+void ResultsController::showMarker(QLabel& marker, const QString& variable, const QString& text) {
   marker.setText(text);
-  const char* heard = text != "-" ? " observations bound" : lineNotRead ? " observation line not read" : " no observations";
-  marker.setAccessibleName(variable + heard);
+  const bool none = text == kNoObservationsMarker, kept = text == kKeptLineMarker;
+  marker.setAccessibleName(variable + (none   ? " no observations"
+                                       : kept ? " observation line not read"
+                                              : " observations bound"));
+  marker.setToolTip(kept ? "The site file's observation line for this variable is kept as it is written, but not "
+                           "read: click to bind another file or to drop the line"
+                         : QString());
 }
 
 std::string ResultsController::observationFolder() const {
@@ -285,7 +290,8 @@ int ResultsController::LoadDisplaySettings() {
     box->setText(q(record.Description));
     box->setAccessibleName(q(record.Description));
     box->show();
-    showMarker(*OutVarMarkers[vv], q(record.Description), record.HasObs ? "×" : "-", lineNotRead);
+    showMarker(*OutVarMarkers[vv], q(record.Description),
+               record.HasObs ? "×" : lineNotRead ? kKeptLineMarker : kNoObservationsMarker);
     OutVarMarkers[vv]->show();
     const bool hidden = gapon && HiddenUnderGapon(record.Description);
     box->setEnabled(!hidden);

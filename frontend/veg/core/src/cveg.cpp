@@ -82,7 +82,7 @@ void CVEG::InitSpecies(int firstYear, int lastYear, const std::string& fileName)
     SpeciesTable.clear();
     SpeciesNames.clear();
     sizeTables();
-    throw VegError(WithLibraryMessageNotes(trimmedRight(message.data(), message.size())));
+    throw VegError(WithLibraryMessageNotes(trimmedRight(message.data(), message.size()), FileName));
   }
   NSpecies = std::clamp(nSpecies, 0, kMaxSpecies);
   NGroups = std::clamp(nGroups, 0, kMaxGroups);

@@ -162,6 +162,25 @@ TEST_F(CvegTest, FailuresOfBindingAndReadingNameTheFile) {
   EXPECT_EQ(veg_->NSpecies, 0);
 }
 
+// The library counts an empty line at the end as a species and says only that the
+// number is wrong: its message stands as it is, the note after it names the file,
+// both numbers and the empty line.
+TEST_F(CvegTest, AWrongSpeciesCountKeepsTheLibrarysMessageAndNamesTheLineAtTheEnd) {
+  const std::string file = path("extra_line.csv");
+  fs::copy_file(path(kBundledFile), file);
+  std::ofstream(file, std::ios::app | std::ios::binary) << "\n";
+  try {
+    veg_->InitSpecies(1950, 2000, file);
+    ADD_FAILURE();
+  } catch (const VegError& e) {
+    const std::string told = e.what();
+    EXPECT_TRUE(told.starts_with("xINITGRNDVEG: Wrong number of species given!\n" + file + " announces ")) << told;
+    EXPECT_NE(told.find(" species on line 4; "), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with(" Of them the last line is empty: remove it.")) << told;
+  }
+  EXPECT_EQ(veg_->NSpecies, 0);
+}
+
 TEST_F(CvegTest, ProbabilitiesAreThoseOfTheLibraryForEveryYear) {
   initBundled();
   selectAll();

@@ -48,15 +48,21 @@ struct StoredObservation {
   std::string File;          // the file that holds its observations now; empty when none does
   std::optional<int> Count;  // that file's observations; none when it cannot be read
   std::string Kept;          // its inline observation now, when no file is bound; may be empty
+  std::string UnreadLine;    // its line of the site file, kept as written but not read; empty when none
 };
-// The one question before a save replaces a file's observations (ask it only when one
-// of `stored` has a file): the bound files, every observation the save would store, and
-// what "No" keeps. One variable: "The base saturation is bound to <file> (5
-// observations). Replace it by the single observation 1987 0.14? "No" keeps it bound to
-// its file." Several: a line for each bound file, then "Store the single observations
-// 1995 23.500 (C:N ratio, in place of its file) and 1995 8150.000 (C pool)?" and what
-// "No" keeps of each.
-std::string ReplaceBoundFilesQuestion(const std::vector<StoredObservation>& stored);
+// Whether the save would take something away: a bound file, a kept line, or an inline
+// observation other than the one stored (another year or value, a standard deviation).
+bool ReplacesObservations(const StoredObservation& stored);
+// The one question before a save replaces observations (ask it only when one of
+// `stored` ReplacesObservations): what each is bound to now, every observation the
+// save would store, and what "No" keeps. One variable: "The base saturation is bound
+// to <file> (5 observations). Replace it by the single observation 1987 0.14? "No"
+// keeps it bound to its file.", or "The C:N ratio is bound to the single observation
+// 2004 18.2 1.0 (standard deviation 1.0). Replace it by the single observation 2005
+// 19.500, without a standard deviation? "No" keeps its observation "2004 18.2 1.0"."
+// Several: a line for each, then "Store the single observations 1995 23.500 (C:N
+// ratio, in place of its file) and 1995 8150.000 (C pool)?" and what "No" keeps of each.
+std::string ReplaceObservationsQuestion(const std::vector<StoredObservation>& stored);
 
 struct Observation {
   int year = 0;

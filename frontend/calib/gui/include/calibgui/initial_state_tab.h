@@ -101,9 +101,9 @@ class InitialStateTab : public QObject {
     int OutputVariable;
     std::string Reference;
   };
-  // Where a binding would replace a file's observations, asks first (the question's
-  // caption is the button's); false: keep them all.
-  bool mayReplaceBoundFiles(const std::vector<InlineBinding>& bindings, const QPushButton& button);
+  // Where a binding would replace observations (a file's, another inline one, a line
+  // kept unread), asks first (the question's caption is the button's); false: keep them all.
+  bool mayReplaceObservations(const std::vector<InlineBinding>& bindings, const QPushButton& button);
 
   CalibrationHost& host_;
   studio::OncePerCommandDialogs& dialogs_;

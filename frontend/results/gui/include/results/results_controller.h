@@ -85,7 +85,11 @@ class ResultsController : public QObject, public shell::ResultsServices {
   std::pair<int, int> GetDisplayRange() const;
   void SetYearSliderRange();
 
-  // Marker texts ("-", "x", "×") and the click hook for the observation binding.
+  // What a marker shows: no observations, and a line of the site file kept as it is
+  // written but not read (its file is missing, say), which its click binds anew or drops.
+  static constexpr const char* kNoObservationsMarker = "-";
+  static constexpr const char* kKeptLineMarker = "!";
+  // Marker texts ("-", "!", "x", "×") and the click hook for the observation binding.
   void SetMarkerText(int variable, const QString& text);
   std::function<void(int outputVariable)> OnMarkerClick;
   // Saving of the display settings (the display-settings side).
@@ -122,8 +126,7 @@ class ResultsController : public QObject, public shell::ResultsServices {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // `lineNotRead`: the site file holds a line for the variable that is not read.
-  static void showMarker(QLabel& marker, const QString& variable, const QString& text, bool lineNotRead = false);
+  static void showMarker(QLabel& marker, const QString& variable, const QString& text);
   void saveMonChanges(DisplaySaveMode mode) {
     if (OnSaveMonChanges) OnSaveMonChanges(mode);
   }
