@@ -244,8 +244,10 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     if (raw.find('\0') != std::string::npos)
       throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
                        " holds a NUL character");
-    // Comment lines and free notes are kept byte for byte, a lone CR or 0x1A in them
-    // too: no reader reads them.
+    // A CR doubled before the line end would not read back the same from a file whose
+    // lines end in LF: it is part of the line end. Comment lines and free notes are
+    // kept byte for byte otherwise, a lone CR or 0x1A inside them too: no reader reads them.
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.starts_with("!")) {
       ExtraLines.push_back(raw);
       continue;

@@ -31,7 +31,12 @@ std::optional<KeyLineParts> keyLinePartsOf(std::string_view line) {
   // The rest as it stands in the line, up to its end or its comment.
   const std::size_t restStart = static_cast<std::size_t>(text.data() - line.data()) + keyEnd;
   std::string_view rest = line.substr(restStart);
-  if (const std::size_t bang = flib::commentStart(rest); bang != std::string_view::npos) rest = rest.substr(0, bang);
+  if (const std::size_t bang = flib::commentStart(rest); bang != std::string_view::npos) {
+    rest = rest.substr(0, bang);
+  } else {
+    // A CR doubled before the line end hides nothing: it is part of the line end.
+    while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  }
   return KeyLineParts{text.substr(0, keyEnd), rest, line.substr(0, restStart + rest.size())};
 }
 
