@@ -176,7 +176,8 @@ std::vector<ItemRow> readItemRows(const std::string& fileName) {
   }
   // An empty cell that only the file's other rows show to be one.
   if (const auto refused = numberRows.finish())
-    failForFile(fileName, refusedRow(static_cast<int>(refused->lineNumber), trimmed(tidy(refused->row)), refused->fault));
+    failForFile(fileName,
+                refusedRow(static_cast<int>(refused->lineNumber), trimmed(tidy(refused->row)), refused->fault));
   refuseRowsOfUnequalLength(itemRows, fileName);
   return itemRows;
 }

@@ -1,7 +1,8 @@
 // The example site with files a spreadsheet saved: decimal commas under no header,
 // under a head comment that holds a comma, and in an inline observation of the site
-// file; a deposition column left empty in every row (two TABs side by side). Each is refused when the site opens and again at F9, the message naming the
-// file (or the site file's line), the line and the item, with the way out.
+// file; a deposition column left empty in every row (two TABs side by side). Each is
+// refused when the site opens and again at F9, the message naming the file (or the
+// site file's line), the line and the item or cell, with the way out.
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
