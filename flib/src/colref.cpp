@@ -16,6 +16,7 @@
 #include "flib/site_value.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "flib/units.h"
 #include "kvabi/message.h"
 
@@ -53,14 +54,21 @@ bool isCommentRecord(std::string_view record, char commentChar) { return !record
 
 // The header of a column file: the last leading comment line without its first
 // character, else the first line; nothing when the file holds only comment lines.
+// The first line after the comments is read either way (as the header or as the
+// first row): a lone CR or 0x1A in what is read of it is refused here, before a
+// column is looked for in a header that it may have hidden.
 std::optional<std::string> leadingHeader(const std::string& fileName, char commentChar) {
   UnitFile file(fileName, FileStatus::Old);
   std::optional<std::string> lastComment;
+  long lineNumber = 0;
   while (std::optional<std::string> record = file.read()) {
+    ++lineNumber;
     if (isCommentRecord(*record, commentChar)) {
       lastComment = record->substr(1);
       continue;
     }
+    if (const std::string refusal = lineFormRefusal(valuesOfRow(*record), lineNumber, fileName); !refusal.empty())
+      kvabi::fail(refusal);
     return lastComment ? lastComment : record;
   }
   return std::nullopt;
@@ -96,44 +104,89 @@ struct DataRow {
   kvabi::fail("VARIN01: File " + fileName + ": " + text);
 }
 
-// The data rows of a column file (comment and blank lines skipped), each with
-// its year and the value of `column` (1 and 2 both read the first value).
-std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t column) {
+struct ItemRow {
+  std::int32_t lineNumber;
+  FreeFormatItems items;  // of the values, before any comment
+};
+
+// A row missing a value would shift its later values into the columns before them:
+// refused for every column, whichever one is read. The rows that differ from the
+// others hold the fault: one row wider than all the rest names itself (a stray
+// item), else the first row narrower than the widest.
+void refuseRowsOfUnequalLength(const std::vector<ItemRow>& itemRows, const std::string& fileName) {
+  std::size_t widest = 0;
+  for (const ItemRow& row : itemRows) widest = std::max(widest, row.items.size());
+  const auto isDataRow = [](const ItemRow& row) {
+    return !row.items.empty() && row.items[0] && parseReal(*row.items[0]);
+  };
+  std::size_t widestRows = 0, narrowerRows = 0, nextWidest = 0;
+  for (const ItemRow& row : itemRows) {
+    if (!isDataRow(row)) continue;
+    if (row.items.size() == widest) {
+      ++widestRows;
+    } else {
+      ++narrowerRows;
+      nextWidest = std::max(nextWidest, row.items.size());
+    }
+  }
+  if (narrowerRows == 0) return;
+  const bool allNarrowerAlike = std::all_of(itemRows.begin(), itemRows.end(), [&](const ItemRow& row) {
+    return !isDataRow(row) || row.items.size() == widest || row.items.size() == nextWidest;
+  });
+  // The file last: a caller's 128-byte message may cut a long name, not the count.
+  if (widestRows == 1 && narrowerRows >= 2 && allNarrowerAlike) {
+    for (const ItemRow& row : itemRows) {
+      if (!isDataRow(row) || row.items.size() != widest) continue;
+      kvabi::fail("VARIN01: " + std::to_string(widest - 1) + " values where the other rows hold " +
+                  std::to_string(nextWidest - 1) + ", in line " + std::to_string(row.lineNumber) + " of " + fileName);
+    }
+  }
+  for (const ItemRow& row : itemRows) {
+    if (isDataRow(row) && row.items.size() < widest)
+      kvabi::fail("VARIN01: " + std::to_string(row.items.size() - 1) + " of " + std::to_string(widest - 1) +
+                  " values in line " + std::to_string(row.lineNumber) + " of " + fileName);
+  }
+}
+
+// The data rows of a column file (comment and blank lines skipped): the values of
+// each, before a comment, as items. Only what is read is judged: a comment line,
+// or the text after a row's "!", may hold anything.
+std::vector<ItemRow> readItemRows(const std::string& fileName) {
   UnitFile file(fileName, FileStatus::Old);
   if (skipComments(file.unit(), kColumnFileComment) < 0) {
     std::cout << "Impossible!" << std::endl;
   }
   rewindUnit(file.unit());
-  const std::size_t valueItem = static_cast<std::size_t>(std::max(column, 2)) - 1;
-  struct ItemRow {
-    std::int32_t lineNumber;
-    decltype(freeFormatItems(std::string_view())) items;
-  };
   std::vector<ItemRow> itemRows;
   std::int32_t lineNumber = 0;
-  std::size_t widest = 0;
   NumberRowCheck numberRows(kColumnFileComment);
   while (const std::optional<std::string> record = file.read()) {
     ++lineNumber;
     numberRows.read(*record);
     if (isCommentRecord(*record, kColumnFileComment)) continue;
-    const std::string line = tidy(std::string_view(*record).substr(0, kRowChars));
+    const std::string_view values = valuesOfRow(std::string_view(*record).substr(0, kRowChars));
+    const std::string line = tidy(values);
     if (isBlankText(line)) continue;
+    if (const std::string refusal = lineFormRefusal(values, lineNumber, fileName); !refusal.empty())
+      kvabi::fail("VARIN01: " + refusal);
     // A decimal comma would split a value in two: refused whichever column is read.
-    if (const RowFault fault = numberRows.judge(line, lineNumber))
+    if (const RowFault fault = numberRows.judge(values, lineNumber))
       failForFile(fileName, refusedRow(lineNumber, trimmed(line), fault));
     itemRows.push_back({lineNumber, freeFormatItems(line)});
-    widest = std::max(widest, itemRows.back().items.size());
   }
-  // A row missing a value would shift its later values into the columns before
-  // them: refused for every column, whichever one is read.
-  for (const ItemRow& row : itemRows) {
-    if (row.items.size() < widest && !row.items.empty() && row.items[0] && parseReal(*row.items[0])) {
-      // The file last: a caller's 128-byte message may cut a long name, not the count.
-      kvabi::fail("VARIN01: " + std::to_string(row.items.size() - 1) + " of " + std::to_string(widest - 1) +
-                  " values in line " + std::to_string(row.lineNumber) + " of " + fileName);
-    }
-  }
+  // An empty cell that only the file's other rows show to be one.
+  if (const auto refused = numberRows.finish())
+    failForFile(fileName,
+                refusedRow(static_cast<int>(refused->lineNumber), trimmed(tidy(refused->row)), refused->fault));
+  refuseRowsOfUnequalLength(itemRows, fileName);
+  return itemRows;
+}
+
+// Each data row of a column file with its year and the value of `column` (1 and 2
+// both read the first value).
+std::vector<DataRow> readDataRows(const std::string& fileName, std::int32_t column) {
+  const std::size_t valueItem = static_cast<std::size_t>(std::max(column, 2)) - 1;
+  const std::vector<ItemRow> itemRows = readItemRows(fileName);
 
   std::vector<DataRow> rows;
   for (const ItemRow& itemRow : itemRows) {
@@ -286,7 +339,17 @@ void readYearSeries(std::string_view reference, std::int32_t iyrb, std::int32_t 
       lastDataYear = std::max(lastDataYear, rows[r].year);
     }
   }
-  if (firstDataYear > lastDataYear) failForFile(fileName, "No data in column" + intToText(column.column, 4));
+  if (firstDataYear > lastDataYear) {
+    // Two commas side by side in every row leave the column empty: the message says
+    // so where it has room, the column's name where the reference gave one.
+    const bool emptyInEveryRow =
+        std::none_of(rows.begin(), rows.end(), [](const DataRow& row) { return row.hasValue; });
+    const ColumnSelector selector = parseColumn(ref.columnPart);
+    const std::string cell = "cell " + std::to_string(column.column) +
+                             (selector.byName ? " (" + quotedForMessage(selector.name, 24) + ")" : std::string());
+    failForFile(fileName, "No data in column" + intToText(column.column, 4) +
+                              (emptyInEveryRow ? ": " + cell + " is empty in every row" : std::string()));
+  }
   if (lastDataYear < iyrb || firstDataYear > iyre) failForFile(fileName, "Data and simulation period do not overlap!");
 
   // Second pass: a table per value number over data and simulated years, cells

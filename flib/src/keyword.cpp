@@ -5,6 +5,7 @@
 #include "flib/items.h"
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "flib/units.h"
 #include "kvabi/message.h"
 
@@ -30,6 +31,16 @@ std::optional<KeywordLine> parseKeywordLine(std::string_view line, char commentC
   return KeywordLine{pieces[0], std::string(withoutTrailingBlanks(pieces[1]))};
 }
 
+namespace {
+
+// A parameter line is read whole (its comment stays in the value): a lone CR or a
+// 0x1A in it would end up in the value. Comment and blank lines are not judged.
+std::string parameterLineRefusal(std::string_view record, long lineNumber, const std::string& fileName) {
+  return lineFormRefusal(record.substr(0, std::min(record.size(), kKeywordLineChars)), lineNumber, fileName);
+}
+
+}  // namespace
+
 bool isAcceptedKey(std::string_view key, std::span<const std::string> accepted) {
   if (accepted.empty()) return true;
   return std::any_of(accepted.begin(), accepted.end(), [&](const std::string& a) { return sameText(key, a); });
@@ -53,9 +64,15 @@ KeywordReadResult readKeywordFile(kvabi::ParDictRecord& dict, const std::string&
   try {
     UnitFile file(fileName, FileStatus::Old);
     std::int32_t n = std::clamp<std::int32_t>(dict.NPAR, 0, kvabi::ParDictRecord::kMaxEntries);
+    long lineNumber = 0;
     while (const std::optional<std::string> record = file.read()) {
+      ++lineNumber;
       const std::optional<KeywordLine> line = parseKeywordLine(*record, commentChar);
       if (!line) continue;
+      if (const std::string refusal = parameterLineRefusal(*record, lineNumber, fileName); !refusal.empty()) {
+        result.message = "xPARAGET: " + refusal;
+        break;
+      }
       if (!isAcceptedKey(line->key, accepted)) {
         result.rejectedKey = line->key;
         continue;
@@ -84,9 +101,13 @@ std::string copyKeywordLines(std::int32_t outUnit, const std::string& fileName, 
   if (!fileExists(fileName)) kvabi::fail("PARPREP0: File " + fileName + " does not exist!");
   if (!isUnitOpen(outUnit)) kvabi::fail("PARPREP0: Unit " + std::to_string(outUnit) + " is not open!");
   UnitFile file(fileName, FileStatus::Old);
+  long lineNumber = 0;
   while (const std::optional<std::string> record = file.read()) {
+    ++lineNumber;
     const std::optional<KeywordLine> line = parseKeywordLine(*record, commentChar);
     if (!line) continue;
+    if (const std::string refusal = parameterLineRefusal(*record, lineNumber, fileName); !refusal.empty())
+      kvabi::fail("PARPREP0: " + refusal);
     if (!isAcceptedKey(line->key, accepted)) return line->key;
     writeRecord(outUnit, padded(line->key, kKeywordLineChars) + " " + padded(line->value, kKeywordLineChars));
   }

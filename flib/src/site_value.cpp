@@ -84,7 +84,7 @@ SiteReference readSiteReference(std::string_view value) {
     ref.inlineNumbers = numbersOnly(text);
     ref.isInline = !ref.inlineNumbers.empty();
     if (ref.isInline) {
-      ref.inlineFault = inlineNumbersFault(text);
+      ref.inlineFault = inlineObservationFault(text);
       return ref;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "flib/text.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "kvabi/message.h"
 
 namespace flib {
@@ -39,13 +40,17 @@ OpenFile& openFileOf(std::int32_t unit) {
 }
 
 // Records longer than a line may be are cut: the library's routines read records
-// into texts of a few hundred characters at most.
+// into texts of a few hundred characters at most. The file is read whole here, so
+// how it is written as a whole (its encoding, lines ending in CR alone) is judged
+// here; a lone CR or 0x1A stays in its record for the reader that reads it to judge
+// (lineFormRefusal), since a comment line may hold either harmlessly.
 std::vector<std::string> readAllRecords(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) kvabi::fail("Cannot open file " + fileName);
-  if (const std::string refusal = textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
+  TextLines lines(in, fileName);
   std::vector<std::string> records;
-  for (std::string record; readTextLine(in, record);) records.push_back(record);
+  for (std::string record; lines.next(record);) records.push_back(record);
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
   return records;
 }
 

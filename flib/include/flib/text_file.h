@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Every reader of these lines asks, where it opens the file, whether it is written so.
+// kDosEndOfFile, the mark that ends a file.
 #include "flib/text_form.h"
 
 namespace flib {

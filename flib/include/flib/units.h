@@ -1,8 +1,10 @@
 #pragma once
 // The library's record-oriented files: a unit number names an open file and a
-// record is one line (a trailing CR is stripped, so files written on other
-// systems read the same; a file saved in UTF-16 or with lines ending in CR alone
-// is refused when it is opened, see text_form.h). GETUNIT hands out the lowest unit from 101 to 999
+// record is one line (read through TextLines: CR LF ends a line as LF does, so files
+// written on other systems read the same; a file saved in UTF-16 or UTF-32 or with
+// lines ending in CR alone is refused when it is opened; a lone CR or 0x1A inside a
+// line stays in its record, for the reader that reads it to judge with
+// lineFormRefusal, see text_lines.h). GETUNIT hands out the lowest unit from 101 to 999
 // that is not open; unit 1 is the two-line keyword file; other small numbers
 // are free for fixed use.
 //

@@ -2,7 +2,7 @@
 // the opening says how the file is written. An observation file whose lines end in
 // CR alone opened with no box and gave no observations; a site file in UTF-16 said
 // "line 1 holds a NUL character". A DOS end-of-file mark at a file's end is read as
-// its end.
+// its end, and a CR inside a comment line is no one's business.
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +24,7 @@ class FileFormsTest : public WindowTestFixture {
   void cleanup() { copy_.reset(); }
   void anObservationFileOfCarriageReturnsAloneIsRefusedAtOpening();
   void aSiteFileInUtf16IsRefusedSayingSo();
+  void aCarriageReturnInACommentOfTheSiteFileOpensWithNoBox();
 
  private:
   std::unique_ptr<TForm1> openedExample() {
@@ -67,7 +68,23 @@ void FileFormsTest::anObservationFileOfCarriageReturnsAloneIsRefusedAtOpening() 
 void FileFormsTest::aSiteFileInUtf16IsRefusedSayingSo() {
   std::ofstream(site(), std::ios::binary | std::ios::trunc) << flib_testing::asUtf16(textOf(site()), false);
   auto window = openedExample();
-  QVERIFY2(told({site().string() + " is written in UTF-16: save it as UTF-8 or as plain text"}), lastMessage());
+  QVERIFY2(told({site().string() + " is written in UTF-16LE: save it as UTF-8 or as plain text"}), lastMessage());
+}
+
+// A comment line of an otherwise CR LF site file with one CR inside it, as a note
+// pasted from an old Mac file: no reader reads the line. It was refused at opening
+// as a file whose lines "end in CR alone".
+void FileFormsTest::aCarriageReturnInACommentOfTheSiteFileOpensWithNoBox() {
+  std::string text = textOf(site());
+  const std::size_t secondLine = text.find('\n') + 1;
+  text.insert(text.find(" ", secondLine), 1, '\r');
+  QVERIFY(text.compare(secondLine, 1, "!") == 0);
+  std::ofstream(site(), std::ios::binary | std::ios::trunc) << text;
+  auto window = openedExample();
+  QVERIFY2(dialogs_.messages.empty(), lastMessage());
+  QCOMPARE(window->Site().DataFile, site().string());
+  window->MIRunModelClick();  // F9: the model's copy keeps the line as a comment
+  QVERIFY2(dialogs_.messages.empty(), lastMessage());
 }
 
 int main(int argc, char** argv) { return RunWindowTests<FileFormsTest>(argc, argv); }

@@ -51,7 +51,7 @@ const HostileCase kCases[] = {
     {"dev_zero", false, "is a device, not a regular file"},
     {"line_20mb", false, "line 122 is longer than 65536 characters"},
     {"nul_bytes", false, "holds a NUL character"},
-    {"utf16", false, "hostile.inp is written in UTF-16: save it as UTF-8 or as plain text"},
+    {"utf16", false, "hostile.inp is written in UTF-16LE: save it as UTF-8 or as plain text"},
     {"non_utf8_name", true, nullptr},
     {"path_5000", false, "Cannot open input file with data"},
     {"period_1000000", true, "1880 1000000"},

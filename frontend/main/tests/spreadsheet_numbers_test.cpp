@@ -1,7 +1,8 @@
 // The example site with files a spreadsheet saved: decimal commas under no header,
 // under a head comment that holds a comma, and in an inline observation of the site
-// file. Each is refused when the site opens and again at F9, the message naming the
-// file (or the site file's line), the line and the item, with the way out.
+// file; a deposition column left empty in every row (two TABs side by side). Each is
+// refused when the site opens and again at F9, the message naming the file (or the
+// site file's line), the line and the item or cell, with the way out.
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
@@ -25,12 +26,16 @@ class SpreadsheetNumbersTest : public WindowTestFixture {
   void anObservationFileWithoutHeaderIsRefused();
   void aSeriesUnderAHeadCommentWithACommaIsRefused();
   void anInlineObservationIsRefusedNamingTheSiteFilesLine();
+  void aDepositionColumnEmptyInEveryRowIsRefusedNamingTheCell();
+  void theSameWithASeventhColumn();
 
  private:
   fs::path siteDir() const { return copy_->dir / "site"; }
   fs::path site() const { return siteDir() / "spruce_podzol.inp"; }
   // The example site with the line of `key` replaced.
   void replaceLine(const std::string& key, const std::string& line);
+  // deposition.txt with NOxdep empty in every row, and `extra` added to the header and each row.
+  fs::path depositionWithoutNOx(const std::string& extraName, const std::string& extraValue);
   // Opens the site, then presses F9: each time a message holding every part is shown.
   void refusedAtOpeningAndAtF9(std::initializer_list<std::string> parts);
 };
@@ -62,6 +67,9 @@ std::string allOf(const std::vector<std::string>& messages) {
 
 const std::string kWayOut = "\".\" is the decimal separator, and values are separated by blanks, TABs or commas, "
                             "with no thousands separator.";
+
+const std::string kEmptyNOx = "cell 3 (NOxdep) is empty, and a value follows it";
+const std::string kFillTheCell = "Fill the cell, write the file's missing value, or delete the column.";
 
 }  // namespace
 
@@ -103,6 +111,43 @@ void SpreadsheetNumbersTest::anInlineObservationIsRefusedNamingTheSiteFilesLine(
   replaceLine("CNratobs", "CNratobs    1987 24,8 1,5");
   refusedAtOpeningAndAtF9({"CNratobs", "1987 24,8 1,5", "\"24,8\" is a number with a decimal comma",
                            "line 118 of " + site().string(), kWayOut});
+}
+
+fs::path SpreadsheetNumbersTest::depositionWithoutNOx(const std::string& extraName, const std::string& extraValue) {
+  const fs::path deposition = siteDir() / "deposition.txt";
+  std::ifstream in(deposition, std::ios::binary);
+  std::ostringstream text;
+  for (std::string raw; std::getline(in, raw);) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.starts_with("!Year")) {
+      text << raw << extraName << "\n";
+      continue;
+    }
+    if (raw.starts_with("!") || raw.empty()) {
+      text << raw << "\n";
+      continue;
+    }
+    std::istringstream items(raw);
+    std::string year, so4, nox, nh3, bc, ss;
+    items >> year >> so4 >> nox >> nh3 >> bc >> ss;
+    text << year << '\t' << so4 << "\t\t" << nh3 << '\t' << bc << '\t' << ss << extraValue << "\n";
+  }
+  in.close();
+  std::ofstream(deposition, std::ios::binary | std::ios::trunc) << text.str();
+  return deposition;
+}
+
+// A spreadsheet writes an empty cell as two TABs: NOx_dep read the NH3dep values and
+// Na_dep was "Cannot read data in line 5", with a seventh column every parameter read
+// shifted values.
+void SpreadsheetNumbersTest::aDepositionColumnEmptyInEveryRowIsRefusedNamingTheCell() {
+  const fs::path deposition = depositionWithoutNOx("", "");
+  refusedAtOpeningAndAtF9({deposition.string(), "line 5: \"1880", kEmptyNOx, kFillTheCell});
+}
+
+void SpreadsheetNumbersTest::theSameWithASeventhColumn() {
+  const fs::path deposition = depositionWithoutNOx("   Cldep", "\t0.0100");
+  refusedAtOpeningAndAtF9({deposition.string(), "line 5: \"1880", kEmptyNOx, kFillTheCell});
 }
 
 int main(int argc, char** argv) { return RunWindowTests<SpreadsheetNumbersTest>(argc, argv); }

@@ -13,6 +13,7 @@
 #include "site_file_line.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "fetools/gentools.h"
 #include "flib/file_save.h"
 
@@ -61,24 +62,6 @@ std::string writtenKeptValue(const std::string& value, const std::string& direct
   std::error_code error;
   if (!std::filesystem::is_regular_file(read.observationFileIn(directory).fileName, error)) return value;
   return references.Of(value);
-}
-
-// The layout of a file's text as it stands: the end of its first line (a file with
-// mixed ends keeps that one) and a UTF-8 byte-order mark at its head. Leaves the
-// file at its start.
-CModParamList::TextLayout layoutOf(std::FILE* file) {
-  CModParamList::TextLayout layout;
-  unsigned char head[3] = {};
-  layout.ByteOrderMark = std::fread(head, 1, sizeof head, file) == sizeof head && head[0] == 0xEF &&
-                         head[1] == 0xBB && head[2] == 0xBF;
-  std::rewind(file);
-  for (int c = 0, previous = 0; (c = std::fgetc(file)) != EOF; previous = c) {
-    if (c != '\n') continue;
-    if (previous == '\r') layout.LineEnd = "\r\n";
-    break;
-  }
-  std::rewind(file);
-  return layout;
 }
 
 // Collects the lines of a file and saves them at once (see flib::saveFile): the
@@ -229,8 +212,6 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   if (const std::string refusal = flib::irregularFileMessage(fileName); !refusal.empty()) throw ModelError(refusal);
   FilePtr file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file) throw ModelError("Cannot open input file with data");
-  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) throw ModelError(refusal);
-  const TextLayout layout = layoutOf(file.get());
   ExtraLines.clear();
   KeptLines.clear();
   obsLines_ = {};
@@ -250,8 +231,10 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
   std::vector<std::string> pendingBlankLines;
   bool cut = false;
   bool utf8 = true;  // a line end never splits a character: the file is UTF-8 when each line is
-  while (flib::readTextLine(file.get(), raw, &cut)) {
-    ++lineNumber;
+  // The one reading of the file: its lines, and how it is written (encoding, mark, line end).
+  flib::TextLines lines(file.get(), fileName);
+  while (lines.next(raw, &cut)) {
+    lineNumber = static_cast<int>(lines.lineNumber());
     utf8 = utf8 && IsValidUtf8(raw);
     // Lines are written back as read: a cut one would lose its end.
     if (cut)
@@ -261,7 +244,9 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     if (raw.find('\0') != std::string::npos)
       throw ModelError("cannot read data file " + fileName + ": line " + std::to_string(lineNumber) +
                        " holds a NUL character");
-    // Lines kept as they are must read back the same: no carriage return at their end.
+    // A CR doubled before the line end would not read back the same from a file whose
+    // lines end in LF: it is part of the line end. Comment lines and free notes are
+    // kept byte for byte otherwise, a lone CR or 0x1A inside them too: no reader reads them.
     while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.starts_with("!")) {
       ExtraLines.push_back(raw);
@@ -291,14 +276,21 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
     const std::string key = line.substr(0, blank);
     const std::string rest = TrimText(line.substr(blank));
     // The same text as it stands in the file, TABs included: comments go back as read.
-    const std::string restAsRead = raw.substr(first + line.find(rest, blank), rest.size());
+    const std::size_t restStart = first + line.find(rest, blank);
+    const std::string restAsRead = raw.substr(restStart, rest.size());
+    // What is read of the line, up to its comment: a lone CR there would hide what
+    // follows it, a 0x1A would end up in a value.
+    const std::size_t commentAt = flib::frontEndCommentStart(rest);
+    const std::string_view readPart =
+        std::string_view(raw).substr(0, commentAt == std::string::npos ? raw.size() : restStart + commentAt);
+    if (const std::string refusal = lines.lineRefusal(readPart); !refusal.empty()) throw ModelError(refusal);
     const std::string commentAsRead = CommentAsRead(restAsRead);
     const std::string lead = commentAsRead.empty() ? " " : commentAsRead.substr(0, commentAsRead.find('!'));
     std::string value = rest;
     std::string comment;
-    if (const auto bang = flib::frontEndCommentStart(rest); bang != std::string::npos) {
-      value = TrimText(rest.substr(0, bang));
-      comment = restAsRead.substr(bang + 1);
+    if (commentAt != std::string::npos) {
+      value = TrimText(rest.substr(0, commentAt));
+      comment = restAsRead.substr(commentAt + 1);
     }
 
     if (endsWithObsAnyCase(key)) {
@@ -329,9 +321,11 @@ int CModParamList::ReadDataFile(const std::string& fileName, int nOutVars, const
       KeptLines.push_back({key, value, comment, raw, lead});
     if (key == "Area_c") SetExtended("Area_c");
   }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) throw ModelError(refusal);
   file.reset();
   encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-  layout_ = layout;
+  layout_.ByteOrderMark = lines.byteOrderMark();
+  layout_.LineEnd = lines.firstLineEndsInCrLf() ? "\r\n" : TextLayout().LineEnd;
 
   ApplySoilRules();
   if (NRead == 0) throw ModelError("No parameter of the model found in data file " + fileName);

@@ -2,26 +2,52 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "blank_text.h"
 #include "flib/site_value.h"
 #include "flib/text_file.h"
+#include "flib/text_lines.h"
 #include "kvabi/fixed_text.h"
 #include "kvabi/message.h"
 
 namespace birnel {
 
-SiteLine parseSiteLine(std::string_view line) {
-  SiteLine out;
+namespace {
+
+// A key line split as the reader reads it: the key, and the value before its comment.
+struct KeyLineParts {
+  std::string_view key;
+  std::string_view rest;      // after the key, up to the comment (not trimmed)
+  std::string_view readPart;  // the line from its start to the comment or its end: what is read
+};
+
+std::optional<KeyLineParts> keyLinePartsOf(std::string_view line) {
   const std::string_view text = trim(line);
   // An indented comment line is a comment too, not a parameter named "!".
-  if (text.empty() || text.front() == '!') return out;
+  if (text.empty() || text.front() == '!') return std::nullopt;
   std::size_t keyEnd = 0;
   while (keyEnd < text.size() && !isSpace(text[keyEnd])) ++keyEnd;
-  out.key = std::string(text.substr(0, keyEnd));
-  std::string_view rest = text.substr(keyEnd);
-  if (const std::size_t bang = flib::commentStart(rest); bang != std::string_view::npos) rest = rest.substr(0, bang);
-  out.value = std::string(trim(rest));
+  // The rest as it stands in the line, up to its end or its comment.
+  const std::size_t restStart = static_cast<std::size_t>(text.data() - line.data()) + keyEnd;
+  std::string_view rest = line.substr(restStart);
+  if (const std::size_t bang = flib::commentStart(rest); bang != std::string_view::npos) {
+    rest = rest.substr(0, bang);
+  } else {
+    // A CR doubled before the line end hides nothing: it is part of the line end.
+    while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  }
+  return KeyLineParts{text.substr(0, keyEnd), rest, line.substr(0, restStart + rest.size())};
+}
+
+}  // namespace
+
+SiteLine parseSiteLine(std::string_view line) {
+  SiteLine out;
+  const std::optional<KeyLineParts> parts = keyLinePartsOf(line);
+  if (!parts) return out;
+  out.key = std::string(parts->key);
+  out.value = std::string(trim(parts->rest));
   return out;
 }
 
@@ -33,26 +59,27 @@ SiteFile readSiteFile(const std::string& fileName) {
   std::ifstream in(path, std::ios::binary);
   if (fileName.empty() || !in || std::filesystem::is_directory(path, ec))
     kvabi::fail("cannot open site data file " + fileName);
-  if (const std::string refusal = flib::textFormRefusal(fileName); !refusal.empty()) kvabi::fail(refusal);
 
   SiteFile file;
   file.path = path.lexically_normal().string();
   file.directory = path.lexically_normal().parent_path().string();
   if (file.directory.empty() || file.directory.back() != '/') file.directory += '/';
+  flib::TextLines lines(in, fileName);
   std::string line;
-  int number = 0;
   bool cut = false;
-  while (flib::readTextLine(in, line, &cut)) {
-    ++number;
+  while (lines.next(line, &cut)) {
+    const int number = static_cast<int>(lines.lineNumber());
     // A value is read whole or not at all: a cut line would give a wrong one.
     if (cut)
       kvabi::fail("line " + std::to_string(number) + " of site data file " + fileName + " is longer than " +
                   std::to_string(flib::kMaxLineBytes) + " characters");
-    SiteLine parsed = parseSiteLine(line);
-    if (parsed.key.empty()) continue;
-    parsed.lineNumber = number;
-    file.lines.push_back(std::move(parsed));
+    const std::optional<KeyLineParts> parts = keyLinePartsOf(line);
+    if (!parts) continue;  // comment and blank lines are not read, and not judged
+    // A lone CR would hide the next line's key in this value.
+    if (const std::string refusal = lines.lineRefusal(parts->readPart); !refusal.empty()) kvabi::fail(refusal);
+    file.lines.push_back({std::string(parts->key), std::string(trim(parts->rest)), number});
   }
+  if (const std::string refusal = lines.fileRefusal(); !refusal.empty()) kvabi::fail(refusal);
   return file;
 }
 

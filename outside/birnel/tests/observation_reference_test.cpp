@@ -79,14 +79,22 @@ TEST(ObservationReference, InlineObservations) {
   EXPECT_FLOAT_EQ(cn.inlineSd, 0.0f);
   const auto withSd = birnel::parseObservationReference("2001     0.45 0.05", kDir);
   EXPECT_FLOAT_EQ(withSd.inlineSd, 0.05f);
-  // "1987 24,8 1,5" would read 24 with the deviation 8; "8150,000 600." 8150 with none.
-  for (const auto& [text, item] : {std::pair{"1987 24,8 1,5", "\"24,8\""}, {"1995 8150,000 600.", "\"8150,000\""}}) {
+  const auto read = birnel::parseObservationReference("1995 24.8 1.5", kDir);
+  EXPECT_FLOAT_EQ(read.inlineValue, 24.8f);
+  EXPECT_FLOAT_EQ(read.inlineSd, 1.5f);
+  // "1987 24,8 1,5" would read 24 with the deviation 8, "8150,000 600." 8150 with none,
+  // and "8 150.000 600." (a blank between the thousands) 8 with the deviation 150.
+  const std::pair<const char*, const char*> refused[] = {
+      {"1987 24,8 1,5", "\"24,8\" is a number with a decimal comma"},
+      {"1995 8150,000 600.", "\"8150,000\" is a number with a decimal comma"},
+      {"1995 8 150.000 600.", "\"8 150.000\" is a number with a thousands separator"},
+  };
+  for (const auto& [text, fault] : refused) {
     try {
       birnel::parseObservationReference(text, kDir);
       ADD_FAILURE() << "no failure for " << text;
     } catch (const kvabi::Failure& f) {
-      EXPECT_EQ(std::string(f.what()),
-                "xobservation reference " + std::string(text) + ": " + item + " is a number with a decimal comma");
+      EXPECT_EQ(std::string(f.what()), "xobservation reference " + std::string(text) + ": " + fault);
     }
   }
 }
