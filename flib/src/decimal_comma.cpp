@@ -275,7 +275,11 @@ std::vector<std::string_view> tabCells(std::string_view row) {
 
 RowFault emptyCellAmong(std::string_view row, std::initializer_list<std::size_t> counts) {
   const std::vector<bool> filled = filledCells(row);
-  if (std::find(counts.begin(), counts.end(), filled.size()) == counts.end()) return {};
+  // Cells left empty at the row's end (padding, or the TAB before a comment) count or not.
+  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
+  const std::size_t upToLastFilled = static_cast<std::size_t>(filled.rend() - lastFilled);
+  const auto fixed = [&](std::size_t n) { return std::find(counts.begin(), counts.end(), n) != counts.end(); };
+  if (!fixed(filled.size()) && !fixed(upToLastFilled)) return {};
   const std::size_t empty = emptyCellBeforeValue(filled);
   return empty == npos ? RowFault() : emptyCellFault(empty, {});
 }

@@ -24,16 +24,9 @@ constexpr float kSqrtTwoPi = 2.5066283f;
   kvabi::fail("parameter list " + file + " line " + std::to_string(lineNumber) + ": " + why);
 }
 
-// A row without the blanks and TABs that end it: a spreadsheet pads rows with empty
-// cells, and a TAB may stand before a comment; neither leaves a value out.
-std::string_view withoutTrailingCells(std::string_view row) {
-  while (!row.empty() && (row.back() == ' ' || row.back() == '\t')) row.remove_suffix(1);
-  return row;
-}
-
 CalParameter parameterLine(std::string_view line, const std::string& file, int lineNumber) {
   // "Cpool_0<TAB>1<TAB>8100.5<TAB>500.0<TAB><TAB>10000" would read the minimum 10000.
-  if (const flib::RowFault fault = flib::emptyCellAmong(withoutTrailingCells(line), {4, 6}))
+  if (const flib::RowFault fault = flib::emptyCellAmong(line, {4, 6}))
     refuseLine(file, lineNumber, flib::rowFaultText(flib::trimmed(flib::tidy(line)), fault));
   const auto items = detail::splitItems(line);
   const std::size_t k = items.size();

@@ -43,13 +43,6 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
-// A line without the blanks and TABs that end it: a spreadsheet pads rows with
-// empty cells, which leave nothing out.
-std::string_view withoutTrailingCells(std::string_view line) {
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
-}
-
 std::string_view readPart(const std::string& line) {
   return std::string_view(line).substr(0, std::min(line.size(), kReadWidth));
 }
@@ -138,7 +131,7 @@ SpeciesFile readSpeciesFile(const std::string& path) {
     refuseInnerMarks(k);
     const std::string_view values = valuesOf(k);
     flib::RowFault fault = flib::judgeRow(values);
-    if (!fault && fixedCounts.size() > 0) fault = flib::emptyCellAmong(withoutTrailingCells(values), fixedCounts);
+    if (!fault && fixedCounts.size() > 0) fault = flib::emptyCellAmong(values, fixedCounts);
     if (fault)
       kvabi::fail("INITNIMBRA: line " + std::to_string(k + 1) + ": " +
                   flib::rowFaultText(flib::trimmed(flib::tidy(values)), fault) + " in " + path);

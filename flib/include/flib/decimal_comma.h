@@ -78,7 +78,8 @@ std::string_view valuesOfSpeciesLine(std::string_view line);
 // with no TAB.
 std::vector<std::string_view> tabCells(std::string_view row);
 // The first empty cell of `row` that a filled cell follows, where the row has one
-// of `counts` cells (a line of a fixed number of fields): EmptyCell, or nothing.
+// of `counts` cells (a line of a fixed number of fields), with or without the
+// empty cells at its end: EmptyCell, or nothing.
 RowFault emptyCellAmong(std::string_view row, std::initializer_list<std::size_t> counts);
 
 // A row judged alone. `headerItems` is the number of items of the file's header (0: no

@@ -58,13 +58,6 @@ std::vector<std::string_view> spaceSeparatedItems(std::string_view text) {
   return items;
 }
 
-// The row without the blanks and TABs that end it: a spreadsheet pads rows with
-// empty cells, which leave nothing out.
-std::string_view withoutTrailingCells(std::string_view row) {
-  while (!row.empty() && isItemSpace(row.back())) row.remove_suffix(1);
-  return row;
-}
-
 // The number of an item the loader takes: the whole item ("8.1D+03" as the
 // libraries read it), one trailing comma left aside.
 std::optional<double> wholeNumber(std::string_view item) {
@@ -151,12 +144,12 @@ PriorFileContents ReadPriorFile(std::istream& in, const std::string& fileName, s
     // A spreadsheet's "8000,5" would be read as 8000 and shift the bounds along.
     if (const std::string fault = flib::inlineNumbersFault(rest); !fault.empty())
       return refuse("Line " + std::to_string(lineNumber) + ": \"" +
-                        flib::quotedForMessage(withoutTrailingCells(values)) + "\": " + fault + ".",
+                        flib::quotedForMessage(flib::trimmedRight(values)) + "\": " + fault + ".",
                     std::string(flib::kNumberSyntaxNote));
     // So would an empty cell: "Cpool_0<TAB>1<TAB>8100.5<TAB>500.0<TAB><TAB>10000" has no minimum.
-    if (const flib::RowFault fault = flib::emptyCellAmong(withoutTrailingCells(values), {4, 6})) {
+    if (const flib::RowFault fault = flib::emptyCellAmong(values, {4, 6})) {
       const std::string refusal = "Line " + std::to_string(lineNumber) + ": " +
-                                  flib::rowFaultText(flib::trimmed(withoutTrailingCells(values)), fault) + ".";
+                                  flib::rowFaultText(flib::trimmed(values), fault) + ".";
       return refuse(refusal, notesOf(flib::numberSyntaxNotes(refusal)));
     }
     int code = 0;
