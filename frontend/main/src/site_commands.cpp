@@ -207,7 +207,7 @@ void SiteCommands::NewDataFileClick() {
   const std::string title = w_.ParamList()->SiteTitle();
   site_.SiteTitle = title.empty() ? std::string("0") : title;
   w_.EnableDataCommands();
-  w_.ShowNewFileName(kNewFileName);
+  w_.ShowInputFileName(kNewFileName);
 
   w_.ShowStartText(false);
   // Relative names resolve against the folder of the site before, until the first save.
