@@ -447,8 +447,12 @@ void TForm1::RebuildParameterSheet() {
 
 void TForm1::SheetToParamList() { site_->TakeSheetIntoList(); }
 
-void TForm1::setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars) {
-  for (StatusBar* bar : bars) bar->SetPanelPath(0, kInputFilePrefix, q(DisplayableText(name)));
+std::array<StatusBar*, 5> TForm1::siteFileStatusBars() const {
+  return {StatusBar1, StatusBar2, StatusBar3, StatusBar5, StatusBarQuirra};
+}
+
+void TForm1::setInputFileStatus(const std::string& name) {
+  for (StatusBar* bar : siteFileStatusBars()) bar->SetPanelPath(0, kInputFilePrefix, q(DisplayableText(name)));
 }
 
 // ---------------------------------------------------------------------------------

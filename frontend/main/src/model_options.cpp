@@ -63,6 +63,7 @@ void TForm1::buildModelOptionsPage() {
   LabelparentCa = new QLabel("parentCa", parent);
   LabelparentCa->setObjectName("LabelparentCa");
   EditparentCa = makeEdit("EditparentCa", parent);
+  LabelparentCa->setBuddy(EditparentCa);  // a screen reader names the field by its label
   parentLayout->addWidget(LabelparentCa);
   parentLayout->addWidget(EditparentCa);
   LabelparentCa->hide();

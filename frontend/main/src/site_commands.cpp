@@ -204,10 +204,10 @@ void SiteCommands::NewDataFileClick() {
   w_.ShowCalibrationForSoil();
 
   // The title is the one the new sheet's own SiteInfo gives, never the site's before.
-  const std::string info = w_.ParamList()->GetValue("SiteInfo");
-  site_.SiteTitle = info.empty() ? std::string("0") : info;
+  const std::string title = w_.ParamList()->SiteTitle();
+  site_.SiteTitle = title.empty() ? std::string("0") : title;
   w_.EnableDataCommands();
-  w_.ShowNewFileName(kNewFileName);
+  w_.ShowInputFileName(kNewFileName);
 
   w_.ShowStartText(false);
   // Relative names resolve against the folder of the site before, until the first save.

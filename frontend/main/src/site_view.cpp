@@ -26,12 +26,10 @@ void TForm1::SiteView::ClearSheetModified() { w_.Sheet->ClearModified(w_.NParamP
 bool TForm1::SiteView::BalanceFileModified() const { return w_.EditBalFile->isModified(); }
 void TForm1::SiteView::ClearBalanceFileModified() { w_.EditBalFile->setModified(false); }
 void TForm1::SiteView::ShowSiteTitle() { w_.Results().ShowSiteTitle(); }
-void TForm1::SiteView::ShowSavedFileName(const std::string& fileName) {
-  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5});
-}
+void TForm1::SiteView::ShowSavedFileName(const std::string& fileName) { w_.setInputFileStatus(fileName); }
 void TForm1::SiteView::AppendToFileNameStatus(const std::string& note) {
   const QString appended = QString::fromStdString(note);
-  for (StatusBar* bar : {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5}) {
+  for (StatusBar* bar : w_.siteFileStatusBars()) {
     const QString text = bar->PanelText(0);
     if (!text.endsWith(appended)) bar->AppendPanelText(0, appended);
   }
@@ -84,13 +82,7 @@ void TForm1::SiteView::ShowInputDataPage() {
   w_.PageControl1->setCurrentWidget(w_.TabSheetValues);
 }
 
-void TForm1::SiteView::ShowInputFileName(const std::string& fileName) {
-  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar2, w_.StatusBar5, w_.StatusBarQuirra});
-}
-
-void TForm1::SiteView::ShowNewFileName(const std::string& fileName) {
-  w_.setInputFileStatus(fileName, {w_.StatusBar1, w_.StatusBar3, w_.StatusBar5});
-}
+void TForm1::SiteView::ShowInputFileName(const std::string& fileName) { w_.setInputFileStatus(fileName); }
 
 void TForm1::SiteView::ShowBalanceFile(const std::string& fileName) {
   w_.EditBalFile->setText(QString::fromStdString(fileName));

@@ -58,7 +58,6 @@ class TForm1::SiteView : public site::SiteWindow, public SiteCommandsWindow {
   void ShowStartText(bool shown) override;
   void ShowInputDataPage() override;
   void ShowInputFileName(const std::string& fileName) override;
-  void ShowNewFileName(const std::string& fileName) override;
   void ShowOptionsOfList() override { w_.showOptionsOfList(); }
   void ShowBalanceFile(const std::string& fileName) override;
   void ClearBalanceFile() override;

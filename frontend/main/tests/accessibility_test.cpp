@@ -26,6 +26,7 @@
 #include "studio/model_option_dialogs.h"
 #include "studio/param_sheet.h"
 #include "studio/studio_app.h"
+#include "widgets/radio_group.h"
 
 namespace fs = std::filesystem;
 using studio::ParamEdit;
@@ -36,7 +37,8 @@ namespace {
 
 bool isControl(QAccessible::Role role) {
   return role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::PushButton ||
-         role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+         role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton ||
+         role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
 }
 
 // The text of the first label that the interface is labelled by.
@@ -157,7 +159,8 @@ void AccessibilityTest::everyControlOfInputDataHasAName() {
 
 void AccessibilityTest::theSitesPagesNameTheirControls() {
   // The pages of the site and its model options, and every other page shown: output
-  // variables and settings, results, loads, calibration and vegetation.
+  // variables and settings, results, loads, calibration and vegetation; and the
+  // model options again with the field a calcareous soil shows.
   auto window = openExample();
   QStringList unnamed;
   window->PageControl1->setTabVisible(window->PageControl1->indexOf(Named<QWidget>(*window, "TabSheetValues2")), true);
@@ -167,7 +170,24 @@ void AccessibilityTest::theSitesPagesNameTheirControls() {
     window->PageControl1->setCurrentWidget(page);
     for (const QString& u : unnamedControls(page)) unnamed << page->objectName() + ": " + u;
   }
+  QWidget* modelOptions = Named<QWidget>(*window, "TabSheetModel");
+  window->PageControl1->setCurrentWidget(modelOptions);
+  Named<studio::RadioGroup>(*window, "RadioGroupParentCa")->SetItemIndex(1);
+  QVERIFY(Named<QLineEdit>(*window, "EditparentCa")->isVisible());
+  for (const QString& u : unnamedControls(modelOptions)) unnamed << "calcareous soil: " + u;
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+
+  // Named by the label beside them.
+  struct Case {
+    const char* control;
+    const char* label;
+  };
+  const Case cases[] = {{"EditparentCa", "parentCa"},
+                        {"ListBoxCalPars", "Available parameters"},
+                        {"StringGridCalPars", "Parameters selected for calibration"}};
+  for (const Case& c : cases)
+    QCOMPARE(QAccessible::queryAccessibleInterface(Named<QWidget>(*window, c.control))->text(QAccessible::Name),
+             QString(c.label));
 }
 
 void AccessibilityTest::hiddenTabsAreNotAnnounced() {

@@ -147,6 +147,7 @@ class AnotherSiteTest : public WindowTestFixture {
   void aChainOnASiteOpenedAfterAnotherReadsItsOwnObservations();
   void thePlotOfASiteWhoseFolderCannotBeWrittenDrawsItsOwnObservations();
   void aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations();
+  void aNewSiteCarriesNoOtherSitesTitle_data();
   void aNewSiteCarriesNoOtherSitesTitle();
 
  private:
@@ -421,7 +422,20 @@ void AnotherSiteTest::aSiteSavedIntoAnotherSitesFolderKeepsItsOwnObservations() 
 // Site A open, then New, a title typed, the site saved into a folder of its own and F9:
 // the title shown, the charts' and the plot's are the new site's, never A's; before
 // a title is typed, they are the new sheet's own ("Korvel+"), also after a second New.
+// What follows a "!" in the typed value is its comment: the title is the text before
+// it after the first save, in the plot, and when the saved file is opened again.
+void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle_data() {
+  QTest::addColumn<QString>("typed");  // into the sheet's SiteInfo
+  QTest::addColumn<QString>("title");  // shown, charted and plotted
+  QTest::newRow("plain") << QString("My new beech site") << QString("My new beech site");
+  QTest::newRow("a \"!\" inside a word") << QString("Fichte!2") << QString("Fichte");
+  QTest::newRow("an apostrophe before a comment") << QString("Spruce it's one ! shown in chart titles")
+                                                  << QString("Spruce it's one");
+}
+
 void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle() {
+  QFETCH(QString, typed);
+  QFETCH(QString, title);
   auto window = OpenSiteWindow(dialogs_, copy_->site, QSize(1400, 900));
   results::ResultsController& results = studio::ResultsOf(*window);
   QVERIFY(!results.EditTitle->text().isEmpty());  // A's title
@@ -434,8 +448,8 @@ void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle() {
   const fs::path exampleFolder = copy_->site.parent_path();
   CModParamList example;
   RegisterKorvelpParams(example);
-  std::string balanceFile, title;
-  example.ReadDataFile(copy_->site.string(), 0, {}, balanceFile, title);
+  std::string balanceFile, exampleTitle;
+  example.ReadDataFile(copy_->site.string(), 0, {}, balanceFile, exampleTitle);
   for (const auto& item : example.Items) {
     std::string value = item->Value;
     if (value.empty() || item->Name == "Excmod" || item->Name == "SiteInfo") continue;
@@ -445,8 +459,7 @@ void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle() {
   window->RebuildParameterSheet();
   studio::ParamEdit* siteInfo = sheetEditOf(*window, "SiteInfo");
   QVERIFY(siteInfo);
-  const QString beech("My new beech site");
-  siteInfo->setText(beech);
+  siteInfo->setText(typed);
   siteInfo->setModified(true);
   const fs::path n = copy_->dir / "N";
   fs::create_directories(n);
@@ -455,18 +468,29 @@ void AnotherSiteTest::aNewSiteCarriesNoOtherSitesTitle() {
   window->SaveDataFileClick();
   QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
   QVERIFY(fs::exists(n / "beech.inp"));
-  QCOMPARE(results.EditTitle->text(), beech);
+  QCOMPARE(results.EditTitle->text(), title);
 
   Named<QLineEdit>(*window, "EditPSFile")->setText("beech.ps");
   window->MIRunModel->trigger();
   QVERIFY2(dialogs_.messages.empty(), allOf(dialogs_.messages).c_str());
-  QCOMPARE(results.LabelSiteInfo->text(), beech);
-  QCOMPARE(results.XYPage->ChartXY->title(), beech);
+  QCOMPARE(results.LabelSiteInfo->text(), title);
+  QCOMPARE(results.XYPage->ChartXY->title(), title);
   const fs::path plot = n / "beech.ps";
-  QVERIFY(readFile(plot).find("%%Title: My new beech site\n") != std::string::npos);
+  const std::string plotted = readFile(plot);
+  QVERIFY2(plotted.find("%%Title: " + title.toStdString() + "\n") != std::string::npos, plotted.substr(0, 300).c_str());
   const flib_testing::PrintedText page = flib_testing::printedTextOf(plot);
   QVERIFY2(page.error.empty(), page.error.c_str());
-  QVERIFY2(page.text.find("My new beech site") != std::string::npos, page.text.c_str());
+  const QString printed = QString::fromStdString(page.text);
+  QVERIFY2(printed.contains(title), page.text.c_str());
+  QVERIFY2(typed == title || !printed.contains(typed), page.text.c_str());
+
+  // Opened again, the saved site has the same title.
+  dialogs_.clear();
+  dialogs_.saveAnswers.push_back(studio::SaveAnswer::Discard);  // should anything count as changed
+  dialogs_.openNames.push_back((n / "beech.inp").string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().DataFile, (n / "beech.inp").string());
+  QCOMPARE(results.EditTitle->text(), title);
 }
 
 QTEST_MAIN(AnotherSiteTest)

@@ -159,6 +159,7 @@ class MainWindowTest : public WindowTestFixture {
   void rightClickOnASeriesNameShowsTheSeries();
   void screenshotOfTheSheetWithTheExampleSite();
   void newWithUnsavedChangesAsksFirst();
+  void everyTabNamesTheSiteFileOpenedCreatedOrSaved();
   void timerRunsOnlyOnTheLoadPagesAfterItsFirstTick();
   void pageCommandsFollowThePageShown();
   void outputPageIsRedrawnOnlyWhenResultsExist();
@@ -989,6 +990,40 @@ void MainWindowTest::newWithUnsavedChangesAsksFirst() {
   QCOMPARE(dialogs_.questions.size(), std::size_t{3});
   QCOMPARE(editOf(*window, "SO2_dep")->text(), QString("Missing !"));
   QCOMPARE(fileValue(site_, "thick"), std::string("0.5"));
+}
+
+// The status bars of the sheet's two pages, the calibration's, the output's and the
+// Bayesian calibration's name one file: "file1.inp" after New, then the file opened,
+// then the file saved.
+void MainWindowTest::everyTabNamesTheSiteFileOpenedCreatedOrSaved() {
+  auto window = makeWindow();
+  const std::vector<studio::StatusBar*> bars = {window->StatusBar1, Named<studio::StatusBar>(*window, "StatusBar2"),
+                                                window->StatusBar3, window->StatusBar5, window->StatusBarQuirra};
+  const auto allName = [&bars](const std::string& file) {
+    QStringList wrong;
+    for (studio::StatusBar* bar : bars)
+      if (!bar->PanelText(0).startsWith(QString::fromStdString(" Input file: " + file)))
+        wrong << bar->objectName() + ": \"" + bar->PanelText(0) + "\"";
+    return wrong.join("; ");
+  };
+
+  window->NewDataFileClick();
+  QCOMPARE(allName("file1.inp"), QString());
+  dialogs_.saveAnswers.push_back(SaveAnswer::Discard);  // should the new site count as changed
+  dialogs_.openNames.push_back(site_.string());
+  window->OpenDataFileClick();
+  QCOMPARE(window->Site().OpenedDataFile, site_.string());
+  QCOMPARE(allName(site_.string()), QString());
+
+  typeInto(editOf(*window, "thick"), "0.3");
+  const fs::path saved = dir_ / "site" / "saved.inp";
+  dialogs_.saveNames.push_back(saved.string());
+  window->SaveDataFileClick();
+  QVERIFY(fs::exists(saved));
+  QCOMPARE(allName(saved.string()), QString());
+
+  window->NewDataFileClick();
+  QCOMPARE(allName("file1.inp"), QString());
 }
 
 void MainWindowTest::timerRunsOnlyOnTheLoadPagesAfterItsFirstTick() {

@@ -79,9 +79,6 @@ class StandInWindow : public site::SiteWindow, public studio::SiteCommandsWindow
   void ShowInputFileName(const std::string& fileName) override {
     steps << "ShowInputFileName " + QString::fromStdString(std::filesystem::path(fileName).filename().string());
   }
-  void ShowNewFileName(const std::string& fileName) override {
-    steps << "ShowNewFileName " + QString::fromStdString(fileName);
-  }
   void ShowOptionsOfList() override { steps << "ShowOptionsOfList"; }
   void ShowBalanceFile(const std::string&) override { steps << "ShowBalanceFile"; }
   void ClearBalanceFile() override { steps << "ClearBalanceFile"; }

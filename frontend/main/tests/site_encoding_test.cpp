@@ -1,6 +1,7 @@
 // Sites written on another system, in Latin-1, Windows-1252 or UTF-8, through the whole
 // window on the built libraries: the sheet, a results chart and a vegetation chart show
-// the site's letters; a save after changing CEC writes its title and comments back
+// the site's letters, and they, the output file and the plot show its title without
+// the comment after it, quote marks in it or not; a save after changing CEC writes its title and comments back
 // byte for byte, and so does the output file; the plot file prints the title's
 // letters (from Windows-1252, "?" for a letter it lacks); the data-file editor
 // writes back every line the user did not edit as it was; and a letter the site
@@ -103,6 +104,10 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes_data() {
   const QString lysica = fichte + QString::fromUtf8(", \xC5\x81ysica");
   QTest::newRow("UTF-8") << lysica.toUtf8() << QByteArray("! Profil gesch\xC3\xA4tzt, S\xC3\xBC" "dhang") << lysica
                          << fichteLatin1 + ", ?ysica" << fichte + ", ?ysica";
+  // Quote marks are letters of a title: the comment after them is no part of it anywhere.
+  for (const char* title : {"Spruce it's one", "Spruce \"one", "'A' and `B`"})
+    QTest::newRow(title) << QByteArray(title) << QByteArray("! a note") << QString(title) << QByteArray(title)
+                         << QString(title);
 }
 
 void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
@@ -147,6 +152,7 @@ void SiteEncodingTest::aSiteShowsItsLettersAndKeepsItsBytes() {
   const flib_testing::PrintedText page = flib_testing::printedTextOf(plot);
   QVERIFY2(page.error.empty(), page.error.c_str());
   QVERIFY2(QString::fromStdString(page.text).contains(printed), page.text.c_str());
+  QVERIFY2(!QString::fromStdString(page.text).contains("shown in chart titles"), page.text.c_str());
 
   // The vegetation charts' titles show the same letters.
   window->PageControl1->setCurrentWidget(window->TabSheetVEG);

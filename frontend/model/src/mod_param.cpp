@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "femodel/site_title.h"
 #include "fetools/gentools.h"
 #include "kvabi/dynamic_library.h"
 
@@ -113,6 +114,13 @@ std::string CModParamList::GetValue(std::string_view name) const {
   if (!p) return {};
   if (!p->Value.empty()) return p->Value;
   return p->IsDefault ? p->Default : std::string();
+}
+
+std::string CModParamList::SiteTitle() const { return SiteTitleOf(GetValue("SiteInfo")); }
+
+const std::string* CModParamList::LastWrittenValue(std::string_view name) const {
+  const auto written = lastWritten_.Values.find(name);
+  return written == lastWritten_.Values.end() ? nullptr : &written->second;
 }
 
 bool CModParamList::CopyValue(std::string_view name, std::string& buffer) const {

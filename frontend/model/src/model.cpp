@@ -142,6 +142,8 @@ void CMOD::ReadInput(const std::string& modelTag, kvabi::ParDictRecord& dict, co
           InpSeries52.data(), InpSeries53.data(), &siteFile, message.data());
   if (message.data()[0] != ' ') throw ModelError(ForUsersSite(kvabi::message(message.data()), *ParamList));
   SiteInfo.back() = '\0';
+  SiteTitle = ParamList->SiteTitle();
+  if (const CModParam* info = ParamList->Find("SiteInfo"); SiteTitle.empty() && info) SiteTitle = info->Default;
   // Every yearly loop after this indexes the series by simulated year.
   if (FirstSimYear > LastSimYear)
     throw ModelError("Simulation period " + std::to_string(FirstSimYear) + " " + std::to_string(LastSimYear) +
@@ -233,7 +235,9 @@ void CMOD::WriteMonitor(kvabi::MonitorSettings settings) {
   for (int32_t k = 0; k < nYears; ++k) times[static_cast<std::size_t>(k)] = static_cast<float>(FirstSimYear + k) + 0.5f;
   settings.nSelected = std::clamp(settings.nSelected, 0, kvabi::kMonitorMaxVariables);
 
-  MONWRITE(&settings.files[0], SiteInfo.data(), OutVarTable.data(), &settings.nSelected, settings.variables,
+  std::array<char, std::tuple_size_v<decltype(SiteInfo)>> title{};
+  kvabi::toCString(title.data(), title.size(), SiteTitle);
+  MONWRITE(&settings.files[0], title.data(), OutVarTable.data(), &settings.nSelected, settings.variables,
            &FirstYear, &LastYear, &FirstSimYear, &lastSimYearPlus1, &nYears, times.data(), Results.data());
 
   if (!(settings.plotEnd > settings.plotBegin)) {
@@ -247,14 +251,14 @@ void CMOD::WriteMonitor(kvabi::MonitorSettings settings) {
     const std::string_view bytes(text, static_cast<std::size_t>(std::find(text, text + size, '\0') - text));
     return Windows1252ForPrint(DecodeText(bytes, encoding));
   };
-  std::array<char, std::tuple_size_v<decltype(SiteInfo)>> plotSiteInfo{};
-  kvabi::toCString(plotSiteInfo.data(), plotSiteInfo.size(), forPlot(SiteInfo.data(), SiteInfo.size()));
+  std::array<char, std::tuple_size_v<decltype(SiteInfo)>> plotTitle{};
+  kvabi::toCString(plotTitle.data(), plotTitle.size(), forPlot(SiteTitle.data(), SiteTitle.size()));
   kvabi::toCString(settings.plotTitle, sizeof settings.plotTitle,
                    forPlot(settings.plotTitle, sizeof settings.plotTitle));
   const int32_t one = 1, zero = 0;
   const int32_t nOutVars = NOutVars;
   CallMessage message;
-  MONPLOT(&settings, plotSiteInfo.data(), &nOutVars, &settings.nSelected, settings.variables, &one, &one,
+  MONPLOT(&settings, plotTitle.data(), &nOutVars, &settings.nSelected, settings.variables, &one, &one,
           settings.integrate, settings.displayPos, OutVarTable.data(), reinterpret_cast<const char*>(&settings.reserved0),
           &settings.plotConstant125, settings.plotTitle, &settings.plotConstant0, settings.lineThickness, settings.rgb,
           &settings.resultRows, &settings.integrationYears, &settings.statistic, &settings.markerYear, &zero,

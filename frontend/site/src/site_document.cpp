@@ -8,6 +8,7 @@
 #include "femodel/mod_param.h"
 #include "femodel/model_error.h"
 #include "femodel/reference_form.h"
+#include "femodel/site_title.h"
 #include "fetools/gentools.h"
 #include "site/folder_lock.h"
 #include "site/site_window.h"
@@ -17,10 +18,12 @@ namespace site {
 
 namespace {
 
-// The title opening `fileName` gives: its SiteInfo value, "0" when it has none.
-std::string titleOfSiteFile(const std::string& fileName) {
-  std::string title;
-  return FindKeywordValue(fileName, "SiteInfo", title) && !title.empty() ? title : std::string("0");
+// The title opening the file `list` last wrote gives: that of the SiteInfo value
+// written, "0" when the file has none.
+std::string titleOfWrittenFile(const CModParamList& list) {
+  const std::string* written = list.LastWrittenValue("SiteInfo");
+  const std::string title = written ? SiteTitleOf(*written) : std::string();
+  return title.empty() ? std::string("0") : title;
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ bool SiteDocument::save(SaveMode mode) {
     else if (!notes_.empty())
       window_.AppendToFileNameStatus(notes_);
     if (firstSave) {
-      SiteTitle = titleOfSiteFile(target);
+      SiteTitle = titleOfWrittenFile(*paramList);
       window_.ShowSiteTitle();
     }
   }

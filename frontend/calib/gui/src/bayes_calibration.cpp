@@ -135,6 +135,8 @@ void BayesCalibration::buildInputsPage() {
   ListBoxCalPars = new QListWidget(TabSheetInputs);
   ListBoxCalPars->setObjectName("ListBoxCalPars");
   availableLabel->setBuddy(ListBoxCalPars);
+  // A list or table takes no name from its buddy label: a screen reader gets the label's text as its name.
+  ListBoxCalPars->setAccessibleName(availableLabel->text());
   available->addWidget(availableLabel);
   available->addWidget(ListBoxCalPars);
   // An empty list says why, in the tab, and how to fill it.
@@ -165,6 +167,7 @@ void BayesCalibration::buildInputsPage() {
   StringGridCalPars->setColumnWidth(calib::kColCalibrated, 128);
   StringGridCalPars->setTabKeyNavigation(true);
   selectedLabel->setBuddy(StringGridCalPars);
+  StringGridCalPars->setAccessibleName(selectedLabel->text());
   selected->addWidget(selectedLabel);
   selected->addWidget(StringGridCalPars);
   lists->addLayout(selected, 3);

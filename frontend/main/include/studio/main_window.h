@@ -235,7 +235,10 @@ class TForm1 : public QMainWindow {
   void bindLibraries(const std::string& libraryDirectory);
   void createParamListAndModel();
   void allocOutParamsChecked();
-  void setInputFileStatus(const std::string& name, std::initializer_list<StatusBar*> bars);
+  // The status bars that name the site's file, one on each tab that shows one: every
+  // one names the same file, whichever command opened, created or saved it.
+  std::array<StatusBar*, 5> siteFileStatusBars() const;
+  void setInputFileStatus(const std::string& name);
   void showDataCommands(bool enabled);
   void writeSettingsAtClose();
   bool showMessageOf(const std::exception& error);

@@ -71,9 +71,8 @@ class SiteCommandsWindow {
   virtual void EnableDataCommands() = 0;
   virtual void ShowStartText(bool shown) = 0;
   virtual void ShowInputDataPage() = 0;
-  // The status bars naming the site's file; a new site's name goes to other bars.
+  // The status bars naming the site's file, on every tab that shows it.
   virtual void ShowInputFileName(const std::string& fileName) = 0;
-  virtual void ShowNewFileName(const std::string& fileName) = 0;
 
   // The model options as the list just read gives them (and the parameters they
   // show, and the soil's calibration inputs).

@@ -98,6 +98,9 @@ class CModParamList {
 
   // The value; the default when the value is empty and marked default; else empty.
   std::string GetValue(std::string_view name) const;
+  // The site's title as its SiteInfo value gives it (SiteTitleOf), in the site file's
+  // bytes; empty when the value gives none.
+  std::string SiteTitle() const;
   // The value alone (a default is not copied); false when absent or empty.
   bool CopyValue(std::string_view name, std::string& buffer) const;
   bool IsCalibrated(std::string_view name) const;
@@ -160,6 +163,8 @@ class CModParamList {
   // for the first time), the list takes the values as they were written there, as if
   // the saved file had been opened; returns whether it did.
   bool AdoptLastWrittenFile();
+  // The value the last write gave parameter `name`'s line; nullptr when it wrote no line for it.
+  const std::string* LastWrittenValue(std::string_view name) const;
 
   // The site's folder: that of the file last read or saved, ending in "/"; empty
   // for a new site before its first save. Relative file references lie here.

@@ -122,7 +122,8 @@ class CMOD {
   // years.size() / values.size() of them are copied; `count` is the number copied.
   void ReadObservations(const std::string& folder, const std::string& reference, std::span<int> years,
                         std::span<double> values, int& count, FolderObservationReader* reader);
-  // The model output file and the plot of the last run through Morvix.
+  // The model output file and the plot of the last run through Morvix, both titled
+  // with SiteTitle.
   void WriteMonitor(kvabi::MonitorSettings settings);
 
   int IndexOfOutput(std::string_view name) const;
@@ -174,7 +175,13 @@ class CMOD {
   std::vector<float> Results;  // kMaxOutputs rows of kYears values
 
   std::string DataDir;  // directory of the opened site data file, ending in "/"
-  std::array<char, 128> SiteInfo{};
+  std::array<char, 128> SiteInfo{};  // the site information as the site-input reader reads it
+  // The site's title as the window shows it (the list's SiteTitle, read by ReadInput;
+  // the SiteInfo parameter's default where the value gives none), in the site file's
+  // bytes: the output file, the plot and the vegetation charts print it. The site-input
+  // reader's SiteInfo is not used for it, as that reader takes an apostrophe for a
+  // quotation that would carry the comment after it into the title.
+  std::string SiteTitle;
   std::array<kvabi::ObsDefRecord, kvabi::kObsDefCount> ObsDefs{};
   bool HasPrecip = false;
 

@@ -186,6 +186,7 @@ void CriticalLoadPage::buildControls(QWidget* page) {
 
   StringGridCL = new QTableWidget(kTableRows, 2, left);
   StringGridCL->setObjectName("StringGridCL");
+  StringGridCL->setAccessibleName("Critical loads");  // the table has no label of its own
   StringGridCL->horizontalHeader()->hide();
   StringGridCL->verticalHeader()->hide();
   StringGridCL->horizontalHeader()->setStretchLastSection(true);

@@ -29,7 +29,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 // The site's title as the run read it: the site file's bytes, decoded as that file is.
 QString siteTitleOf(const CKorvelp& model) {
   const TextEncoding encoding = model.ParamList ? model.ParamList->Encoding() : TextEncoding::Utf8;
-  return q(DecodeText(model.SiteInfo.data(), encoding)).trimmed();
+  return q(DecodeText(model.SiteTitle, encoding)).trimmed();
 }
 
 }  // namespace
