@@ -1,6 +1,8 @@
 // The example site with files a spreadsheet saved: decimal commas under no header,
 // under a head comment that holds a comma, and in an inline observation of the site
-// file; a deposition column left empty in every row (two TABs side by side). Each is
+// file; a deposition column left empty in every row (two TABs side by side), and an
+// observation file with an empty value cell, which free format would read as the
+// deviation taken for the value. Each is
 // refused when the site opens and again at F9, the message naming the file (or the
 // site file's line), the line and the item or cell, with the way out.
 #include <QApplication>
@@ -28,6 +30,7 @@ class SpreadsheetNumbersTest : public WindowTestFixture {
   void anInlineObservationIsRefusedNamingTheSiteFilesLine();
   void aDepositionColumnEmptyInEveryRowIsRefusedNamingTheCell();
   void theSameWithASeventhColumn();
+  void anEmptyValueCellOfAnObservationFileIsRefused();
 
  private:
   fs::path siteDir() const { return copy_->dir / "site"; }
@@ -148,6 +151,18 @@ void SpreadsheetNumbersTest::aDepositionColumnEmptyInEveryRowIsRefusedNamingTheC
 void SpreadsheetNumbersTest::theSameWithASeventhColumn() {
   const fs::path deposition = depositionWithoutNOx("   Cldep", "\t0.0100");
   refusedAtOpeningAndAtF9({deposition.string(), "line 5: \"1880", kEmptyNOx, kFillTheCell});
+}
+
+// "1995<TAB><TAB>0.030" was read as the value 0.03 with no deviation, and no word.
+void SpreadsheetNumbersTest::anEmptyValueCellOfAnObservationFileIsRefused() {
+  std::ofstream(siteDir() / "obs" / "bsat.obs", std::ios::binary | std::ios::trunc)
+      << "!Year     Observed_Value Standard_Deviation\n"
+         "1987\t0.140\t0.030\n"
+         "1995\t\t0.030\n"
+         "2006\t0.125\t0.030\n";
+  // A long folder may be shortened in the library's 128-byte message; the file's own path stays.
+  refusedAtOpeningAndAtF9(
+      {"site/obs/bsat.obs: line 3", "cell 2 (Observed_Value) is empty, and a value follows it", kFillTheCell});
 }
 
 int main(int argc, char** argv) { return RunWindowTests<SpreadsheetNumbersTest>(argc, argv); }

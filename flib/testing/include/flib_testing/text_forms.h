@@ -67,7 +67,11 @@ inline std::vector<TextForm> textForms(const std::string& plain, const std::stri
   const std::string kMark = "\x1A";
   const std::size_t secondLine = plain.find('\n') + 1;
   const std::string markInside = plain.substr(0, secondLine) + kMark + plain.substr(secondLine);
-  const auto inFirstLine = [&](const std::string& what) { return plain.substr(0, 1) + what + plain.substr(1); };
+  // At the end of the first line: a header read for its names keeps them in their places.
+  const std::size_t firstEnd = plain[secondLine - 2] == '\r' ? secondLine - 2 : secondLine - 1;
+  const auto inFirstLine = [&](const std::string& what) {
+    return plain.substr(0, firstEnd) + what + plain.substr(firstEnd);
+  };
   const auto writtenIn = [&](const std::string& encoding) {
     return std::vector<std::string>{fileName + " is written in " + encoding + ": save it as UTF-8 or as plain text"};
   };
