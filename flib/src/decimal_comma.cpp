@@ -150,11 +150,20 @@ std::vector<bool> filledCells(std::string_view row) {
   return filled;
 }
 
+// The cells of a row up to its last filled one: those after it pad the row.
+std::size_t cellsUpToLastFilled(const std::vector<bool>& filled) {
+  return static_cast<std::size_t>(filled.rend() - std::find(filled.rbegin(), filled.rend(), true));
+}
+
+// Whether a row has `count` cells: empty cells at its end (padding, or the TAB
+// before a comment) count or not.
+bool hasCells(const std::vector<bool>& filled, std::size_t count) {
+  return filled.size() == count || cellsUpToLastFilled(filled) == count;
+}
+
 // The first empty cell that a filled cell follows (from 0), or npos.
 std::size_t emptyCellBeforeValue(const std::vector<bool>& filled) {
-  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
-  if (lastFilled == filled.rend()) return npos;
-  const std::size_t end = static_cast<std::size_t>(filled.rend() - lastFilled);
+  const std::size_t end = cellsUpToLastFilled(filled);
   for (std::size_t k = 0; k < end; ++k)
     if (!filled[k]) return k;
   return npos;
@@ -275,11 +284,7 @@ std::vector<std::string_view> tabCells(std::string_view row) {
 
 RowFault emptyCellAmong(std::string_view row, std::initializer_list<std::size_t> counts) {
   const std::vector<bool> filled = filledCells(row);
-  // Cells left empty at the row's end (padding, or the TAB before a comment) count or not.
-  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
-  const std::size_t upToLastFilled = static_cast<std::size_t>(filled.rend() - lastFilled);
-  const auto fixed = [&](std::size_t n) { return std::find(counts.begin(), counts.end(), n) != counts.end(); };
-  if (!fixed(filled.size()) && !fixed(upToLastFilled)) return {};
+  if (std::none_of(counts.begin(), counts.end(), [&](std::size_t n) { return hasCells(filled, n); })) return {};
   const std::size_t empty = emptyCellBeforeValue(filled);
   return empty == npos ? RowFault() : emptyCellFault(empty, {});
 }
@@ -365,10 +370,7 @@ RowFault NumberRowCheck::judge(std::string_view row, long lineNumber) {
   if (RowFault fault = judgeRow(row, items, headerNames_)) return fault;
   const std::vector<bool> filled = filledCells(row);
   if (filled.empty()) return {};
-  // Cells left empty at the row's end (padding, or the TAB before a comment) count or not.
-  const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
-  const std::size_t upToLastFilled = static_cast<std::size_t>(filled.rend() - lastFilled);
-  if (headerNames_ > 0 && (filled.size() == headerNames_ || upToLastFilled == headerNames_)) {
+  if (headerNames_ > 0 && hasCells(filled, headerNames_)) {
     if (const std::size_t empty = emptyCellBeforeValue(filled); empty != npos)
       return emptyCellFault(empty, nameOfCell(empty));
   }
@@ -382,16 +384,15 @@ std::optional<NumberRowCheck::RowAt> NumberRowCheck::finish() const {
   if (std::any_of(tabRows_.begin(), tabRows_.end(), [&](const TabRow& r) { return r.filled.size() != cells; }))
     return std::nullopt;
   for (const TabRow& row : tabRows_) {
-    const std::vector<bool>& filled = row.filled;
-    const auto lastFilled = std::find(filled.rbegin(), filled.rend(), true);
-    const std::size_t end = static_cast<std::size_t>(filled.rend() - lastFilled);
+    const std::size_t end = cellsUpToLastFilled(row.filled);
     for (std::size_t k = 0; k < end; ++k) {
-      if (filled[k]) continue;
+      if (row.filled[k]) continue;
       const bool filledElsewhere =
           std::any_of(tabRows_.begin(), tabRows_.end(), [&](const TabRow& other) { return other.filled[k]; });
+      if (!filledElsewhere) continue;
       // The head comment names the cell only where it names as many as there are.
       const std::string name = names_.size() == cells ? nameOfCell(k) : std::string();
-      if (filledElsewhere) return RowAt{row.lineNumber, row.row, emptyCellFault(k, name)};
+      return RowAt{row.lineNumber, row.row, emptyCellFault(k, name)};
     }
   }
   return std::nullopt;
