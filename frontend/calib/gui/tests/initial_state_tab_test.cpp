@@ -72,16 +72,19 @@ void replaceSiteLines(const fs::path& site, const std::map<std::string, std::str
   std::ofstream(site, std::ios::binary) << text;
 }
 
-// The site file's line of a key, without its line end; empty when it has none.
+// The site file's line of a key (followed by a blank or a TAB), without its line
+// end; empty when it has none.
 std::string siteLine(const fs::path& site, const std::string& key) {
   std::ifstream in(site, std::ios::binary);
   std::string text = "\n";
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const auto at = text.find("\n" + key + " ");
-  if (at == std::string::npos) return {};
-  std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  for (const char after : {' ', '\t'})
+    if (const auto at = text.find("\n" + key + after); at != std::string::npos) {
+      std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+  return {};
 }
 
 double number(const QLineEdit* edit) { return edit->text().toDouble(); }
@@ -760,18 +763,6 @@ void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBin
       {"cAlobs", "cAlobs obs/gone.obs;\\1 ! lab Y"},
       {"TempC", "TempC climate!x.txt;Tanom+6.5"},
   };
-  const auto lineOf = [](const fs::path& file, const std::string& key) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text = "\n";
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    for (const char after : {' ', '\t'})
-      if (const auto at = text.find("\n" + key + after); at != std::string::npos) {
-        std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-      }
-    return std::string();
-  };
   {
     std::ifstream in(site_, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -809,11 +800,11 @@ void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBin
   QTest::keyClicks(thick, "0.55");
   dialogs_.saveNames.push_back(site_.string());
   window->SaveDataFileClick();
-  QCOMPARE(lineOf(site_, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X");
-  QCOMPARE(lineOf(site_, "CNratobs"), "CNratobs    " + folder + "obs/cn.obs;#2 #3   ! 1995 survey");
-  QCOMPARE(lineOf(site_, "pHobs"), lines.at("pHobs"));
-  QCOMPARE(lineOf(site_, "cAlobs"), lines.at("cAlobs"));
-  QCOMPARE(lineOf(site_, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
+  QCOMPARE(siteLine(site_, "bsatobs"), "bsatobs     " + folder + "obs/bsat.obs;\\1 \\2 ! surveys 1987-2015, lab X");
+  QCOMPARE(siteLine(site_, "CNratobs"), "CNratobs    " + folder + "obs/cn.obs;#2 #3   ! 1995 survey");
+  QCOMPARE(siteLine(site_, "pHobs"), lines.at("pHobs"));
+  QCOMPARE(siteLine(site_, "cAlobs"), lines.at("cAlobs"));
+  QCOMPARE(siteLine(site_, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
 
   // Reopened: the lines come back alike; then cAl's line is replaced by a file chosen
   // with its marker, CNrat's by "Save observations", and bsat's dropped.
@@ -851,11 +842,11 @@ void InitialStateTabTest::everyObservationLineComesBackWithItsCommentUntilItsBin
   const fs::path moved = other / "moved.inp";
   dialogs_.saveNames.push_back(moved.string());
   window->SaveDataFileClick();
-  QCOMPARE(lineOf(moved, "pHobs"), "pHobs       " + folder + "obs/ph!2.obs;\\1 \\2");
-  QCOMPARE(lineOf(moved, "cAlobs"), "cAlobs      " + folder + "obs/cn.obs/x;\\1");
-  QCOMPARE(lineOf(moved, "CNratobs"), std::string("CNratobs    1995   23.500"));
-  QCOMPARE(lineOf(moved, "bsatobs"), std::string());
-  QCOMPARE(lineOf(moved, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
+  QCOMPARE(siteLine(moved, "pHobs"), "pHobs       " + folder + "obs/ph!2.obs;\\1 \\2");
+  QCOMPARE(siteLine(moved, "cAlobs"), "cAlobs      " + folder + "obs/cn.obs/x;\\1");
+  QCOMPARE(siteLine(moved, "CNratobs"), std::string("CNratobs    1995   23.500"));
+  QCOMPARE(siteLine(moved, "bsatobs"), std::string());
+  QCOMPARE(siteLine(moved, "TempC"), "TempC       " + folder + "climate!x.txt;Tanom+6.5");
   std::ifstream in(moved, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* comment : {"lab X", "lab Y", "1995 survey"}) QVERIFY2(text.find(comment) == std::string::npos, comment);
