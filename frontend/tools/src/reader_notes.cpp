@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -14,6 +11,7 @@
 #include "fetools/gentools.h"
 #include "flib/colref.h"
 #include "flib/items.h"
+#include "flib/numtext_read.h"
 #include "flib/text_file.h"
 
 namespace reader_notes {
@@ -40,21 +38,9 @@ std::string inQuotes(std::string_view text) {
   return quoted;
 }
 
-std::optional<long> wholeNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return value;
-}
-
-bool isNumber(const std::string& text) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(value);
-}
+// A number as the libraries read one: the site-input reader's test of an inline
+// observation, and the species reader's count.
+bool isNumber(const std::string& text) { return flib::parseReal(text).has_value(); }
 
 // An item written where a number belongs: no letters, unless it is a not-a-number or
 // an infinity as a spreadsheet writes them. A file's name has letters ("survey.obs").
@@ -133,7 +119,7 @@ std::string speciesCount(std::string_view message, const std::string& speciesFil
   const std::vector<std::string> lines = readLines(speciesFile);
   if (lines.size() < kSpeciesHeadLines - 1) return {};
   const std::vector<std::string> items = SplitString(lines[3], " \t,");
-  const std::optional<long> announced = items.empty() ? std::nullopt : wholeNumber(items.front());
+  const std::optional<std::int32_t> announced = items.empty() ? std::nullopt : flib::parseInteger(items.front());
   if (!announced) return {};
   const std::size_t counted = lines.size() > kSpeciesHeadLines ? lines.size() - kSpeciesHeadLines : 0;
   if (static_cast<long>(counted) == *announced) return {};  // the file changed since it was read
@@ -166,7 +152,7 @@ std::string inlineObservationTakenForFile(const std::string& missingFile) {
   const std::string name = slash == npos ? missingFile : missingFile.substr(slash + 1);
   const std::vector<std::string> items = SplitString(name, " \t");
   // A year, a value and perhaps a standard deviation.
-  if (items.size() < 2 || items.size() > 3 || !wholeNumber(items.front())) return {};
+  if (items.size() < 2 || items.size() > 3 || !flib::parseInteger(items.front())) return {};
   std::string notNumber;
   for (std::size_t k = 1; k < items.size(); ++k) {
     if (isNumber(items[k])) continue;
